@@ -1,0 +1,36 @@
+#pragma once
+
+#include "engine/engine_api.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QQuickItem>
+#include <QString>
+
+class QQmlEngine;
+
+namespace orvel::app {
+
+// The root that fills every engine view: the main view runs the app, each further view the capture panel.
+// Views that the host adds or removes gain or lose their content at once.
+class OrvelViews {
+public:
+    OrvelViews(engine::EngineApi& engine, QQmlEngine& qml);
+    ~OrvelViews();
+    OrvelViews(const OrvelViews&) = delete;
+    OrvelViews& operator=(const OrvelViews&) = delete;
+
+    // The root item built for a view, if any.
+    QQuickItem* rootOf(engine::ViewId id) const { return roots_.value(id); }
+
+private:
+    void rebuild();
+    QQuickItem* build(const engine::EngineView& view);
+
+    engine::EngineApi& engine_;
+    QQmlEngine& qml_;
+    engine::EngineApi::ListenerId listener_ = 0;
+    QHash<engine::ViewId, QPointer<QQuickItem>> roots_;
+};
+
+} // namespace orvel::app

@@ -1,0 +1,60 @@
+// Orvel: the native host. It owns the windows and native services, and loads the App library.
+#include "host/main_window.h"
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLibrary>
+#include <QTimer>
+
+#include <cstdio>
+
+int main(int argc, char* argv[]) {
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Orvel"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Halvenor"));
+    QGuiApplication::setOrganizationDomain(QStringLiteral("halvenor.com"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("com.halvenor.orvel"));
+
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Orvel, a desktop work planner"));
+    parser.addHelpOption();
+    const QCommandLineOption screenshotOption(
+        QStringLiteral("screenshot"), QStringLiteral("Save the main window to <file> once it has rendered, then quit."),
+        QStringLiteral("file"));
+    const QCommandLineOption smokeOption(QStringLiteral("smoke"),
+                                         QStringLiteral("Quit with success once the main window has rendered."));
+    parser.addOption(screenshotOption);
+    parser.addOption(smokeOption);
+    parser.process(app);
+
+    orvel::host::MainWindow window;
+    const QString library =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libApp.so"));
+    QString error;
+    if (!window.start(library, &error)) {
+        std::fprintf(stderr, "Orvel could not start its application library: %s\n", qPrintable(error));
+        return 1;
+    }
+    window.show();
+
+    if (parser.isSet(screenshotOption) || parser.isSet(smokeOption)) {
+        const QString file = parser.value(screenshotOption);
+        // Give the first frames time to settle (fonts, layout), then capture and quit.
+        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&window, file] {
+            static bool scheduled = false;
+            if (scheduled) return;
+            scheduled = true;
+            QTimer::singleShot(500, &window, [&window, file] {
+                int code = 0;
+                if (!file.isEmpty() && !(QDir().mkpath(QFileInfo(file).absolutePath()) && window.grabWindow().save(file))) {
+                    std::fprintf(stderr, "Could not save the screenshot to %s\n", qPrintable(file));
+                    code = 1;
+                }
+                QCoreApplication::exit(code);
+            });
+        });
+    }
+    return app.exec();
+}
