@@ -6,7 +6,7 @@
 #include <QQmlEngine>
 #include <QQuickStyle>
 
-namespace orvel::app {
+namespace orvel {
 
 namespace {
 AppRuntime* runningInstance = nullptr;
@@ -36,4 +36,4 @@ AppRuntime::~AppRuntime() {
     qmlEngine_.reset();
 }
 
-} // namespace orvel::app
+} // namespace orvel

@@ -8,7 +8,7 @@
 
 class QQmlEngine;
 
-namespace orvel::app {
+namespace orvel {
 
 class OrvelViews;
 
@@ -32,4 +32,4 @@ private:
     std::unique_ptr<OrvelViews> views_;
 };
 
-} // namespace orvel::app
+} // namespace orvel

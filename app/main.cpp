@@ -3,5 +3,5 @@
 #include "engine/engine_api.h"
 
 extern "C" Q_DECL_EXPORT void orvel_app_entry_v1(orvel::engine::EngineApi* engine) {
-    orvel::app::AppRuntime::start(*engine);
+    orvel::AppRuntime::start(*engine);
 }

@@ -4,7 +4,7 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 
-namespace orvel::app {
+namespace orvel {
 
 OrvelViews::OrvelViews(engine::EngineApi& engine, QQmlEngine& qml) : engine_(engine), qml_(qml) {
     listener_ = engine_.addViewsListener([this] { rebuild(); });
@@ -49,4 +49,4 @@ QQuickItem* OrvelViews::build(const engine::EngineView& view) {
     return item;
 }
 
-} // namespace orvel::app
+} // namespace orvel

@@ -9,7 +9,7 @@
 
 class QQmlEngine;
 
-namespace orvel::app {
+namespace orvel {
 
 // The root that fills every engine view: the main view runs the app, each further view the capture panel.
 // Views that the host adds or removes gain or lose their content at once.
@@ -33,4 +33,4 @@ private:
     QHash<engine::ViewId, QPointer<QQuickItem>> roots_;
 };
 
-} // namespace orvel::app
+} // namespace orvel

@@ -18,7 +18,7 @@ TEST(OrvelViews, FillsTheMainViewAndFollowsFurtherViews) {
     QQmlEngine qml;
     qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
 
-    app::OrvelViews views(engine, qml);
+    OrvelViews views(engine, qml);
     QQuickItem* main = views.rootOf(engine.implicitViewId());
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->window(), &window);
