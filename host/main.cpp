@@ -47,12 +47,13 @@ int main(int argc, char* argv[]) {
             if (scheduled) return;
             scheduled = true;
             QTimer::singleShot(500, &window, [&window, file] {
-                int code = 0;
                 if (!file.isEmpty() && !(QDir().mkpath(QFileInfo(file).absolutePath()) && window.grabWindow().save(file))) {
                     std::fprintf(stderr, "Could not save the screenshot to %s\n", qPrintable(file));
-                    code = 1;
+                    QCoreApplication::exit(1);
+                    return;
                 }
-                QCoreApplication::exit(code);
+                // Closing the main window is what ends the app.
+                window.close();
             });
         });
     }
