@@ -27,8 +27,8 @@ QString payloadDate(const QDateTime& day) {
 
 // A date (taken as local midnight) or a date and time in ISO 8601 form; invalid when neither.
 QDateTime parseDay(const QString& text) {
-    const QDate date = QDate::fromString(text, Qt::ISODate);
-    if (date.isValid()) return date.startOfDay();
+    // QDate would read the date part of a date and time and drop the rest, so only a bare date goes there.
+    if (text.size() == 10) return QDate::fromString(text, Qt::ISODate).startOfDay();
     return QDateTime::fromString(text, Qt::ISODateWithMs);
 }
 
