@@ -82,8 +82,8 @@ QCoro::Task<ChannelValue> findTasks(CompanionChannel::FindTasksHandler find, std
 CompanionCommand CompanionChannel::decodeCommand(const ChannelValue& arguments) {
     using namespace companion;
     const ChannelValue command = arguments.value(u"command");
-    const QString name = command.kind() == ChannelValue::Kind::String ? command.toString() : QString();
     if (command.kind() == ChannelValue::Kind::String) {
+        const QString& name = command.toString();
         if (name == u"clockIn") return ClockIn{};
         if (name == u"clockOut") return ClockOut{};
         if (name == u"startTimer") return StartTimer{requiredText(arguments, name, "taskId")};

@@ -43,10 +43,10 @@ QString NudgeTarget::toPayload() const {
 }
 
 NudgeTarget NudgeTarget::fromPayload(const QString& payload) {
-    QStringList pieces = payload.split(QLatin1Char(':'));
-    const QString kind = pieces.takeFirst();
-    if (pieces.isEmpty()) return TodayTarget{};
-    const QDateTime day = parseDay(pieces.join(QLatin1Char(':')));
+    QStringList parts = payload.split(QLatin1Char(':'));
+    const QString kind = parts.takeFirst();
+    if (parts.isEmpty()) return TodayTarget{};
+    const QDateTime day = parseDay(parts.join(QLatin1Char(':')));
     if (!day.isValid()) return TodayTarget{};
     if (kind == u"standup") return StandupDraftTarget{day};
     if (kind == u"replay") return DayReplayTarget{day};

@@ -202,3 +202,23 @@ TEST_F(CompanionChannelCalls, PushesSnapshotsAndSignalsIgnoringFailures) {
     EXPECT_EQ(native.methods(), (QStringList{"update", "ready", "captureClosed"}));
     EXPECT_EQ(native.lastArguments("update"), snapshot.toNative());
 }
+
+TEST(CompanionChannel, ARunInFlightIsStillAnsweredAfterTheClientIsGone) {
+    test::ChannelPair c;
+    auto channel = std::make_unique<CompanionChannel>(c.library);
+    test::FakeNativeChannel native(c.native, u"companion");
+    engine::Completion<CompanionOutcome> outcome;
+    channel->setOnRun(
+        [outcome](CompanionCommand) -> QCoro::Task<CompanionOutcome> { co_return co_await outcome; });
+
+    auto reply = std::make_shared<std::optional<MethodReply>>();
+    engine::MethodChannel(c.native, engine::channelName(u"companion"))
+        .invokeMethod("run", mapOf({{"command", "stopTimer"}}),
+                      [reply](MethodReply r) { *reply = std::move(r); });
+    ASSERT_TRUE(test::waitUntil([&] { return native.callLibrary("ping").value == ChannelValue(true); }));
+    channel.reset();
+    outcome.resolve(CompanionOutcome{false, "No timer is running", false});
+    ASSERT_TRUE(test::waitUntil([&] { return reply->has_value(); }));
+    test::expectSuccess(**reply,
+                        mapOf({{"ok", false}, {"message", "No timer is running"}, {"needsApp", false}}));
+}

@@ -189,3 +189,16 @@ TEST(MeetingTranscriptionChannel, LiveEventsReachOnlyCurrentListenersUntilDispos
     EXPECT_TRUE(progress.done);
     EXPECT_EQ(native.callLibrary("onDownloadProgress", 0.5).kind, MethodReply::Kind::NotImplemented);
 }
+
+TEST(MeetingTranscriptionChannel, AnAnswerAfterTheClientIsGoneStillReachesTheCaller) {
+    test::ChannelPair c;
+    auto channel = std::make_unique<MeetingTranscriptionChannel>(c.library);
+    test::FakeNativeChannel native(c.native, u"meeting_transcription");
+    native.hold("stopRecording");
+
+    auto stopped = channel->stopRecording("s1");
+    ASSERT_TRUE(test::waitUntil([&] { return native.heldCount("stopRecording") == 1; }));
+    channel.reset();
+    native.release("stopRecording", MethodReply::success(mapOf({{"transcript", "Me: done"}})));
+    EXPECT_EQ(await(std::move(stopped)), (StoppedRecording{"Me: done", false}));
+}

@@ -176,3 +176,25 @@ TEST(SleepMonitor, WakesReachOnlyCurrentListenersAndDisposeEndsThem) {
     EXPECT_TRUE(second.done);
     EXPECT_EQ(native.callLibrary("onWake").kind, engine::MethodReply::Kind::NotImplemented);
 }
+
+TEST(PresenceMonitor, OutstandingCallsAreAnsweredIndependently) {
+    test::ChannelPair c;
+    auto monitor = std::make_unique<PresenceMonitor>(c.library);
+    test::FakeNativeChannel native(c.native, u"presence");
+    native.hold("getPresence");
+
+    auto first = monitor->sample();
+    auto second = monitor->sample();
+    auto third = monitor->sample();
+    ASSERT_TRUE(test::waitUntil([&] { return native.heldCount("getPresence") == 3; }));
+
+    // The client may be gone before its answers come; each call still completes on its own.
+    monitor.reset();
+    native.release("getPresence",
+                   engine::MethodReply::success(mapOf({{"idleSeconds", 1.0}, {"locked", true}})));
+    native.release("getPresence", engine::MethodReply::failure({"busy", "Try later."}));
+    native.release("getPresence", engine::MethodReply::notImplemented());
+    EXPECT_EQ(await(std::move(third)), std::nullopt);
+    EXPECT_EQ(await(std::move(first)), (PresenceSample{1000ms, true}));
+    EXPECT_EQ(await(std::move(second)), std::nullopt);
+}
