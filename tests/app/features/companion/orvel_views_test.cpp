@@ -3,10 +3,9 @@
 #include "tests/support/qml_warnings.h"
 #include "tests/support/test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <gtest/gtest.h>
 
 using namespace orvel;
 

@@ -1,0 +1,47 @@
+#include "app/core/platform/sleep_monitor.h"
+
+#include "app/core/platform/channel_calls.h"
+
+#include <cstdint>
+#include <stdexcept>
+#include <utility>
+
+namespace orvel {
+
+SleepMonitor::SleepMonitor(engine::BinaryMessenger& messenger)
+    : channel_(messenger, engine::channelName(u"sleep")) {
+    channel_.setMethodCallHandler([this](const engine::MethodCall& call, engine::MethodResult result) {
+        if (call.method == u"onWake") wakes_.add(Event{});
+        result.success();
+    });
+}
+
+SleepMonitor::~SleepMonitor() {
+    dispose();
+}
+
+void SleepMonitor::dispose() {
+    if (std::exchange(disposed_, true)) return;
+    channel_.clearMethodCallHandler();
+    wakes_.close();
+}
+
+namespace {
+// The span of instants a date can hold: 100,000,000 days either side of the epoch.
+constexpr std::int64_t maxDateMillis = 8'640'000'000'000'000;
+
+QCoro::Task<std::optional<QDateTime>> lastSleepFrom(engine::MethodChannel channel) {
+    const auto answer = co_await platform::answerOrNone(channel, QStringLiteral("getLastSleepTime"));
+    if (!answer || answer->isNull()) co_return std::nullopt;
+    const std::int64_t millis = answer->toInt();
+    if (millis > maxDateMillis || millis < -maxDateMillis)
+        throw std::out_of_range("The last sleep time lies outside the range of dates");
+    co_return QDateTime::fromMSecsSinceEpoch(millis, Qt::LocalTime);
+}
+} // namespace
+
+QCoro::Task<std::optional<QDateTime>> SleepMonitor::lastSleepTime() const {
+    return lastSleepFrom(channel_);
+}
+
+} // namespace orvel
