@@ -46,16 +46,27 @@ QString engineError(const char* fallback) {
     return QString::fromUtf8(fallback);
 }
 
-// The rule parts of a rule text, as the engine reads them. Throws InvalidRecurrenceRule.
-icalrecurrencetype parseRule(const QString& rule) {
-    prepareEngine();
-    const QString parts = rule.startsWith(rulePrefix) ? rule.mid(rulePrefix.size()) : rule;
-    icalerror_clear_errno();
-    const icalrecurrencetype parsed = icalrecurrencetype_from_string(parts.toUtf8().constData());
-    if (parsed.freq == ICAL_NO_RECURRENCE)
-        throw InvalidRecurrenceRule(rule, engineError("The rule has no frequency."));
-    return parsed;
-}
+// The rule parts of a rule text, as the engine reads them. Owns the one string the engine may allocate
+// for them (the RSCALE value). Throws InvalidRecurrenceRule.
+class ParsedRule {
+public:
+    explicit ParsedRule(const QString& rule) {
+        prepareEngine();
+        const QString parts = rule.startsWith(rulePrefix) ? rule.mid(rulePrefix.size()) : rule;
+        icalerror_clear_errno();
+        value_ = icalrecurrencetype_from_string(parts.toUtf8().constData());
+        if (value_.freq == ICAL_NO_RECURRENCE)
+            throw InvalidRecurrenceRule(rule, engineError("The rule has no frequency."));
+    }
+    ~ParsedRule() { icalmemory_free_buffer(value_.rscale); }
+    ParsedRule(const ParsedRule&) = delete;
+    ParsedRule& operator=(const ParsedRule&) = delete;
+
+    const icalrecurrencetype& value() const { return value_; }
+
+private:
+    icalrecurrencetype value_;
+};
 
 // A day as the engine sees it: a date, with no time and no zone.
 icaltimetype engineDay(QDate day) {
@@ -83,13 +94,12 @@ QDateTime localDay(QDate day) {
 class Instances {
 public:
     Instances(const QString& rule, QDate anchor, QDate through)
-        : bound_(std::max(anchor, through).addDays(horizonDays)) {
-        const icalrecurrencetype parsed = parseRule(rule);
+        : rule_(rule), bound_(std::max(anchor, through).addDays(horizonDays)) {
         // Expanding by hours or finer would take millions of steps to cross a few days.
-        if (isSubDaily(parsed.freq))
+        if (isSubDaily(rule_.value().freq))
             throw InvalidRecurrenceRule(rule, QStringLiteral("The rule repeats more often than daily."));
         icalerror_clear_errno();
-        iterator_.reset(icalrecur_iterator_new(parsed, engineDay(anchor)));
+        iterator_.reset(icalrecur_iterator_new(rule_.value(), engineDay(anchor)));
         if (!iterator_) throw InvalidRecurrenceRule(rule, engineError("The rule cannot be expanded."));
     }
 
@@ -108,6 +118,7 @@ private:
     struct Free {
         void operator()(icalrecur_iterator* iterator) const { icalrecur_iterator_free(iterator); }
     };
+    ParsedRule rule_; // outlives the iterator, which shares its strings
     std::unique_ptr<icalrecur_iterator, Free> iterator_;
     QDate bound_;
     bool done_ = false;
@@ -211,11 +222,12 @@ std::optional<QString> parseCustomRule(const QString& text, const QDateTime& tod
 
     const std::scoped_lock lock(engineMutex());
     try {
-        const icalrecurrencetype parsed = parseRule(rule);
+        const ParsedRule parsed(rule);
+        const icalrecurrencetype& recurrence = parsed.value();
         // A task repeats by days.
-        if (isSubDaily(parsed.freq) || parsed.by_hour[0] != ICAL_RECURRENCE_ARRAY_MAX ||
-            parsed.by_minute[0] != ICAL_RECURRENCE_ARRAY_MAX ||
-            parsed.by_second[0] != ICAL_RECURRENCE_ARRAY_MAX)
+        if (isSubDaily(recurrence.freq) || recurrence.by_hour[0] != ICAL_RECURRENCE_ARRAY_MAX ||
+            recurrence.by_minute[0] != ICAL_RECURRENCE_ARRAY_MAX ||
+            recurrence.by_second[0] != ICAL_RECURRENCE_ARRAY_MAX)
             return std::nullopt;
         if (!firstOccurrenceDay(rule, from)) return std::nullopt;
     } catch (const InvalidRecurrenceRule&) {

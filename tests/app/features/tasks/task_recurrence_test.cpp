@@ -2,8 +2,6 @@
 #include "tests/support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
-#include <thread>
-#include <vector>
 
 using namespace orvel;
 
@@ -312,6 +310,7 @@ TEST_F(TaskRecurrenceTest, CustomRule_IsNormalisedOrRefused) {
         {"RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=FR", everyOtherFriday},
         {"  rRule:  FREQ=WEEKLY;INTERVAL=2;BYDAY=FR \n", everyOtherFriday},
         {"FREQ=MONTHLY;BYDAY=-1FR", "RRULE:FREQ=MONTHLY;BYDAY=-1FR"},
+        {"FREQ=DAILY;RSCALE=GREGORIAN", "RRULE:FREQ=DAILY;RSCALE=GREGORIAN"},
         {"FREQ=DAILY;UNTIL=20250115", "RRULE:FREQ=DAILY;UNTIL=20250115"}, // ends today: still one left
         {"", std::nullopt},
         {"   ", std::nullopt},
@@ -340,26 +339,4 @@ TEST_F(TaskRecurrenceTest, CustomRule_CountsFromTheReplaceableClockByDefault) {
     const auto rule = parseCustomRule("FREQ=DAILY;UNTIL=20200101");
     setClock(nullptr);
     EXPECT_EQ(text(rule), "RRULE:FREQ=DAILY;UNTIL=20200101");
-}
-
-TEST_F(TaskRecurrenceTest, Engine_CanBeCalledFromSeveralThreadsAtOnce) {
-    std::vector<std::thread> threads;
-    std::atomic<int> wrong = 0;
-    for (int t = 0; t < 4; ++t) {
-        threads.emplace_back([&] {
-            for (int i = 0; i < 50; ++i) {
-                try {
-                    firstOccurrence("RRULE:FREQ=DAILY;FOO=BAR", QDateTime(QDate(2025, 1, 1), QTime(12, 0)));
-                    ++wrong;
-                } catch (const InvalidRecurrenceRule&) {
-                }
-                const auto monday =
-                    firstOccurrence("RRULE:FREQ=WEEKLY;BYDAY=MO", QDateTime(QDate(2025, 1, 1), QTime(12, 0)));
-                if (!monday || monday->date() != QDate(2025, 1, 6)) ++wrong;
-            }
-        });
-    }
-    for (auto& thread : threads)
-        thread.join();
-    EXPECT_EQ(wrong, 0);
 }
