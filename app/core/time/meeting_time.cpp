@@ -1,0 +1,19 @@
+#include "app/core/time/meeting_time.h"
+
+namespace orvel {
+
+std::pair<QDateTime, QDateTime> MeetingTime::localDayAsStoredUtcRange(const QDateTime& day) {
+    const QDateTime start = day.date().startOfDay(Qt::LocalTime).toUTC();
+    // A fixed span, not the next midnight: day queries have always covered exactly 24 hours.
+    return {start, start.addSecs(24 * 60 * 60)};
+}
+
+QDateTime MeetingTime::storeTimedInstant(const QDateTime& instant) {
+    return instant.toUTC();
+}
+
+QDateTime MeetingTime::displayTimedInstant(const QDateTime& instant) {
+    return instant.toLocalTime();
+}
+
+} // namespace orvel

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QDateTime>
+#include <chrono>
+#include <concepts>
+#include <optional>
+#include <utility>
+
+namespace orvel {
+
+// How meeting times cross the database boundary: meetings are written as UTC instants and shown in
+// local time. Only static helpers; never instantiated.
+class MeetingTime {
+public:
+    MeetingTime() = delete;
+
+    // The stored range of the local calendar day named by the value's own year, month and day (a UTC
+    // value names its UTC day): local midnight to exactly 24 hours later, both as UTC. On a 23-hour day
+    // the range ends at 01:00 of the next day, on a 25-hour day at 23:00 of the same day.
+    static std::pair<QDateTime, QDateTime> localDayAsStoredUtcRange(const QDateTime& day);
+
+    // The same instant as a UTC date-time, for every meeting write and every instant compared with one.
+    static QDateTime storeTimedInstant(const QDateTime& instant);
+
+    // The same instant as a local date-time, wherever a meeting's start or end is shown.
+    static QDateTime displayTimedInstant(const QDateTime& instant);
+};
+
+// A meeting row as the contribution helpers read it.
+template <typename M>
+concept MeetingTimes = requires(const M& meeting) {
+    { meeting.startTime } -> std::convertible_to<QDateTime>;
+    { meeting.endTime } -> std::convertible_to<QDateTime>;
+    { meeting.actualContributionSeconds } -> std::convertible_to<std::optional<qint64>>;
+};
+
+// The meeting's end minus its start; negative when the end lies before the start.
+template <MeetingTimes M> std::chrono::milliseconds scheduledDuration(const M& meeting) {
+    return std::chrono::milliseconds(QDateTime(meeting.startTime).msecsTo(meeting.endTime));
+}
+
+// The time the user says they actually spent in the meeting, when recorded.
+template <MeetingTimes M> std::optional<std::chrono::seconds> actualContribution(const M& meeting) {
+    const std::optional<qint64> seconds = meeting.actualContributionSeconds;
+    if (!seconds) return std::nullopt;
+    return std::chrono::seconds(*seconds);
+}
+
+// The time a meeting counts for in reports and gap analysis: the recorded contribution (even 0), else
+// the scheduled length.
+template <MeetingTimes M> std::chrono::milliseconds effectiveContribution(const M& meeting) {
+    if (const auto actual = actualContribution(meeting)) return *actual;
+    return scheduledDuration(meeting);
+}
+
+} // namespace orvel
