@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
 #include <vector>
 
 class QQmlEngine;
@@ -41,6 +42,7 @@ ProviderContainer* providerContainer(const QQmlEngine* engine);
 class ViewModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
+    QML_ANONYMOUS
     Q_PROPERTY(bool attached READ isAttached NOTIFY attachedChanged)
 public:
     explicit ViewModel(QObject* parent = nullptr);

@@ -415,9 +415,46 @@ TEST(ProviderContainer, DisposalRunsEveryHookOnceDependentsFirstThenNewestFirst)
     EXPECT_EQ(scope.log.lines, (QStringList{"dispose a"}));
     scope.log.lines.clear();
 
-    container.reset();
+    container->dispose();
     EXPECT_EQ(scope.log.lines, (QStringList{"dispose b", "dispose a", "dispose c", "dispose c again"}));
+    container.reset();
     keepC.cancel(); // after the container: harmless
+    EXPECT_EQ(scope.log.lines.size(), 4);
+}
+
+TEST(ProviderContainer, ServiceProvidersHandOutTheObjectOfTheCurrentDependency) {
+    struct Database {
+        int closes = 0;
+    };
+    struct Dao {
+        Database* database;
+    };
+    static QList<std::shared_ptr<Database>> opened;
+    static const Provider<std::shared_ptr<Database>> databaseProvider{
+        "databaseProvider", [](Ref& ref) {
+            auto database = std::make_shared<Database>();
+            opened << database;
+            ref.onDispose([database] { ++database->closes; });
+            return database;
+        }};
+    static const Provider<std::shared_ptr<Dao>> daoProvider{
+        "daoProvider",
+        [](Ref& ref) { return std::make_shared<Dao>(Dao{ref.watch(databaseProvider).get()}); }};
+    opened.clear();
+    ProviderContainer container;
+    const Dao* first = container.read(daoProvider).get();
+    EXPECT_EQ(container.read(daoProvider).get(), first);
+    EXPECT_EQ(first->database, opened[0].get());
+
+    // Reopening: nothing listens, yet the next read already sees the new object.
+    container.invalidate(databaseProvider);
+    EXPECT_EQ(opened[0]->closes, 1);
+    const Database* current = container.read(daoProvider)->database;
+    ASSERT_EQ(opened.size(), 2);
+    EXPECT_EQ(current, opened[1].get());
+    container.dispose();
+    EXPECT_EQ(opened[1]->closes, 1);
+    EXPECT_EQ(opened[0]->closes, 1);
 }
 
 TEST(ProviderContainer, UseAfterDisposalRaisesStateError) {
