@@ -97,7 +97,8 @@ void Ref::invalidate(const FamilyBase& family) {
 }
 
 Ref& NotifierBase::ref() const {
-    if (!element_ || !element_->ref_) throw StateError("A notifier used its Ref before its first build");
+    if (!element_ || !element_->ref_)
+        throw StateError("A notifier used its Ref outside the life of its provider");
     return *element_->ref_;
 }
 

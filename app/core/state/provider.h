@@ -26,8 +26,13 @@
 // Everything runs on the UI thread. Rebuilds after an invalidation happen on the next event-loop turn
 // (or at once when something reads the provider, or on flush()).
 //
-// Values are returned as const T&: valid until the provider rebuilds or is disposed. Copy what you keep.
-// Services are best held as std::shared_ptr<Service> (or unique_ptr) and stopped in ref.onDispose.
+// Values are returned as const T&: valid until the provider rebuilds or is disposed (an autoDispose one
+// read without a listener: until the turn ends). Copy what you keep. Services are best held as
+// std::shared_ptr<Service> (or unique_ptr) and stopped in ref.onDispose.
+//
+// A provider that must rebuild at an instant arms it with ref.invalidateSelfAt(when) (clock and timers:
+// clock.h, timer.h; tests move a TestClock). Views reach the container through their QML engine
+// (view_model.h).
 
 #include "app/core/async/stream.h"
 #include "app/core/async/subscription.h"
@@ -343,9 +348,10 @@ public:
     }
 
 protected:
-    void startTask(QCoro::Task<T> task) {
+    // `keepAlive` lives until the task ends (the notifier object whose build it runs).
+    void startTask(QCoro::Task<T> task, std::shared_ptr<const void> keepAlive = {}) {
         const auto before = this->valueOrNull();
-        drive(std::move(task), this->currentRef());
+        drive(std::move(task), this->currentRef(), std::move(keepAlive));
         // A task that finished at once has settled already: no loading flash.
         if (this->valueOrNull() == before) this->setValue(current().reloading());
     }
@@ -369,7 +375,8 @@ protected:
     void buildFailed(std::exception_ptr error) override { settle(AsyncValue<T>::error(std::move(error))); }
 
 private:
-    static QCoro::Task<void> drive(QCoro::Task<T> task, std::shared_ptr<Ref> ref) {
+    static QCoro::Task<void> drive(QCoro::Task<T> task, std::shared_ptr<Ref> ref,
+                                   std::shared_ptr<const void>) {
         std::optional<AsyncValue<T>> result;
         try {
             result = AsyncValue<T>::data(co_await std::move(task));
@@ -462,12 +469,14 @@ public:
 
 private:
     ValueElement<S>& element() const {
-        if (!element_) throw StateError("A notifier's state is used before its provider built it");
+        if (!element_) throw StateError("A notifier's state is used outside the life of its provider");
         return static_cast<ValueElement<S>&>(*element_);
     }
 };
 
-// An asynchronously built notifier: build() is a coroutine; the state is an AsyncValue<S>.
+// An asynchronously built notifier: build() is a coroutine; the state is an AsyncValue<S>. A build that
+// outlives its provider keeps the object alive but detached: state() reads loading, setState does nothing
+// and ref() raises StateError, so resuming late is safe.
 template <typename S> class AsyncNotifier : public NotifierBase {
 public:
     using State = S;
@@ -505,7 +514,10 @@ protected:
         this->endBuilding();
         this->setValue(std::move(state));
     }
-    void releaseState() override { notifier_.reset(); }
+    void releaseState() override {
+        if (notifier_) static_cast<NotifierBase&>(*notifier_).element_ = nullptr;
+        notifier_.reset();
+    }
 
 private:
     std::function<std::unique_ptr<N>(Ref&)> create_;
@@ -530,13 +542,17 @@ protected:
         }
         auto task = notifier_->build();
         this->endBuilding();
-        this->startTask(std::move(task));
+        this->startTask(std::move(task), notifier_);
     }
-    void releaseState() override { notifier_.reset(); }
+    void releaseState() override {
+        // A build still running keeps the object; it finds itself detached (ref() raises StateError).
+        if (notifier_) static_cast<NotifierBase&>(*notifier_).element_ = nullptr;
+        notifier_.reset();
+    }
 
 private:
     std::function<std::unique_ptr<N>(Ref&)> create_;
-    std::unique_ptr<N> notifier_;
+    std::shared_ptr<N> notifier_;
 };
 
 namespace detail {

@@ -215,3 +215,31 @@ TEST(NotifierProvider, KeepsItsObjectAcrossRebuilds) {
     EXPECT_EQ(container.read(tallyProvider), 2);
     EXPECT_EQ(&container.notifier(tallyProvider), first);
 }
+
+TEST(AsyncNotifierProvider, ABuildThatOutlivesItsProviderFindsItselfDetached) {
+    static QStringList seen;
+    class Slow : public AsyncNotifier<int> {
+    public:
+        QCoro::Task<int> build() override {
+            const int value = co_await waitForGate();
+            seen << (state().isLoading() ? "detached" : "attached");
+            try {
+                ref().read(loaderProvider);
+            } catch (const StateError&) {
+                seen << "no ref";
+            }
+            co_return value;
+        }
+    };
+    static const AsyncNotifierProvider<Slow> slowProvider{"slowProvider", Lifetime::autoDispose};
+    gates.clear();
+    seen.clear();
+    {
+        ProviderContainer container;
+        container.read(slowProvider);
+    }
+    ASSERT_EQ(gates.size(), 1u);
+    gates[0].resolve(1);
+    EXPECT_EQ(seen, (QStringList{"detached", "no ref"}));
+    gates.clear();
+}
