@@ -16,6 +16,7 @@ struct SqlConnection::Statement {
     QSet<QString> writes; // the statement's own targets, not those of its triggers
     bool changesSchema = false;
     bool isDml = false; // INSERT, UPDATE or DELETE, whose change count execute() reports
+    quint64 notedInGeneration = 0;
 };
 
 namespace {
@@ -253,8 +254,12 @@ void SqlConnection::step(Statement& st, SqlRows* rows, SqlRow* single) {
     // Deleting every row of a table without triggers skips the update hook, so the statement's own
     // target counts as changed whenever it changed rows.
     if (!st.writes.isEmpty() && sqlite3_changes64(db_) > 0) {
-        QSet<QString>& into = sqlite3_get_autocommit(db_) ? committed_ : pending_;
-        into.unite(st.writes);
+        const bool autocommit = sqlite3_get_autocommit(db_) != 0;
+        // In a bulk write the same statement runs again and again; note its targets once per transaction.
+        if (autocommit || st.notedInGeneration != changeGeneration_) {
+            (autocommit ? committed_ : pending_).unite(st.writes);
+            st.notedInGeneration = changeGeneration_;
+        }
     }
 }
 
@@ -327,36 +332,36 @@ qint64 SqlConnection::insertCells(const TableBase& table, ColumnCells cells, con
     validateCells(schema, cells, true, rowid);
 
     // Client defaults of absent columns; "now" is read once, so created_at and updated_at agree.
-    QString presentKey, writtenKey;
+    Q_ASSERT_X(cells.size() <= 64, "SqlConnection::insert", "a table has at most 64 columns");
+    quint64 present = 0, written = 0;
     std::optional<QDateTime> now;
     for (size_t i = 0; i < cells.size(); ++i) {
-        presentKey += cells[i] ? u'1' : u'0';
+        if (cells[i]) present |= quint64(1) << i;
         if (!cells[i]) {
             switch (schema.columns[i].clientDefault) {
             case ClientDefault::genId:
                 cells[i] = Cell(genId());
                 break;
             case ClientDefault::now:
-                if (!now) now = QDateTime::currentDateTime();
+                // Only the instant is stored; a UTC value converts to seconds without a time-zone lookup.
+                if (!now) now = QDateTime::fromMSecsSinceEpoch(QDateTime::currentMSecsSinceEpoch(), Qt::UTC);
                 cells[i] = Cell(*now);
                 break;
             case ClientDefault::none:
                 break;
             }
         }
-        writtenKey += cells[i] ? u'1' : u'0';
+        if (cells[i]) written |= quint64(1) << i;
     }
 
-    QString targetKey;
-    if (upsertTarget) {
-        targetKey = QStringLiteral("u");
+    InsertKey key{&schema, int(mode), written, present, returning != nullptr, {}};
+    if (upsertTarget)
         for (const auto& c : *upsertTarget)
-            targetKey += QString::number(c.index()) + u',';
-    }
-    const QString key = schema.name + u'|' + QString::number(int(mode)) + u'|' + writtenKey + u'|' +
-                        presentKey + u'|' + targetKey + (returning ? u'r' : u'-');
-    QString sql = insertSql_.value(key);
-    if (sql.isEmpty()) {
+            key.target.push_back(c.index());
+    if (upsertTarget && upsertTarget->empty()) key.target.push_back(-1);
+    auto cached = insertSql_.find(key);
+    if (cached == insertSql_.end()) {
+        QString sql;
         QStringList names, marks;
         for (size_t i = 0; i < cells.size(); ++i) {
             if (!cells[i]) continue;
@@ -385,10 +390,10 @@ qint64 SqlConnection::insertCells(const TableBase& table, ColumnCells cells, con
                     target << schema.quotedColumns[i];
             for (const auto& c : *upsertTarget)
                 target << schema.quotedColumns[c.index()];
-            for (qsizetype i = 0; i < presentKey.size(); ++i)
-                if (presentKey[i] == u'1')
-                    updates << schema.quotedColumns[i] + QStringLiteral(" = excluded.") +
-                                   schema.quotedColumns[i];
+            for (size_t i = 0; i < cells.size(); ++i)
+                if (present & (quint64(1) << i))
+                    updates << schema.quotedColumns[qsizetype(i)] + QStringLiteral(" = excluded.") +
+                                   schema.quotedColumns[qsizetype(i)];
             sql += QStringLiteral(" ON CONFLICT (") + target.join(QStringLiteral(", ")) +
                    QStringLiteral(") DO ");
             sql += updates.isEmpty() ? QStringLiteral("NOTHING")
@@ -399,10 +404,10 @@ qint64 SqlConnection::insertCells(const TableBase& table, ColumnCells cells, con
                 QStringLiteral(" RETURNING ") + QStringList(schema.quotedColumns).join(QStringLiteral(", "));
         else if (upsertTarget)
             sql += QStringLiteral(" RETURNING rowid");
-        insertSql_.insert(key, sql);
+        cached = insertSql_.emplace(std::move(key), std::move(sql)).first;
     }
 
-    Statement& st = prepare(sql);
+    Statement& st = prepare(cached->second);
     int index = 1;
     for (size_t i = 0; i < cells.size(); ++i)
         if (cells[i]) bindValue(st.stmt, index++, cellToSql(schema.columns[i], *cells[i]));
@@ -513,6 +518,7 @@ int SqlConnection::onCommit(void* self) {
     c->committed_.unite(c->pending_);
     c->pending_.clear();
     c->lastHookTable_.clear();
+    ++c->changeGeneration_;
     return 0;
 }
 
@@ -520,6 +526,7 @@ void SqlConnection::onRollback(void* self) {
     auto* c = static_cast<SqlConnection*>(self);
     c->pending_.clear();
     c->lastHookTable_.clear();
+    ++c->changeGeneration_;
 }
 
 // ---- Transactions -------------------------------------------------------------------------------

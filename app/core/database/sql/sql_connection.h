@@ -148,10 +148,30 @@ private:
     static void onRollback(void*);
     void noteChange(const char* table);
 
+    // What an insert statement's text depends on.
+    struct InsertKey {
+        const TableSchema* schema;
+        int mode;
+        quint64 written;
+        quint64 present;
+        bool returning;
+        std::vector<int> target; // upsert conflict target; empty: no upsert
+        bool operator==(const InsertKey&) const = default;
+    };
+    struct InsertKeyHash {
+        size_t operator()(const InsertKey& k) const {
+            size_t h = qHashMulti(0, k.schema, k.mode, k.written, k.present, k.returning);
+            for (int t : k.target)
+                h = qHashMulti(h, t);
+            return h;
+        }
+    };
+
     sqlite3* db_ = nullptr;
     QString path_;
     std::unordered_map<QString, std::unique_ptr<Statement>> statements_;
-    QHash<QString, QString> insertSql_;
+    std::unordered_map<InsertKey, QString, InsertKeyHash> insertSql_;
+    quint64 changeGeneration_ = 1;
     Statement* preparing_ = nullptr;
     bool clearCachePending_ = false;
     int transactionDepth_ = 0;
