@@ -91,6 +91,15 @@ public:
         return insertCells(table, companionCells(table.schema(), &companion), &companion.rowid,
                            InsertMode::insert, &target, nullptr);
     }
+    // A batch: every companion inserted in one transaction, so one failure writes none of them.
+    template <typename TableT>
+    void insertAll(const TableT& table, const std::vector<typename TableT::Companion>& companions,
+                   InsertMode mode = InsertMode::insert) {
+        transaction([&](SqlConnection& c) {
+            for (const auto& companion : companions)
+                c.insert(table, companion, mode);
+        });
+    }
     // Writes a row record back (a row read earlier): its non-null fields are the present columns.
     template <typename TableT>
     qint64 insertRow(const TableT& table, const typename TableT::Row& row,

@@ -1,3 +1,4 @@
+#include "app/core/database/tables/day_plan_dismissals.h"
 #include "app/core/database/tables/meetings.h"
 #include "app/core/database/tables/projects.h"
 #include "app/core/database/tables/sent_nudges.h"
@@ -9,6 +10,7 @@
 #include <QTimeZone>
 #include <ctime>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 using namespace orvel;
 using test::DatabaseFixture;
@@ -403,4 +405,28 @@ TEST(Records, SelectsFilterOrderAndLimitThroughBoundValues) {
             .integer(u"n");
     });
     EXPECT_EQ(counted, 3);
+}
+
+TEST(Records, ABatchWritesAllOrNothing) {
+    DatabaseFixture f;
+    const auto& dismissals = f.db->dayPlanDismissals();
+    const QDateTime day(QDate(2025, 6, 2), QTime(0, 0));
+    f.run([](SqlConnection& c) {
+        c.execute(QStringLiteral("INSERT INTO tasks (id, title, created_at, updated_at) VALUES ('a', 'A', 0, "
+                                 "0), ('b', 'B', 0, 0)"));
+    });
+    auto dismissal = [&](const char* task) {
+        return DayPlanDismissalsCompanion::insert(QString::fromLatin1(task), day);
+    };
+    EXPECT_EQ(
+        test::sqliteErrorOf([&] {
+            f.run([&](SqlConnection& c) { c.insertAll(dismissals, {dismissal("a"), dismissal("gone")}); });
+        }),
+        SQLITE_CONSTRAINT_FOREIGNKEY);
+    EXPECT_EQ(f.count(QStringLiteral("day_plan_dismissals")), 0);
+    f.run([&](SqlConnection& c) {
+        c.insertAll(dismissals, {dismissal("a"), dismissal("b")}, InsertMode::insertOrIgnore);
+        c.insertAll(dismissals, {dismissal("a")}, InsertMode::insertOrIgnore); // already dismissed: unchanged
+    });
+    EXPECT_EQ(f.count(QStringLiteral("day_plan_dismissals")), 2);
 }
