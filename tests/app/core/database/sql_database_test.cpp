@@ -5,7 +5,9 @@
 #include "tests/app/core/database/database_fixture.h"
 
 #include <QFile>
+#include <QSemaphore>
 #include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -33,17 +35,19 @@ TEST(SqlDatabase, Open_IsLazyAndCreatesTheFileAtTheFirstStatement) {
 
 TEST(SqlDatabase, Open_AFailedLookupFailsTheFirstAndEveryQueuedStatementAlike) {
     QTemporaryDir dir;
-    int lookups = 0;
-    bool available = false;
+    std::atomic<int> lookups = 0;
+    std::atomic<bool> available = false;
+    QSemaphore allQueued;
     AppDatabase db([&] {
         ++lookups;
-        if (!available) throw DatabaseError(QStringLiteral("No application data folder here."));
-        return dir.path();
+        if (available) return dir.path();
+        allQueued.acquire(); // a slow lookup: three statements wait for it
+        throw DatabaseError(QStringLiteral("No application data folder here."));
     });
-    // Three statements queued before the open has even started.
     std::vector<QCoro::Task<int>> queued;
     for (int i = 0; i < 3; ++i)
         queued.push_back(db.run([i](SqlConnection&) { return i; }));
+    allQueued.release();
     for (auto& task : queued) {
         try {
             test::await(std::move(task));
