@@ -1,0 +1,255 @@
+#include "app/core/database/sql/sql_database.h"
+
+#include "engine/completion.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QObject>
+#include <QSet>
+#include <QThread>
+#include <atomic>
+#include <stdexcept>
+
+namespace orvel {
+
+struct SqlDatabase::LiveQuery {
+    LiveRun run;
+    std::function<void(std::exception_ptr)> fail;
+    std::function<void()> end;
+    QSet<QString> tables; // read by the latest run
+    bool inFlight = false;
+    bool active = true;
+};
+
+struct SqlDatabase::Core {
+    explicit Core(Options o) : options(std::move(o)) {}
+
+    Options options;
+    QThread thread;
+    QObject* worker = nullptr;     // lives on the worker thread
+    std::unique_ptr<QObject> home; // lives on the thread that created the database
+    std::atomic<quint64> issued{0};
+
+    // Worker side.
+    SqlConnection connection;
+    std::exception_ptr openError;
+    quint64 openErrorCovers = 0; // the failed open also fails every job issued up to this one
+    bool closedOnWorker = false;
+
+    // Home side.
+    bool closed = false;
+    std::vector<std::shared_ptr<LiveQuery>> live;
+
+    void post(std::function<void()> fn) {
+        QMetaObject::invokeMethod(worker, std::move(fn), Qt::QueuedConnection);
+    }
+
+    void ensureOpen(quint64 seq) {
+        if (closedOnWorker) throw DatabaseClosedError();
+        if (connection.isOpen()) return;
+        if (openError && seq <= openErrorCovers) std::rethrow_exception(openError);
+        try {
+            const QString folder = options.directory ? options.directory() : QString();
+            if (folder.isEmpty())
+                throw DatabaseError(QStringLiteral("The folder for the database could not be found."));
+            connection.open(QDir(folder).filePath(options.fileName));
+            if (options.onOpen) options.onOpen(connection);
+            connection.takeCommittedChanges();
+            openError = nullptr;
+        } catch (...) {
+            connection.close();
+            openError = std::current_exception();
+            openErrorCovers = issued.load();
+            throw;
+        }
+    }
+
+    std::exception_ptr runJob(quint64 seq, const std::function<void()>& body) {
+        std::exception_ptr error;
+        try {
+            ensureOpen(seq);
+            body();
+        } catch (...) {
+            error = std::current_exception();
+        }
+        if (connection.isOpen() && connection.rollbackOpenTransaction() && !error)
+            error = std::make_exception_ptr(
+                DatabaseError(QStringLiteral("The work left a transaction open, so it was rolled back.")));
+        publishChanges();
+        return error;
+    }
+
+    // Tells the home thread which tables the commits of the job just run changed. Posted before the
+    // job's own reply, so a live query re-runs before its writer resumes.
+    void publishChanges() {
+        QSet<QString> changed = connection.takeCommittedChanges();
+        if (changed.isEmpty()) return;
+        QMetaObject::invokeMethod(
+            home.get(), [this, changed] { onChanged(changed); }, Qt::QueuedConnection);
+    }
+
+    void onChanged(const QSet<QString>& changed) {
+        const auto queries = live;
+        // A query in flight already sees these changes: they were committed before it ran.
+        for (const auto& q : queries)
+            if (q->active && !q->inFlight && q->tables.intersects(changed)) startRun(q);
+    }
+
+    void startRun(const std::shared_ptr<LiveQuery>& q) {
+        q->inFlight = true;
+        const quint64 seq = ++issued;
+        post([this, q, seq] {
+            std::function<void()> deliver;
+            QSet<QString> tables;
+            const std::exception_ptr error = runJob(seq, [&] {
+                connection.beginReadTracking();
+                try {
+                    deliver = q->run(connection);
+                } catch (...) {
+                    tables = connection.endReadTracking();
+                    throw;
+                }
+                tables = connection.endReadTracking();
+            });
+            QMetaObject::invokeMethod(
+                home.get(),
+                [q, deliver, error, tables] {
+                    q->inFlight = false;
+                    if (error)
+                        q->tables.unite(tables);
+                    else
+                        q->tables = tables;
+                    if (!q->active) return;
+                    if (error)
+                        q->fail(error);
+                    else
+                        deliver();
+                },
+                Qt::QueuedConnection);
+        });
+    }
+
+    void endLiveQueries() {
+        const auto queries = std::exchange(live, {});
+        for (const auto& q : queries) {
+            if (!q->active) continue;
+            q->active = false;
+            if (q->end) q->end();
+        }
+    }
+};
+
+namespace {
+// Where a reply resumes its coroutine: the application object on the main thread (it outlives any
+// database), or a small object made for the reply on any other thread with an event loop.
+std::pair<QObject*, bool> replyContext() {
+    if (auto* app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread())
+        return {app, false};
+    return {new QObject, true};
+}
+
+void reply(QObject* context, bool ownsContext, engine::Completion<bool> done, std::exception_ptr error) {
+    QMetaObject::invokeMethod(
+        context,
+        [context, ownsContext, done, error]() mutable {
+            if (ownsContext) context->deleteLater();
+            if (error)
+                done.reject(error);
+            else
+                done.resolve(true);
+        },
+        Qt::QueuedConnection);
+}
+} // namespace
+
+SqlDatabase::SqlDatabase(Options options) : core_(std::make_shared<Core>(std::move(options))) {
+    if (core_->options.fileName.isEmpty()) core_->options.fileName = QStringLiteral("database.sqlite");
+    core_->home = std::make_unique<QObject>();
+    core_->worker = new QObject;
+    core_->thread.setObjectName(QStringLiteral("database"));
+    core_->worker->moveToThread(&core_->thread);
+    core_->thread.start();
+}
+
+SqlDatabase::~SqlDatabase() {
+    shutdown();
+}
+
+void SqlDatabase::shutdown() {
+    Core* core = core_.get();
+    if (core->thread.isFinished() || !core->home) return;
+    core->closed = true;
+    core->endLiveQueries();
+    // Statements already asked for still run: the worker stops after them.
+    core->post([core] {
+        core->connection.close();
+        core->closedOnWorker = true;
+        core->worker->deleteLater();
+        QThread::currentThread()->quit();
+    });
+    core->thread.wait();
+    core->home.reset();
+}
+
+bool SqlDatabase::isClosed() const {
+    return core_->closed;
+}
+
+QThread* SqlDatabase::workerThread() const {
+    return &core_->thread;
+}
+
+QCoro::Task<void> SqlDatabase::submit(Job job) {
+    if (QThread::currentThread() == &core_->thread)
+        throw std::logic_error("Database work cannot wait for the database on its own worker; use the "
+                               "SqlConnection it was given.");
+    if (core_->closed) throw DatabaseClosedError();
+    Core* core = core_.get();
+    engine::Completion<bool> done;
+    const auto context = replyContext();
+    const quint64 seq = ++core->issued;
+    core->post([core, seq, job = std::move(job), done, context] {
+        const std::exception_ptr error = core->runJob(seq, [&] { job(core->connection); });
+        reply(context.first, context.second, done, error);
+    });
+    co_await done;
+}
+
+QCoro::Task<void> SqlDatabase::close() {
+    if (core_->closed) co_return;
+    Core* core = core_.get();
+    core->closed = true;
+    core->endLiveQueries();
+    engine::Completion<bool> done;
+    const auto context = replyContext();
+    core->post([core, done, context] {
+        core->connection.close();
+        core->closedOnWorker = true;
+        reply(context.first, context.second, done, nullptr);
+    });
+    co_await done;
+}
+
+std::function<void()> SqlDatabase::attachLiveQuery(const std::weak_ptr<Core>& weak, LiveRun run,
+                                                   std::function<void(std::exception_ptr)> fail,
+                                                   std::function<void()> end) {
+    auto core = weak.lock();
+    if (!core || core->closed) {
+        if (end) end();
+        return {};
+    }
+    Q_ASSERT_X(QThread::currentThread() == core->home->thread(), "SqlDatabase::watch",
+               "live queries are listened to on the database's own thread");
+    auto q = std::make_shared<LiveQuery>();
+    q->run = std::move(run);
+    q->fail = std::move(fail);
+    q->end = std::move(end);
+    core->live.push_back(q);
+    core->startRun(q);
+    return [weak, q] {
+        q->active = false;
+        if (auto core = weak.lock()) std::erase(core->live, q);
+    };
+}
+
+} // namespace orvel

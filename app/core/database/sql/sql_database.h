@@ -1,0 +1,125 @@
+#pragma once
+
+#include "app/core/async/stream.h"
+#include "app/core/database/sql/sql_connection.h"
+
+#include <QString>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <type_traits>
+
+class QThread;
+
+namespace orvel {
+
+// The asynchronous face of the database: one SQLite connection owned by one worker thread. Work is
+// posted to that thread in the order it was asked for, and results resume the awaiting coroutine on
+// the thread that asked. Nothing here blocks the calling thread.
+//
+//   auto done = co_await db.run([&](SqlConnection& c) { return c.select(tasks).get(); });
+//   co_await db.transaction([&](SqlConnection& c) { c.insert(tasks, a); c.insert(tasks, b); });
+//   Stream<std::vector<Task>> live = db.watch([&](SqlConnection& c) { return c.select(tasks).get(); });
+//
+// The file opens at the first statement. A failed open fails that statement and every statement
+// already waiting, with the same error; a later statement tries again.
+class SqlDatabase {
+public:
+    struct Options {
+        // The folder of the file; called on the worker at the first statement. Throwing (or returning
+        // an empty path) fails the open.
+        std::function<QString()> directory;
+        QString fileName;
+        // Brings the schema up to date; runs on the worker right after the file opens, before any
+        // statement. Throwing fails the open.
+        std::function<void(SqlConnection&)> onOpen;
+    };
+
+    explicit SqlDatabase(Options options);
+    virtual ~SqlDatabase();
+    SqlDatabase(const SqlDatabase&) = delete;
+    SqlDatabase& operator=(const SqlDatabase&) = delete;
+
+    // Runs f(connection) on the worker and resumes with its result (or rethrows its exception).
+    template <typename F> auto run(F f) -> QCoro::Task<std::invoke_result_t<F&, SqlConnection&>>;
+    // The same, inside one transaction: an exception rolls everything back and is rethrown here.
+    template <typename F> auto transaction(F f) -> QCoro::Task<std::invoke_result_t<F&, SqlConnection&>>;
+    // A live query: runs f at once for each listener, and again after every commit that changed a table
+    // that f read (rows deleted or set to NULL by foreign keys included). Values and errors (a row that
+    // cannot be read, say) are delivered on this object's thread; nothing is delivered for a
+    // transaction that rolled back.
+    template <typename F> auto watch(F f) -> Stream<std::invoke_result_t<F&, SqlConnection&>>;
+
+    // Closes the connection after the statements already asked for, and ends every live query.
+    // Safe to call twice; statements asked for afterwards fail with DatabaseClosedError.
+    QCoro::Task<void> close();
+    bool isClosed() const;
+    // The worker thread, for checks in tests.
+    QThread* workerThread() const;
+
+protected:
+    // Lets the statements already asked for finish, closes the file and stops the worker. The
+    // destructor does it; a derived database whose members the queued work uses calls it first.
+    void shutdown();
+
+private:
+    struct Core;
+    struct LiveQuery;
+    using Job = std::function<void(SqlConnection&)>;
+    using LiveRun = std::function<std::function<void()>(SqlConnection&)>;
+
+    QCoro::Task<void> submit(Job job);
+    static std::function<void()> attachLiveQuery(const std::weak_ptr<Core>& core, LiveRun run,
+                                                 std::function<void(std::exception_ptr)> fail,
+                                                 std::function<void()> end);
+
+    std::shared_ptr<Core> core_;
+};
+
+namespace detail {
+// Waits for the job, then hands over what it left in result. (Kept apart from run() so that no local of
+// a nested block is alive across co_return, which GCC 12 mishandles.)
+template <typename R>
+QCoro::Task<R> takeResult(QCoro::Task<void> done, std::shared_ptr<std::optional<R>> result) {
+    co_await std::move(done);
+    co_return std::move(**result);
+}
+} // namespace detail
+
+template <typename F> auto SqlDatabase::run(F f) -> QCoro::Task<std::invoke_result_t<F&, SqlConnection&>> {
+    using R = std::invoke_result_t<F&, SqlConnection&>;
+    // std::function copies what it holds; sharing f keeps move-only captures possible.
+    auto shared = std::make_shared<F>(std::move(f));
+    if constexpr (std::is_void_v<R>) {
+        return submit([shared](SqlConnection& c) { (*shared)(c); });
+    } else {
+        auto result = std::make_shared<std::optional<R>>();
+        auto done = submit([shared, result](SqlConnection& c) { result->emplace((*shared)(c)); });
+        return detail::takeResult<R>(std::move(done), std::move(result));
+    }
+}
+
+template <typename F>
+auto SqlDatabase::transaction(F f) -> QCoro::Task<std::invoke_result_t<F&, SqlConnection&>> {
+    auto shared = std::make_shared<F>(std::move(f));
+    return run([shared](SqlConnection& c) { return c.transaction(*shared); });
+}
+
+template <typename F> auto SqlDatabase::watch(F f) -> Stream<std::invoke_result_t<F&, SqlConnection&>> {
+    using T = std::invoke_result_t<F&, SqlConnection&>;
+    auto shared = std::make_shared<F>(std::move(f));
+    std::weak_ptr<Core> core = core_;
+    return Stream<T>([core, shared](std::shared_ptr<StreamSink<T>> sink) -> std::function<void()> {
+        return attachLiveQuery(
+            core,
+            [shared, sink](SqlConnection& c) -> std::function<void()> {
+                auto value = std::make_shared<T>((*shared)(c));
+                return [sink, value] { sink->add(*value); };
+            },
+            [sink](std::exception_ptr e) { sink->addError(std::move(e)); }, [sink] { sink->close(); });
+    });
+}
+
+} // namespace orvel

@@ -1,0 +1,254 @@
+// The database layer against hand-written sqlite3 code on the same file: a day of heavy writing (100,000
+// tasks in one transaction) and the most common read (one task by its id). The layer should stay
+// within 1.5x of raw SQLite; the summary at the end prints the ratios.
+#include "app/core/database/app_database.h"
+#include "app/core/database/tables/tasks.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <random>
+#include <sqlite3.h>
+
+using namespace orvel;
+
+namespace {
+constexpr int insertCount = 100000;
+
+// Runs a coroutine to its end (benchmarks only).
+template <typename T> T wait(QCoro::Task<T>&& task) {
+    QEventLoop loop;
+    std::optional<T> result;
+    auto runner = [&]() -> QCoro::Task<void> {
+        result = co_await std::move(task);
+        loop.quit();
+    };
+    auto running = runner();
+    if (!result) loop.exec();
+    return std::move(*result);
+}
+
+struct Shared {
+    QTemporaryDir dir;
+    std::unique_ptr<AppDatabase> db;
+    QString path;
+    std::vector<QString> ids;
+
+    Shared() {
+        db = std::make_unique<AppDatabase>([p = dir.path()] { return p; });
+        wait(db->run([](SqlConnection&) { return 0; })); // creates the file and its schema
+        path = dir.filePath(QString::fromLatin1(AppDatabase::fileName));
+    }
+};
+
+Shared& shared() {
+    static Shared s;
+    return s;
+}
+
+// Nothing refers to the benchmark's tasks; without the foreign-key checks the delete skips a search of
+// tasks.parent_task_id (which has no index) for every row.
+void clearTasks() {
+    wait(shared().db->run([](SqlConnection& c) {
+        c.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
+        c.execute(QStringLiteral("DELETE FROM tasks"));
+        c.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        return 0;
+    }));
+}
+
+sqlite3* openRaw() {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(shared().path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "PRAGMA foreign_keys = ON; PRAGMA recursive_triggers = ON", nullptr, nullptr, nullptr);
+    return db;
+}
+
+void bindText(sqlite3_stmt* st, int i, const QString& s) {
+    const QByteArray utf8 = s.toUtf8();
+    sqlite3_bind_text(st, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+std::optional<QString> optionalText(sqlite3_stmt* st, int i) {
+    if (sqlite3_column_type(st, i) == SQLITE_NULL) return std::nullopt;
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                             sqlite3_column_bytes(st, i));
+}
+std::optional<qint64> optionalInt(sqlite3_stmt* st, int i) {
+    if (sqlite3_column_type(st, i) == SQLITE_NULL) return std::nullopt;
+    return sqlite3_column_int64(st, i);
+}
+std::optional<QDateTime> optionalTime(sqlite3_stmt* st, int i) {
+    if (auto v = optionalInt(st, i)) return QDateTime::fromMSecsSinceEpoch(*v * 1000);
+    return std::nullopt;
+}
+} // namespace
+
+static void BM_InsertTasks_RawSqlite(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearTasks();
+        sqlite3* db = openRaw();
+        state.ResumeTiming();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, "INSERT INTO tasks (id, title, created_at, updated_at) VALUES (?, ?, ?, ?)",
+                           -1, &st, nullptr);
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (int i = 0; i < insertCount; ++i) {
+            const qint64 now = QDateTime::currentMSecsSinceEpoch() / 1000;
+            bindText(st, 1, genId());
+            bindText(st, 2, QStringLiteral("Task %1").arg(i));
+            sqlite3_bind_int64(st, 3, now);
+            sqlite3_bind_int64(st, 4, now);
+            if (sqlite3_step(st) != SQLITE_DONE) state.SkipWithError("insert failed");
+            sqlite3_reset(st);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        sqlite3_finalize(st);
+        state.PauseTiming();
+        sqlite3_close(db);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * insertCount);
+}
+BENCHMARK(BM_InsertTasks_RawSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_InsertTasks_Layer(benchmark::State& state) {
+    AppDatabase& db = *shared().db;
+    const TasksTable& tasks = db.tasks();
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearTasks();
+        state.ResumeTiming();
+        wait(db.transaction([&](SqlConnection& c) {
+            for (int i = 0; i < insertCount; ++i)
+                c.insert(tasks, TasksCompanion::insert(QStringLiteral("Task %1").arg(i)));
+            return 0;
+        }));
+    }
+    state.SetItemsProcessed(state.iterations() * insertCount);
+    // Leave the rows for the reads.
+    shared().ids = wait(db.run([&](SqlConnection& c) {
+        std::vector<QString> ids;
+        for (const auto& r : c.query(QStringLiteral("SELECT id FROM tasks")))
+            ids.push_back(r.text(u"id"));
+        return ids;
+    }));
+}
+BENCHMARK(BM_InsertTasks_Layer)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+static void BM_ReadTaskById_RawSqlite(benchmark::State& state) {
+    sqlite3* db = openRaw();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "SELECT id, project_id, parent_task_id, title, note_id, description, status, priority, "
+        "due_date, scheduled_date, estimated_duration, completed_at, series_id, occurrence_date, "
+        "waiting_on_kind, waiting_on, follow_up_date, sort_order, created_at, updated_at "
+        "FROM tasks WHERE id = ?",
+        -1, &st, nullptr);
+    const auto& ids = shared().ids;
+    std::mt19937 random(7);
+    for (auto _ : state) {
+        bindText(st, 1, ids[random() % ids.size()]);
+        if (sqlite3_step(st) != SQLITE_ROW) state.SkipWithError("no row");
+        Task t;
+        t.id = *optionalText(st, 0);
+        t.projectId = optionalText(st, 1);
+        t.parentTaskId = optionalText(st, 2);
+        t.title = *optionalText(st, 3);
+        t.noteId = optionalText(st, 4);
+        t.description = optionalText(st, 5);
+        t.status = TaskStatusConverter::fromSql(*optionalText(st, 6));
+        t.priority = TaskPriorityConverter::fromSql(*optionalText(st, 7));
+        t.dueDate = optionalTime(st, 8);
+        t.scheduledDate = optionalTime(st, 9);
+        t.estimatedDuration = optionalInt(st, 10);
+        t.completedAt = optionalTime(st, 11);
+        t.seriesId = optionalText(st, 12);
+        t.occurrenceDate = optionalTime(st, 13);
+        t.waitingOnKind = WaitingOnKindConverter::fromSqlNullable(optionalText(st, 14));
+        t.waitingOn = optionalText(st, 15);
+        t.followUpDate = optionalTime(st, 16);
+        t.sortOrder = optionalInt(st, 17);
+        t.createdAt = *optionalTime(st, 18);
+        t.updatedAt = *optionalTime(st, 19);
+        benchmark::DoNotOptimize(t);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_ReadTaskById_RawSqlite);
+
+// The layer's own work, on a connection of the benchmark's thread.
+static void BM_ReadTaskById_Layer(benchmark::State& state) {
+    SqlConnection c;
+    c.open(shared().path);
+    const TasksTable& tasks = shared().db->tasks();
+    const auto& ids = shared().ids;
+    std::mt19937 random(7);
+    for (auto _ : state) {
+        auto task = c.select(tasks).where(tasks.id == ids[random() % ids.size()]).getSingleOrNull();
+        if (!task) state.SkipWithError("no row");
+        benchmark::DoNotOptimize(task);
+    }
+}
+BENCHMARK(BM_ReadTaskById_Layer);
+
+// The same read as a screen asks for it: posted to the worker, resumed on this thread.
+static void BM_ReadTaskById_LayerRoundTrip(benchmark::State& state) {
+    AppDatabase& db = *shared().db;
+    const TasksTable& tasks = db.tasks();
+    const auto& ids = shared().ids;
+    std::mt19937 random(7);
+    for (auto _ : state) {
+        const QString id = ids[random() % ids.size()];
+        auto task = wait(db.run(
+            [&](SqlConnection& c) { return c.select(tasks).where(tasks.id == id).getSingleOrNull(); }));
+        benchmark::DoNotOptimize(task);
+    }
+}
+BENCHMARK(BM_ReadTaskById_LayerRoundTrip);
+
+namespace {
+// Prints the usual table, then the layer-to-raw ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const auto& run : runs)
+            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        ratio("100,000 inserts in one transaction", "BM_InsertTasks_Layer/iterations:3",
+              "BM_InsertTasks_RawSqlite/iterations:3");
+        ratio("read one task by id", "BM_ReadTaskById_Layer", "BM_ReadTaskById_RawSqlite");
+        ratio("read one task by id, with the worker round trip", "BM_ReadTaskById_LayerRoundTrip",
+              "BM_ReadTaskById_RawSqlite");
+    }
+
+private:
+    void ratio(const char* what, const std::string& layer, const std::string& raw) {
+        if (!times_.count(layer) || !times_.count(raw) || times_[raw] <= 0) return;
+        std::printf("layer / raw SQLite, %s: %.2fx\n", what, times_[layer] / times_[raw]);
+    }
+    std::map<std::string, double> times_;
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    shared().db.reset();
+    benchmark::Shutdown();
+    return 0;
+}

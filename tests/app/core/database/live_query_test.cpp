@@ -1,0 +1,211 @@
+#include "app/core/database/argument_error.h"
+#include "app/core/database/tables/meetings.h"
+#include "app/core/database/tables/notes.h"
+#include "app/core/database/tables/projects.h"
+#include "app/core/database/tables/tasks.h"
+#include "app/core/database/tables/time_entries.h"
+#include "tests/app/core/database/database_fixture.h"
+
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace orvel;
+using test::DatabaseFixture;
+
+namespace {
+// Everything a listener heard.
+template <typename T> struct Heard {
+    std::vector<T> values;
+    std::vector<std::exception_ptr> errors;
+    bool done = false;
+    bool offThread = false;
+    Subscription subscription;
+
+    void listen(const Stream<T>& stream) {
+        subscription = stream.listen(
+            [this](const T& v) {
+                offThread |= QThread::currentThread() != qApp->thread();
+                values.push_back(v);
+            },
+            [this](std::exception_ptr e) { errors.push_back(e); }, [this] { done = true; });
+    }
+};
+
+// Lets every notification and re-run already on its way arrive: the worker answers in order, so once
+// an empty statement has come back and the events are drained, nothing is left in flight.
+void settle(DatabaseFixture& f) {
+    for (int i = 0; i < 3; ++i) {
+        f.run([](SqlConnection&) {});
+        test::drainEvents();
+    }
+}
+
+TasksCompanion taskIn(const QString& title, const QString& projectId) {
+    auto t = TasksCompanion::insert(title);
+    t.projectId = projectId;
+    return t;
+}
+} // namespace
+
+TEST(LiveQuery, EmitsOnSubscribeAndOncePerCommittedWriteToATableItReads) {
+    DatabaseFixture f;
+    const auto& tasks = f.db->tasks();
+    const auto& notes = f.db->notes();
+    Heard<qint64> heard;
+    heard.listen(f.db->watch([&](SqlConnection& c) { return qint64(c.select(tasks).get().size()); }));
+    ASSERT_TRUE(test::waitUntil([&] { return heard.values.size() == 1; }));
+    EXPECT_EQ(heard.values.back(), 0);
+
+    f.run([&](SqlConnection& c) { c.insert(tasks, TasksCompanion::insert(QStringLiteral("one"))); });
+    settle(f);
+    EXPECT_EQ(heard.values, (std::vector<qint64>{0, 1}));
+
+    f.run([&](SqlConnection& c) { c.insert(notes, NotesCompanion::insert(QStringLiteral("a note"))); });
+    settle(f);
+    EXPECT_EQ(heard.values.size(), 2u) << "a write to notes re-ran a query on tasks";
+
+    f.run([&](SqlConnection& c) { c.insert(tasks, TasksCompanion::insert(QStringLiteral("two"))); });
+    settle(f);
+    EXPECT_EQ(heard.values, (std::vector<qint64>{0, 1, 2}));
+    EXPECT_FALSE(heard.offThread);
+    EXPECT_TRUE(heard.errors.empty());
+}
+
+TEST(LiveQuery, ATransactionReEmitsOnceAndARolledBackOneNotAtAll) {
+    DatabaseFixture f;
+    const auto& tasks = f.db->tasks();
+    Heard<qint64> heard;
+    heard.listen(f.db->watch([&](SqlConnection& c) { return qint64(c.select(tasks).get().size()); }));
+    settle(f);
+    ASSERT_EQ(heard.values.size(), 1u);
+
+    f.transaction([&](SqlConnection& c) {
+        for (const char* title : {"a", "b", "c"})
+            c.insert(tasks, TasksCompanion::insert(QString::fromLatin1(title)));
+    });
+    settle(f);
+    EXPECT_EQ(heard.values, (std::vector<qint64>{0, 3}));
+
+    EXPECT_THROW(f.transaction([&](SqlConnection& c) {
+        c.insert(tasks, TasksCompanion::insert(QStringLiteral("d")));
+        throw std::runtime_error("changed my mind");
+    }),
+                 std::runtime_error);
+    settle(f);
+    EXPECT_EQ(heard.values, (std::vector<qint64>{0, 3}));
+    EXPECT_EQ(f.count(QStringLiteral("tasks")), 3);
+}
+
+TEST(LiveQuery, DeletesAndNullsByForeignKeysReEmitTheQueriesOfTheRowsTheyTouch) {
+    DatabaseFixture f;
+    const auto& tasks = f.db->tasks();
+    const auto& entries = f.db->timeEntries();
+    const auto& meetings = f.db->meetings();
+    f.run([&](SqlConnection& c) {
+        auto project = ProjectsCompanion::insert(QStringLiteral("P"));
+        project.id = QStringLiteral("p");
+        c.insert(f.db->projects(), project);
+        auto task = taskIn(QStringLiteral("T"), QStringLiteral("p"));
+        task.id = QStringLiteral("t");
+        c.insert(tasks, task);
+        auto entry = TimeEntriesCompanion::insert(QDateTime::currentDateTime());
+        entry.taskId = QStringLiteral("t");
+        c.insert(entries, entry);
+        auto meeting = MeetingsCompanion::insert(QStringLiteral("M"), QDateTime::currentDateTime(),
+                                                 QDateTime::currentDateTime().addSecs(1800));
+        meeting.projectId = QStringLiteral("p");
+        c.insert(meetings, meeting);
+    });
+    Heard<qint64> taskCount, entryCount;
+    Heard<std::optional<QString>> meetingProject;
+    taskCount.listen(f.db->watch([&](SqlConnection& c) { return qint64(c.select(tasks).get().size()); }));
+    entryCount.listen(f.db->watch([&](SqlConnection& c) { return qint64(c.select(entries).get().size()); }));
+    meetingProject.listen(
+        f.db->watch([&](SqlConnection& c) { return c.select(meetings).getSingle().projectId; }));
+    settle(f);
+
+    f.run([&](SqlConnection& c) {
+        c.deleteWhere(f.db->projects(), f.db->projects().id == QStringLiteral("p"));
+    });
+    settle(f);
+    EXPECT_EQ(taskCount.values, (std::vector<qint64>{1, 0}));
+    EXPECT_EQ(entryCount.values, (std::vector<qint64>{1, 0}));
+    ASSERT_EQ(meetingProject.values.size(), 2u);
+    EXPECT_EQ(meetingProject.values[0], QStringLiteral("p"));
+    EXPECT_EQ(meetingProject.values[1], std::nullopt);
+}
+
+TEST(LiveQuery, TablesReadInASubqueryCountToo) {
+    DatabaseFixture f;
+    const auto& tasks = f.db->tasks();
+    const auto& entries = f.db->timeEntries();
+    f.run([&](SqlConnection& c) {
+        auto t = TasksCompanion::insert(QStringLiteral("tracked"));
+        t.id = QStringLiteral("t");
+        c.insert(tasks, t);
+    });
+    Heard<qint64> heard;
+    heard.listen(f.db->watch([&](SqlConnection& c) {
+        return qint64(c.select(tasks)
+                          .where(tasks.id.isInQuery(
+                              Select(entries).columns({entries.taskId}).where(entries.endedAt.isNull())))
+                          .get()
+                          .size());
+    }));
+    settle(f);
+    f.run([&](SqlConnection& c) {
+        auto e = TimeEntriesCompanion::insert(QDateTime::currentDateTime());
+        e.taskId = QStringLiteral("t");
+        c.insert(entries, e);
+    });
+    settle(f);
+    EXPECT_EQ(heard.values, (std::vector<qint64>{0, 1}));
+}
+
+TEST(LiveQuery, ARowThatCannotBeReadReachesTheListenerAsAnError) {
+    DatabaseFixture f;
+    const auto& tasks = f.db->tasks();
+    f.run([](SqlConnection& c) {
+        c.execute(QStringLiteral("INSERT INTO tasks (id, title, status, created_at, updated_at) "
+                                 "VALUES ('t', 'T', 'someday', 0, 0)"));
+    });
+    Heard<std::vector<Task>> heard;
+    heard.listen(f.db->watch([&](SqlConnection& c) { return c.select(tasks).get(); }));
+    settle(f);
+    ASSERT_EQ(heard.errors.size(), 1u);
+    EXPECT_TRUE(heard.values.empty());
+    try {
+        std::rethrow_exception(heard.errors[0]);
+    } catch (const ArgumentError& e) {
+        EXPECT_EQ(e.invalidValue(), QStringLiteral("someday"));
+        EXPECT_EQ(e.message(), QStringLiteral("No enum value with that name"));
+    }
+
+    // The listener keeps listening, and hears the repaired row.
+    f.run([](SqlConnection& c) { c.execute(QStringLiteral("UPDATE tasks SET status = 'done'")); });
+    settle(f);
+    ASSERT_EQ(heard.values.size(), 1u);
+    EXPECT_EQ(heard.values[0].at(0).status, TaskStatus::done);
+}
+
+TEST(LiveQuery, ACancelledListenerHearsNothingAndCloseEndsTheRest) {
+    DatabaseFixture f;
+    const auto& tasks = f.db->tasks();
+    auto stream = f.db->watch([&](SqlConnection& c) { return qint64(c.select(tasks).get().size()); });
+    Heard<qint64> cancelled, kept;
+    cancelled.listen(stream);
+    kept.listen(stream);
+    settle(f);
+    cancelled.subscription.cancel();
+    f.run([&](SqlConnection& c) { c.insert(tasks, TasksCompanion::insert(QStringLiteral("x"))); });
+    settle(f);
+    EXPECT_EQ(cancelled.values.size(), 1u);
+    EXPECT_EQ(kept.values.size(), 2u);
+
+    test::await(f.db->close());
+    EXPECT_TRUE(kept.done);
+    Heard<qint64> late;
+    late.listen(stream);
+    EXPECT_TRUE(late.done);
+    EXPECT_TRUE(late.values.empty());
+}

@@ -1,0 +1,226 @@
+#include "app/core/database/tables/notes.h"
+#include "app/core/database/tables/projects.h"
+#include "app/core/database/tables/tags.h"
+#include "app/core/database/tables/tasks.h"
+#include "tests/app/core/database/database_fixture.h"
+
+#include <QFile>
+#include <QSemaphore>
+#include <QThread>
+#include <atomic>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+using namespace orvel;
+using test::DatabaseFixture;
+
+TEST(SqlDatabase, Open_IsLazyAndCreatesTheFileAtTheFirstStatement) {
+    QTemporaryDir dir;
+    int lookups = 0;
+    AppDatabase db([&] {
+        ++lookups;
+        return dir.path();
+    });
+    test::drainEvents();
+    const QString file = dir.filePath(QStringLiteral("orvel.sqlite"));
+    EXPECT_EQ(lookups, 0);
+    EXPECT_FALSE(QFile::exists(file));
+
+    const int version = test::await(db.run([](SqlConnection& c) { return c.userVersion(); }));
+    EXPECT_EQ(version, AppDatabase::schemaVersion);
+    EXPECT_TRUE(QFile::exists(file));
+    test::await(db.run([](SqlConnection&) {}));
+    EXPECT_EQ(lookups, 1);
+}
+
+TEST(SqlDatabase, Open_AFailedLookupFailsTheFirstAndEveryQueuedStatementAlike) {
+    QTemporaryDir dir;
+    std::atomic<int> lookups = 0;
+    std::atomic<bool> available = false;
+    QSemaphore allQueued;
+    AppDatabase db([&] {
+        ++lookups;
+        if (available) return dir.path();
+        allQueued.acquire(); // a slow lookup: three statements wait for it
+        throw DatabaseError(QStringLiteral("No application data folder here."));
+    });
+    std::vector<QCoro::Task<int>> queued;
+    for (int i = 0; i < 3; ++i)
+        queued.push_back(db.run([i](SqlConnection&) { return i; }));
+    allQueued.release();
+    for (auto& task : queued) {
+        try {
+            test::await(std::move(task));
+            ADD_FAILURE() << "a statement ran without a database";
+        } catch (const DatabaseError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("No application data folder here."));
+        }
+    }
+    EXPECT_EQ(lookups, 1);
+
+    // A statement asked for after the failure tries again.
+    available = true;
+    EXPECT_EQ(test::await(db.run([](SqlConnection&) { return 7; })), 7);
+    EXPECT_EQ(lookups, 2);
+}
+
+TEST(SqlDatabase, Statements_RunInOrderOnOneWorkerThread) {
+    DatabaseFixture f;
+    std::vector<int> order;
+    std::vector<QThread*> threads;
+    std::vector<QCoro::Task<void>> tasks;
+    for (int i = 0; i < 20; ++i)
+        tasks.push_back(f.db->run([&, i](SqlConnection& c) {
+            c.execute(QStringLiteral("SELECT ?"), {i});
+            order.push_back(i);
+            threads.push_back(QThread::currentThread());
+        }));
+    for (auto& t : tasks)
+        test::await(std::move(t));
+    ASSERT_EQ(order.size(), 20u);
+    for (int i = 0; i < 20; ++i)
+        EXPECT_EQ(order[size_t(i)], i);
+    for (QThread* t : threads) {
+        EXPECT_EQ(t, f.db->workerThread());
+        EXPECT_NE(t, QThread::currentThread());
+    }
+}
+
+TEST(SqlDatabase, Constraints_ReachTheCallerWithSQLitesExtendedCode) {
+    DatabaseFixture f;
+    const auto& tasks = f.db->tasks();
+    const auto& tags = f.db->tags();
+    f.run([&](SqlConnection& c) {
+        c.insert(tags, TagsCompanion::insert(QStringLiteral("work")));
+        c.insert(f.db->projects(), [] {
+            auto p = ProjectsCompanion::insert(QStringLiteral("P"));
+            p.id = QStringLiteral("p1");
+            return p;
+        }());
+    });
+    struct Case {
+        const char* name;
+        std::function<void(SqlConnection&)> write;
+        int code;
+    };
+    const Case cases[] = {
+        {"foreign key",
+         [&](SqlConnection& c) {
+             auto t = TasksCompanion::insert(QStringLiteral("T"));
+             t.projectId = QStringLiteral("no such project");
+             c.insert(tasks, t);
+         },
+         SQLITE_CONSTRAINT_FOREIGNKEY},
+        {"unique", [&](SqlConnection& c) { c.insert(tags, TagsCompanion::insert(QStringLiteral("work"))); },
+         SQLITE_CONSTRAINT_UNIQUE},
+        {"check", [](SqlConnection& c) { c.execute(QStringLiteral("UPDATE projects SET is_default = 2")); },
+         SQLITE_CONSTRAINT_CHECK},
+        {"id left out of a raw insert",
+         [](SqlConnection& c) {
+             c.execute(
+                 QStringLiteral("INSERT INTO tasks (title, created_at, updated_at) VALUES ('T', 0, 0)"));
+         },
+         SQLITE_CONSTRAINT_NOTNULL},
+    };
+    for (const auto& k : cases) {
+        const int code = test::sqliteErrorOf([&] { f.run(k.write); });
+        EXPECT_EQ(code, k.code) << k.name;
+    }
+}
+
+TEST(SqlDatabase, Transaction_AnExceptionRollsBackAndIsRethrown) {
+    DatabaseFixture f;
+    const auto& tasks = f.db->tasks();
+    struct Oops : std::runtime_error {
+        Oops() : std::runtime_error("oops") {}
+    };
+    EXPECT_THROW(f.transaction([&](SqlConnection& c) {
+        c.insert(tasks, TasksCompanion::insert(QStringLiteral("A")));
+        c.insert(tasks, TasksCompanion::insert(QStringLiteral("B")));
+        throw Oops();
+    }),
+                 Oops);
+    EXPECT_EQ(f.count(QStringLiteral("tasks")), 0);
+
+    // A nested transaction joins the outer one: the outer failure undoes the inner writes too...
+    EXPECT_THROW(f.transaction([&](SqlConnection& c) {
+        c.transaction(
+            [&](SqlConnection& c) { c.insert(tasks, TasksCompanion::insert(QStringLiteral("inner"))); });
+        throw Oops();
+    }),
+                 Oops);
+    EXPECT_EQ(f.count(QStringLiteral("tasks")), 0);
+
+    // ...and an inner failure that the outer code handles undoes only the inner part.
+    f.transaction([&](SqlConnection& c) {
+        c.insert(tasks, TasksCompanion::insert(QStringLiteral("outer")));
+        try {
+            c.transaction([&](SqlConnection& c) {
+                c.insert(tasks, TasksCompanion::insert(QStringLiteral("inner")));
+                throw Oops();
+            });
+        } catch (const Oops&) {
+        }
+    });
+    const auto titles = f.run([&](SqlConnection& c) {
+        QStringList out;
+        for (const auto& t : c.select(tasks).get())
+            out << t.title;
+        return out;
+    });
+    EXPECT_EQ(titles, QStringList{QStringLiteral("outer")});
+}
+
+TEST(SqlDatabase, Transaction_LeftOpenByRawStatementsIsRolledBack) {
+    DatabaseFixture f;
+    EXPECT_THROW(f.run([](SqlConnection& c) {
+        c.execute(QStringLiteral("BEGIN"));
+        c.execute(QStringLiteral("INSERT INTO tags (id, name) VALUES ('t', 'x')"));
+    }),
+                 DatabaseError);
+    EXPECT_EQ(f.count(QStringLiteral("tags")), 0);
+    EXPECT_EQ(f.count(QStringLiteral("tags")), 0); // and the connection is usable again
+}
+
+TEST(SqlDatabase, Close_IsIdempotentAndLaterStatementsFailCleanly) {
+    DatabaseFixture f;
+    const auto& tags = f.db->tags();
+    // Asked for before close: still runs.
+    auto before = f.db->run(
+        [&](SqlConnection& c) { return c.insert(tags, TagsCompanion::insert(QStringLiteral("x"))); });
+    auto closing = f.db->close();
+    EXPECT_GT(test::await(std::move(before)), 0);
+    test::await(std::move(closing));
+    test::await(f.db->close());
+    EXPECT_TRUE(f.db->isClosed());
+    EXPECT_THROW(f.run([](SqlConnection& c) { c.execute(QStringLiteral("SELECT 1")); }), DatabaseClosedError);
+
+    f.reopen();
+    EXPECT_EQ(f.count(QStringLiteral("tags")), 1);
+}
+
+TEST(SqlDatabase, Open_SetsForeignKeysAndRecursiveTriggersExplicitly) {
+    DatabaseFixture f;
+    const auto pragmas = f.run([](SqlConnection& c) {
+        return std::pair(c.querySingle(QStringLiteral("PRAGMA foreign_keys")).at(0).toInteger(),
+                         c.querySingle(QStringLiteral("PRAGMA recursive_triggers")).at(0).toInteger());
+    });
+    EXPECT_EQ(pragmas.first, 1);
+    EXPECT_EQ(pragmas.second, 1);
+}
+
+TEST(SqlDatabase, Statements_BindValuesAndNeverSplice) {
+    DatabaseFixture f;
+    const auto& tasks = f.db->tasks();
+    const QString hostile = QStringLiteral("x'); DROP TABLE tasks; --");
+    const auto found = f.run([&](SqlConnection& c) {
+        c.insert(tasks, TasksCompanion::insert(hostile));
+        return c.select(tasks).where(tasks.title == hostile).get();
+    });
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].title, hostile);
+    // A statement may not smuggle a second one in.
+    EXPECT_THROW(f.run([](SqlConnection& c) { c.execute(QStringLiteral("SELECT 1; DROP TABLE tasks")); }),
+                 SqlError);
+    EXPECT_EQ(f.count(QStringLiteral("tasks")), 1);
+}
