@@ -5,6 +5,8 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 namespace orvel {
@@ -37,6 +39,27 @@ class UntrackedGapDismissalsTable;
 class AgentRunsTable;
 class ArticlesTable;
 class SentNudgesTable;
+
+class SpacesDao;
+class ProjectsDao;
+class GithubConnectionsDao;
+class TasksDao;
+class TimeEntriesDao;
+class WorkSessionsDao;
+class MeetingsDao;
+class MeetingRecordingsDao;
+class NotesDao;
+class SearchDao;
+class SettingsDao;
+class CalendarAccountsDao;
+class CalendarSubscriptionsDao;
+class DayReflectionsDao;
+class ProjectRoutingDecisionsDao;
+class DayPlanDismissalsDao;
+class UntrackedGapDismissalsDao;
+class AgentRunsDao;
+class ArticlesDao;
+class SentNudgesDao;
 
 // An index of the schema, with its fixed creation statement.
 struct IndexDescription {
@@ -100,6 +123,29 @@ public:
     const ArticlesTable& articles() const;
     const SentNudgesTable& sentNudges() const;
 
+    // Data-access objects: each is created on first use with this database and kept for its life. Each
+    // getter is defined beside its data-access object (app/core/database/daos/).
+    SpacesDao& spacesDao() const;
+    ProjectsDao& projectsDao() const;
+    GithubConnectionsDao& githubConnectionsDao() const;
+    TasksDao& tasksDao() const;
+    TimeEntriesDao& timeEntriesDao() const;
+    WorkSessionsDao& workSessionsDao() const;
+    MeetingsDao& meetingsDao() const;
+    MeetingRecordingsDao& meetingRecordingsDao() const;
+    NotesDao& notesDao() const;
+    SearchDao& searchDao() const;
+    SettingsDao& settingsDao() const;
+    CalendarAccountsDao& calendarAccountsDao() const;
+    CalendarSubscriptionsDao& calendarSubscriptionsDao() const;
+    DayReflectionsDao& dayReflectionsDao() const;
+    ProjectRoutingDecisionsDao& projectRoutingDecisionsDao() const;
+    DayPlanDismissalsDao& dayPlanDismissalsDao() const;
+    UntrackedGapDismissalsDao& untrackedGapDismissalsDao() const;
+    AgentRunsDao& agentRunsDao() const;
+    ArticlesDao& articlesDao() const;
+    SentNudgesDao& sentNudgesDao() const;
+
     const IndexDescription& meetingsRecurringMeetingId() const;
     const IndexDescription& meetingRecordingsMeetingId() const;
 
@@ -112,9 +158,18 @@ public:
     // Runs on the worker when the file opens: creates or upgrades the schema and turns on foreign keys.
     static void openSchema(SqlConnection& connection);
 
+protected:
+    // The one D of this database, made with D(*this) on first use. UI thread only, like every getter.
+    template <typename D> D& daoOf() const {
+        auto& slot = daos_[std::type_index(typeid(D))];
+        if (!slot) slot = std::make_shared<D>(const_cast<AppDatabase&>(*this));
+        return *static_cast<D*>(slot.get());
+    }
+
 private:
     struct Tables;
     std::unique_ptr<Tables> tables_;
+    mutable std::unordered_map<std::type_index, std::shared_ptr<void>> daos_;
 };
 
 } // namespace orvel

@@ -215,18 +215,26 @@ QCoro::Task<void> SqlDatabase::submit(Job job) {
     co_await done;
 }
 
-QCoro::Task<void> SqlDatabase::close() {
-    if (core_->closed) co_return;
+engine::Completion<bool> SqlDatabase::startClose() {
+    engine::Completion<bool> done;
+    if (core_->closed) {
+        done.resolve(true);
+        return done;
+    }
     Core* core = core_.get();
     core->closed = true;
     core->endLiveQueries();
-    engine::Completion<bool> done;
     const auto context = replyContext();
     core->post([core, done, context] {
         core->connection.close();
         core->closedOnWorker = true;
         reply(context.first, context.second, done, nullptr);
     });
+    return done;
+}
+
+QCoro::Task<void> SqlDatabase::close() {
+    const engine::Completion<bool> done = startClose();
     co_await done;
 }
 

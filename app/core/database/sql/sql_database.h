@@ -2,6 +2,7 @@
 
 #include "app/core/async/stream.h"
 #include "app/core/database/sql/sql_connection.h"
+#include "engine/completion.h"
 
 #include <QString>
 #include <exception>
@@ -55,6 +56,9 @@ public:
     // Closes the connection after the statements already asked for, and ends every live query.
     // Safe to call twice; statements asked for afterwards fail with DatabaseClosedError.
     QCoro::Task<void> close();
+    // The same without waiting: for owners that let go of the database right away (a provider's
+    // disposal), so no coroutine is left waiting for a reply that cannot come.
+    void closeSoon() { startClose(); }
     bool isClosed() const;
     // The worker thread, for checks in tests.
     QThread* workerThread() const;
@@ -71,6 +75,7 @@ private:
     using LiveRun = std::function<std::function<void()>(SqlConnection&)>;
 
     QCoro::Task<void> submit(Job job);
+    engine::Completion<bool> startClose();
     static std::function<void()> attachLiveQuery(const std::weak_ptr<Core>& core, LiveRun run,
                                                  std::function<void(std::exception_ptr)> fail,
                                                  std::function<void()> end);
