@@ -212,6 +212,9 @@ inline void writeFixture(const QString& path, int version, const FixtureOptions&
     QFile::remove(path);
     SqlConnection c;
     c.open(path);
+    // A fixture needs no durability; one unsynced transaction keeps many tests writing files cheap.
+    c.execute(QStringLiteral("PRAGMA synchronous = OFF"));
+    c.execute(QStringLiteral("BEGIN"));
     for (const TableSchema* t : schemaTables()) {
         const QString statement = tableStatementAt(*t, version, options);
         if (!statement.isEmpty()) c.execute(statement);
@@ -332,6 +335,7 @@ inline void writeFixture(const QString& path, int version, const FixtureOptions&
             "INSERT INTO jira_connection (base_url, email, token_ref, created_at, updated_at) VALUES "
             "('https://acme.atlassian.net', 'me@example.com', 'jira', 0, 0)"));
     c.setUserVersion(version);
+    c.execute(QStringLiteral("COMMIT"));
     c.close();
 }
 

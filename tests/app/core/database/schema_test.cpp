@@ -149,7 +149,7 @@ TEST(Schema, ACurrentFileIsOpenedWithoutAnyChange) {
 }
 
 TEST(Schema, AFileFromANewerVersionIsRefusedAndLeftByteForByte) {
-    QTemporaryDir dir;
+    QTemporaryDir dir{test::scratchTemplate()};
     const QString path = dir.filePath(QStringLiteral("orvel.sqlite"));
     test::writeFixture(path, 52);
     {

@@ -20,7 +20,7 @@ using namespace orvel;
 namespace {
 const QStringList& freshSnapshot() {
     static const QStringList snapshot = [] {
-        QTemporaryDir dir;
+        QTemporaryDir dir{test::scratchTemplate()};
         {
             AppDatabase db([&] { return dir.path(); });
             test::await(db.run([](SqlConnection&) {}));
@@ -50,7 +50,7 @@ struct OldFile {
     QString path() const { return dir.filePath(QStringLiteral("orvel.sqlite")); }
     template <typename F> auto run(F f) { return test::await(db->run(std::move(f))); }
 
-    QTemporaryDir dir;
+    QTemporaryDir dir{test::scratchTemplate()};
     std::unique_ptr<AppDatabase> db;
 };
 
@@ -159,10 +159,17 @@ void checkUpgraded(int version, const test::FixtureOptions& options) {
 }
 } // namespace
 
-TEST(Upgrade, EveryOlderVersionEndsWithTheSchemaOfANewFileAndItsRows) {
-    for (int version = 1; version <= 52; ++version)
-        checkUpgraded(version, {});
+// One case per older version, so they run side by side.
+class UpgradeFromOlderVersion : public ::testing::TestWithParam<int> {};
+
+TEST_P(UpgradeFromOlderVersion, EndsWithTheSchemaOfANewFileAndItsRows) {
+    checkUpgraded(GetParam(), {});
 }
+
+INSTANTIATE_TEST_SUITE_P(Versions, UpgradeFromOlderVersion, ::testing::Range(1, 53),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Version" + std::to_string(info.param);
+                         });
 
 TEST(Upgrade, FilesWithoutNoteAndTaskFullTextTablesGetThemFilled) {
     test::FixtureOptions options;
@@ -244,7 +251,7 @@ TEST(Upgrade, Version32RecordingsWithArtifactIdAreDroppedAndTheTableMadeAnew) {
 }
 
 TEST(Upgrade, AFailingStepLeavesTheFileAsItWasAndALaterOpenSucceeds) {
-    QTemporaryDir dir;
+    QTemporaryDir dir{test::scratchTemplate()};
     const QString path = dir.filePath(QStringLiteral("orvel.sqlite"));
     test::writeFixture(path, 20);
     const QByteArray before = fileHash(path);
