@@ -57,7 +57,10 @@ void clearTasks() {
     wait(shared().db->run([](SqlConnection& c) {
         c.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
         c.execute(QStringLiteral("DELETE FROM tasks"));
+        // Every run starts from an empty full-text index, not one full of deleted entries.
+        c.execute(QStringLiteral("INSERT INTO tasks_fts(tasks_fts) VALUES ('delete-all')"));
         c.execute(QStringLiteral("PRAGMA foreign_keys = ON"));
+        c.execute(QStringLiteral("VACUUM"));
         return 0;
     }));
 }
@@ -116,7 +119,7 @@ static void BM_InsertTasks_RawSqlite(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * insertCount);
 }
-BENCHMARK(BM_InsertTasks_RawSqlite)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InsertTasks_RawSqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 static void BM_InsertTasks_Layer(benchmark::State& state) {
     AppDatabase& db = *shared().db;
@@ -140,7 +143,7 @@ static void BM_InsertTasks_Layer(benchmark::State& state) {
         return ids;
     }));
 }
-BENCHMARK(BM_InsertTasks_Layer)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_InsertTasks_Layer)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 static void BM_ReadTaskById_RawSqlite(benchmark::State& state) {
     sqlite3* db = openRaw();
@@ -227,8 +230,8 @@ public:
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
-        ratio("100,000 inserts in one transaction", "BM_InsertTasks_Layer/iterations:3",
-              "BM_InsertTasks_RawSqlite/iterations:3");
+        ratio("100,000 inserts in one transaction", "BM_InsertTasks_Layer/iterations:5",
+              "BM_InsertTasks_RawSqlite/iterations:5");
         ratio("read one task by id", "BM_ReadTaskById_Layer", "BM_ReadTaskById_RawSqlite");
         ratio("read one task by id, with the worker round trip", "BM_ReadTaskById_LayerRoundTrip",
               "BM_ReadTaskById_RawSqlite");

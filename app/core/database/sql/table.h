@@ -347,7 +347,7 @@ public:
     std::vector<std::vector<ColumnRef>> uniqueKeys() const;
     const QString& createStatement() const { return schema_->createStatement; }
 
-    // SQL pieces for statements over this table.
+    // SQL fragments for statements over this table.
     const QString& qualifiedColumn(int index) const { return qualified_[size_t(index)]; }
     QString fromClause() const;
     // Every column for a SELECT: plain names, or "alias.column" names for joined results.

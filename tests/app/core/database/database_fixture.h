@@ -3,6 +3,8 @@
 #include "app/core/database/app_database.h"
 #include "tests/support/test_support.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <memory>
 #include <ostream>
@@ -16,6 +18,15 @@ inline void PrintTo(const QStringList& l, std::ostream* os) {
 }
 
 namespace orvel::test {
+
+// Where database tests keep their files: memory-backed when the machine has it, since the tests commit
+// often and durability is beside the point there.
+inline QString scratchTemplate() {
+    const QString shm = QStringLiteral("/dev/shm");
+    const QFileInfo info(shm);
+    const QString base = info.isDir() && info.isWritable() ? shm : QDir::tempPath();
+    return base + QStringLiteral("/orvel-db-XXXXXX");
+}
 
 // A fresh AppDatabase over "orvel.sqlite" in a temporary folder of its own.
 class DatabaseFixture {
@@ -41,7 +52,7 @@ public:
         db = std::make_unique<AppDatabase>([path = dir.path()] { return path; });
     }
 
-    QTemporaryDir dir;
+    QTemporaryDir dir{scratchTemplate()};
     std::unique_ptr<AppDatabase> db;
 };
 

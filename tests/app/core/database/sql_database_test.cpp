@@ -15,7 +15,7 @@ using namespace orvel;
 using test::DatabaseFixture;
 
 TEST(SqlDatabase, Open_IsLazyAndCreatesTheFileAtTheFirstStatement) {
-    QTemporaryDir dir;
+    QTemporaryDir dir{test::scratchTemplate()};
     int lookups = 0;
     AppDatabase db([&] {
         ++lookups;
@@ -34,7 +34,7 @@ TEST(SqlDatabase, Open_IsLazyAndCreatesTheFileAtTheFirstStatement) {
 }
 
 TEST(SqlDatabase, Open_AFailedLookupFailsTheFirstAndEveryQueuedStatementAlike) {
-    QTemporaryDir dir;
+    QTemporaryDir dir{test::scratchTemplate()};
     std::atomic<int> lookups = 0;
     std::atomic<bool> available = false;
     QSemaphore allQueued;

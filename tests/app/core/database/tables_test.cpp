@@ -220,7 +220,7 @@ TEST(Tables, InsertingOnlyTheRequiredColumnsGivesTheDocumentedDefaults) {
 
         const auto link = c.insertReturning(db->taskLinks(),
                                             TaskLinksCompanion::insert(task.id, ExternalLinkType::confluence,
-                                                                       QStringLiteral("Spec page"),
+                                                                       QStringLiteral("Design page"),
                                                                        QStringLiteral("https://c")));
         EXPECT_EQ(link.type, ExternalLinkType::confluence);
         EXPECT_EQ(c.querySingle(QStringLiteral("SELECT type FROM task_links")).text(u"type"),
