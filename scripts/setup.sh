@@ -21,6 +21,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # running without a display, fonts and icons
   xvfb xauth x11-utils imagemagick fonts-dejavu-core fonts-material-design-icons-iconfont
+  fonts-inter fonts-jetbrains-mono
   dbus-x11 gnome-keyring
 )
 

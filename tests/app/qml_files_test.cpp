@@ -1,9 +1,10 @@
 // Every QML file of the App library compiles without warnings, and every file that needs no outside
-// properties also loads into a window offscreen without a single warning.
+// properties also loads into a window offscreen without a single warning, on an engine that carries the
+// provider container as the app's does.
+#include "app/core/state/view_model.h"
+#include "app/core/storage/app_data_directory_provider.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/test_support.h"
-
-#include <gtest/gtest.h>
 
 #include <QDirIterator>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -19,7 +22,8 @@ QStringList appQmlFiles() {
     QStringList files;
     QDirIterator it(QStringLiteral(":/qt/qml/Orvel"), {QStringLiteral("*.qml")}, QDir::Files,
                     QDirIterator::Subdirectories);
-    while (it.hasNext()) files << it.next();
+    while (it.hasNext())
+        files << it.next();
     files.sort();
     return files;
 }
@@ -39,21 +43,27 @@ TEST(QmlFiles, EveryFileLoadsWithoutWarnings) {
     for (const QString& path : files) {
         orvel::test::QmlWarnings warnings;
         {
+            QTemporaryDir appData;
+            orvel::ProviderContainer container(
+                {orvel::appDataDirectoryProvider.overrideWithValue(appData.path())});
             QQmlEngine engine;
+            orvel::setProviderContainer(engine, &container);
             engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
             QQmlComponent component(&engine, QUrl(QLatin1String("qrc") + path));
-            ASSERT_TRUE(component.isReady()) << path.toStdString() << ": " << component.errorString().toStdString();
+            ASSERT_TRUE(component.isReady())
+                << path.toStdString() << ": " << component.errorString().toStdString();
             if (!needsOutsideProperties(path)) {
                 QQuickWindow window;
                 window.resize(1200, 800);
                 std::unique_ptr<QObject> object(component.create());
                 ASSERT_TRUE(object) << path.toStdString() << ": " << component.errorString().toStdString();
-                if (auto* item = qobject_cast<QQuickItem*>(object.get())) item->setParentItem(window.contentItem());
+                if (auto* item = qobject_cast<QQuickItem*>(object.get()))
+                    item->setParentItem(window.contentItem());
                 window.show();
                 orvel::test::drainEvents();
             }
         }
-        EXPECT_TRUE(warnings.messages().isEmpty())
-            << path.toStdString() << ":\n" << warnings.messages().join('\n').toStdString();
+        EXPECT_TRUE(warnings.messages().isEmpty()) << path.toStdString() << ":\n"
+                                                   << warnings.messages().join('\n').toStdString();
     }
 }

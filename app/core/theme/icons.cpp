@@ -1,0 +1,30 @@
+#include "app/core/theme/icons.h"
+
+#include <QDebug>
+#include <QHash>
+
+namespace orvel {
+
+const QList<Icons::Entry>& Icons::entries() {
+#define ORVEL_ICON_ENTRY(name, codePoint) Entry{#name, codePoint},
+    static const QList<Entry> table{ORVEL_ICONS(ORVEL_ICON_ENTRY)};
+#undef ORVEL_ICON_ENTRY
+    return table;
+}
+
+QString Icons::glyph(const QString& name) {
+    static const QHash<QString, char32_t> byName = [] {
+        QHash<QString, char32_t> map;
+        for (const Entry& entry : entries())
+            map.insert(QString::fromLatin1(entry.name), entry.codePoint);
+        return map;
+    }();
+    const auto found = byName.constFind(name);
+    if (found == byName.cend()) {
+        qWarning().noquote() << "Unknown icon" << name;
+        return {};
+    }
+    return glyphText(*found);
+}
+
+} // namespace orvel

@@ -1,0 +1,152 @@
+#include "app/core/theme/theme.h"
+
+#include "app/core/settings/settings_access.h"
+#include "app/core/state/view_model.h"
+#include "app/core/theme/fonts.h"
+
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QQmlEngine>
+#include <QVariantAnimation>
+
+namespace orvel {
+
+bool useDarkVariant(const QString& themeMode, bool systemDark) {
+    if (themeMode == QLatin1String("light")) return false;
+    if (themeMode == QLatin1String("dark")) return true;
+    return systemDark;
+}
+
+bool platformPaletteIsDark() {
+    const QPalette palette = QGuiApplication::palette();
+    // Dark themes draw windows darker than their text.
+    return palette.color(QPalette::Window).lightnessF() < palette.color(QPalette::WindowText).lightnessF();
+}
+
+Theme::Theme(QObject* parent)
+    : QObject(parent), systemDark_(platformPaletteIsDark()), dark_(systemDark_),
+      palette_(dark_ ? OrvelPalette::dark() : OrvelPalette::light()) {
+    if (qApp) qApp->installEventFilter(this);
+}
+
+Theme::~Theme() = default;
+
+Theme* Theme::create(QQmlEngine* engine, QJSEngine*) {
+    auto* theme = new Theme(nullptr);
+    if (auto* container = providerContainer(engine)) theme->followSettings(*container);
+    return theme;
+}
+
+void Theme::followSettings(ProviderContainer& container) {
+    settings_ = container.listen(
+        settingsRowProvider,
+        [this](const AsyncValue<Setting>& settings) {
+            // While the row is loading or failed the theme follows the system.
+            const Setting* row = settings.valueOrNull();
+            setMode(row ? row->themeMode : QStringLiteral("system"));
+        },
+        ListenOptions{.fireImmediately = true});
+}
+
+void Theme::setMode(const QString& mode) {
+    if (mode_ == mode) return;
+    mode_ = mode;
+    emit modeChanged();
+    update();
+}
+
+bool Theme::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ApplicationPaletteChange && watched == qApp)
+        setSystemDark(platformPaletteIsDark());
+    return QObject::eventFilter(watched, event);
+}
+
+void Theme::setSystemDark(bool dark) {
+    if (systemDark_ == dark) return;
+    systemDark_ = dark;
+    emit systemDarkChanged();
+    update();
+}
+
+void Theme::update() {
+    const bool dark = useDarkVariant(mode_, systemDark_);
+    if (dark == dark_) return;
+    dark_ = dark;
+    emit darkChanged();
+
+    if (animation_) animation_->stop();
+    if (!animated_) {
+        palette_ = targetPalette();
+        emit paletteChanged();
+        return;
+    }
+    if (!animation_) {
+        animation_ = new QVariantAnimation(this);
+        animation_->setDuration(transitionMs);
+        animation_->setStartValue(0.0);
+        animation_->setEndValue(1.0);
+        animation_->setEasingCurve(QEasingCurve::InOutCubic);
+        connect(animation_, &QVariantAnimation::valueChanged, this, [this](const QVariant& t) {
+            palette_ = from_.lerp(targetPalette(), t.toReal());
+            emit paletteChanged();
+        });
+        connect(animation_, &QVariantAnimation::finished, this, [this] {
+            palette_ = targetPalette();
+            emit paletteChanged();
+        });
+    }
+    // A change in mid-animation blends on from the colours on screen.
+    from_ = palette_;
+    animation_->start();
+}
+
+QString Theme::fontFamily() {
+    return uiFontFamily();
+}
+QString Theme::monoFamily() {
+    return monoFontFamily();
+}
+
+QFont Theme::uiFont(qreal pixelSize, int weight) {
+    QFont font(uiFontFamily());
+    font.setPixelSize(qRound(pixelSize));
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return font;
+}
+
+QFont Theme::monoFont(qreal pixelSize, int weight, qreal letterSpacing) {
+    return monoStyle(pixelSize, std::nullopt, letterSpacing, weight).font;
+}
+
+QFont Theme::displaySmall() {
+    return uiFont(36, 800);
+}
+QFont Theme::headlineSmall() {
+    return uiFont(20, 700);
+}
+QFont Theme::titleMedium() {
+    return uiFont(15, 600);
+}
+QFont Theme::bodyLarge() {
+    return uiFont(15, 500);
+}
+QFont Theme::bodyMedium() {
+    return uiFont(13, 500);
+}
+QFont Theme::labelSmall() {
+    return uiFont(11, 700);
+}
+
+QColor Theme::hexColor(const QString& text) {
+    return orvel::hexColor(text);
+}
+QColor Theme::hexColor(const QString& text, const QColor& fallback) {
+    return orvel::hexColor(text, fallback);
+}
+
+ProjectPalette Theme::projectPalette(const QColor& color) {
+    return ProjectPalette::fromColor(color);
+}
+
+} // namespace orvel

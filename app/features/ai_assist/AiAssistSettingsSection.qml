@@ -1,0 +1,12 @@
+import QtQuick
+import QtQuick.Controls
+import Orvel
+
+// The AI Assist pane; its switches come with the on-device suggestions.
+Label {
+    text: "These settings are not available in this version yet."
+    wrapMode: Text.WordWrap
+    font.family: Theme.fontFamily
+    font.pixelSize: 13
+    color: Theme.palette.textMuted
+}

@@ -1,0 +1,12 @@
+import QtQuick
+import QtQuick.Controls
+import Orvel
+
+// The Calendars pane; its accounts and calendars come with calendar sync.
+Label {
+    text: "These settings are not available in this version yet."
+    wrapMode: Text.WordWrap
+    font.family: Theme.fontFamily
+    font.pixelSize: 13
+    color: Theme.palette.textMuted
+}

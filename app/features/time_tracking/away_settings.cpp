@@ -1,0 +1,49 @@
+#include "app/features/time_tracking/away_settings.h"
+
+#include "app/core/settings/settings_access.h"
+#include "app/shared/widgets/settings/general_settings.h"
+
+#include <algorithm>
+
+namespace orvel {
+
+QList<int> awayThresholdChoices(int currentMinutes) {
+    QList<int> minutes{5, 10, 15, 20, 30, 45, 60};
+    if (!minutes.contains(currentMinutes)) minutes << currentMinutes;
+    std::sort(minutes.begin(), minutes.end());
+    return minutes;
+}
+
+AwaySettingsModel::AwaySettingsModel(QObject* parent)
+    : ViewModel(parent), thresholdOptions_(new OptionListModel(this)) {}
+
+void AwaySettingsModel::bind(ProviderContainer&) {
+    watch(settingsRowProvider, [this](const AsyncValue<Setting>& settings) {
+        const Setting* row = settings.valueOrNull();
+        if (!row) return;
+        const int threshold = int(row->awayThresholdMinutes);
+        if (ready_ && enabled_ == row->awayDetectionEnabled && threshold_ == threshold) return;
+        ready_ = true;
+        enabled_ = row->awayDetectionEnabled;
+        threshold_ = threshold;
+        QList<OptionListModel::Option> options;
+        for (int minutes : awayThresholdChoices(threshold_))
+            options.push_back({minutes, QStringLiteral("%1 min").arg(minutes)});
+        thresholdOptions_->setOptions(options);
+        emit changed();
+    });
+}
+
+void AwaySettingsModel::setDetectionEnabled(bool enabled) {
+    // Turning detection on also asks for permission to notify; that request comes with the notification
+    // client of the nudges.
+    saveInBackground(container().read(settingsWriterProvider)->setAwayDetectionEnabled(enabled),
+                     QStringLiteral("away detection"));
+}
+
+void AwaySettingsModel::chooseThreshold(int minutes) {
+    saveInBackground(container().read(settingsWriterProvider)->setAwayThresholdMinutes(minutes),
+                     QStringLiteral("the away threshold"));
+}
+
+} // namespace orvel

@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvel
+
+// Draws the current snack bar of a messenger at the bottom centre of its parent.
+//
+//   SnackBarMessenger { id: messenger }
+//   SnackBarHost { messenger: messenger }
+//   … messenger.showSelfDismissing("Moved 3 tasks to today", "Undo")
+Item {
+    id: host
+
+    required property SnackBarMessenger messenger
+    readonly property SnackBar snackBar: messenger.current
+
+    anchors.fill: parent
+    z: 100
+
+    Rectangle {
+        id: bar
+
+        objectName: "snack-bar"
+        visible: host.snackBar !== null
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 24
+        width: Math.min(host.width - 48, Math.max(280, row.implicitWidth + 32))
+        height: row.implicitHeight + 20
+        radius: 12
+        color: Theme.dark ? "#E9EEF2" : "#14293D"
+
+        BoxShadows {
+            radius: 12
+            layers: [Theme.palette.raisedShadow]
+        }
+
+        RowLayout {
+            id: row
+
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 8
+            spacing: 12
+
+            Label {
+                text: host.snackBar ? host.snackBar.text : ""
+                wrapMode: Text.WordWrap
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                font.weight: Font.Medium
+                color: Theme.dark ? "#14293D" : "#FFFFFF"
+                Layout.fillWidth: true
+                Accessible.role: Accessible.AlertMessage
+            }
+
+            Button {
+                visible: host.snackBar !== null && host.snackBar.actionLabel.length > 0
+                text: host.snackBar ? host.snackBar.actionLabel : ""
+                flat: true
+                font.family: Theme.fontFamily
+                font.weight: Font.Bold
+                Material.foreground: Theme.dark ? Theme.accentInk : Theme.accentInkDark
+                onClicked: host.snackBar.triggerAction()
+            }
+        }
+    }
+}

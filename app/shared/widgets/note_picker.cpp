@@ -1,0 +1,84 @@
+#include "app/shared/widgets/note_picker.h"
+
+#include "app/core/state/state_error.h"
+
+namespace orvel {
+
+// The notes data-access object's live list of all notes joins here once it exists; until then the
+// picker says that notes are unavailable.
+const StreamProvider<QList<Note>> notePickerNotesProvider{
+    "notePickerNotesProvider",
+    [](Ref&) -> Stream<QList<Note>> { throw StateError("The notes list is not available in this build"); },
+    Lifetime::autoDispose};
+
+QList<NotePickerEntry> notePickerEntries(const QList<Note>& notes, const QSet<QString>& excludeIds) {
+    QList<NotePickerEntry> entries;
+    for (const Note& note : notes) {
+        if (excludeIds.contains(note.id)) continue;
+        entries.push_back({note.id, note.title.isEmpty() ? QStringLiteral("Untitled note") : note.title});
+    }
+    return entries;
+}
+
+int NotePickerListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(entries_.size());
+}
+
+QVariant NotePickerListModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+    const NotePickerEntry& entry = entries_[index.row()];
+    switch (role) {
+    case IdRole:
+        return entry.id;
+    case TitleRole:
+    case Qt::DisplayRole:
+        return entry.title;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> NotePickerListModel::roleNames() const {
+    return {{IdRole, "noteId"}, {TitleRole, "title"}};
+}
+
+void NotePickerListModel::setEntries(QList<NotePickerEntry> entries) {
+    if (entries == entries_) return;
+    beginResetModel();
+    entries_ = std::move(entries);
+    endResetModel();
+}
+
+NotePickerModel::NotePickerModel(QObject* parent) : ViewModel(parent), list_(new NotePickerListModel(this)) {}
+
+void NotePickerModel::setExcludeIds(const QStringList& ids) {
+    if (excludeIds_ == ids) return;
+    excludeIds_ = ids;
+    emit excludeIdsChanged();
+    refresh();
+}
+
+void NotePickerModel::bind(ProviderContainer&) {
+    watch(notePickerNotesProvider, [this](const AsyncValue<QList<Note>>& notes) {
+        source_ = notes;
+        refresh();
+    });
+}
+
+void NotePickerModel::refresh() {
+    QString status;
+    if (source_.hasValue() && !source_.hasError()) {
+        const QSet<QString> excluded(excludeIds_.cbegin(), excludeIds_.cend());
+        QList<NotePickerEntry> entries = notePickerEntries(source_.value(), excluded);
+        status = entries.isEmpty() ? QStringLiteral("empty") : QStringLiteral("ready");
+        list_->setEntries(std::move(entries));
+    } else {
+        status = source_.hasError() ? QStringLiteral("error") : QStringLiteral("loading");
+        list_->setEntries({});
+    }
+    if (status == status_) return;
+    status_ = status;
+    emit statusChanged();
+}
+
+} // namespace orvel

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/core/database/tables/notes.h"
+#include "app/core/state/view_model.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QSet>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+namespace orvel {
+
+// All notes that are not archived, most recently updated first.
+extern const StreamProvider<QList<Note>> notePickerNotesProvider;
+
+struct NotePickerEntry {
+    QString id;
+    QString title; // "Untitled note" for an empty title; a title of spaces stays as it is
+    bool operator==(const NotePickerEntry&) const = default;
+};
+
+// The notes the picker lists: every note whose id is not left out, in the given order.
+QList<NotePickerEntry> notePickerEntries(const QList<Note>& notes, const QSet<QString>& excludeIds);
+
+class NotePickerListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ANONYMOUS
+public:
+    enum Role { IdRole = Qt::UserRole + 1, TitleRole };
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void setEntries(QList<NotePickerEntry> entries);
+
+private:
+    QList<NotePickerEntry> entries_;
+};
+
+// The "Link a note" dialog's list: the live notes less the ones to leave out.
+class NotePickerModel : public ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QStringList excludeIds READ excludeIds WRITE setExcludeIds NOTIFY excludeIdsChanged)
+    // "loading", "error", "empty" or "ready".
+    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
+    Q_PROPERTY(orvel::NotePickerListModel* notes READ notes CONSTANT)
+public:
+    explicit NotePickerModel(QObject* parent = nullptr);
+
+    QStringList excludeIds() const { return excludeIds_; }
+    void setExcludeIds(const QStringList& ids);
+    QString status() const { return status_; }
+    NotePickerListModel* notes() const { return list_; }
+
+signals:
+    void excludeIdsChanged();
+    void statusChanged();
+
+protected:
+    void bind(ProviderContainer& container) override;
+
+private:
+    void refresh();
+
+    QStringList excludeIds_;
+    AsyncValue<QList<Note>> source_ = AsyncValue<QList<Note>>::loading();
+    QString status_ = QStringLiteral("loading");
+    NotePickerListModel* list_;
+};
+
+} // namespace orvel

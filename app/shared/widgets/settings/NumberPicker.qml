@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Controls
+import Orvel
+
+// A drop-down of whole-number options (an OptionListModel: value and label), drawn in the mono style.
+// Its colours are fixed: it reads the same in the light and the dark theme.
+ComboBox {
+    id: picker
+
+    // The selected value; the options' labels show it.
+    property int value
+    signal chosen(int value)
+
+    textRole: "label"
+    valueRole: "value"
+    currentIndex: model ? model.indexOfValue(value) : -1
+    onActivated: index => {
+        const chosenValue = valueAt(index)
+        if (chosenValue !== undefined && chosenValue !== null) picker.chosen(chosenValue)
+    }
+    implicitHeight: 36
+    font: Theme.monoFont(12, 700)
+    leftPadding: 10
+    rightPadding: 30
+
+    contentItem: Label {
+        text: picker.displayText
+        font: picker.font
+        color: "#14293D"
+        elide: Text.ElideRight
+        verticalAlignment: Text.AlignVCenter
+        leftPadding: 0
+    }
+
+    indicator: IconLabel {
+        x: picker.width - width - 9
+        anchors.verticalCenter: parent.verticalCenter
+        glyph: Icons.expandMore
+        size: 17
+        color: "#9AA8B4"
+    }
+
+    background: Rectangle {
+        radius: 10
+        color: "#FFFFFF"
+        border.width: picker.activeFocus ? 1.4 : 1
+        border.color: picker.activeFocus ? Theme.accent : "#1F142940"
+    }
+
+    delegate: ItemDelegate {
+        required property int index
+        required property string label
+
+        width: ListView.view ? ListView.view.width : implicitWidth
+        highlighted: picker.highlightedIndex === index
+        contentItem: Label {
+            text: label
+            font: Theme.monoFont(12, 700)
+            color: "#14293D"
+            elide: Text.ElideRight
+        }
+    }
+
+    popup: Popup {
+        y: picker.height + 4
+        width: picker.width
+        implicitHeight: Math.min(contentItem.implicitHeight + 8, 320)
+        padding: 4
+
+        contentItem: ListView {
+            clip: true
+            implicitHeight: contentHeight
+            model: picker.delegateModel
+            currentIndex: picker.highlightedIndex
+            ScrollIndicator.vertical: ScrollIndicator {}
+        }
+
+        background: Rectangle {
+            radius: 12
+            color: "#FFFFFF"
+            border.width: 0.5
+            border.color: "#1F142940"
+
+            BoxShadows {
+                radius: 12
+                layers: [Theme.palette.raisedShadow]
+            }
+        }
+    }
+}

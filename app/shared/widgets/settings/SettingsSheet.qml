@@ -1,0 +1,61 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Orvel
+
+// The settings sheet: a dialog over the window with the category rail on the left and the selected
+// category's pane on the right. Each opening starts afresh on General with an empty search.
+//
+//   SettingsSheet { id: settingsSheet }   …   settingsSheet.open()
+Popup {
+    id: sheet
+
+    // The open sheet's state (null while closed).
+    readonly property SettingsSheetModel model: content.item ? content.item.model : null
+    readonly property size sheetSize: SettingsSheetLayout.sheetSize(parent ? parent.width : 0,
+                                                                    parent ? parent.height : 0)
+
+    parent: Overlay.overlay
+    modal: true
+    focus: true
+    padding: 0
+    width: sheetSize.width
+    height: sheetSize.height
+    x: parent ? Math.round((parent.width - width) / 2) : 0
+    y: parent ? Math.round((parent.height - height) / 2) : 0
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    font.family: Theme.fontFamily
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.accent: Theme.accent
+    Material.background: Theme.palette.surface
+    Material.foreground: Theme.palette.textPrimary
+
+    Overlay.modal: Rectangle {
+        color: Theme.sheetBarrier
+    }
+
+    background: Rectangle {
+        radius: 16
+        color: Theme.palette.surface
+        border.width: 0.5
+        border.color: Theme.palette.border
+
+        BoxShadows {
+            radius: 16
+            layers: [
+                { color: "#4D142940", offsetX: 0, offsetY: 24, blur: 60 },
+                { color: "#1F142940", offsetX: 0, offsetY: 2, blur: 8 }
+            ]
+        }
+    }
+
+    contentItem: Loader {
+        id: content
+
+        active: sheet.visible
+        sourceComponent: SettingsSheetContent {
+            onCloseRequested: sheet.close()
+        }
+    }
+}

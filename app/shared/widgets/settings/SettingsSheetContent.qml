@@ -1,0 +1,150 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvel
+
+// The inside of the settings sheet: rail and pane, over one SettingsSheetModel.
+RowLayout {
+    id: content
+
+    readonly property SettingsSheetModel model: sheetModel
+    signal closeRequested
+
+    spacing: 0
+
+    SettingsSheetModel {
+        id: sheetModel
+    }
+
+    SettingsRail {
+        model: sheetModel
+        Layout.fillHeight: true
+        Layout.preferredWidth: SettingsSheetLayout.railWidth(content.width)
+    }
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.fillHeight: true
+        spacing: 0
+
+        // Header: the category and its description, and the close button.
+        Item {
+            Layout.fillWidth: true
+            implicitHeight: header.implicitHeight + 20 + 14
+
+            RowLayout {
+                id: header
+
+                anchors.fill: parent
+                anchors.leftMargin: 24
+                anchors.rightMargin: 16
+                anchors.topMargin: 20
+                anchors.bottomMargin: 14
+                spacing: 12
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 3
+
+                    Label {
+                        text: sheetModel.title
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 20
+                        font.weight: Font.ExtraBold
+                        color: Theme.palette.textPrimary
+                        elide: Text.ElideRight
+                        Layout.fillWidth: true
+                    }
+
+                    Label {
+                        text: sheetModel.description
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 13
+                        color: Theme.palette.textSecondary
+                        wrapMode: Text.WordWrap
+                        Layout.fillWidth: true
+                    }
+                }
+
+                ToolButton {
+                    objectName: "settings-close"
+                    Layout.alignment: Qt.AlignTop
+                    implicitWidth: 36
+                    implicitHeight: 36
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 400
+                    ToolTip.text: "Close"
+                    Accessible.name: "Close"
+                    onClicked: content.closeRequested()
+
+                    contentItem: IconLabel {
+                        glyph: Icons.close
+                        size: 18
+                        color: Theme.palette.textSecondary
+                    }
+                }
+            }
+
+            Rectangle {
+                anchors.bottom: parent.bottom
+                width: parent.width
+                height: 0.5
+                color: Theme.palette.hairline
+            }
+        }
+
+        ScrollView {
+            id: body
+
+            objectName: "settings-pane-" + sheetModel.selected
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentWidth: availableWidth
+            clip: true
+
+            Loader {
+                width: body.availableWidth
+                // Only the selected category's pane exists.
+                sourceComponent: {
+                    switch (sheetModel.selected) {
+                    case "general": return generalPane
+                    case "calendars": return calendarsPane
+                    case "meetings": return meetingsPane
+                    case "nudges": return nudgesPane
+                    case "quickCapture": return quickCapturePane
+                    case "sourceControl": return sourceControlPane
+                    case "aiAssist": return aiAssistPane
+                    case "agents": return agentsPane
+                    case "backup": return backupPane
+                    }
+                    return null
+                }
+            }
+        }
+    }
+
+    Component { id: generalPane; PaneFrame { GeneralSettingsPane { Layout.fillWidth: true } } }
+    Component { id: calendarsPane; PaneFrame { CalendarAccountsSection { Layout.fillWidth: true } } }
+    Component { id: meetingsPane; PaneFrame { JoinOverlayPreviewSection { Layout.fillWidth: true } } }
+    Component { id: nudgesPane; PaneFrame { NudgeSettingsSection { Layout.fillWidth: true } } }
+    Component { id: quickCapturePane; PaneFrame { QuickCaptureSettingsSection { Layout.fillWidth: true } } }
+    Component { id: sourceControlPane; PaneFrame { GitHubSettingsSection { Layout.fillWidth: true } } }
+    Component { id: aiAssistPane; PaneFrame { AiAssistSettingsSection { Layout.fillWidth: true } } }
+    Component { id: agentsPane; PaneFrame { McpServerSettingsSection { Layout.fillWidth: true } } }
+    Component { id: backupPane; PaneFrame { BackupSettingsSection { Layout.fillWidth: true } } }
+
+    // The padding around a pane's groups.
+    component PaneFrame: Item {
+        default property alias groups: column.data
+        implicitHeight: column.implicitHeight + 18 + 24
+
+        ColumnLayout {
+            id: column
+
+            x: 24
+            y: 18
+            width: parent.width - 48
+            spacing: 0
+        }
+    }
+}

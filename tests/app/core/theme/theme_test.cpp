@@ -1,0 +1,116 @@
+#include "app/core/settings/settings_access.h"
+#include "app/core/theme/fonts.h"
+#include "app/core/theme/icons.h"
+#include "app/core/theme/theme.h"
+#include "tests/support/test_support.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPalette>
+#include <QRawFont>
+#include <gtest/gtest.h>
+
+using namespace orvel;
+
+namespace {
+
+// Switches the application palette for the life of the object.
+class ScopedPlatformPalette {
+public:
+    explicit ScopedPlatformPalette(bool dark) : previous_(QGuiApplication::palette()) {
+        QPalette palette;
+        palette.setColor(QPalette::Window, dark ? QColor(0x20, 0x20, 0x20) : QColor(0xF0, 0xF0, 0xF0));
+        palette.setColor(QPalette::WindowText, dark ? QColor(0xF0, 0xF0, 0xF0) : QColor(0x20, 0x20, 0x20));
+        QGuiApplication::setPalette(palette);
+    }
+    ~ScopedPlatformPalette() { QGuiApplication::setPalette(previous_); }
+
+private:
+    QPalette previous_;
+};
+
+} // namespace
+
+TEST(Theme, ModeForcesTheVariantOrFollowsTheSystem) {
+    struct Case {
+        const char* mode;
+        bool systemDark;
+        bool dark;
+    };
+    const Case cases[] = {
+        {"light", true, false}, {"dark", false, true},  {"system", true, true}, {"system", false, false},
+        {"", true, true},       {"Dark", false, false}, {"sepia", true, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(useDarkVariant(QString::fromLatin1(c.mode), c.systemDark), c.dark)
+            << '"' << c.mode << "\" with a " << (c.systemDark ? "dark" : "light") << " system";
+}
+
+TEST(Theme, FollowsThePlatformPaletteLiveInSystemMode) {
+    ScopedPlatformPalette light(false);
+    Theme theme(nullptr);
+    theme.setAnimated(false);
+    EXPECT_FALSE(theme.isDark());
+    {
+        ScopedPlatformPalette dark(true);
+        EXPECT_TRUE(theme.systemDark());
+        EXPECT_TRUE(theme.isDark());
+        EXPECT_EQ(theme.palette(), OrvelPalette::dark());
+
+        theme.setMode(QStringLiteral("light"));
+        EXPECT_FALSE(theme.isDark()) << "a forced mode ignores the system";
+        EXPECT_EQ(theme.palette(), OrvelPalette::light());
+    }
+    theme.setMode(QStringLiteral("system"));
+    EXPECT_FALSE(theme.isDark());
+}
+
+TEST(Theme, FollowsTheStoredThemeModeAndBlendsIntoTheNewPalette) {
+    ScopedPlatformPalette light(false);
+    auto writer = std::make_shared<MemorySettingsWriter>();
+    ProviderContainer overridden({settingsWriterProvider.overrideWithValue(writer)});
+    Theme theme(nullptr);
+    theme.followSettings(overridden);
+    EXPECT_EQ(theme.mode(), "system");
+    EXPECT_FALSE(theme.isDark());
+
+    int paletteChanges = 0;
+    QObject::connect(&theme, &Theme::paletteChanged, [&] { ++paletteChanges; });
+    test::await(writer->setThemeMode(QStringLiteral("dark")));
+    EXPECT_EQ(theme.mode(), "dark");
+    EXPECT_TRUE(theme.isDark()) << "the variant switches at once";
+    ASSERT_TRUE(test::waitUntil([&] { return theme.palette() == OrvelPalette::dark(); }));
+    EXPECT_GT(paletteChanges, 1) << "the palette blends over several frames";
+}
+
+TEST(Theme, FontsAndMonoStyle) {
+    const QStringList families = QFontDatabase::families();
+    EXPECT_TRUE(families.contains(uiFontFamily(), Qt::CaseInsensitive)) << uiFontFamily().toStdString();
+    EXPECT_TRUE(families.contains(monoFontFamily(), Qt::CaseInsensitive)) << monoFontFamily().toStdString();
+
+    const TextStyle mono = monoStyle(12);
+    EXPECT_EQ(mono.font.pixelSize(), 12);
+    EXPECT_EQ(mono.font.weight(), QFont::DemiBold);
+    EXPECT_EQ(mono.font.family(), monoFontFamily());
+    EXPECT_EQ(mono.color, QColor::fromRgba(0xFF9AA8B4));
+    EXPECT_EQ(mono.font.letterSpacing(), 0);
+
+    const TextStyle custom = monoStyle(10.5, QColor(Qt::red), 0.4, 700);
+    EXPECT_EQ(custom.font.pixelSize(), 11);
+    EXPECT_EQ(custom.font.weight(), QFont::Bold);
+    EXPECT_EQ(custom.color, QColor(Qt::red));
+    EXPECT_NEAR(custom.font.letterSpacing(), 0.4, 1.0 / 64) << "fonts keep spacing in 64ths";
+}
+
+TEST(Icons, EveryIconIsAGlyphOfTheInstalledFont) {
+    const QString path =
+        QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
+    QRawFont font(path, 16);
+    ASSERT_TRUE(font.isValid()) << "install fonts-material-design-icons-iconfont";
+    EXPECT_EQ(font.familyName(), Icons::family());
+    for (const Icons::Entry& entry : Icons::entries())
+        EXPECT_TRUE(font.supportsCharacter(entry.codePoint))
+            << entry.name << " U+" << QString::number(entry.codePoint, 16).toStdString();
+    EXPECT_EQ(Icons::glyph(QStringLiteral("settings")), QString(QChar(0xe8b8)));
+    EXPECT_EQ(Icons::settings(), QString(QChar(0xe8b8)));
+}

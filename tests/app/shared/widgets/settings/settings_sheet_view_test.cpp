@@ -1,0 +1,148 @@
+// The settings sheet on screen: it opens on General, follows the rail, and renders in the light and the
+// dark theme without a single QML warning. With ORVEL_SCREENSHOT_DIR set it saves what it drew there.
+#include "app/core/settings/settings_access.h"
+#include "app/core/state/view_model.h"
+#include "app/core/theme/theme.h"
+#include "app/shared/widgets/settings/settings_sheet_model.h"
+#include "tests/support/qml_warnings.h"
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+using namespace orvel;
+
+namespace {
+
+const char* const sheetHost = R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Orvel
+
+ApplicationWindow {
+    width: 1200
+    height: 800
+    visible: true
+    font.family: Theme.fontFamily
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.accent: Theme.accent
+    color: Theme.palette.background
+    property alias sheet: sheet
+
+    SettingsSheet {
+        id: sheet
+    }
+}
+)";
+
+struct SheetWindow {
+    std::shared_ptr<MemorySettingsWriter> writer = std::make_shared<MemorySettingsWriter>();
+    ProviderContainer container{{settingsWriterProvider.overrideWithValue(writer)}};
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+
+    SheetWindow() {
+        setProviderContainer(engine, &container);
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        // A local URL keeps loading synchronous; nothing is read from it.
+        component.setData(sheetHost,
+                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("SheetHost.qml"))));
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        if (!window) ADD_FAILURE() << component.errorString().toStdString();
+    }
+
+    QObject* sheet() const { return window->property("sheet").value<QObject*>(); }
+    SettingsSheetModel* model() const { return sheet()->property("model").value<SettingsSheetModel*>(); }
+    // Walks the visual tree: list delegates have no QObject parent to find them by.
+    QQuickItem* find(const QString& name) const {
+        QQuickItem* root = window->contentItem();
+        while (root->parentItem())
+            root = root->parentItem();
+        return findIn(root, name);
+    }
+    static QQuickItem* findIn(QQuickItem* item, const QString& name) {
+        if (item->objectName() == name && item->isVisible()) return item;
+        for (QQuickItem* child : item->childItems())
+            if (QQuickItem* found = findIn(child, name)) return found;
+        return nullptr;
+    }
+
+    bool open() {
+        QMetaObject::invokeMethod(sheet(), "open");
+        return test::waitUntil([&] { return sheet()->property("opened").toBool() && model(); });
+    }
+
+    void screenshot(const QString& name) const {
+        const QString directory = qEnvironmentVariable("ORVEL_SCREENSHOT_DIR");
+        if (directory.isEmpty()) return;
+        QDir().mkpath(directory);
+        const QImage image = window->grabWindow();
+        EXPECT_FALSE(image.isNull());
+        image.save(QDir(directory).filePath(name + QStringLiteral(".png")));
+    }
+};
+
+} // namespace
+
+TEST(SettingsSheetView, RendersInLightAndDarkWithoutWarnings) {
+    test::QmlWarnings warnings;
+    {
+        SheetWindow view;
+        ASSERT_TRUE(view.window);
+        ASSERT_TRUE(view.open());
+        Theme* theme = view.engine.singletonInstance<Theme*>(qmlTypeId("Orvel", 1, 0, "Theme"));
+        ASSERT_TRUE(theme);
+        theme->setAnimated(false);
+        EXPECT_TRUE(view.find(QStringLiteral("settings-pane-general")));
+        EXPECT_TRUE(view.find(QStringLiteral("settings-start-hour")));
+        EXPECT_TRUE(view.find(QStringLiteral("settings-away-enabled")));
+
+        test::await(view.writer->setThemeMode(QStringLiteral("light")));
+        test::drainEvents();
+        EXPECT_FALSE(theme->isDark());
+        view.screenshot(QStringLiteral("settings-sheet-light"));
+
+        test::await(view.writer->setThemeMode(QStringLiteral("dark")));
+        test::drainEvents();
+        EXPECT_EQ(theme->mode(), "dark");
+        EXPECT_TRUE(theme->isDark()) << "the open sheet re-themes at once";
+        view.screenshot(QStringLiteral("settings-sheet-dark"));
+
+        view.model()->setQuery(QStringLiteral("token"));
+        test::drainEvents();
+        view.screenshot(QStringLiteral("settings-sheet-search"));
+    }
+    EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
+}
+
+TEST(SettingsSheetView, TheRailSelectsThePaneAndEachOpeningStartsOnGeneral) {
+    test::QmlWarnings warnings;
+    {
+        SheetWindow view;
+        ASSERT_TRUE(view.window);
+        ASSERT_TRUE(view.open());
+        QQuickItem* backup = view.find(QStringLiteral("settings-category-backup"));
+        ASSERT_TRUE(backup);
+        QMetaObject::invokeMethod(backup, "clicked");
+        ASSERT_TRUE(test::waitUntil([&] { return view.find(QStringLiteral("settings-pane-backup")); }));
+        EXPECT_EQ(view.model()->title(), "Backup & Restore");
+
+        view.model()->setQuery(QStringLiteral("git"));
+        test::drainEvents();
+        EXPECT_TRUE(view.find(QStringLiteral("settings-pane-backup"))) << "filtering keeps the pane";
+
+        QMetaObject::invokeMethod(view.sheet(), "close");
+        ASSERT_TRUE(test::waitUntil([&] { return !view.sheet()->property("visible").toBool(); }));
+        ASSERT_TRUE(view.open());
+        EXPECT_EQ(view.model()->selected(), "general");
+        EXPECT_EQ(view.model()->query(), "");
+    }
+    EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
+}
