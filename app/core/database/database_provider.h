@@ -26,4 +26,16 @@ inline const Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider{
 //       "tasksDaoProvider", [](Ref& ref) { return &ref.watch(appDatabaseProvider)->tasksDao(); }};
 // Each data-access object adds its providers below.
 
+inline const Provider<MeetingsDao*> meetingsDaoProvider{
+    "meetingsDaoProvider", [](Ref& ref) { return &ref.watch(appDatabaseProvider)->meetingsDao(); }};
+inline const Provider<MeetingRecordingsDao*> meetingRecordingsDaoProvider{
+    "meetingRecordingsDaoProvider",
+    [](Ref& ref) { return &ref.watch(appDatabaseProvider)->meetingRecordingsDao(); }};
+inline const Provider<CalendarAccountsDao*> calendarAccountsDaoProvider{
+    "calendarAccountsDaoProvider",
+    [](Ref& ref) { return &ref.watch(appDatabaseProvider)->calendarAccountsDao(); }};
+inline const Provider<CalendarSubscriptionsDao*> calendarSubscriptionsDaoProvider{
+    "calendarSubscriptionsDaoProvider",
+    [](Ref& ref) { return &ref.watch(appDatabaseProvider)->calendarSubscriptionsDao(); }};
+
 } // namespace orvel
