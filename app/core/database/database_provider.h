@@ -26,4 +26,10 @@ inline const Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider{
 //       "tasksDaoProvider", [](Ref& ref) { return &ref.watch(appDatabaseProvider)->tasksDao(); }};
 // Each data-access object adds its providers below.
 
+inline const Provider<TasksDao*> tasksDaoProvider{
+    "tasksDaoProvider", [](Ref& ref) { return &ref.watch(appDatabaseProvider)->tasksDao(); }};
+
+inline const Provider<AgentRunsDao*> agentRunsDaoProvider{
+    "agentRunsDaoProvider", [](Ref& ref) { return &ref.watch(appDatabaseProvider)->agentRunsDao(); }};
+
 } // namespace orvel
