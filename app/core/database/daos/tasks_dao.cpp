@@ -67,6 +67,8 @@ template <typename T> std::optional<T> presentValue(const ColumnValue<T>& v) {
 
 } // namespace
 
+// Task writes close agent runs inside their own transactions on the worker, where the database's getters
+// must not be called: the runs object is fetched here, on the UI thread, once.
 TasksDao::TasksDao(AppDatabase& db) : db_(db), agentRuns_(db.agentRunsDao()) {}
 
 QDateTime TasksDao::dayOf(const QDateTime& d) {

@@ -307,3 +307,42 @@ TEST_F(TaskQueriesTest, TaskWithProjectAndLinkedNotes) {
         noteIds << n.id;
     EXPECT_EQ(noteIds, (QStringList{newer, older}));
 }
+
+TEST_F(TaskQueriesTest, DayAndRangeReads_FilterAndOrderAsTheScreensExpect) {
+    using S = TaskStatus;
+    auto add = [&](const char* title, S status, std::optional<QDateTime> scheduled,
+                   std::optional<qint64> order, std::optional<QDateTime> due = std::nullopt,
+                   std::optional<QDateTime> completed = std::nullopt) {
+        auto t = taskWith(QString::fromLatin1(title), status, due, scheduled, completed);
+        t.sortOrder = order;
+        return addTask(t);
+    };
+    const QString lateToday = add("today, order 2", S::todo, local(2024, 3, 12), 2);
+    const QString earlyToday = add("today, order 1", S::done, local(2024, 3, 12), 1, std::nullopt, today());
+    const QString tomorrow = add("tomorrow", S::todo, local(2024, 3, 13), 0, local(2024, 3, 20));
+    const QString doneAtMidnight = add("completed at the next midnight", S::done, std::nullopt, std::nullopt,
+                                       std::nullopt, local(2024, 3, 13));
+    const QString waitingDated =
+        add("waiting, dated", S::waiting, std::nullopt, std::nullopt, local(2024, 3, 14));
+    const QString inProgressDated =
+        add("in progress, dated", S::inProgress, std::nullopt, 5, local(2024, 3, 15));
+
+    EXPECT_EQ(test::idsOf(test::await(dao().watchTodayWithProject(local(2024, 3, 12, 18)).first())),
+              (QStringList{earlyToday, lateToday}));
+    EXPECT_EQ(test::idsOf(test::await(dao().watchOpenScheduledOnWithProject(today()).first())),
+              QStringList{lateToday});
+    EXPECT_EQ(test::idsOf(test::await(dao().watchInRangeWithProject(today(), local(2024, 3, 14)).first())),
+              (QStringList{earlyToday, lateToday, tomorrow}));
+    EXPECT_EQ(test::idsOf(test::await(dao().watchTasksForDate(local(2024, 3, 13, 9)).first())),
+              QStringList{tomorrow});
+    EXPECT_EQ(test::idsOf(test::await(dao().watchCompletedOnWithProject(today()).first())),
+              QStringList{earlyToday});
+    EXPECT_EQ(test::idsOf(test::await(dao().watchCompletedOnWithProject(local(2024, 3, 13)).first())),
+              QStringList{doneAtMidnight});
+    // Dated and carried forward: waiting tasks are not, and the earliest due day comes first.
+    EXPECT_EQ(test::idsOf(test::await(dao().watchOpenDatedWithProject().first())),
+              (QStringList{inProgressDated, tomorrow}));
+    EXPECT_EQ(test::idsOf(test::await(dao().watchOpenDueBefore(local(2024, 3, 16)).first())),
+              QStringList{inProgressDated});
+    Q_UNUSED(waitingDated);
+}
