@@ -37,5 +37,10 @@ inline const Provider<CalendarAccountsDao*> calendarAccountsDaoProvider{
 inline const Provider<CalendarSubscriptionsDao*> calendarSubscriptionsDaoProvider{
     "calendarSubscriptionsDaoProvider",
     [](Ref& ref) { return &ref.watch(appDatabaseProvider)->calendarSubscriptionsDao(); }};
+inline const Provider<TasksDao*> tasksDaoProvider{
+    "tasksDaoProvider", [](Ref& ref) { return &ref.watch(appDatabaseProvider)->tasksDao(); }};
+
+inline const Provider<AgentRunsDao*> agentRunsDaoProvider{
+    "agentRunsDaoProvider", [](Ref& ref) { return &ref.watch(appDatabaseProvider)->agentRunsDao(); }};
 
 } // namespace orvel
