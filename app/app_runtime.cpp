@@ -7,6 +7,7 @@
 #include "app/orvel_app.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -70,6 +71,8 @@ void AppRuntime::shutdown() {
 
 void AppRuntime::bindUiToolkit() {
     if (qmlEngine_) return;
+    // The app speaks US English only: dates, numbers and the toolkit's own texts follow it.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     qmlEngine_ = std::make_unique<QQmlEngine>();
     qmlEngine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
