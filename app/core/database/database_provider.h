@@ -42,5 +42,19 @@ inline const Provider<TasksDao*> tasksDaoProvider{
 
 inline const Provider<AgentRunsDao*> agentRunsDaoProvider{
     "agentRunsDaoProvider", [](Ref& ref) { return &ref.watch(appDatabaseProvider)->agentRunsDao(); }};
+inline const Provider<NotesDao*> notesDaoProvider{
+    "notesDaoProvider", [](Ref& ref) { return &ref.watch(appDatabaseProvider)->notesDao(); }};
+inline const Provider<ArticlesDao*> articlesDaoProvider{
+    "articlesDaoProvider", [](Ref& ref) { return &ref.watch(appDatabaseProvider)->articlesDao(); }};
+inline const Provider<GithubConnectionsDao*> githubConnectionsDaoProvider{
+    "githubConnectionsDaoProvider",
+    [](Ref& ref) { return &ref.watch(appDatabaseProvider)->githubConnectionsDao(); }};
+inline const Provider<ProjectRoutingDecisionsDao*> projectRoutingDecisionsDaoProvider{
+    "projectRoutingDecisionsDaoProvider",
+    [](Ref& ref) { return &ref.watch(appDatabaseProvider)->projectRoutingDecisionsDao(); }};
+inline const Provider<TimeEntriesDao*> timeEntriesDaoProvider{
+    "timeEntriesDaoProvider", [](Ref& ref) { return &ref.watch(appDatabaseProvider)->timeEntriesDao(); }};
+inline const Provider<WorkSessionsDao*> workSessionsDaoProvider{
+    "workSessionsDaoProvider", [](Ref& ref) { return &ref.watch(appDatabaseProvider)->workSessionsDao(); }};
 
 } // namespace orvel
