@@ -5,6 +5,14 @@
 // invalidates appDatabaseProvider; everything below then rebuilds against the new database object.
 
 #include "app/core/database/app_database.h"
+#include "app/core/database/daos/day_plan_dismissals_dao.h"
+#include "app/core/database/daos/day_reflections_dao.h"
+#include "app/core/database/daos/projects_dao.h"
+#include "app/core/database/daos/search_dao.h"
+#include "app/core/database/daos/sent_nudges_dao.h"
+#include "app/core/database/daos/settings_dao.h"
+#include "app/core/database/daos/spaces_dao.h"
+#include "app/core/database/daos/untracked_gap_dismissals_dao.h"
 #include "app/core/state/provider.h"
 #include "app/core/storage/app_data_directory_provider.h"
 
@@ -25,5 +33,60 @@ inline const Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider{
 //   inline const Provider<TasksDao*> tasksDaoProvider{
 //       "tasksDaoProvider", [](Ref& ref) { return &ref.watch(appDatabaseProvider)->tasksDao(); }};
 // Each data-access object adds its providers below.
+
+// The data-access objects below are handed out as shared pointers that keep their database alive.
+// A new database can then never reuse the address of an old object, which would make the provider's
+// value look unchanged and leave its watchers (live queries) on the closed database.
+template <typename Dao, Dao& (AppDatabase::*getter)() const>
+std::shared_ptr<Dao> daoOfDatabase(const std::shared_ptr<AppDatabase>& database) {
+    return std::shared_ptr<Dao>(database, &((*database).*getter)());
+}
+
+inline const Provider<std::shared_ptr<SpacesDao>> spacesDaoProvider{
+    "spacesDaoProvider", [](Ref& ref) {
+        return daoOfDatabase<SpacesDao, &AppDatabase::spacesDao>(ref.watch(appDatabaseProvider));
+    }};
+
+inline const Provider<std::shared_ptr<ProjectsDao>> projectsDaoProvider{
+    "projectsDaoProvider", [](Ref& ref) {
+        return daoOfDatabase<ProjectsDao, &AppDatabase::projectsDao>(ref.watch(appDatabaseProvider));
+    }};
+
+inline const Provider<std::shared_ptr<SearchDao>> searchDaoProvider{
+    "searchDaoProvider", [](Ref& ref) {
+        return daoOfDatabase<SearchDao, &AppDatabase::searchDao>(ref.watch(appDatabaseProvider));
+    }};
+
+inline const Provider<std::shared_ptr<SettingsDao>> settingsDaoProvider{
+    "settingsDaoProvider", [](Ref& ref) {
+        return daoOfDatabase<SettingsDao, &AppDatabase::settingsDao>(ref.watch(appDatabaseProvider));
+    }};
+
+inline const Provider<std::shared_ptr<DayReflectionsDao>> dayReflectionsDaoProvider{
+    "dayReflectionsDaoProvider", [](Ref& ref) {
+        return daoOfDatabase<DayReflectionsDao, &AppDatabase::dayReflectionsDao>(
+            ref.watch(appDatabaseProvider));
+    }};
+
+inline const Provider<std::shared_ptr<DayPlanDismissalsDao>> dayPlanDismissalsDaoProvider{
+    "dayPlanDismissalsDaoProvider", [](Ref& ref) {
+        return daoOfDatabase<DayPlanDismissalsDao, &AppDatabase::dayPlanDismissalsDao>(
+            ref.watch(appDatabaseProvider));
+    }};
+
+inline const Provider<std::shared_ptr<UntrackedGapDismissalsDao>> untrackedGapDismissalsDaoProvider{
+    "untrackedGapDismissalsDaoProvider", [](Ref& ref) {
+        return daoOfDatabase<UntrackedGapDismissalsDao, &AppDatabase::untrackedGapDismissalsDao>(
+            ref.watch(appDatabaseProvider));
+    }};
+
+inline const Provider<std::shared_ptr<SentNudgesDao>> sentNudgesDaoProvider{
+    "sentNudgesDaoProvider", [](Ref& ref) {
+        return daoOfDatabase<SentNudgesDao, &AppDatabase::sentNudgesDao>(ref.watch(appDatabaseProvider));
+    }};
+
+// The settings row, live: the defaults until a row is stored; loading until the first value.
+inline const StreamProvider<Setting> settingsProvider{
+    "settingsProvider", [](Ref& ref) { return ref.watch(settingsDaoProvider)->watchSettings(); }};
 
 } // namespace orvel
