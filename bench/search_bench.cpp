@@ -2,6 +2,11 @@
 // 100,000 notes are searched with a prefix query ("meet", about 1,000 hits) and a two-word query
 // ("notes quarter", about 100 hits); the settings row is read the way screens read it, through the live
 // query. The summary at the end prints each layer-to-raw ratio.
+//
+// On a busy machine run with --benchmark_enable_random_interleaving=true --benchmark_repetitions=6, so
+// load spikes fall on both sides of a ratio. Large results cost the worker thread extra: glibc hands
+// the memory of its arena back after each result and faults it in again for the next (compare with
+// GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456).
 #include "app/core/database/app_database.h"
 #include "app/core/database/daos/search_dao.h"
 #include "app/core/database/daos/settings_dao.h"
@@ -179,6 +184,25 @@ static void BM_SearchPrefix_Dao(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchPrefix_Dao)->Unit(benchmark::kMicrosecond);
 
+// The layer's own work (statement, rows, records) on a connection of this thread, without the hop to
+// the worker: what is left between this and the data-access object is the worker thread's share.
+static void BM_SearchPrefix_LayerOnThisThread(benchmark::State& state) {
+    SqlConnection c;
+    c.open(shared().path);
+    const NotesTable& notes = shared().db->notes();
+    const QString match = ftsSafeQuery(QStringLiteral("meet")) + u'*';
+    const QString sql =
+        QStringLiteral("SELECT n.* FROM notes n INNER JOIN notes_fts ON n.rowid = notes_fts.rowid "
+                       "WHERE notes_fts MATCH ? ORDER BY rank");
+    for (auto _ : state) {
+        std::vector<Note> found;
+        for (const SqlRow& row : c.query(sql, {match}))
+            found.push_back(notes.map(row));
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_SearchPrefix_LayerOnThisThread)->Unit(benchmark::kMicrosecond);
+
 static void BM_SearchTwoWords_RawSqlite(benchmark::State& state) {
     searchRaw(state, "notes quarter");
 }
@@ -266,13 +290,21 @@ namespace {
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        // With repetitions the median stands for the benchmark.
+        for (const auto& run : runs) {
+            const std::string name = run.run_name.str();
+            if (run.run_type != Run::RT_Aggregate)
+                times_.emplace(name, run.GetAdjustedRealTime());
+            else if (run.aggregate_name == "median")
+                times_[name] = run.GetAdjustedRealTime();
+        }
         ConsoleReporter::ReportRuns(runs);
     }
     void Finalize() override {
         ConsoleReporter::Finalize();
         ratio("prefix search over 100,000 notes", "BM_SearchPrefix_Dao", "BM_SearchPrefix_RawSqlite");
+        ratio("prefix search, layer on this thread", "BM_SearchPrefix_LayerOnThisThread",
+              "BM_SearchPrefix_RawSqlite");
         ratio("two-word search over 100,000 notes", "BM_SearchTwoWords_Dao", "BM_SearchTwoWords_RawSqlite");
         ratio("live settings read", "BM_ReadSettings_LiveDao", "BM_ReadSettings_RawSqlite");
     }
