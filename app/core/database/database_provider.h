@@ -34,9 +34,10 @@ inline const Provider<std::shared_ptr<AppDatabase>> appDatabaseProvider{
 //       "tasksDaoProvider", [](Ref& ref) { return &ref.watch(appDatabaseProvider)->tasksDao(); }};
 // Each data-access object adds its providers below.
 
-// The data-access objects below are handed out as shared pointers that keep their database alive.
-// A new database can then never reuse the address of an old object, which would make the provider's
-// value look unchanged and leave its watchers (live queries) on the closed database.
+// The data-access objects below are handed out as shared pointers that keep their database alive. An
+// object kept across a restore then fails with DatabaseClosedError instead of dangling, and a new
+// database can never reuse the address of an old object, which would make the provider's value look
+// unchanged and leave its watchers (live queries) on the closed database.
 template <typename Dao, Dao& (AppDatabase::*getter)() const>
 std::shared_ptr<Dao> daoOfDatabase(const std::shared_ptr<AppDatabase>& database) {
     return std::shared_ptr<Dao>(database, &((*database).*getter)());

@@ -32,17 +32,16 @@ TEST(DaoProviders, EachGivesTheObjectOfTheCurrentDatabaseUntilTheDatabaseIsRepla
     EXPECT_EQ(newSettings.get(), &second->settingsDao());
     EXPECT_EQ(container.read(sentNudgesDaoProvider).get(), &second->sentNudgesDao());
     EXPECT_FALSE(second->isClosed());
-    // The old data-access object still held here keeps its database alive, closed.
+    // The old data-access object still held here keeps its database alive, closed: it fails cleanly.
     EXPECT_TRUE(first.lock()->isClosed());
+    EXPECT_THROW(test::await(settings->setNudgesQuiet(true)), DatabaseClosedError);
 }
 
 TEST(DaoProviders, SettingsFollowTheStoredRowAndResubscribeToANewDatabase) {
     QTemporaryDir dir;
     ProviderContainer container({appDataDirectoryProvider.overrideWithValue(dir.path())});
-    std::vector<AsyncValue<Setting>> seen;
-    auto subscription = container.listen(
-        settingsProvider, [&](const AsyncValue<Setting>& next) { seen.push_back(next); },
-        ListenOptions{.fireImmediately = true});
+    // Listened to, as a screen does, so an invalidation rebuilds it at once.
+    auto subscription = container.listen(settingsProvider, [](const AsyncValue<Setting>&) {});
     auto current = [&] { return container.read(settingsProvider); };
     ASSERT_TRUE(test::waitUntil([&] { return current().hasValue() && !current().isLoading(); }));
     EXPECT_FALSE(current().value().nudgesQuiet) << "the defaults while no row exists";
@@ -60,5 +59,4 @@ TEST(DaoProviders, SettingsFollowTheStoredRowAndResubscribeToANewDatabase) {
     EXPECT_TRUE(old.expired()) << "nothing holds on to the replaced database";
     test::await(container.read(settingsDaoProvider)->setBusinessHours(7, 15));
     ASSERT_TRUE(test::waitUntil([&] { return current().value().businessDayStartHour == 7; }));
-    EXPECT_FALSE(seen.empty());
 }
