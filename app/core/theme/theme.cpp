@@ -1,6 +1,6 @@
 #include "app/core/theme/theme.h"
 
-#include "app/core/settings/settings_access.h"
+#include "app/core/database/database_provider.h"
 #include "app/core/state/view_model.h"
 #include "app/core/theme/fonts.h"
 
@@ -12,9 +12,15 @@
 
 namespace orvel {
 
-bool useDarkVariant(const QString& themeMode, bool systemDark) {
-    if (themeMode == QLatin1String("light")) return false;
-    if (themeMode == QLatin1String("dark")) return true;
+bool useDarkVariant(ThemeMode mode, bool systemDark) {
+    switch (mode) {
+    case ThemeMode::light:
+        return false;
+    case ThemeMode::dark:
+        return true;
+    case ThemeMode::system:
+        break;
+    }
     return systemDark;
 }
 
@@ -40,16 +46,16 @@ Theme* Theme::create(QQmlEngine* engine, QJSEngine*) {
 
 void Theme::followSettings(ProviderContainer& container) {
     settings_ = container.listen(
-        settingsRowProvider,
+        settingsProvider,
         [this](const AsyncValue<Setting>& settings) {
             // While the row is loading or failed the theme follows the system.
             const Setting* row = settings.valueOrNull();
-            setMode(row ? row->themeMode : QStringLiteral("system"));
+            setMode(themeModeFromName(row ? std::optional<QString>(row->themeMode) : std::nullopt));
         },
         ListenOptions{.fireImmediately = true});
 }
 
-void Theme::setMode(const QString& mode) {
+void Theme::setMode(ThemeMode mode) {
     if (mode_ == mode) return;
     mode_ = mode;
     emit modeChanged();

@@ -3,6 +3,7 @@
 #include "app/core/async/subscription.h"
 #include "app/core/theme/orvel_colors.h"
 #include "app/core/theme/project_palette.h"
+#include "app/core/theme/theme_mode.h"
 
 #include <QColor>
 #include <QFont>
@@ -19,9 +20,8 @@ namespace orvel {
 
 class ProviderContainer;
 
-// Whether the dark variant is in use: "light" and "dark" force it; anything else ("system", empty, an
-// unknown name) follows the system's look.
-bool useDarkVariant(const QString& themeMode, bool systemDark);
+// Whether the dark variant is in use: light and dark force it; system follows the system's look.
+bool useDarkVariant(ThemeMode mode, bool systemDark);
 
 // Whether the platform's palette looks dark (its window colour is dark).
 bool platformPaletteIsDark();
@@ -76,9 +76,11 @@ public:
     // container, and "system" otherwise.
     static Theme* create(QQmlEngine* engine, QJSEngine*);
 
-    QString mode() const { return mode_; }
-    // Sets the stored theme mode name; only the settings row should drive this outside tests.
-    void setMode(const QString& mode);
+    // "system", "light" or "dark".
+    QString mode() const { return themeModeName(mode_); }
+    ThemeMode themeMode() const { return mode_; }
+    // Only the settings row drives this outside tests.
+    void setMode(ThemeMode mode);
     bool systemDark() const { return systemDark_; }
     bool isDark() const { return dark_; }
     const OrvelPalette& palette() const { return palette_; }
@@ -131,7 +133,7 @@ private:
     void setSystemDark(bool dark);
     void update();
 
-    QString mode_ = QStringLiteral("system");
+    ThemeMode mode_ = ThemeMode::system;
     bool systemDark_ = false;
     bool dark_ = false;
     bool animated_ = true;

@@ -6,14 +6,16 @@
 
 namespace orvel {
 
-OrvelViews::OrvelViews(engine::EngineApi& engine, QQmlEngine& qml) : engine_(engine), qml_(qml) {
+OrvelViews::OrvelViews(engine::EngineApi& engine, QQmlEngine& qml, QVariantMap mainViewProperties)
+    : engine_(engine), qml_(qml), mainViewProperties_(std::move(mainViewProperties)) {
     listener_ = engine_.addViewsListener([this] { rebuild(); });
     rebuild();
 }
 
 OrvelViews::~OrvelViews() {
     engine_.removeListener(listener_);
-    for (const auto& root : std::as_const(roots_)) delete root.data();
+    for (const auto& root : std::as_const(roots_))
+        delete root.data();
 }
 
 void OrvelViews::rebuild() {
@@ -38,7 +40,10 @@ QQuickItem* OrvelViews::build(const engine::EngineView& view) {
     const QUrl url(main ? QStringLiteral("qrc:/qt/qml/Orvel/OrvelApp.qml")
                         : QStringLiteral("qrc:/qt/qml/Orvel/CapturePanelApp.qml"));
     QQmlComponent component(&qml_, url);
-    QObject* object = component.create();
+    // Creating from a component that failed to compile crashes Qt 6.4 when initial properties are given.
+    QObject* object = component.isReady()
+                          ? component.createWithInitialProperties(main ? mainViewProperties_ : QVariantMap())
+                          : nullptr;
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {
         qWarning().noquote() << "Could not build the view" << url.toString() << component.errorString();

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QString>
+#include <QVariantMap>
 
 class QQmlEngine;
 
@@ -15,7 +16,8 @@ namespace orvel {
 // Views that the host adds or removes gain or lose their content at once.
 class OrvelViews {
 public:
-    OrvelViews(engine::EngineApi& engine, QQmlEngine& qml);
+    // mainViewProperties are given to the main view's root (the root app, say).
+    OrvelViews(engine::EngineApi& engine, QQmlEngine& qml, QVariantMap mainViewProperties = {});
     ~OrvelViews();
     OrvelViews(const OrvelViews&) = delete;
     OrvelViews& operator=(const OrvelViews&) = delete;
@@ -29,6 +31,7 @@ private:
 
     engine::EngineApi& engine_;
     QQmlEngine& qml_;
+    QVariantMap mainViewProperties_;
     engine::EngineApi::ListenerId listener_ = 0;
     QHash<engine::ViewId, QPointer<QQuickItem>> roots_;
 };

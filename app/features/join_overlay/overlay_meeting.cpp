@@ -23,8 +23,8 @@ std::optional<QString> OverlayMeeting::providerLabel() const {
 }
 
 std::optional<QString> OverlayMeeting::rsvpLabel() const {
-    if (responseStatus == u"tentative") return QStringLiteral("Maybe");
-    if (responseStatus == u"needsAction") return QStringLiteral("No response");
+    if (responseStatus == CalendarResponseStatus::tentative) return QStringLiteral("Maybe");
+    if (responseStatus == CalendarResponseStatus::needsAction) return QStringLiteral("No response");
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/database/converters.h"
 #include "engine/channel_value.h"
 
 #include <QDateTime>
@@ -20,8 +21,8 @@ struct OverlayMeeting {
     std::optional<QString> meetingLink;
     std::optional<QString> projectName;
     std::optional<QString> projectColorHex;
-    // The user's answer to the invitation, by its stored name: needsAction, accepted, tentative or declined.
-    std::optional<QString> responseStatus;
+    // The user's answer to the invitation, as the meeting row holds it.
+    std::optional<CalendarResponseStatus> responseStatus;
 
     // The meeting id, "@" and the occurrence start in whole UTC epoch seconds; names the card on the channel.
     QString key() const;

@@ -1,7 +1,7 @@
 #include "app/features/time_tracking/away_settings.h"
 
-#include "app/core/settings/settings_access.h"
-#include "app/shared/widgets/settings/general_settings.h"
+#include "app/core/async/detached.h"
+#include "app/core/database/database_provider.h"
 
 #include <algorithm>
 
@@ -18,7 +18,7 @@ AwaySettingsModel::AwaySettingsModel(QObject* parent)
     : ViewModel(parent), thresholdOptions_(new OptionListModel(this)) {}
 
 void AwaySettingsModel::bind(ProviderContainer&) {
-    watch(settingsRowProvider, [this](const AsyncValue<Setting>& settings) {
+    watch(settingsProvider, [this](const AsyncValue<Setting>& settings) {
         const Setting* row = settings.valueOrNull();
         if (!row) return;
         const int threshold = int(row->awayThresholdMinutes);
@@ -37,13 +37,13 @@ void AwaySettingsModel::bind(ProviderContainer&) {
 void AwaySettingsModel::setDetectionEnabled(bool enabled) {
     // Turning detection on also asks for permission to notify; that request comes with the notification
     // client of the nudges.
-    saveInBackground(container().read(settingsWriterProvider)->setAwayDetectionEnabled(enabled),
-                     QStringLiteral("away detection"));
+    runDetached(container().read(settingsDaoProvider)->setAwayDetectionEnabled(enabled),
+                QStringLiteral("Saving away detection"));
 }
 
 void AwaySettingsModel::chooseThreshold(int minutes) {
-    saveInBackground(container().read(settingsWriterProvider)->setAwayThresholdMinutes(minutes),
-                     QStringLiteral("the away threshold"));
+    runDetached(container().read(settingsDaoProvider)->setAwayThresholdMinutes(minutes),
+                QStringLiteral("Saving the away threshold"));
 }
 
 } // namespace orvel

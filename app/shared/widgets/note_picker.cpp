@@ -1,17 +1,15 @@
 #include "app/shared/widgets/note_picker.h"
 
-#include "app/core/state/state_error.h"
+#include "app/core/database/daos/notes_dao.h"
+#include "app/core/database/database_provider.h"
 
 namespace orvel {
 
-// The notes data-access object's live list of all notes joins here once it exists; until then the
-// picker says that notes are unavailable.
-const StreamProvider<QList<Note>> notePickerNotesProvider{
-    "notePickerNotesProvider",
-    [](Ref&) -> Stream<QList<Note>> { throw StateError("The notes list is not available in this build"); },
+const StreamProvider<std::vector<Note>> notePickerNotesProvider{
+    "notePickerNotesProvider", [](Ref& ref) { return ref.watch(notesDaoProvider)->watchAllNotes(); },
     Lifetime::autoDispose};
 
-QList<NotePickerEntry> notePickerEntries(const QList<Note>& notes, const QSet<QString>& excludeIds) {
+QList<NotePickerEntry> notePickerEntries(const std::vector<Note>& notes, const QSet<QString>& excludeIds) {
     QList<NotePickerEntry> entries;
     for (const Note& note : notes) {
         if (excludeIds.contains(note.id)) continue;
@@ -59,7 +57,7 @@ void NotePickerModel::setExcludeIds(const QStringList& ids) {
 }
 
 void NotePickerModel::bind(ProviderContainer&) {
-    watch(notePickerNotesProvider, [this](const AsyncValue<QList<Note>>& notes) {
+    watch(notePickerNotesProvider, [this](const AsyncValue<std::vector<Note>>& notes) {
         source_ = notes;
         refresh();
     });

@@ -8,11 +8,12 @@
 #include <QSet>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
+#include <vector>
 
 namespace orvel {
 
 // All notes that are not archived, most recently updated first.
-extern const StreamProvider<QList<Note>> notePickerNotesProvider;
+extern const StreamProvider<std::vector<Note>> notePickerNotesProvider;
 
 struct NotePickerEntry {
     QString id;
@@ -21,7 +22,7 @@ struct NotePickerEntry {
 };
 
 // The notes the picker lists: every note whose id is not left out, in the given order.
-QList<NotePickerEntry> notePickerEntries(const QList<Note>& notes, const QSet<QString>& excludeIds);
+QList<NotePickerEntry> notePickerEntries(const std::vector<Note>& notes, const QSet<QString>& excludeIds);
 
 class NotePickerListModel : public QAbstractListModel {
     Q_OBJECT
@@ -67,7 +68,7 @@ private:
     void refresh();
 
     QStringList excludeIds_;
-    AsyncValue<QList<Note>> source_ = AsyncValue<QList<Note>>::loading();
+    AsyncValue<std::vector<Note>> source_ = AsyncValue<std::vector<Note>>::loading();
     QString status_ = QStringLiteral("loading");
     NotePickerListModel* list_;
 };

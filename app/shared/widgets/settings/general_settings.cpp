@@ -1,8 +1,8 @@
 #include "app/shared/widgets/settings/general_settings.h"
 
-#include "app/core/settings/settings_access.h"
+#include "app/core/async/detached.h"
+#include "app/core/database/database_provider.h"
 
-#include <QDebug>
 #include <algorithm>
 
 namespace orvel {
@@ -41,14 +41,6 @@ QString planWeekdayLabel(int weekday) {
 
 namespace {
 
-QCoro::Task<void> reportFailure(QCoro::Task<void> write, QString what) {
-    try {
-        co_await std::move(write);
-    } catch (const std::exception& error) {
-        qWarning().noquote() << "Could not save" << what + QStringLiteral(":") << error.what();
-    }
-}
-
 QList<OptionListModel::Option> hourOptions(const QList<int>& hours) {
     QList<OptionListModel::Option> options;
     for (int hour : hours)
@@ -57,11 +49,6 @@ QList<OptionListModel::Option> hourOptions(const QList<int>& hours) {
 }
 
 } // namespace
-
-void saveInBackground(QCoro::Task<void> write, const QString& what) {
-    // The coroutine runs on by itself; nothing waits for it.
-    reportFailure(std::move(write), what);
-}
 
 GeneralSettingsModel::GeneralSettingsModel(QObject* parent)
     : ViewModel(parent), startHourOptions_(new OptionListModel(this)),
@@ -75,7 +62,7 @@ GeneralSettingsModel::GeneralSettingsModel(QObject* parent)
 }
 
 void GeneralSettingsModel::bind(ProviderContainer&) {
-    watch(settingsRowProvider, [this](const AsyncValue<Setting>& settings) {
+    watch(settingsProvider, [this](const AsyncValue<Setting>& settings) {
         // The defaults stand while the row has not arrived.
         const Setting* row = settings.valueOrNull();
         if (!row) return;
@@ -94,24 +81,24 @@ void GeneralSettingsModel::show(const QString& themeMode, BusinessHours hours, i
 }
 
 void GeneralSettingsModel::chooseTheme(const QString& mode) {
-    saveInBackground(container().read(settingsWriterProvider)->setThemeMode(mode),
-                     QStringLiteral("the theme"));
+    runDetached(container().read(settingsDaoProvider)->setThemeMode(themeModeFromName(mode)),
+                QStringLiteral("Saving the theme"));
 }
 
 void GeneralSettingsModel::chooseStartHour(int hour) {
     const BusinessHours next = businessHoursForStart(hour, hours_.endHour);
-    saveInBackground(container().read(settingsWriterProvider)->setBusinessHours(next.startHour, next.endHour),
-                     QStringLiteral("the business hours"));
+    runDetached(container().read(settingsDaoProvider)->setBusinessHours(next.startHour, next.endHour),
+                QStringLiteral("Saving the business hours"));
 }
 
 void GeneralSettingsModel::chooseEndHour(int hour) {
-    saveInBackground(container().read(settingsWriterProvider)->setBusinessHours(hours_.startHour, hour),
-                     QStringLiteral("the business hours"));
+    runDetached(container().read(settingsDaoProvider)->setBusinessHours(hours_.startHour, hour),
+                QStringLiteral("Saving the business hours"));
 }
 
 void GeneralSettingsModel::choosePlanWeekday(int weekday) {
-    saveInBackground(container().read(settingsWriterProvider)->setWeeklyPlanningPromptWeekday(weekday),
-                     QStringLiteral("the plan-the-week day"));
+    runDetached(container().read(settingsDaoProvider)->setWeeklyPlanningPromptWeekday(weekday),
+                QStringLiteral("Saving the plan-the-week day"));
 }
 
 } // namespace orvel

@@ -6,7 +6,6 @@
 #include <QList>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
-#include <qcoro/qcorotask.h>
 
 namespace orvel {
 
@@ -29,9 +28,6 @@ QList<int> endHourChoices(int startHour);
 // The plan-week picker: Sunday (7), Monday (1) … Saturday (6), then Never (0).
 QList<int> planWeekdayChoices();
 QString planWeekdayLabel(int weekday);
-
-// Runs a settings write without waiting for it; a failure is logged with what was being saved.
-void saveInBackground(QCoro::Task<void> write, const QString& what);
 
 // The General pane: theme, business hours and the plan-the-week day, from the settings row (its
 // defaults while the row is not there yet), and the writes the pane makes.

@@ -1,6 +1,6 @@
 #include "app/shared/widgets/settings/settings_sheet_model.h"
 
-#include "app/core/settings/settings_access.h"
+#include "app/core/database/database_provider.h"
 #include "app/core/theme/icons.h"
 
 namespace orvel {
@@ -9,7 +9,7 @@ const Provider<SettingsStatusInputs> settingsStatusInputsProvider{
     "settingsStatusInputsProvider", [](Ref& ref) {
         SettingsStatusInputs inputs;
         // No dot while the row is loading or failed.
-        const Setting* row = ref.watch(settingsRowProvider).valueOrNull();
+        const Setting* row = ref.watch(settingsProvider).valueOrNull();
         inputs.aiAssistEnabled = row && row->aiAssistEnabled;
         return inputs;
     }};

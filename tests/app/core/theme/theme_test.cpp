@@ -1,7 +1,7 @@
-#include "app/core/settings/settings_access.h"
 #include "app/core/theme/fonts.h"
 #include "app/core/theme/icons.h"
 #include "app/core/theme/theme.h"
+#include "tests/app/settings_store.h"
 #include "tests/support/test_support.h"
 
 #include <QFontDatabase>
@@ -32,18 +32,11 @@ private:
 } // namespace
 
 TEST(Theme, ModeForcesTheVariantOrFollowsTheSystem) {
-    struct Case {
-        const char* mode;
-        bool systemDark;
-        bool dark;
-    };
-    const Case cases[] = {
-        {"light", true, false}, {"dark", false, true},  {"system", true, true}, {"system", false, false},
-        {"", true, true},       {"Dark", false, false}, {"sepia", true, true},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(useDarkVariant(QString::fromLatin1(c.mode), c.systemDark), c.dark)
-            << '"' << c.mode << "\" with a " << (c.systemDark ? "dark" : "light") << " system";
+    for (bool systemDark : {false, true}) {
+        EXPECT_FALSE(useDarkVariant(ThemeMode::light, systemDark));
+        EXPECT_TRUE(useDarkVariant(ThemeMode::dark, systemDark));
+        EXPECT_EQ(useDarkVariant(ThemeMode::system, systemDark), systemDark);
+    }
 }
 
 TEST(Theme, FollowsThePlatformPaletteLiveInSystemMode) {
@@ -57,28 +50,28 @@ TEST(Theme, FollowsThePlatformPaletteLiveInSystemMode) {
         EXPECT_TRUE(theme.isDark());
         EXPECT_EQ(theme.palette(), OrvelPalette::dark());
 
-        theme.setMode(QStringLiteral("light"));
+        theme.setMode(ThemeMode::light);
         EXPECT_FALSE(theme.isDark()) << "a forced mode ignores the system";
         EXPECT_EQ(theme.palette(), OrvelPalette::light());
     }
-    theme.setMode(QStringLiteral("system"));
+    theme.setMode(ThemeMode::system);
     EXPECT_FALSE(theme.isDark());
 }
 
 TEST(Theme, FollowsTheStoredThemeModeAndBlendsIntoTheNewPalette) {
     ScopedPlatformPalette light(false);
-    auto writer = std::make_shared<MemorySettingsWriter>();
-    ProviderContainer overridden({settingsWriterProvider.overrideWithValue(writer)});
+    test::SettingsStore store;
     Theme theme(nullptr);
-    theme.followSettings(overridden);
+    theme.followSettings(store.container);
     EXPECT_EQ(theme.mode(), "system");
     EXPECT_FALSE(theme.isDark());
 
     int paletteChanges = 0;
     QObject::connect(&theme, &Theme::paletteChanged, [&] { ++paletteChanges; });
-    test::await(writer->setThemeMode(QStringLiteral("dark")));
+    test::await(store.dao().setThemeMode(ThemeMode::dark));
+    ASSERT_TRUE(test::waitUntil([&] { return theme.isDark(); })) << "the stored mode reaches the theme";
     EXPECT_EQ(theme.mode(), "dark");
-    EXPECT_TRUE(theme.isDark()) << "the variant switches at once";
+    EXPECT_NE(theme.palette(), OrvelPalette::dark()) << "the palette is still on its way";
     ASSERT_TRUE(test::waitUntil([&] { return theme.palette() == OrvelPalette::dark(); }));
     EXPECT_GT(paletteChanges, 1) << "the palette blends over several frames";
 }

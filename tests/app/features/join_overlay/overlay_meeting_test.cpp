@@ -16,7 +16,7 @@ TEST(OverlayMeeting, CardMapCarriesEveryKeyWithNullsForMissingValues) {
     card.end = card.occurrenceStart.addSecs(1800);
     card.title = "Standup";
     card.startLabel = "9:05 AM";
-    card.responseStatus = "needsAction";
+    card.responseStatus = CalendarResponseStatus::needsAction;
 
     EXPECT_EQ(card.key(), "m1@1736172300");
     EXPECT_EQ(card.toMap(), mapOf({{"key", "m1@1736172300"},
@@ -33,15 +33,15 @@ TEST(OverlayMeeting, CardMapCarriesEveryKeyWithNullsForMissingValues) {
     card.meetingLink = "https://meet.google.com/abc-defg-hij";
     card.projectName = "Orvel";
     card.projectColorHex = "#3366FF";
-    card.responseStatus = "tentative";
+    card.responseStatus = CalendarResponseStatus::tentative;
     const ChannelValue map = card.toMap();
     EXPECT_EQ(map.value(u"providerLabel"), ChannelValue("Google Meet"));
     EXPECT_EQ(map.value(u"rsvpLabel"), ChannelValue("Maybe"));
     EXPECT_EQ(map.value(u"projectColorHex"), ChannelValue("#3366FF"));
 
-    for (const char* status : {"accepted", "declined"}) {
+    for (const auto status : {CalendarResponseStatus::accepted, CalendarResponseStatus::declined}) {
         card.responseStatus = status;
-        EXPECT_TRUE(card.toMap().value(u"rsvpLabel").isNull()) << status;
+        EXPECT_TRUE(card.toMap().value(u"rsvpLabel").isNull()) << enumName(status).toStdString();
     }
 }
 

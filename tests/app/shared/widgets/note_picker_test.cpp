@@ -25,7 +25,7 @@ QStringList titles(const QAbstractItemModel& model) {
 } // namespace
 
 TEST(NotePicker, ListsTheNotesNotLeftOutInTheirOrder) {
-    const QList<Note> notes{note("a", "Standup"), note("b", ""), note("c", "   "), note("d", "Retro")};
+    const std::vector<Note> notes{note("a", "Standup"), note("b", ""), note("c", "   "), note("d", "Retro")};
     struct Case {
         const char* name;
         QSet<QString> exclude;
@@ -45,7 +45,7 @@ TEST(NotePicker, ListsTheNotesNotLeftOutInTheirOrder) {
 }
 
 TEST(NotePicker, FollowsTheLiveNotesAndTheirStates) {
-    StreamController<QList<Note>> notes;
+    StreamController<std::vector<Note>> notes;
     ProviderContainer container({notePickerNotesProvider.overrideWith([&](Ref&) { return notes.stream(); })});
     NotePickerModel picker;
     picker.setExcludeIds({QStringLiteral("a")});

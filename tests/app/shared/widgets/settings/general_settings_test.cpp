@@ -1,7 +1,6 @@
-#include "app/core/settings/settings_access.h"
 #include "app/features/time_tracking/away_settings.h"
 #include "app/shared/widgets/settings/general_settings.h"
-#include "tests/support/test_support.h"
+#include "tests/app/settings_store.h"
 
 #include <QAbstractItemModelTester>
 #include <gtest/gtest.h>
@@ -17,11 +16,6 @@ QStringList labels(const OptionListModel& options) {
     return labels;
 }
 
-struct Fixture {
-    std::shared_ptr<MemorySettingsWriter> writer = std::make_shared<MemorySettingsWriter>();
-    ProviderContainer container{{settingsWriterProvider.overrideWithValue(writer)}};
-};
-
 } // namespace
 
 TEST(GeneralSettings, FormatsHoursOnTheTwelveHourClock) {
@@ -32,9 +26,9 @@ TEST(GeneralSettings, FormatsHoursOnTheTwelveHourClock) {
 }
 
 TEST(GeneralSettings, ChoosingAStartAfterTheEndMovesTheEndUpToIt) {
-    Fixture f;
+    test::SettingsStore store;
     GeneralSettingsModel general;
-    general.attach(f.container);
+    general.attach(store.container);
     QAbstractItemModelTester startTester(general.startHourOptions(),
                                          QAbstractItemModelTester::FailureReportingMode::Fatal);
     QAbstractItemModelTester endTester(general.endHourOptions(),
@@ -48,8 +42,9 @@ TEST(GeneralSettings, ChoosingAStartAfterTheEndMovesTheEndUpToIt) {
 
     general.chooseStartHour(18);
     ASSERT_TRUE(test::waitUntil([&] { return general.startHour() == 18; }));
-    EXPECT_EQ(f.writer->writes(), QStringList{"setBusinessHours(18, 18)"});
     EXPECT_EQ(general.endHour(), 18);
+    EXPECT_EQ(store.row().businessDayStartHour, 18);
+    EXPECT_EQ(store.row().businessDayEndHour, 18) << "the end moves up to the new start";
     EXPECT_EQ(general.endHourOptions()->values(), (QList<int>{18, 19, 20, 21, 22, 23}));
     EXPECT_EQ(labels(*general.endHourOptions()),
               (QStringList{"6 pm", "7 pm", "8 pm", "9 pm", "10 pm", "11 pm"}));
@@ -59,16 +54,15 @@ TEST(GeneralSettings, ChoosingAStartAfterTheEndMovesTheEndUpToIt) {
     general.chooseStartHour(9);
     ASSERT_TRUE(test::waitUntil([&] { return general.startHour() == 9; }));
     EXPECT_EQ(general.endHour(), 21) << "an end after the new start stays";
-    EXPECT_EQ(f.writer->writes().mid(1),
-              (QStringList{"setBusinessHours(18, 21)", "setBusinessHours(9, 21)"}));
+    EXPECT_EQ(store.row().businessDayEndHour, 21);
     EXPECT_EQ(general.endHourOptions()->values().constFirst(), 9);
     EXPECT_EQ(general.endHourOptions()->values().constLast(), 23);
 }
 
 TEST(GeneralSettings, ThePlanWeekPickerListsSundayToSaturdayThenNever) {
-    Fixture f;
+    test::SettingsStore store;
     GeneralSettingsModel general;
-    general.attach(f.container);
+    general.attach(store.container);
     QAbstractItemModelTester tester(general.planWeekdayOptions(),
                                     QAbstractItemModelTester::FailureReportingMode::Fatal);
     EXPECT_EQ(
@@ -79,17 +73,19 @@ TEST(GeneralSettings, ThePlanWeekPickerListsSundayToSaturdayThenNever) {
 
     general.choosePlanWeekday(0);
     ASSERT_TRUE(test::waitUntil([&] { return general.planWeekday() == 0; }));
-    EXPECT_EQ(f.writer->row().weeklyPlanningPromptWeekday, 0) << "Never stores 0";
+    EXPECT_EQ(store.row().weeklyPlanningPromptWeekday, 0) << "Never stores 0";
 }
 
 TEST(GeneralSettings, TheThemeSelectorStoresTheMode) {
-    Fixture f;
+    test::SettingsStore store;
     GeneralSettingsModel general;
-    general.attach(f.container);
+    general.attach(store.container);
     EXPECT_EQ(general.themeMode(), "system");
     general.chooseTheme(QStringLiteral("dark"));
     ASSERT_TRUE(test::waitUntil([&] { return general.themeMode() == "dark"; }));
-    EXPECT_EQ(f.writer->writes(), QStringList{"setThemeMode(dark)"});
+    EXPECT_EQ(store.row().themeMode, "dark");
+    general.chooseTheme(QStringLiteral("light"));
+    ASSERT_TRUE(test::waitUntil([&] { return general.themeMode() == "light"; }));
 }
 
 TEST(AwaySettings, OffersTheUsualThresholdsAndTheCurrentOne) {
@@ -102,19 +98,19 @@ TEST(AwaySettings, OffersTheUsualThresholdsAndTheCurrentOne) {
     for (const auto& [current, choices] : cases)
         EXPECT_EQ(awayThresholdChoices(current), choices) << current;
 
-    Fixture f;
+    test::SettingsStore store;
     AwaySettingsModel away;
-    away.attach(f.container);
+    away.attach(store.container);
     QAbstractItemModelTester tester(away.thresholdOptions(),
                                     QAbstractItemModelTester::FailureReportingMode::Fatal);
-    EXPECT_TRUE(away.isReady());
+    EXPECT_FALSE(away.isReady()) << "nothing shows before the row arrives";
+    ASSERT_TRUE(test::waitUntil([&] { return away.isReady(); }));
     EXPECT_FALSE(away.detectionEnabled());
     EXPECT_EQ(labels(*away.thresholdOptions()).constFirst(), "5 min");
 
     away.setDetectionEnabled(true);
     away.chooseThreshold(45);
-    ASSERT_TRUE(test::waitUntil([&] { return away.thresholdMinutes() == 45; }));
-    EXPECT_TRUE(away.detectionEnabled());
-    EXPECT_EQ(f.writer->writes(),
-              (QStringList{"setAwayDetectionEnabled(true)", "setAwayThresholdMinutes(45)"}));
+    ASSERT_TRUE(test::waitUntil([&] { return away.thresholdMinutes() == 45 && away.detectionEnabled(); }));
+    EXPECT_TRUE(store.row().awayDetectionEnabled);
+    EXPECT_EQ(store.row().awayThresholdMinutes, 45);
 }

@@ -1,5 +1,5 @@
-#include "app/core/settings/settings_access.h"
 #include "app/shared/widgets/settings/settings_sheet_model.h"
+#include "tests/app/settings_store.h"
 #include "tests/support/test_support.h"
 
 #include <QAbstractItemModelTester>
@@ -174,11 +174,14 @@ TEST(SettingsSheet, StatusMarksShowOnlyWhenTheirConditionHolds) {
 }
 
 TEST(SettingsSheet, TheAiAssistDotFollowsTheSettingsRow) {
-    auto writer = std::make_shared<MemorySettingsWriter>();
-    ProviderContainer container({settingsWriterProvider.overrideWithValue(writer)});
+    test::SettingsStore store;
     SettingsSheetModel sheet;
-    sheet.attach(container);
+    sheet.attach(store.container);
     QAbstractItemModelTester tester(sheet.rail(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    EXPECT_EQ(markOf(*sheet.rail(), "aiAssist"), "#ff6d9755") << "the switch is on by default";
+    EXPECT_EQ(markOf(*sheet.rail(), "aiAssist"), "none") << "no dot while the row is loading";
+    ASSERT_TRUE(test::waitUntil([&] { return markOf(*sheet.rail(), "aiAssist") == "#ff6d9755"; }))
+        << "the master switch is on by default";
+    test::await(store.dao().setAiAssistEnabled(false));
+    ASSERT_TRUE(test::waitUntil([&] { return markOf(*sheet.rail(), "aiAssist") == "none"; }));
     EXPECT_EQ(markOf(*sheet.rail(), "calendars"), "none");
 }

@@ -1,9 +1,9 @@
 // The settings sheet on screen: it opens on General, follows the rail, and renders in the light and the
 // dark theme without a single QML warning. With ORVEL_SCREENSHOT_DIR set it saves what it drew there.
-#include "app/core/settings/settings_access.h"
 #include "app/core/state/view_model.h"
 #include "app/core/theme/theme.h"
 #include "app/shared/widgets/settings/settings_sheet_model.h"
+#include "tests/app/settings_store.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/test_support.h"
 
@@ -42,13 +42,12 @@ ApplicationWindow {
 )";
 
 struct SheetWindow {
-    std::shared_ptr<MemorySettingsWriter> writer = std::make_shared<MemorySettingsWriter>();
-    ProviderContainer container{{settingsWriterProvider.overrideWithValue(writer)}};
+    test::SettingsStore store;
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
 
     SheetWindow() {
-        setProviderContainer(engine, &container);
+        setProviderContainer(engine, &store.container);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
         // A local URL keeps loading synchronous; nothing is read from it.
@@ -104,14 +103,14 @@ TEST(SettingsSheetView, RendersInLightAndDarkWithoutWarnings) {
         EXPECT_TRUE(view.find(QStringLiteral("settings-start-hour")));
         EXPECT_TRUE(view.find(QStringLiteral("settings-away-enabled")));
 
-        test::await(view.writer->setThemeMode(QStringLiteral("light")));
-        test::drainEvents();
+        test::await(view.store.dao().setThemeMode(ThemeMode::light));
+        ASSERT_TRUE(test::waitUntil([&] { return theme->mode() == "light"; }));
         EXPECT_FALSE(theme->isDark());
         view.screenshot(QStringLiteral("settings-sheet-light"));
 
-        test::await(view.writer->setThemeMode(QStringLiteral("dark")));
+        test::await(view.store.dao().setThemeMode(ThemeMode::dark));
+        ASSERT_TRUE(test::waitUntil([&] { return theme->isDark(); }));
         test::drainEvents();
-        EXPECT_EQ(theme->mode(), "dark");
         EXPECT_TRUE(theme->isDark()) << "the open sheet re-themes at once";
         view.screenshot(QStringLiteral("settings-sheet-dark"));
 

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/core/state/provider.h"
+#include "engine/binary_messenger.h"
+
+#include <QString>
+#include <memory>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+namespace orvel {
+
+// What the entry function works with outside the provider container: the UI toolkit, the folders and the
+// views. AppRuntime is the library's own; tests record what is asked of it.
+class AppStartupHost {
+public:
+    virtual ~AppStartupHost() = default;
+
+    // Makes the UI toolkit ready before any channel, QML type or view is used.
+    virtual void bindUiToolkit() = 0;
+    // Resolves the app-data directory, moving older data into it once (initAppDataDirectory).
+    virtual QCoro::Task<QString> initAppDataDirectory() = 0;
+    // The library's end of the method channels.
+    virtual engine::BinaryMessenger& messenger() = 0;
+    // Start-up stopped: the main window shows the message, and quitting is all that is left.
+    virtual void showStartupError(const QString& message) = 0;
+    // Shows the multi-view root with the root app, every view under this one container.
+    virtual void runApp(ProviderContainer& container) = 0;
+};
+
+// The library's entry, run once per process:
+//   1. binds the UI toolkit;
+//   2. waits for the app-data directory;
+//   3. builds the container with that directory and the engine's messenger (and `overrides`, for tests);
+//   4. creates the database object (its file opens at the first query) and waits one event-loop turn;
+//   5. starts, without waiting: recovery of interrupted recordings, the recording permissions, removal of
+//      the legacy API key and the transcription capability check;
+//   6. runs the views.
+// Only steps 2 and 4 are waited for. A failure before the views run shows its message instead of the app
+// (a failed move of the app data names the folder and the cause) and answers no container.
+QCoro::Task<std::unique_ptr<ProviderContainer>> appMain(AppStartupHost& host,
+                                                        std::vector<Override> overrides = {});
+
+} // namespace orvel

@@ -1,0 +1,32 @@
+#include "app/core/async/detached.h"
+
+#include "app/core/state/async_value.h"
+#include "engine/completion.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+namespace orvel {
+
+namespace {
+QCoro::Task<void> reportFailure(QCoro::Task<void> task, QString what) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        qWarning().noquote() << what << "failed:" << exceptionMessage(std::current_exception());
+    }
+}
+} // namespace
+
+void runDetached(QCoro::Task<void> task, QString what) {
+    reportFailure(std::move(task), std::move(what));
+}
+
+QCoro::Task<void> nextEventLoopTurn() {
+    engine::Completion<bool> done;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [done]() mutable { done.resolve(true); }, Qt::QueuedConnection);
+    co_await done;
+}
+
+} // namespace orvel

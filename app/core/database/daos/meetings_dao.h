@@ -1,0 +1,120 @@
+#pragma once
+
+#include "app/core/async/stream.h"
+#include "app/core/database/tables/calendar_accounts.h"
+#include "app/core/database/tables/calendar_subscriptions.h"
+#include "app/core/database/tables/meeting_attendances.h"
+#include "app/core/database/tables/meetings.h"
+#include "app/core/database/tables/projects.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <chrono>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+namespace orvel {
+
+class AppDatabase;
+class SqlConnection;
+
+// A meeting for the schedule: the row (start and end in UTC), its project, and whether its calendar
+// counts its meetings as optional by default (false for a meeting of no calendar). Merging and
+// recurrence expansion build these too, so the three fields are the whole contract.
+struct MeetingWithProject {
+    Meeting meeting;
+    std::optional<Project> project;
+    bool optionalAttendanceDefault = false;
+};
+
+// One calendar's copy of a meeting: the row (start and end in UTC) with the calendar and account it
+// was mirrored from, none for a meeting created in the app.
+struct MeetingCalendarCopyRow {
+    Meeting meeting;
+    std::optional<CalendarSubscription> subscription;
+    std::optional<CalendarAccount> account;
+};
+
+// Meetings and the attendance intent of their occurrences.
+//
+// Meeting start and end times are written and returned as UTC date-times (the stored instant is the
+// same either way); bounds of range queries are compared as UTC. A meeting counts for the schedule when
+// it belongs to no calendar or its calendar is enabled; series masters and their exceptions come only
+// through the two recurring queries, and the schedule expands them itself.
+class MeetingsDao {
+public:
+    explicit MeetingsDao(AppDatabase& db);
+
+    // ---- Schedule reads (live) ----
+    // Standalone meetings overlapping the local day named by `day`: local midnight to 24 hours later.
+    Stream<std::vector<MeetingWithProject>> watchTodayWithProject(const QDateTime& day) const;
+    // Standalone meetings overlapping [start, end), by start time.
+    Stream<std::vector<MeetingWithProject>> watchInRangeWithProject(const QDateTime& start,
+                                                                    const QDateTime& end) const;
+    Stream<std::vector<MeetingWithProject>> watchRecurringMastersWithProject() const;
+    Stream<std::vector<MeetingWithProject>> watchRecurringExceptionsWithProject() const;
+    // Every per-occurrence intent, occurrence starts in local time.
+    Stream<std::vector<MeetingAttendance>> watchOccurrenceAttendance() const;
+
+    // ---- Single-meeting reads ----
+    QCoro::Task<std::optional<Meeting>> getMeetingById(const QString& meetingId) const;
+    QCoro::Task<std::optional<Project>> getProjectForMeeting(const QString& meetingId) const;
+    // The changed or cancelled instances of a series, times as stored (local).
+    QCoro::Task<std::vector<Meeting>> getExceptionsForMaster(const QString& masterMeetingId) const;
+    // None when the meeting is missing or its calendar is disabled.
+    QCoro::Task<std::optional<MeetingCalendarCopyRow>>
+    getMeetingCalendarCopyById(const QString& meetingId) const;
+    // The copies of one event on the enabled calendars (series instances left out), by calendar name;
+    // empty for no UID.
+    QCoro::Task<std::vector<MeetingCalendarCopyRow>>
+    getMeetingCopiesByICalUid(const std::optional<QString>& iCalUid) const;
+
+    // ---- Calendar mirrors (calendar sync) ----
+    // Inserts the event's meeting, or updates the present columns of the one already mirrored under
+    // (calendarSubscriptionId, externalId), keeping its id. Returns the new rowid after an insert, the
+    // update count otherwise. Both keys are required (ArgumentError).
+    QCoro::Task<qint64> upsertGoogleMirror(const MeetingsCompanion& mirror) const;
+    QCoro::Task<std::optional<QString>> findGoogleMirrorId(const QString& subscriptionId,
+                                                           const QString& externalId) const;
+    QCoro::Task<int> deleteGoogleMirror(const QString& subscriptionId, const QString& externalId) const;
+    // Deletes the calendar's meetings whose event id is not in the set; an empty set deletes them all.
+    QCoro::Task<int> deleteMirrorsNotIn(const QString& subscriptionId,
+                                        const QSet<QString>& externalIds) const;
+    // Deletes the calendar's meetings that ended before the cutoff; series masters always stay.
+    QCoro::Task<int> pruneMirrorsEndingBefore(const QString& subscriptionId, const QDateTime& cutoff) const;
+
+    // ---- Single-column writes: each returns the number of meetings changed ----
+    QCoro::Task<int> setMeetingProject(const QString& meetingId,
+                                       const std::optional<QString>& projectId) const;
+    QCoro::Task<int> setMeetingNote(const QString& meetingId, const std::optional<QString>& noteId) const;
+    QCoro::Task<int> setAttendanceIntent(const QString& meetingId,
+                                         std::optional<AttendanceIntent> intent) const;
+    QCoro::Task<int> setResponseStatus(const QString& meetingId, CalendarResponseStatus status) const;
+    // Stores the whole seconds (truncated); a negative contribution raises ArgumentError and writes nothing.
+    QCoro::Task<int> setActualContribution(const QString& meetingId,
+                                           std::chrono::milliseconds contribution) const;
+
+    // ---- Attendance ----
+    // Sets (or, with no intent, removes) the intent of one occurrence of a meeting.
+    QCoro::Task<void> setOccurrenceAttendance(const QString& meetingId, const QDateTime& occurrenceStart,
+                                              std::optional<AttendanceIntent> intent) const;
+    // The intent of one occurrence (isOccurrence) or of the whole meeting. Returns the meeting update
+    // count for the whole meeting, none for an occurrence.
+    QCoro::Task<std::optional<int>> setAttendance(const QString& meetingId,
+                                                  std::optional<AttendanceIntent> intent, bool isOccurrence,
+                                                  const QDateTime& occurrenceStart) const;
+
+    // Inserts a meeting filed under the project (none: under no project); returns the new rowid.
+    QCoro::Task<qint64> insertMeetingWithProject(const MeetingsCompanion& meeting,
+                                                 const std::optional<QString>& projectId) const;
+
+private:
+    Stream<std::vector<MeetingWithProject>> watchWithProject(Expr where, bool byStart) const;
+    QCoro::Task<int> updateMeeting(const QString& meetingId, MeetingsCompanion changes) const;
+
+    AppDatabase& db_;
+};
+
+} // namespace orvel

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "app/core/async/stream.h"
+#include "app/core/database/sql/sql_value.h"
+#include "app/core/database/tables/notes.h"
+#include "app/core/database/tables/tags.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+namespace orvel {
+
+class AppDatabase;
+class NoteLinksTable;
+class NoteTagsTable;
+
+// Notes and what hangs off them: note-to-note links, tags and the tags of each note. Reads that feed a
+// screen are live; writes of more than one statement run in one transaction.
+class NotesDao {
+public:
+    explicit NotesDao(AppDatabase& db);
+
+    // ---- Notes ----
+    QCoro::Task<std::optional<Note>> getNoteById(const QString& id) const;
+    Stream<std::optional<Note>> watchNoteById(const QString& id) const;
+    // A new note with defaults for everything but the title and project, as stored.
+    QCoro::Task<Note> createNote(const QString& title,
+                                 const std::optional<QString>& projectId = std::nullopt) const;
+    // Inserts, or on a clash of ids updates that note with the companion's present columns; the rowid.
+    QCoro::Task<qint64> upsertNote(const NotesCompanion& note) const;
+    QCoro::Task<int> deleteNote(const QString& id) const;
+    // Archiving moves a note between the lists without touching updated_at, so it keeps its place.
+    QCoro::Task<int> archiveNote(const QString& id) const;
+    QCoro::Task<int> unarchiveNote(const QString& id) const;
+    // Newest update first.
+    Stream<std::vector<Note>> watchAllNotes() const;
+    Stream<std::vector<Note>> watchArchivedNotes() const;
+    // The project's notes, archived ones included.
+    Stream<std::vector<Note>> watchNotesForProject(const QString& projectId,
+                                                   std::optional<int> limit = std::nullopt) const;
+    // Notes created or updated in [start, end), archived ones included.
+    Stream<std::vector<Note>> watchTouchedInRange(const QDateTime& start, const QDateTime& end) const;
+    // The notes list: notes with the archived flag asked for, in one of the projects (when any are given)
+    // and carrying one of the tags (when any are given); each note once.
+    Stream<std::vector<Note>> watchFilteredNotes(bool archived, const QSet<QString>& projectIds,
+                                                 const QSet<QString>& tagIds) const;
+    // Narrows notes another query found (full-text search) by the same filters, keeping their order.
+    QCoro::Task<std::vector<Note>> filterNotes(std::vector<Note> notes, bool archived,
+                                               const QSet<QString>& projectIds,
+                                               const QSet<QString>& tagIds) const;
+
+    // ---- Links ----
+    // Adding a link that exists changes nothing.
+    QCoro::Task<void> addLink(const QString& sourceNoteId, const QString& targetNoteId) const;
+    // Removes the link of that direction only.
+    QCoro::Task<int> removeLink(const QString& sourceNoteId, const QString& targetNoteId) const;
+    // The notes this note links to, and the notes that link to it; in no particular order.
+    QCoro::Task<std::vector<Note>> getOutboundLinks(const QString& noteId) const;
+    QCoro::Task<std::vector<Note>> getBacklinks(const QString& noteId) const;
+
+    // ---- Tags ----
+    Stream<std::vector<Tag>> watchAllTags() const;
+    // By name.
+    QCoro::Task<std::vector<Tag>> getTagsForNote(const QString& noteId) const;
+    // In no particular order.
+    Stream<std::vector<Tag>> watchTagsForNote(const QString& noteId) const;
+    // The tag named exactly the trimmed name (case counts), created when missing.
+    QCoro::Task<Tag> findOrCreateTag(const QString& name) const;
+    // Replaces the note's tags, all or nothing: a tag listed twice fails and keeps the tags it had.
+    QCoro::Task<void> setNoteTags(const QString& noteId, const QStringList& tagIds) const;
+
+    // ---- The filtered-notes statement ----
+    struct FilteredNotesQuery {
+        QString sql;
+        SqlArgs variables; // bound in clause order: candidate ids, project ids, tag ids, each sorted
+    };
+    // An empty candidate list (given, but empty) matches nothing.
+    static FilteredNotesQuery
+    filteredNotesQuery(const QSet<QString>& projectIds, const QSet<QString>& tagIds, bool archived = false,
+                       const std::optional<QStringList>& candidateIds = std::nullopt,
+                       bool orderByUpdated = false);
+
+    const NotesTable& notes() const;
+    const NoteLinksTable& noteLinks() const;
+    const TagsTable& tags() const;
+    const NoteTagsTable& noteTags() const;
+
+private:
+    AppDatabase& db_;
+};
+
+} // namespace orvel

@@ -1,0 +1,11 @@
+#include "app/core/github/github_repository_link.h"
+
+#include "app/core/database/schema.h"
+
+namespace orvel {
+
+QString GithubRepositoryLinkInput::label() const {
+    return host == publicGithubHost() ? slug() : key();
+}
+
+} // namespace orvel

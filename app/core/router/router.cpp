@@ -1,0 +1,125 @@
+#include "app/core/router/router.h"
+
+#include "app/features/reports/weekly_report.h"
+
+#include <QDateTime>
+#include <QQmlEngine>
+#include <QRegularExpression>
+
+namespace orvel {
+
+std::optional<QDate> parseLenientIsoDate(const QString& text) {
+    static const QRegularExpression iso(
+        QStringLiteral("^([+-]?\\d{4,6})-?(\\d\\d)-?(\\d\\d)"                         // date
+                       "(?:[ T](\\d\\d)(?::?(\\d\\d)(?::?(\\d\\d)(?:[.,](\\d+))?)?)?" // time
+                       "( ?[zZ]| ?([-+])(\\d\\d)(?::?(\\d\\d))?)?)?$"));              // zone
+    const auto m = iso.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!date.isValid()) return std::nullopt;
+    if (m.captured(4).isEmpty()) return date;
+
+    const int hour = m.captured(4).toInt();
+    const int minute = m.captured(5).isEmpty() ? 0 : m.captured(5).toInt();
+    const int second = m.captured(6).isEmpty() ? 0 : m.captured(6).toInt();
+    if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+    if (m.captured(9).isEmpty()) return date; // local time, or UTC given as "Z": the date as written
+
+    const int offsetHours = m.captured(10).toInt();
+    const int offsetMinutes = m.captured(11).isEmpty() ? 0 : m.captured(11).toInt();
+    if (offsetHours > 23 || offsetMinutes > 59) return std::nullopt;
+    const int sign = m.captured(9) == QLatin1String("-") ? -1 : 1;
+    const int offsetSeconds = sign * (offsetHours * 3600 + offsetMinutes * 60);
+    // The wall time at that offset, moved to UTC.
+    return QDateTime(date, QTime(hour, minute, second), Qt::UTC).addSecs(-offsetSeconds).date();
+}
+
+namespace {
+
+Route page(const QString& path, const QString& screen, const QString& title, QVariantMap arguments = {},
+           std::vector<Route> children = {}) {
+    return Route{path, screen, title, std::move(arguments), {}, std::move(children)};
+}
+
+Route redirect(const QString& path, std::function<std::optional<QString>(const RouteMatch&)> to,
+               std::vector<Route> children = {}) {
+    return Route{path, {}, {}, {}, std::move(to), std::move(children)};
+}
+
+std::vector<Route> appRoutes() {
+    const QVariantMap week{{QStringLiteral("schedule"), QStringLiteral("week")}};
+    const QVariantMap month{{QStringLiteral("schedule"), QStringLiteral("month")}};
+    return {
+        page(QStringLiteral("/today"), QStringLiteral("DayPlannerScreen"), QStringLiteral("Today")),
+        page(QStringLiteral("/week"), QStringLiteral("TasksScreen"), QStringLiteral("Week"), week),
+        page(QStringLiteral("/month"), QStringLiteral("TasksScreen"), QStringLiteral("Month"), month),
+        page(QStringLiteral("/projects"), QStringLiteral("ProjectsScreen"), QStringLiteral("Projects"), {},
+             {page(QStringLiteral(":id"), QStringLiteral("ProjectDetailScreen"), QStringLiteral("Project"))}),
+        page(QStringLiteral("/notes"), QStringLiteral("NotesScreen"), QStringLiteral("Notes"), {},
+             {page(QStringLiteral(":id"), QStringLiteral("NoteEditorScreen"), QStringLiteral("Note"))}),
+        page(QStringLiteral("/reading"), QStringLiteral("ReadLaterScreen"), QStringLiteral("Reading list")),
+        redirect(QStringLiteral("/report"), [](const RouteMatch&) { return QStringLiteral("/plan-week"); },
+                 {redirect(QStringLiteral(":weekStart"),
+                           [](const RouteMatch& match) {
+                               const auto date =
+                                   parseLenientIsoDate(match.parameters.value(QStringLiteral("weekStart")));
+                               return date ? reportRouteForDate(*date) : QStringLiteral("/plan-week");
+                           })}),
+        page(QStringLiteral("/replay"), QStringLiteral("DayReplayScreen"), QStringLiteral("Work Day Replay"),
+             {},
+             {page(QStringLiteral(":day"), QStringLiteral("DayReplayScreen"),
+                   QStringLiteral("Work Day Replay"))}),
+        page(QStringLiteral("/plan-week"), QStringLiteral("WeeklyPlanningScreen"),
+             QStringLiteral("Plan the week"), {},
+             {page(QStringLiteral(":weekStart"), QStringLiteral("WeeklyPlanningScreen"),
+                   QStringLiteral("Plan the week"))}),
+        page(QStringLiteral("/search"), QStringLiteral("SearchScreen"), QStringLiteral("Search")),
+    };
+}
+
+} // namespace
+
+const RouteTable& appRouteTable() {
+    static const RouteTable table(appRoutes(), initialLocation);
+    return table;
+}
+
+Router::Router(RouteTable table, const QString& initial, std::shared_ptr<RootNavigator> navigator,
+               QObject* parent)
+    : QObject(parent), table_(std::move(table)), navigator_(std::move(navigator)),
+      current_(table_.resolve(initial)) {
+    QQmlEngine::setObjectOwnership(this, QQmlEngine::CppOwnership);
+}
+
+Router::~Router() = default;
+
+void Router::go(const QString& location) {
+    RouteMatch next = table_.resolve(location);
+    if (next == current_) return;
+    current_ = std::move(next);
+    emit locationChanged();
+}
+
+std::optional<QDate> Router::date(const QString& name) const {
+    const auto it = current_.parameters.constFind(name);
+    if (it == current_.parameters.constEnd()) return std::nullopt;
+    return parseLenientIsoDate(*it);
+}
+
+QString Router::dateParameter(const QString& name) const {
+    const auto parsed = date(name);
+    return parsed ? parsed->toString(QStringLiteral("yyyy-MM-dd")) : QString();
+}
+
+QVariantMap Router::parameters() const {
+    QVariantMap all = current_.arguments;
+    for (auto it = current_.parameters.cbegin(); it != current_.parameters.cend(); ++it)
+        all.insert(it.key(), *it);
+    return all;
+}
+
+std::shared_ptr<Router> router(std::shared_ptr<RootNavigator> navigator) {
+    return std::make_shared<Router>(appRouteTable(), initialLocation, std::move(navigator));
+}
+
+} // namespace orvel

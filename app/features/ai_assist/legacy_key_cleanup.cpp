@@ -1,0 +1,19 @@
+#include "app/features/ai_assist/legacy_key_cleanup.h"
+
+#include "app/core/state/async_value.h"
+
+#include <QDebug>
+
+namespace orvel {
+
+QCoro::Task<void> removeLegacyBrevantKey(std::shared_ptr<SecureTokenStore> tokenStore) {
+    const QString key = QLatin1String(legacyBrevantKey);
+    try {
+        co_await tokenStore->remove(key);
+    } catch (...) {
+        qDebug().noquote() << "Could not remove the legacy Brevant API key:"
+                           << exceptionMessage(std::current_exception());
+    }
+}
+
+} // namespace orvel

@@ -1,0 +1,41 @@
+#include "app/features/quick_capture/quick_capture_controller.h"
+
+#include "app/core/async/detached.h"
+
+namespace orvel {
+
+QCoro::Task<void> showQuickCapturePalette(RootNavigator& navigator, QuickCaptureHotkey press) {
+    QVariantMap properties;
+    properties.insert(QStringLiteral("willRestorePrevious"), press.willRestorePrevious);
+    properties.insert(QStringLiteral("browserCaptureDenied"), press.browserCaptureDenied);
+    if (press.browserTab) {
+        properties.insert(QStringLiteral("browserUrl"), press.browserTab->url);
+        properties.insert(QStringLiteral("browserTitle"), press.browserTab->title.value_or(QString()));
+    }
+    const QString name = QStringLiteral("QuickCapturePalette");
+    co_await navigator.show(name, std::move(properties));
+}
+
+QuickCaptureController::QuickCaptureController(std::shared_ptr<QuickCaptureChannel> channel,
+                                               std::shared_ptr<RootNavigator> navigator)
+    : channel_(std::move(channel)), navigator_(std::move(navigator)) {}
+
+QuickCaptureController::~QuickCaptureController() = default;
+
+void QuickCaptureController::start() {
+    if (std::exchange(started_, true)) return;
+    channel_->setOnHotkey([weak = weak_from_this()](const QuickCaptureHotkey& press) {
+        if (const auto self = weak.lock())
+            runDetached(self->handleHotkey(press), QStringLiteral("The quick-capture hot key"));
+    });
+}
+
+QCoro::Task<void> QuickCaptureController::handleHotkey(QuickCaptureHotkey press) {
+    // Both stay alive while the palette is open, whatever happens to this controller meanwhile.
+    const auto channel = channel_;
+    const auto navigator = navigator_;
+    co_await showQuickCapturePalette(*navigator, std::move(press));
+    co_await channel->captureDidDismiss();
+}
+
+} // namespace orvel

@@ -1,0 +1,14 @@
+#include "app/features/weekly_planning/weekly_planning.h"
+
+namespace orvel {
+
+QDate startOfPlanningWeek(const QDate& date) {
+    // dayOfWeek is 1 (Monday) to 7 (Sunday).
+    return date.addDays(-(date.dayOfWeek() % 7));
+}
+
+QString planWeekRouteFor(const QDate& date) {
+    return QStringLiteral("/plan-week/") + startOfPlanningWeek(date).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+} // namespace orvel

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "app/core/state/provider.h"
+
+#include <QString>
+#include <optional>
+#include <vector>
+
+namespace orvel {
+
+// The user's explicit choice for the sidebar: none (the automatic rule applies), collapsed or expanded.
+// Only the desktop form of the shell watches it, so the choice is dropped once the window narrows to the
+// phone form. It is never stored.
+class SidebarCollapsed : public Notifier<std::optional<bool>> {
+public:
+    std::optional<bool> build() override { return std::nullopt; }
+    void set(bool collapsed) { setState(collapsed); }
+};
+
+inline const NotifierProvider<SidebarCollapsed> sidebarCollapsedProvider{"sidebarCollapsedProvider",
+                                                                         Lifetime::autoDispose};
+
+// One space of the sidebar's "SPACES" list, with the number of its projects.
+struct SidebarSpace {
+    QString id;
+    QString name;
+    std::optional<QString> color; // hex text
+    int projectCount = 0;
+
+    bool operator==(const SidebarSpace&) const = default;
+};
+
+// The spaces with their project counts, live, in their sort order. Until the spaces' data-access object
+// is available this stays an empty list; then it becomes SpacesDao.watchSpacesWithCounts of the watched
+// spacesDaoProvider.
+inline const StreamProvider<std::vector<SidebarSpace>> spacesWithCountsProvider{
+    "spacesWithCountsProvider", [](Ref&) {
+        return Stream<std::vector<SidebarSpace>>(
+            [](std::shared_ptr<StreamSink<std::vector<SidebarSpace>>> sink) -> std::function<void()> {
+                sink->add({});
+                return {};
+            });
+    }};
+
+} // namespace orvel

@@ -1,0 +1,330 @@
+// Full-text search and the live settings read against hand-written sqlite3 code on the same file.
+// 100,000 notes are searched with a prefix query ("meet", about 1,000 hits) and a two-word query
+// ("notes quarter", about 100 hits); the settings row is read the way screens read it, through the live
+// query. The summary at the end prints each layer-to-raw ratio.
+//
+// On a busy machine run with --benchmark_enable_random_interleaving=true --benchmark_repetitions=6, so
+// load spikes fall on both sides of a ratio. Large results cost the worker thread extra: glibc hands
+// the memory of its arena back after each result and faults it in again for the next (compare with
+// GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456).
+#include "app/core/database/app_database.h"
+#include "app/core/database/daos/search_dao.h"
+#include "app/core/database/daos/settings_dao.h"
+#include "app/core/database/fts_query.h"
+#include "app/core/database/tables/notes.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <random>
+#include <sqlite3.h>
+
+using namespace orvel;
+
+namespace {
+constexpr int noteCount = 100000;
+
+// Runs a coroutine to its end (benchmarks only).
+template <typename T> T wait(QCoro::Task<T>&& task) {
+    QEventLoop loop;
+    std::optional<T> result;
+    auto runner = [&]() -> QCoro::Task<void> {
+        result = co_await std::move(task);
+        loop.quit();
+    };
+    auto running = runner();
+    if (!result) loop.exec();
+    return std::move(*result);
+}
+void wait(QCoro::Task<void>&& task) {
+    QEventLoop loop;
+    bool done = false;
+    auto runner = [&]() -> QCoro::Task<void> {
+        co_await std::move(task);
+        done = true;
+        loop.quit();
+    };
+    auto running = runner();
+    if (!done) loop.exec();
+}
+
+// Filler words, and the searched ones at fixed rates: "meeting" in 1 % of the notes, "notes" in 5 %,
+// "quarterly" in 2 %, so the two-word query meets about 0.1 %.
+QString noteText(std::mt19937& random, int words) {
+    QStringList out;
+    for (int i = 0; i < words; ++i)
+        out << QStringLiteral("w%1").arg(random() % 5000);
+    if (random() % 100 == 0) out << QStringLiteral("meeting");
+    if (random() % 20 == 0) out << QStringLiteral("notes");
+    if (random() % 50 == 0) out << QStringLiteral("quarterly");
+    std::shuffle(out.begin(), out.end(), random);
+    return out.join(u' ');
+}
+
+struct Shared {
+    QTemporaryDir dir;
+    std::unique_ptr<AppDatabase> db;
+    QString path;
+
+    Shared() {
+        db = std::make_unique<AppDatabase>([p = dir.path()] { return p; });
+        const NotesTable& notes = db->notes();
+        wait(db->transaction([&notes](SqlConnection& c) {
+            std::mt19937 random(11);
+            for (int i = 0; i < noteCount; ++i) {
+                auto note = NotesCompanion::insert(noteText(random, 4));
+                note.contentPlain = noteText(random, 40);
+                c.insert(notes, note);
+            }
+            return 0;
+        }));
+        wait(db->settingsDao().setNudgesQuiet(true));
+        path = dir.filePath(QString::fromLatin1(AppDatabase::fileName));
+    }
+};
+
+Shared& shared() {
+    static Shared s;
+    return s;
+}
+
+sqlite3* openRaw() {
+    sqlite3* db = nullptr;
+    sqlite3_open_v2(shared().path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    return db;
+}
+
+void bindText(sqlite3_stmt* st, int i, const QString& s) {
+    const QByteArray utf8 = s.toUtf8();
+    sqlite3_bind_text(st, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+QString text(sqlite3_stmt* st, int i) {
+    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                             sqlite3_column_bytes(st, i));
+}
+std::optional<QString> optionalText(sqlite3_stmt* st, int i) {
+    if (sqlite3_column_type(st, i) == SQLITE_NULL) return std::nullopt;
+    return text(st, i);
+}
+QDateTime stamp(sqlite3_stmt* st, int i) {
+    return QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(st, i) * 1000);
+}
+std::optional<QDateTime> optionalTime(sqlite3_stmt* st, int i) {
+    if (sqlite3_column_type(st, i) == SQLITE_NULL) return std::nullopt;
+    return stamp(st, i);
+}
+bool flag(sqlite3_stmt* st, int i) {
+    return sqlite3_column_int64(st, i) != 0;
+}
+
+// The note search as hand-written code: the same statement, every row read into a Note.
+void searchRaw(benchmark::State& state, const char* typed) {
+    sqlite3* db = openRaw();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "SELECT n.id, n.project_id, n.title, n.content, n.content_plain, n.created_at, "
+        "n.updated_at, n.is_archived FROM notes n INNER JOIN notes_fts ON n.rowid = notes_fts.rowid "
+        "WHERE notes_fts MATCH ? ORDER BY rank",
+        -1, &st, nullptr);
+    const QString match = ftsSafeQuery(QString::fromLatin1(typed)) + u'*';
+    size_t hits = 0;
+    for (auto _ : state) {
+        bindText(st, 1, match);
+        std::vector<Note> notes;
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            Note n;
+            n.id = text(st, 0);
+            n.projectId = optionalText(st, 1);
+            n.title = text(st, 2);
+            n.content = text(st, 3);
+            n.contentPlain = text(st, 4);
+            n.createdAt = stamp(st, 5);
+            n.updatedAt = stamp(st, 6);
+            n.isArchived = flag(st, 7);
+            notes.push_back(std::move(n));
+        }
+        sqlite3_reset(st);
+        hits = notes.size();
+        benchmark::DoNotOptimize(notes);
+    }
+    state.counters["hits"] = double(hits);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+// The search as the app runs it: the user's text through ftsSafeQuery, then the data-access object on
+// the database's worker, resumed on this thread.
+void searchDao(benchmark::State& state, const char* typed) {
+    SearchDao& dao = shared().db->searchDao();
+    const QString query = ftsSafeQuery(QString::fromLatin1(typed));
+    size_t hits = 0;
+    for (auto _ : state) {
+        auto notes = wait(dao.searchNotes(query));
+        hits = notes.size();
+        benchmark::DoNotOptimize(notes);
+    }
+    state.counters["hits"] = double(hits);
+}
+} // namespace
+
+static void BM_SearchPrefix_RawSqlite(benchmark::State& state) {
+    searchRaw(state, "meet");
+}
+BENCHMARK(BM_SearchPrefix_RawSqlite)->Unit(benchmark::kMicrosecond);
+
+static void BM_SearchPrefix_Dao(benchmark::State& state) {
+    searchDao(state, "meet");
+}
+BENCHMARK(BM_SearchPrefix_Dao)->Unit(benchmark::kMicrosecond);
+
+// The layer's own work (statement, rows, records) on a connection of this thread, without the hop to
+// the worker: what is left between this and the data-access object is the worker thread's share.
+static void BM_SearchPrefix_LayerOnThisThread(benchmark::State& state) {
+    SqlConnection c;
+    c.open(shared().path);
+    const NotesTable& notes = shared().db->notes();
+    const QString match = ftsSafeQuery(QStringLiteral("meet")) + u'*';
+    const QString sql =
+        QStringLiteral("SELECT n.* FROM notes n INNER JOIN notes_fts ON n.rowid = notes_fts.rowid "
+                       "WHERE notes_fts MATCH ? ORDER BY rank");
+    for (auto _ : state) {
+        std::vector<Note> found;
+        for (const SqlRow& row : c.query(sql, {match}))
+            found.push_back(notes.map(row));
+        benchmark::DoNotOptimize(found);
+    }
+}
+BENCHMARK(BM_SearchPrefix_LayerOnThisThread)->Unit(benchmark::kMicrosecond);
+
+static void BM_SearchTwoWords_RawSqlite(benchmark::State& state) {
+    searchRaw(state, "notes quarter");
+}
+BENCHMARK(BM_SearchTwoWords_RawSqlite)->Unit(benchmark::kMicrosecond);
+
+static void BM_SearchTwoWords_Dao(benchmark::State& state) {
+    searchDao(state, "notes quarter");
+}
+BENCHMARK(BM_SearchTwoWords_Dao)->Unit(benchmark::kMicrosecond);
+
+static void BM_ReadSettings_RawSqlite(benchmark::State& state) {
+    sqlite3* db = openRaw();
+    sqlite3_stmt* st = nullptr;
+    sqlite3_prepare_v2(
+        db,
+        "SELECT id, business_day_start_hour, business_day_end_hour, show_declined_meetings, "
+        "join_overlay_lead_minutes, full_screen_join_overlay_enabled, "
+        "suppress_join_overlay_when_not_attending, "
+        "theme_mode, capture_last_mode, capture_last_project_id, ai_assist_enabled, "
+        "ai_project_routing_enabled, "
+        "ai_capture_mode_inference_enabled, ai_meeting_attendance_enabled, ai_day_plan_proposals_enabled, "
+        "ai_action_item_filtering_enabled, ai_gap_classification_enabled, mcp_server_enabled, "
+        "mcp_allow_writes, "
+        "read_later_automation_hint_shown, nudges_quiet, nudge_over_estimate_enabled, "
+        "nudge_pre_standup_enabled, "
+        "nudge_end_of_day_enabled, nudge_clock_in_enabled, nudge_clock_in_delay_minutes, "
+        "away_detection_enabled, "
+        "away_threshold_minutes, activity_suggestions_enabled, morning_briefing_dismissed_on, "
+        "weekly_planning_prompt_weekday, weekly_planned_week, weekly_intention_note_id, created_at, "
+        "updated_at "
+        "FROM settings WHERE id = ?",
+        -1, &st, nullptr);
+    for (auto _ : state) {
+        bindText(st, 1, QStringLiteral("app"));
+        if (sqlite3_step(st) != SQLITE_ROW) state.SkipWithError("no settings row");
+        Setting s;
+        int i = 0;
+        s.id = text(st, i++);
+        s.businessDayStartHour = sqlite3_column_int64(st, i++);
+        s.businessDayEndHour = sqlite3_column_int64(st, i++);
+        s.showDeclinedMeetings = flag(st, i++);
+        s.joinOverlayLeadMinutes = sqlite3_column_int64(st, i++);
+        s.fullScreenJoinOverlayEnabled = flag(st, i++);
+        s.suppressJoinOverlayWhenNotAttending = flag(st, i++);
+        s.themeMode = text(st, i++);
+        s.captureLastMode = optionalText(st, i++);
+        s.captureLastProjectId = optionalText(st, i++);
+        for (bool* b :
+             {&s.aiAssistEnabled, &s.aiProjectRoutingEnabled, &s.aiCaptureModeInferenceEnabled,
+              &s.aiMeetingAttendanceEnabled, &s.aiDayPlanProposalsEnabled, &s.aiActionItemFilteringEnabled,
+              &s.aiGapClassificationEnabled, &s.mcpServerEnabled, &s.mcpAllowWrites,
+              &s.readLaterAutomationHintShown, &s.nudgesQuiet, &s.nudgeOverEstimateEnabled,
+              &s.nudgePreStandupEnabled, &s.nudgeEndOfDayEnabled, &s.nudgeClockInEnabled})
+            *b = flag(st, i++);
+        s.nudgeClockInDelayMinutes = sqlite3_column_int64(st, i++);
+        s.awayDetectionEnabled = flag(st, i++);
+        s.awayThresholdMinutes = sqlite3_column_int64(st, i++);
+        s.activitySuggestionsEnabled = flag(st, i++);
+        s.morningBriefingDismissedOn = optionalTime(st, i++);
+        s.weeklyPlanningPromptWeekday = sqlite3_column_int64(st, i++);
+        s.weeklyPlannedWeek = optionalTime(st, i++);
+        s.weeklyIntentionNoteId = optionalText(st, i++);
+        s.createdAt = stamp(st, i++);
+        s.updatedAt = stamp(st, i++);
+        benchmark::DoNotOptimize(s);
+        sqlite3_reset(st);
+    }
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+BENCHMARK(BM_ReadSettings_RawSqlite)->Unit(benchmark::kMicrosecond);
+
+// What a screen pays for the settings: subscribe to the live query and take its first value.
+static void BM_ReadSettings_LiveDao(benchmark::State& state) {
+    SettingsDao& dao = shared().db->settingsDao();
+    for (auto _ : state) {
+        Setting s = wait(dao.watchSettings().first());
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(BM_ReadSettings_LiveDao)->Unit(benchmark::kMicrosecond);
+
+namespace {
+// Prints the usual table, then the layer-to-raw ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        // With repetitions the median stands for the benchmark.
+        for (const auto& run : runs) {
+            const std::string name = run.run_name.str();
+            if (run.run_type != Run::RT_Aggregate)
+                times_.emplace(name, run.GetAdjustedRealTime());
+            else if (run.aggregate_name == "median")
+                times_[name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        ratio("prefix search over 100,000 notes", "BM_SearchPrefix_Dao", "BM_SearchPrefix_RawSqlite");
+        ratio("prefix search, layer on this thread", "BM_SearchPrefix_LayerOnThisThread",
+              "BM_SearchPrefix_RawSqlite");
+        ratio("two-word search over 100,000 notes", "BM_SearchTwoWords_Dao", "BM_SearchTwoWords_RawSqlite");
+        ratio("live settings read", "BM_ReadSettings_LiveDao", "BM_ReadSettings_RawSqlite");
+    }
+
+private:
+    void ratio(const char* what, const std::string& layer, const std::string& raw) {
+        if (!times_.count(layer) || !times_.count(raw) || times_[raw] <= 0) return;
+        std::printf("layer / raw SQLite, %s: %.2fx\n", what, times_[layer] / times_[raw]);
+    }
+    std::map<std::string, double> times_;
+};
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    shared(); // fills the file before anything is timed
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    shared().db.reset();
+    benchmark::Shutdown();
+    return 0;
+}
