@@ -110,11 +110,11 @@ TEST_F(AgentRunsTest, WatchOnDay_SpansMidnightToMidnight) {
 TEST_F(AgentRunsTest, DataAccessProvidersHandOutTheCurrentDatabasesObjects) {
     QTemporaryDir dir;
     ProviderContainer container({appDataDirectoryProvider.overrideWithValue(dir.path())});
-    TasksDao* tasks = container.read(tasksDaoProvider);
+    const auto tasks = container.read(tasksDaoProvider);
     EXPECT_EQ(container.read(tasksDaoProvider), tasks);
     EXPECT_EQ(tasks, &container.read(appDatabaseProvider)->tasksDao());
-    EXPECT_EQ(container.read(agentRunsDaoProvider), &container.read(appDatabaseProvider)->agentRunsDao());
+    EXPECT_EQ(container.read(agentRunsDaoProvider).get(), &container.read(appDatabaseProvider)->agentRunsDao());
 
     container.invalidate(appDatabaseProvider);
-    EXPECT_EQ(container.read(tasksDaoProvider), &container.read(appDatabaseProvider)->tasksDao());
+    EXPECT_EQ(container.read(tasksDaoProvider).get(), &container.read(appDatabaseProvider)->tasksDao());
 }

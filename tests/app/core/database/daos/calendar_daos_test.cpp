@@ -193,13 +193,13 @@ TEST(CalendarDaoProviders, HandOutTheDataAccessObjectsOfTheCurrentDatabase) {
     QTemporaryDir dir;
     ProviderContainer container({appDataDirectoryProvider.overrideWithValue(dir.path())});
     const auto database = container.read(appDatabaseProvider);
-    EXPECT_EQ(container.read(meetingsDaoProvider), &database->meetingsDao());
-    EXPECT_EQ(container.read(meetingRecordingsDaoProvider), &database->meetingRecordingsDao());
-    EXPECT_EQ(container.read(calendarAccountsDaoProvider), &database->calendarAccountsDao());
-    EXPECT_EQ(container.read(calendarSubscriptionsDaoProvider), &database->calendarSubscriptionsDao());
+    EXPECT_EQ(container.read(meetingsDaoProvider).get(), &database->meetingsDao());
+    EXPECT_EQ(container.read(meetingRecordingsDaoProvider).get(), &database->meetingRecordingsDao());
+    EXPECT_EQ(container.read(calendarAccountsDaoProvider).get(), &database->calendarAccountsDao());
+    EXPECT_EQ(container.read(calendarSubscriptionsDaoProvider).get(), &database->calendarSubscriptionsDao());
 
     container.invalidate(appDatabaseProvider);
     const auto reopened = container.read(appDatabaseProvider);
-    EXPECT_EQ(container.read(meetingsDaoProvider), &reopened->meetingsDao());
-    EXPECT_EQ(container.read(calendarSubscriptionsDaoProvider), &reopened->calendarSubscriptionsDao());
+    EXPECT_EQ(container.read(meetingsDaoProvider).get(), &reopened->meetingsDao());
+    EXPECT_EQ(container.read(calendarSubscriptionsDaoProvider).get(), &reopened->calendarSubscriptionsDao());
 }
