@@ -1,0 +1,119 @@
+// The shared widgets on screen: the note picker over the live notes, a snack bar, the segmented toggle
+// and the slot selector render without a QML warning.
+#include "app/core/database/daos/notes_dao.h"
+#include "app/core/state/view_model.h"
+#include "app/shared/widgets/snack_bar.h"
+#include "tests/app/settings_store.h"
+#include "tests/support/qml_warnings.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+using namespace orvel;
+
+namespace {
+
+const char* const widgetsHost = R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Orvel
+
+ApplicationWindow {
+    width: 900
+    height: 700
+    visible: true
+    font.family: Theme.fontFamily
+    color: Theme.palette.background
+    property alias picker: picker
+    property alias messenger: messenger
+    property string picked
+    property string breakdown: "day"
+
+    Column {
+        spacing: 12
+        padding: 24
+
+        SegmentedToggle {
+            options: [{ value: "day", label: "By day" }, { value: "project", label: "By project" }]
+            selected: breakdown
+            onChanged: value => breakdown = value
+        }
+
+        OverflowTooltipText {
+            width: 120
+            text: "A label far too long to fit in its chip"
+        }
+
+        BlankSlotSelector {
+            width: 300
+            height: 240
+            day: new Date(2026, 2, 10)
+            startHour: 8
+            hourCount: 2
+            hourHeight: 120
+        }
+    }
+
+    NotePickerDialog {
+        id: picker
+        excludeIds: ["none"]
+        onPicked: (noteId, title) => picked = title
+    }
+
+    SnackBarMessenger {
+        id: messenger
+    }
+
+    SnackBarHost {
+        messenger: messenger
+    }
+}
+)";
+
+QQuickItem* findItem(QQuickItem* item, const QString& objectName) {
+    if (item->objectName() == objectName && item->isVisible()) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findItem(child, objectName)) return found;
+    return nullptr;
+}
+
+} // namespace
+
+TEST(SharedWidgetsView, RenderWithoutWarnings) {
+    test::QmlWarnings warnings;
+    {
+        test::SettingsStore store;
+        test::await(store.container.read(notesDaoProvider)->createNote(QStringLiteral("Design review")));
+        QQmlEngine engine;
+        setProviderContainer(engine, &store.container);
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(widgetsHost,
+                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("WidgetsHost.qml"))));
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+        ASSERT_TRUE(window) << component.errorString().toStdString();
+
+        auto* picker = window->property("picker").value<QObject*>();
+        QMetaObject::invokeMethod(picker, "open");
+        ASSERT_TRUE(test::waitUntil([&] { return picker->property("opened").toBool(); }));
+
+        auto* messenger = window->property("messenger").value<SnackBarMessenger*>();
+        ASSERT_TRUE(messenger);
+        messenger->showSelfDismissing(QStringLiteral("Moved 3 tasks to today"), QStringLiteral("Undo"));
+        QQuickItem* root = window->contentItem();
+        while (root->parentItem())
+            root = root->parentItem();
+        ASSERT_TRUE(test::waitUntil([&] { return findItem(root, QStringLiteral("snack-bar")) != nullptr; }));
+        const QString directory = qEnvironmentVariable("ORVEL_SCREENSHOT_DIR");
+        if (!directory.isEmpty()) {
+            test::drainEvents();
+            window->grabWindow().save(QDir(directory).filePath(QStringLiteral("shared-widgets.png")));
+        }
+    }
+    EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
+}
