@@ -40,11 +40,19 @@ Theme::~Theme() = default;
 
 Theme* Theme::create(QQmlEngine* engine, QJSEngine*) {
     auto* theme = new Theme(nullptr);
-    if (auto* container = providerContainer(engine)) theme->followSettings(*container);
+    theme->engine_ = engine;
+    theme->followEngineContainer();
+    // A container set on the engine later still reaches the theme.
+    if (!theme->following_ && engine) engine->installEventFilter(theme);
     return theme;
 }
 
+void Theme::followEngineContainer() {
+    if (auto* container = providerContainer(engine_)) followSettings(*container);
+}
+
 void Theme::followSettings(ProviderContainer& container) {
+    following_ = true;
     settings_ = container.listen(
         settingsProvider,
         [this](const AsyncValue<Setting>& settings) {
@@ -65,6 +73,8 @@ void Theme::setMode(ThemeMode mode) {
 bool Theme::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ApplicationPaletteChange && watched == qApp)
         setSystemDark(platformPaletteIsDark());
+    else if (event->type() == QEvent::DynamicPropertyChange && watched == engine_ && !following_)
+        followEngineContainer();
     return QObject::eventFilter(watched, event);
 }
 

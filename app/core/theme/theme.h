@@ -72,8 +72,8 @@ public:
     explicit Theme(QObject* parent);
     ~Theme() override;
 
-    // The engine's singleton: follows the theme mode of the settings row when the engine has a provider
-    // container, and "system" otherwise.
+    // The engine's singleton: follows the theme mode of the settings row of the engine's provider
+    // container, from when the engine has one ("system" until then).
     static Theme* create(QQmlEngine* engine, QJSEngine*);
 
     // "system", "light" or "dark".
@@ -130,6 +130,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void followEngineContainer();
     void setSystemDark(bool dark);
     void update();
 
@@ -141,6 +142,8 @@ private:
     OrvelPalette from_;
     QVariantAnimation* animation_ = nullptr;
     Subscription settings_;
+    QPointer<QQmlEngine> engine_;
+    bool following_ = false;
 };
 
 } // namespace orvel

@@ -1,3 +1,4 @@
+#include "app/core/state/view_model.h"
 #include "app/core/theme/fonts.h"
 #include "app/core/theme/icons.h"
 #include "app/core/theme/theme.h"
@@ -7,6 +8,8 @@
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QRawFont>
 #include <gtest/gtest.h>
 
@@ -74,6 +77,22 @@ TEST(Theme, FollowsTheStoredThemeModeAndBlendsIntoTheNewPalette) {
     EXPECT_NE(theme.palette(), OrvelPalette::dark()) << "the palette is still on its way";
     ASSERT_TRUE(test::waitUntil([&] { return theme.palette() == OrvelPalette::dark(); }));
     EXPECT_GT(paletteChanges, 1) << "the palette blends over several frames";
+}
+
+TEST(Theme, TheEngineSingletonFollowsAContainerSetAfterIt) {
+    ScopedPlatformPalette light(false);
+    test::SettingsStore store;
+    test::await(store.dao().setThemeMode(ThemeMode::dark));
+    QQmlEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+    QQmlComponent component(&engine);
+    component.setData("import QtQml\nimport Orvel\nQtObject { readonly property string mode: Theme.mode }",
+                      QUrl());
+    std::unique_ptr<QObject> view(component.create());
+    ASSERT_TRUE(view) << component.errorString().toStdString();
+    EXPECT_EQ(view->property("mode").toString(), "system");
+    setProviderContainer(engine, &store.container);
+    ASSERT_TRUE(test::waitUntil([&] { return view->property("mode").toString() == "dark"; }));
 }
 
 TEST(Theme, FontsAndMonoStyle) {
