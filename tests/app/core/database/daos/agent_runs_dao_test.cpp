@@ -112,7 +112,7 @@ TEST_F(AgentRunsTest, DataAccessProvidersHandOutTheCurrentDatabasesObjects) {
     ProviderContainer container({appDataDirectoryProvider.overrideWithValue(dir.path())});
     const auto tasks = container.read(tasksDaoProvider);
     EXPECT_EQ(container.read(tasksDaoProvider), tasks);
-    EXPECT_EQ(tasks, &container.read(appDatabaseProvider)->tasksDao());
+    EXPECT_EQ(tasks.get(), &container.read(appDatabaseProvider)->tasksDao());
     EXPECT_EQ(container.read(agentRunsDaoProvider).get(), &container.read(appDatabaseProvider)->agentRunsDao());
 
     container.invalidate(appDatabaseProvider);
