@@ -3,6 +3,7 @@
 // The root app: what the main window's root holds besides its QML. Its creation starts the long-lived
 // services; it follows the router and the stored theme mode for the whole run.
 
+#include "app/core/database/database_provider.h"
 #include "app/core/router/router.h"
 #include "app/core/state/view_model.h"
 
@@ -13,10 +14,12 @@
 
 namespace orvel {
 
-// The theme-mode text of the settings row, or none while the row has not loaded. It holds none until the
-// settings provider is available; then it becomes the theme_mode column of the row settingsProvider holds.
+// The theme-mode text of the settings row, or none while the row has not loaded (or failed to).
 inline const Provider<std::optional<QString>> themeModeSettingProvider{
-    "themeModeSettingProvider", [](Ref&) -> std::optional<QString> { return std::nullopt; }};
+    "themeModeSettingProvider", [](Ref& ref) -> std::optional<QString> {
+        const Setting* row = ref.watch(settingsProvider).valueOrNull();
+        return row ? std::optional<QString>(row->themeMode) : std::nullopt;
+    }};
 
 // Starts the long-lived services, in this order and without waiting between them: calendar sync, the
 // join overlay, backups, nudges, away detection, activity sampling, the quick-capture hot key, the
