@@ -1,5 +1,7 @@
 #include "app/orvel_app.h"
 
+#include "app/core/database/daos/settings_dao.h"
+
 #include "app/features/activity/activity_sampler.h"
 #include "app/features/backup/backup_scheduler.h"
 #include "app/features/calendar_sync/sync_scheduler.h"
@@ -30,8 +32,11 @@ Subscription startAppServices(ProviderContainer& container) {
 }
 
 OrvelAppModel::ThemeMode OrvelAppModel::themeModeFor(const std::optional<QString>& name) {
-    if (name == QLatin1String("light")) return ThemeMode::Light;
-    if (name == QLatin1String("dark")) return ThemeMode::Dark;
+    switch (themeModeFromName(name)) {
+    case orvel::ThemeMode::light: return ThemeMode::Light;
+    case orvel::ThemeMode::dark: return ThemeMode::Dark;
+    case orvel::ThemeMode::system: break;
+    }
     return ThemeMode::System;
 }
 

@@ -14,7 +14,7 @@
 
 namespace orvel {
 
-// The theme-mode text of the settings row, or none while the row has not loaded (or failed).
+// The theme-mode text of the settings row, or none while the row has not loaded (or failed to).
 inline const Provider<std::optional<QString>> themeModeSettingProvider{
     "themeModeSettingProvider", [](Ref& ref) -> std::optional<QString> {
         const Setting* row = ref.watch(settingsProvider).valueOrNull();

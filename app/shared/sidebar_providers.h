@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/database/daos/spaces_dao.h"
+#include "app/core/database/database_provider.h"
 #include "app/core/state/provider.h"
 
 #include <QString>
@@ -30,16 +32,15 @@ struct SidebarSpace {
     bool operator==(const SidebarSpace&) const = default;
 };
 
-// The spaces with their project counts, live, in their sort order. Until the spaces' data-access object
-// is available this stays an empty list; then it becomes SpacesDao.watchSpacesWithCounts of the watched
-// spacesDaoProvider.
+// The spaces with their project counts, live, in their sort order.
 inline const StreamProvider<std::vector<SidebarSpace>> spacesWithCountsProvider{
-    "spacesWithCountsProvider", [](Ref&) {
-        return Stream<std::vector<SidebarSpace>>(
-            [](std::shared_ptr<StreamSink<std::vector<SidebarSpace>>> sink) -> std::function<void()> {
-                sink->add({});
-                return {};
-            });
+    "spacesWithCountsProvider", [](Ref& ref) {
+        return ref.watch(spacesDaoProvider)->watchSpacesWithCounts().map([](const std::vector<SpaceWithCount>& rows) {
+            std::vector<SidebarSpace> spaces;
+            spaces.reserve(rows.size());
+            for (const auto& row : rows) spaces.push_back({row.id, row.name, row.color, int(row.projectCount)});
+            return spaces;
+        });
     }};
 
 } // namespace orvel

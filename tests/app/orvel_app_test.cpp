@@ -12,7 +12,10 @@
 #include "app/orvel_app.h"
 #include "tests/support/test_support.h"
 
+#include "app/core/database/daos/settings_dao.h"
+
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace orvel;
@@ -168,4 +171,19 @@ TEST(OrvelApp, ChangingTheStoredThemeReThemesAtOnceAndTheRouterStartsOnToday) {
     container.flush();
     EXPECT_EQ(app.themeMode(), OrvelAppModel::ThemeMode::System);
     EXPECT_EQ(themed.count(), 3);
+}
+
+TEST(OrvelApp, TheStoredSettingsRowDrivesTheTheme) {
+    QTemporaryDir dir;
+    std::vector<Override> overrides = recordingServices(std::make_shared<QStringList>());
+    overrides.push_back(appDataDirectoryProvider.overrideWithValue(dir.path()));
+    ProviderContainer container(std::move(overrides));
+    OrvelAppModel app;
+    app.attach(container);
+    // No row yet: the defaults say "system".
+    ASSERT_TRUE(test::waitUntil([&] { return container.read(settingsProvider).hasValue(); }));
+    EXPECT_EQ(app.themeMode(), OrvelAppModel::ThemeMode::System);
+
+    test::await(container.read(settingsDaoProvider)->setThemeMode(ThemeMode::dark));
+    ASSERT_TRUE(test::waitUntil([&] { return app.themeMode() == OrvelAppModel::ThemeMode::Dark; }));
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/database/daos/calendar_accounts_dao.h"
+#include "app/core/database/database_provider.h"
 #include "app/core/database/tables/calendar_accounts.h"
 #include "app/core/state/provider.h"
 
@@ -7,15 +9,8 @@
 
 namespace orvel {
 
-// The connected calendar accounts, live. No account can be connected before Google sign-in exists, so
-// for now the list is empty.
+// The connected calendar accounts, live, in the order the accounts' data-access object gives them.
 inline const StreamProvider<std::vector<CalendarAccount>> calendarAccountsProvider{
-    "calendarAccountsProvider", [](Ref&) {
-        return Stream<std::vector<CalendarAccount>>(
-            [](std::shared_ptr<StreamSink<std::vector<CalendarAccount>>> sink) -> std::function<void()> {
-                sink->add({});
-                return {};
-            });
-    }};
+    "calendarAccountsProvider", [](Ref& ref) { return ref.watch(calendarAccountsDaoProvider)->watchAll(); }};
 
 } // namespace orvel

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "app/core/database/daos/meeting_recordings_dao.h"
+#include "app/core/database/database_provider.h"
+
 #include "app/core/database/tables/meeting_recordings.h"
 #include "app/core/platform/meeting_transcription_channel.h"
 #include "app/core/platform/platform_providers.h"
@@ -62,14 +65,9 @@ inline const FutureProvider<TranscriptionCapability> transcriptionCapabilityProv
     "transcriptionCapabilityProvider",
     [](Ref& ref) { return checkTranscriptionCapability(ref.watch(meetingTranscriptionChannelProvider)); }};
 
-// The recording session in progress, if any, live. Until recording sessions are stored there is none.
+// The recording session in progress, if any, live.
 inline const StreamProvider<std::optional<MeetingRecording>> activeRecordingProvider{
-    "activeRecordingProvider", [](Ref&) {
-        return Stream<std::optional<MeetingRecording>>(
-            [](std::shared_ptr<StreamSink<std::optional<MeetingRecording>>> sink) -> std::function<void()> {
-                sink->add(std::nullopt);
-                return {};
-            });
-    }};
+    "activeRecordingProvider",
+    [](Ref& ref) { return ref.watch(meetingRecordingsDaoProvider)->watchActiveSession(); }};
 
 } // namespace orvel

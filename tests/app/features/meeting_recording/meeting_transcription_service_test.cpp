@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 using namespace orvel;
 using engine::ChannelValue;
 
@@ -41,8 +43,11 @@ TEST(MeetingTranscriptionService, PrimingAsksOnlyForWhatIsStillOpen) {
 
 TEST(MeetingTranscriptionService, CapabilityIsCheckedOnceAndUnsupportedWithoutANativeSide) {
     engine::MessengerPair pair;
-    ProviderContainer container({binaryMessengerProvider.overrideWithValue(&pair.second())});
+    QTemporaryDir dir;
+    ProviderContainer container({binaryMessengerProvider.overrideWithValue(&pair.second()),
+                                 appDataDirectoryProvider.overrideWithValue(dir.path())});
     EXPECT_EQ(test::await(container.future(transcriptionCapabilityProvider)),
               TranscriptionCapability::unsupported());
+    // A fresh database has no recording in progress.
     EXPECT_EQ(test::await(container.future(activeRecordingProvider)), std::nullopt);
 }
