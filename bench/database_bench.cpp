@@ -1,48 +1,24 @@
 // The database layer against hand-written sqlite3 code on the same file: a day of heavy writing (100,000
 // tasks in one transaction) and the most common read (one task by its id). The layer should stay
 // within 1.5x of raw SQLite; the summary at the end prints the ratios.
-#include "app/core/database/app_database.h"
 #include "app/core/database/tables/tasks.h"
+#include "bench/support/bench_support.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <map>
-#include <optional>
-#include <qcoro/qcorotask.h>
 #include <random>
-#include <sqlite3.h>
 
 using namespace orvel;
+using namespace orvel::bench;
 
 namespace {
 constexpr int insertCount = 100000;
 
-// Runs a coroutine to its end (benchmarks only).
-template <typename T> T wait(QCoro::Task<T>&& task) {
-    QEventLoop loop;
-    std::optional<T> result;
-    auto runner = [&]() -> QCoro::Task<void> {
-        result = co_await std::move(task);
-        loop.quit();
-    };
-    auto running = runner();
-    if (!result) loop.exec();
-    return std::move(*result);
-}
-
-struct Shared {
-    QTemporaryDir dir;
-    std::unique_ptr<AppDatabase> db;
-    QString path;
+struct Shared : BenchDatabase {
     std::vector<QString> ids;
 
     Shared() {
-        db = std::make_unique<AppDatabase>([p = dir.path()] { return p; });
         wait(db->run([](SqlConnection&) { return 0; })); // creates the file and its schema
-        path = dir.filePath(QString::fromLatin1(AppDatabase::fileName));
     }
 };
 
@@ -64,39 +40,13 @@ void clearTasks() {
         return 0;
     }));
 }
-
-sqlite3* openRaw() {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(shared().path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, "PRAGMA foreign_keys = ON; PRAGMA recursive_triggers = ON", nullptr, nullptr, nullptr);
-    return db;
-}
-
-void bindText(sqlite3_stmt* st, int i, const QString& s) {
-    const QByteArray utf8 = s.toUtf8();
-    sqlite3_bind_text(st, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
-std::optional<QString> optionalText(sqlite3_stmt* st, int i) {
-    if (sqlite3_column_type(st, i) == SQLITE_NULL) return std::nullopt;
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                             sqlite3_column_bytes(st, i));
-}
-std::optional<qint64> optionalInt(sqlite3_stmt* st, int i) {
-    if (sqlite3_column_type(st, i) == SQLITE_NULL) return std::nullopt;
-    return sqlite3_column_int64(st, i);
-}
-std::optional<QDateTime> optionalTime(sqlite3_stmt* st, int i) {
-    if (auto v = optionalInt(st, i)) return QDateTime::fromMSecsSinceEpoch(*v * 1000);
-    return std::nullopt;
-}
 } // namespace
 
 static void BM_InsertTasks_RawSqlite(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         clearTasks();
-        sqlite3* db = openRaw();
+        sqlite3* db = openRaw(shared().path);
         state.ResumeTiming();
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO tasks (id, title, created_at, updated_at) VALUES (?, ?, ?, ?)",
@@ -146,7 +96,7 @@ static void BM_InsertTasks_Layer(benchmark::State& state) {
 BENCHMARK(BM_InsertTasks_Layer)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 static void BM_ReadTaskById_RawSqlite(benchmark::State& state) {
-    sqlite3* db = openRaw();
+    sqlite3* db = openRaw(shared().path);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(
         db,
@@ -160,27 +110,7 @@ static void BM_ReadTaskById_RawSqlite(benchmark::State& state) {
     for (auto _ : state) {
         bindText(st, 1, ids[random() % ids.size()]);
         if (sqlite3_step(st) != SQLITE_ROW) state.SkipWithError("no row");
-        Task t;
-        t.id = *optionalText(st, 0);
-        t.projectId = optionalText(st, 1);
-        t.parentTaskId = optionalText(st, 2);
-        t.title = *optionalText(st, 3);
-        t.noteId = optionalText(st, 4);
-        t.description = optionalText(st, 5);
-        t.status = TaskStatusConverter::fromSql(*optionalText(st, 6));
-        t.priority = TaskPriorityConverter::fromSql(*optionalText(st, 7));
-        t.dueDate = optionalTime(st, 8);
-        t.scheduledDate = optionalTime(st, 9);
-        t.estimatedDuration = optionalInt(st, 10);
-        t.completedAt = optionalTime(st, 11);
-        t.seriesId = optionalText(st, 12);
-        t.occurrenceDate = optionalTime(st, 13);
-        t.waitingOnKind = WaitingOnKindConverter::fromSqlNullable(optionalText(st, 14));
-        t.waitingOn = optionalText(st, 15);
-        t.followUpDate = optionalTime(st, 16);
-        t.sortOrder = optionalInt(st, 17);
-        t.createdAt = *optionalTime(st, 18);
-        t.updatedAt = *optionalTime(st, 19);
+        Task t = readTask(st, 0);
         benchmark::DoNotOptimize(t);
         sqlite3_reset(st);
     }
@@ -219,39 +149,15 @@ static void BM_ReadTaskById_LayerRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTaskById_LayerRoundTrip);
 
-namespace {
-// Prints the usual table, then the layer-to-raw ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        ratio("100,000 inserts in one transaction", "BM_InsertTasks_Layer/iterations:5",
-              "BM_InsertTasks_RawSqlite/iterations:5");
-        ratio("read one task by id", "BM_ReadTaskById_Layer", "BM_ReadTaskById_RawSqlite");
-        ratio("read one task by id, with the worker round trip", "BM_ReadTaskById_LayerRoundTrip",
-              "BM_ReadTaskById_RawSqlite");
-    }
-
-private:
-    void ratio(const char* what, const std::string& layer, const std::string& raw) {
-        if (!times_.count(layer) || !times_.count(raw) || times_[raw] <= 0) return;
-        std::printf("layer / raw SQLite, %s: %.2fx\n", what, times_[layer] / times_[raw]);
-    }
-    std::map<std::string, double> times_;
-};
-} // namespace
-
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const int status =
+        runWithRatios(argc, argv,
+                      {{"100,000 inserts in one transaction", "BM_InsertTasks_Layer/iterations:5",
+                        "BM_InsertTasks_RawSqlite/iterations:5"},
+                       {"read one task by id", "BM_ReadTaskById_Layer", "BM_ReadTaskById_RawSqlite"},
+                       {"read one task by id, with the worker round trip", "BM_ReadTaskById_LayerRoundTrip",
+                        "BM_ReadTaskById_RawSqlite"}});
     shared().db.reset();
-    benchmark::Shutdown();
-    return 0;
+    return status;
 }

@@ -7,52 +7,22 @@
 // load spikes fall on both sides of a ratio. Large results cost the worker thread extra: glibc hands
 // the memory of its arena back after each result and faults it in again for the next (compare with
 // GLIBC_TUNABLES=glibc.malloc.trim_threshold=268435456).
-#include "app/core/database/app_database.h"
 #include "app/core/database/daos/search_dao.h"
 #include "app/core/database/daos/settings_dao.h"
 #include "app/core/database/fts_query.h"
 #include "app/core/database/tables/notes.h"
+#include "bench/support/bench_support.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <map>
-#include <optional>
-#include <qcoro/qcorotask.h>
 #include <random>
-#include <sqlite3.h>
 
 using namespace orvel;
+using namespace orvel::bench;
 
 namespace {
 constexpr int noteCount = 100000;
-
-// Runs a coroutine to its end (benchmarks only).
-template <typename T> T wait(QCoro::Task<T>&& task) {
-    QEventLoop loop;
-    std::optional<T> result;
-    auto runner = [&]() -> QCoro::Task<void> {
-        result = co_await std::move(task);
-        loop.quit();
-    };
-    auto running = runner();
-    if (!result) loop.exec();
-    return std::move(*result);
-}
-void wait(QCoro::Task<void>&& task) {
-    QEventLoop loop;
-    bool done = false;
-    auto runner = [&]() -> QCoro::Task<void> {
-        co_await std::move(task);
-        done = true;
-        loop.quit();
-    };
-    auto running = runner();
-    if (!done) loop.exec();
-}
 
 // Filler words, and the searched ones at fixed rates: "meeting" in 1 % of the notes, "notes" in 5 %,
 // "quarterly" in 2 %, so the two-word query meets about 0.1 %.
@@ -67,13 +37,8 @@ QString noteText(std::mt19937& random, int words) {
     return out.join(u' ');
 }
 
-struct Shared {
-    QTemporaryDir dir;
-    std::unique_ptr<AppDatabase> db;
-    QString path;
-
+struct Shared : BenchDatabase {
     Shared() {
-        db = std::make_unique<AppDatabase>([p = dir.path()] { return p; });
         const NotesTable& notes = db->notes();
         wait(db->transaction([&notes](SqlConnection& c) {
             std::mt19937 random(11);
@@ -85,7 +50,6 @@ struct Shared {
             return 0;
         }));
         wait(db->settingsDao().setNudgesQuiet(true));
-        path = dir.filePath(QString::fromLatin1(AppDatabase::fileName));
     }
 };
 
@@ -94,38 +58,9 @@ Shared& shared() {
     return s;
 }
 
-sqlite3* openRaw() {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(shared().path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    return db;
-}
-
-void bindText(sqlite3_stmt* st, int i, const QString& s) {
-    const QByteArray utf8 = s.toUtf8();
-    sqlite3_bind_text(st, i, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-QString text(sqlite3_stmt* st, int i) {
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                             sqlite3_column_bytes(st, i));
-}
-std::optional<QString> optionalText(sqlite3_stmt* st, int i) {
-    if (sqlite3_column_type(st, i) == SQLITE_NULL) return std::nullopt;
-    return text(st, i);
-}
-QDateTime stamp(sqlite3_stmt* st, int i) {
-    return QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(st, i) * 1000);
-}
-std::optional<QDateTime> optionalTime(sqlite3_stmt* st, int i) {
-    if (sqlite3_column_type(st, i) == SQLITE_NULL) return std::nullopt;
-    return stamp(st, i);
-}
-bool flag(sqlite3_stmt* st, int i) {
-    return sqlite3_column_int64(st, i) != 0;
-}
-
 // The note search as hand-written code: the same statement, every row read into a Note.
 void searchRaw(benchmark::State& state, const char* typed) {
-    sqlite3* db = openRaw();
+    sqlite3* db = openRaw(shared().path);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(
         db,
@@ -214,7 +149,7 @@ static void BM_SearchTwoWords_Dao(benchmark::State& state) {
 BENCHMARK(BM_SearchTwoWords_Dao)->Unit(benchmark::kMicrosecond);
 
 static void BM_ReadSettings_RawSqlite(benchmark::State& state) {
-    sqlite3* db = openRaw();
+    sqlite3* db = openRaw(shared().path);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(
         db,
@@ -285,46 +220,16 @@ static void BM_ReadSettings_LiveDao(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSettings_LiveDao)->Unit(benchmark::kMicrosecond);
 
-namespace {
-// Prints the usual table, then the layer-to-raw ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // With repetitions the median stands for the benchmark.
-        for (const auto& run : runs) {
-            const std::string name = run.run_name.str();
-            if (run.run_type != Run::RT_Aggregate)
-                times_.emplace(name, run.GetAdjustedRealTime());
-            else if (run.aggregate_name == "median")
-                times_[name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        ratio("prefix search over 100,000 notes", "BM_SearchPrefix_Dao", "BM_SearchPrefix_RawSqlite");
-        ratio("prefix search, layer on this thread", "BM_SearchPrefix_LayerOnThisThread",
-              "BM_SearchPrefix_RawSqlite");
-        ratio("two-word search over 100,000 notes", "BM_SearchTwoWords_Dao", "BM_SearchTwoWords_RawSqlite");
-        ratio("live settings read", "BM_ReadSettings_LiveDao", "BM_ReadSettings_RawSqlite");
-    }
-
-private:
-    void ratio(const char* what, const std::string& layer, const std::string& raw) {
-        if (!times_.count(layer) || !times_.count(raw) || times_[raw] <= 0) return;
-        std::printf("layer / raw SQLite, %s: %.2fx\n", what, times_[layer] / times_[raw]);
-    }
-    std::map<std::string, double> times_;
-};
-} // namespace
-
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    shared(); // fills the file before anything is timed
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const int status = runWithRatios(
+        argc, argv,
+        {{"prefix search over 100,000 notes", "BM_SearchPrefix_Dao", "BM_SearchPrefix_RawSqlite"},
+         {"prefix search, layer on this thread", "BM_SearchPrefix_LayerOnThisThread",
+          "BM_SearchPrefix_RawSqlite"},
+         {"two-word search over 100,000 notes", "BM_SearchTwoWords_Dao", "BM_SearchTwoWords_RawSqlite"},
+         {"live settings read", "BM_ReadSettings_LiveDao", "BM_ReadSettings_RawSqlite"}},
+        [] { shared(); }); // fills the file before anything is timed
     shared().db.reset();
-    benchmark::Shutdown();
-    return 0;
+    return status;
 }

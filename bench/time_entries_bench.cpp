@@ -2,21 +2,15 @@
 // over a heavy database: 100,000 tasks and 200,000 time entries. The first emission of the live query
 // and its re-emission after one write are measured against the same SQL (and the same write) run on raw
 // sqlite3 in the same run; the summary at the end prints the ratios.
-#include "app/core/database/app_database.h"
 #include "app/core/database/daos/time_entries_dao.h"
 #include "app/core/database/sql/select.h"
+#include "bench/support/bench_support.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <cstdio>
-#include <map>
-#include <optional>
-#include <qcoro/qcorotask.h>
-#include <sqlite3.h>
 
 using namespace orvel;
+using namespace orvel::bench;
 
 namespace {
 constexpr int taskCount = 100000;
@@ -27,36 +21,15 @@ constexpr qint64 spanSeconds = 400LL * 24 * 3600;
 const QDateTime firstStart = QDateTime(QDate(2023, 1, 1), QTime(0, 0));
 const QDateTime weekStart = QDateTime(QDate(2023, 6, 4), QTime(0, 0)); // a Sunday
 
-template <typename T> T wait(QCoro::Task<T>&& task) {
-    QEventLoop loop;
-    std::optional<T> result;
-    auto runner = [&]() -> QCoro::Task<void> {
-        result = co_await std::move(task);
-        loop.quit();
-    };
-    auto running = runner();
-    if (!result) loop.exec();
-    return std::move(*result);
-}
-
-struct Shared {
-    QTemporaryDir dir;
-    std::unique_ptr<AppDatabase> db;
-    QString path;
+struct Shared : BenchDatabase {
     QString weekSql; // the live query's statement, as the layer builds it
     SqlArgs weekArgs;
     QString touchedEntry; // an entry of the week that the writes change
 
     Shared() {
-        db = std::make_unique<AppDatabase>([p = dir.path()] { return p; });
-        path = dir.filePath(QString::fromLatin1(AppDatabase::fileName));
         AppDatabase* database = db.get();
         wait(db->transaction([database](SqlConnection& c) {
-            for (int p = 0; p < projectCount; ++p) {
-                auto project = ProjectsCompanion::insert(QStringLiteral("Project %1").arg(p));
-                project.id = QStringLiteral("project-%1").arg(p);
-                c.insert(database->projects(), project);
-            }
+            addProjects(c, database->projects(), projectCount);
             for (int t = 0; t < taskCount; ++t) {
                 auto task = TasksCompanion::insert(QStringLiteral("Task %1").arg(t));
                 task.id = QStringLiteral("task-%1").arg(t);
@@ -99,29 +72,13 @@ Shared& shared() {
 
 // ---- Raw sqlite3 ----------------------------------------------------------------------------------
 
-std::optional<QString> optionalText(sqlite3_stmt* st, int i) {
-    if (sqlite3_column_type(st, i) == SQLITE_NULL) return std::nullopt;
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                             sqlite3_column_bytes(st, i));
-}
-std::optional<qint64> optionalInt(sqlite3_stmt* st, int i) {
-    if (sqlite3_column_type(st, i) == SQLITE_NULL) return std::nullopt;
-    return sqlite3_column_int64(st, i);
-}
-std::optional<QDateTime> optionalTime(sqlite3_stmt* st, int i) {
-    if (auto v = optionalInt(st, i)) return QDateTime::fromMSecsSinceEpoch(*v * 1000);
-    return std::nullopt;
-}
-
 struct Raw {
     sqlite3* db = nullptr;
     sqlite3_stmt* week = nullptr;
     sqlite3_stmt* update = nullptr;
 
     Raw() {
-        sqlite3_open_v2(shared().path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(db, "PRAGMA foreign_keys = ON; PRAGMA recursive_triggers = ON", nullptr, nullptr,
-                     nullptr);
+        db = openRaw(shared().path);
         sqlite3_prepare_v3(db, shared().weekSql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &week,
                            nullptr);
         sqlite3_prepare_v3(db,
@@ -144,60 +101,17 @@ struct Raw {
         while (sqlite3_step(week) == SQLITE_ROW) {
             TimeEntryWithTaskAndProject row;
             TimeEntry& e = row.entry;
-            e.id = *optionalText(week, 0);
+            e.id = text(week, 0);
             e.taskId = optionalText(week, 1);
             e.projectId = optionalText(week, 2);
-            e.startedAt = *optionalTime(week, 3);
+            e.startedAt = stamp(week, 3);
             e.endedAt = optionalTime(week, 4);
             e.durationSeconds = optionalInt(week, 5);
             e.notes = optionalText(week, 6);
-            e.createdAt = *optionalTime(week, 7);
-            e.updatedAt = *optionalTime(week, 8);
-            if (auto id = optionalText(week, 9)) {
-                Task t;
-                t.id = *id;
-                t.projectId = optionalText(week, 10);
-                t.parentTaskId = optionalText(week, 11);
-                t.title = *optionalText(week, 12);
-                t.noteId = optionalText(week, 13);
-                t.description = optionalText(week, 14);
-                t.status = TaskStatusConverter::fromSql(*optionalText(week, 15));
-                t.priority = TaskPriorityConverter::fromSql(*optionalText(week, 16));
-                t.dueDate = optionalTime(week, 17);
-                t.scheduledDate = optionalTime(week, 18);
-                t.estimatedDuration = optionalInt(week, 19);
-                t.completedAt = optionalTime(week, 20);
-                t.seriesId = optionalText(week, 21);
-                t.occurrenceDate = optionalTime(week, 22);
-                t.waitingOnKind = WaitingOnKindConverter::fromSqlNullable(optionalText(week, 23));
-                t.waitingOn = optionalText(week, 24);
-                t.followUpDate = optionalTime(week, 25);
-                t.sortOrder = optionalInt(week, 26);
-                t.createdAt = *optionalTime(week, 27);
-                t.updatedAt = *optionalTime(week, 28);
-                row.task = std::move(t);
-            }
-            if (auto id = optionalText(week, 29)) {
-                Project p;
-                p.id = *id;
-                p.spaceId = optionalText(week, 30);
-                p.name = *optionalText(week, 31);
-                p.description = optionalText(week, 32);
-                p.color = optionalText(week, 33);
-                p.icon = optionalText(week, 34);
-                p.jiraBoardUrl = optionalText(week, 35);
-                p.jiraTicketPrefix = optionalText(week, 36);
-                p.jiraSiteUrl = optionalText(week, 37);
-                p.jiraEmail = optionalText(week, 38);
-                p.jiraTokenRef = optionalText(week, 39);
-                p.status = ProjectStatusConverter::fromSql(*optionalText(week, 40));
-                p.role = ProjectRoleConverter::fromSql(*optionalText(week, 41));
-                p.isDefault = sqlite3_column_int64(week, 42) != 0;
-                p.sortOrder = optionalInt(week, 43);
-                p.createdAt = *optionalTime(week, 44);
-                p.updatedAt = *optionalTime(week, 45);
-                row.project = std::move(p);
-            }
+            e.createdAt = stamp(week, 7);
+            e.updatedAt = stamp(week, 8);
+            if (sqlite3_column_type(week, 9) != SQLITE_NULL) row.task = readTask(week, 9);
+            if (sqlite3_column_type(week, 29) != SQLITE_NULL) row.project = readProject(week, 29);
             out.push_back(std::move(row));
         }
         sqlite3_reset(week);
@@ -205,12 +119,11 @@ struct Raw {
     }
 
     void writeEntry(qint64 start, qint64 end) {
-        const QByteArray id = shared().touchedEntry.toUtf8();
         sqlite3_bind_int64(update, 1, start);
         sqlite3_bind_int64(update, 2, end);
         sqlite3_bind_int64(update, 3, end - start);
         sqlite3_bind_int64(update, 4, QDateTime::currentSecsSinceEpoch());
-        sqlite3_bind_text(update, 5, id.constData(), int(id.size()), SQLITE_TRANSIENT);
+        bindText(update, 5, shared().touchedEntry);
         sqlite3_step(update);
         sqlite3_reset(update);
     }
@@ -297,37 +210,14 @@ static void BM_WeekEntries_ReEmission_Layer(benchmark::State& state) {
 }
 BENCHMARK(BM_WeekEntries_ReEmission_Layer)->Unit(benchmark::kMillisecond);
 
-namespace {
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        ratio("the week's entries, first emission", "BM_WeekEntries_FirstEmission_Layer",
-              "BM_WeekEntries_FirstEmission_Raw");
-        ratio("the week's entries, re-emission after one write", "BM_WeekEntries_ReEmission_Layer",
-              "BM_WeekEntries_ReEmission_Raw");
-    }
-
-private:
-    void ratio(const char* what, const std::string& layer, const std::string& raw) {
-        if (!times_.count(layer) || !times_.count(raw) || times_[raw] <= 0) return;
-        std::printf("layer / raw SQLite, %s: %.2fx\n", what, times_[layer] / times_[raw]);
-    }
-    std::map<std::string, double> times_;
-};
-} // namespace
-
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const int status =
+        runWithRatios(argc, argv,
+                      {{"the week's entries, first emission", "BM_WeekEntries_FirstEmission_Layer",
+                        "BM_WeekEntries_FirstEmission_Raw"},
+                       {"the week's entries, re-emission after one write", "BM_WeekEntries_ReEmission_Layer",
+                        "BM_WeekEntries_ReEmission_Raw"}});
     shared().db.reset();
-    benchmark::Shutdown();
-    return 0;
+    return status;
 }

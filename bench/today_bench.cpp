@@ -2,24 +2,17 @@
 // a few years' use: 100,000 tasks and 200,000 time entries. Its first emission, and its re-emission after
 // one time entry is written, against the same statement run by hand-written sqlite3 code on the same file.
 // The summary at the end prints the ratios.
-#include "app/core/database/app_database.h"
 #include "app/core/database/daos/tasks_dao.h"
-#include "app/core/database/tables/projects.h"
-#include "app/core/database/tables/tasks.h"
 #include "app/core/database/tables/time_entries.h"
+#include "bench/support/bench_support.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <map>
-#include <optional>
-#include <qcoro/qcorotask.h>
 #include <random>
-#include <sqlite3.h>
 
 using namespace orvel;
+using namespace orvel::bench;
 
 namespace {
 constexpr int taskCount = 100000;
@@ -27,19 +20,6 @@ constexpr int entryCount = 200000;
 constexpr int projectCount = 40;
 
 const QDateTime today(QDate(2024, 3, 12), QTime(0, 0));
-
-// Runs a coroutine to its end (benchmarks only).
-template <typename T> T wait(QCoro::Task<T>&& task) {
-    QEventLoop loop;
-    std::optional<T> result;
-    auto runner = [&]() -> QCoro::Task<void> {
-        result = co_await std::move(task);
-        loop.quit();
-    };
-    auto running = runner();
-    if (!result) loop.exec();
-    return std::move(*result);
-}
 
 // Spins the event loop until the live query has emitted `count` values in all.
 void waitForEmissions(const int& emitted, int count) {
@@ -53,18 +33,10 @@ qint64 seconds(const QDateTime& t) {
 
 // Years of use: most tasks done, a few hundred open, unscheduled or waiting, two time entries per task on
 // average and one timer running.
-void populate(SqlConnection& c) {
+void populate(SqlConnection& c, const ProjectsTable& projectsTable) {
     std::mt19937 random(11);
     const qint64 day0 = seconds(today);
-    QStringList projects;
-    for (int i = 0; i < projectCount; ++i) {
-        const QString id = genId();
-        projects << id;
-        c.execute(
-            QStringLiteral(
-                "INSERT INTO projects (id, name, color, created_at, updated_at) VALUES (?, ?, ?, ?, ?)"),
-            {id, QStringLiteral("Project %1").arg(i), QStringLiteral("#3366ff"), day0, day0});
-    }
+    const QStringList projects = addProjects(c, projectsTable, projectCount);
     std::vector<QString> tasks;
     tasks.reserve(taskCount);
     for (int i = 0; i < taskCount; ++i) {
@@ -113,20 +85,16 @@ void populate(SqlConnection& c) {
     }
 }
 
-struct Shared {
-    QTemporaryDir dir;
-    std::unique_ptr<AppDatabase> db;
-    QString path;
+struct Shared : BenchDatabase {
     QString someTask;
 
     Shared() {
-        db = std::make_unique<AppDatabase>([p = dir.path()] { return p; });
-        someTask = wait(db->transaction([](SqlConnection& c) {
-            populate(c);
+        const ProjectsTable& projects = db->projects();
+        someTask = wait(db->transaction([&projects](SqlConnection& c) {
+            populate(c, projects);
             return c.querySingle(QStringLiteral("SELECT id FROM tasks LIMIT 1")).text(u"id");
         }));
         wait(db->run([](SqlConnection& c) { return c.execute(QStringLiteral("ANALYZE")); }));
-        path = dir.filePath(QString::fromLatin1(AppDatabase::fileName));
     }
 };
 
@@ -162,76 +130,15 @@ const char* todaySql =
     "OR t.status = 'waiting' "
     "ORDER BY t.sort_order ASC";
 
-sqlite3* openRaw() {
-    sqlite3* db = nullptr;
-    sqlite3_open_v2(shared().path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-    sqlite3_exec(db, "PRAGMA foreign_keys = ON; PRAGMA recursive_triggers = ON", nullptr, nullptr, nullptr);
-    return db;
-}
-
-std::optional<QString> optionalText(sqlite3_stmt* st, int i) {
-    if (sqlite3_column_type(st, i) == SQLITE_NULL) return std::nullopt;
-    return QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
-                             sqlite3_column_bytes(st, i));
-}
-std::optional<qint64> optionalInt(sqlite3_stmt* st, int i) {
-    if (sqlite3_column_type(st, i) == SQLITE_NULL) return std::nullopt;
-    return sqlite3_column_int64(st, i);
-}
-std::optional<QDateTime> optionalTime(sqlite3_stmt* st, int i) {
-    if (auto v = optionalInt(st, i)) return QDateTime::fromMSecsSinceEpoch(*v * 1000);
-    return std::nullopt;
-}
-
 std::vector<TaskWithProject> runTodayRaw(sqlite3_stmt* st) {
     sqlite3_bind_int64(st, 1, seconds(today));
     sqlite3_bind_int64(st, 2, seconds(today.addSecs(86400)));
     sqlite3_bind_int64(st, 3, seconds(today.addSecs(8 * 86400)));
     std::vector<TaskWithProject> out;
     while (sqlite3_step(st) == SQLITE_ROW) {
-        Task t;
-        t.id = *optionalText(st, 0);
-        t.projectId = optionalText(st, 1);
-        t.parentTaskId = optionalText(st, 2);
-        t.title = *optionalText(st, 3);
-        t.noteId = optionalText(st, 4);
-        t.description = optionalText(st, 5);
-        t.status = TaskStatusConverter::fromSql(*optionalText(st, 6));
-        t.priority = TaskPriorityConverter::fromSql(*optionalText(st, 7));
-        t.dueDate = optionalTime(st, 8);
-        t.scheduledDate = optionalTime(st, 9);
-        t.estimatedDuration = optionalInt(st, 10);
-        t.completedAt = optionalTime(st, 11);
-        t.seriesId = optionalText(st, 12);
-        t.occurrenceDate = optionalTime(st, 13);
-        t.waitingOnKind = WaitingOnKindConverter::fromSqlNullable(optionalText(st, 14));
-        t.waitingOn = optionalText(st, 15);
-        t.followUpDate = optionalTime(st, 16);
-        t.sortOrder = optionalInt(st, 17);
-        t.createdAt = *optionalTime(st, 18);
-        t.updatedAt = *optionalTime(st, 19);
+        Task t = readTask(st, 0);
         std::optional<Project> project;
-        if (sqlite3_column_type(st, 20) != SQLITE_NULL) {
-            Project p;
-            p.id = *optionalText(st, 20);
-            p.spaceId = optionalText(st, 21);
-            p.name = *optionalText(st, 22);
-            p.description = optionalText(st, 23);
-            p.color = optionalText(st, 24);
-            p.icon = optionalText(st, 25);
-            p.jiraBoardUrl = optionalText(st, 26);
-            p.jiraTicketPrefix = optionalText(st, 27);
-            p.jiraSiteUrl = optionalText(st, 28);
-            p.jiraEmail = optionalText(st, 29);
-            p.jiraTokenRef = optionalText(st, 30);
-            p.status = ProjectStatusConverter::fromSql(*optionalText(st, 31));
-            p.role = ProjectRoleConverter::fromSql(*optionalText(st, 32));
-            p.isDefault = sqlite3_column_int64(st, 33) != 0;
-            p.sortOrder = optionalInt(st, 34);
-            p.createdAt = *optionalTime(st, 35);
-            p.updatedAt = *optionalTime(st, 36);
-            project = std::move(p);
-        }
+        if (sqlite3_column_type(st, 20) != SQLITE_NULL) project = readProject(st, 20);
         out.push_back({std::move(t), std::move(project)});
     }
     sqlite3_reset(st);
@@ -239,11 +146,9 @@ std::vector<TaskWithProject> runTodayRaw(sqlite3_stmt* st) {
 }
 
 void insertEntryRaw(sqlite3* db, sqlite3_stmt* st) {
-    const QByteArray id = genId().toUtf8();
-    const QByteArray task = shared().someTask.toUtf8();
     const qint64 now = seconds(today.addSecs(9 * 3600));
-    sqlite3_bind_text(st, 1, id.constData(), int(id.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_text(st, 2, task.constData(), int(task.size()), SQLITE_TRANSIENT);
+    bindText(st, 1, genId());
+    bindText(st, 2, shared().someTask);
     sqlite3_bind_int64(st, 3, now);
     sqlite3_bind_int64(st, 4, now + 60);
     sqlite3_bind_int64(st, 5, 60);
@@ -260,7 +165,7 @@ const char* insertEntrySql = "INSERT INTO time_entries (id, task_id, started_at,
 
 static void BM_TodayFirst_RawSqlite(benchmark::State& state) {
     shared();
-    sqlite3* db = openRaw();
+    sqlite3* db = openRaw(shared().path);
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, todaySql, -1, &st, nullptr) != SQLITE_OK)
         state.SkipWithError(sqlite3_errmsg(db));
@@ -295,7 +200,7 @@ static void BM_TodayFirst_Layer(benchmark::State& state) {
 BENCHMARK(BM_TodayFirst_Layer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_TodayAfterWrite_RawSqlite(benchmark::State& state) {
-    sqlite3* db = openRaw();
+    sqlite3* db = openRaw(shared().path);
     sqlite3_stmt* query = nullptr;
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, todaySql, -1, &query, nullptr);
@@ -337,38 +242,13 @@ static void BM_TodayAfterWrite_Layer(benchmark::State& state) {
 }
 BENCHMARK(BM_TodayAfterWrite_Layer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-namespace {
-// Prints the usual table, then the layer-to-raw ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& run : runs)
-            times_[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        ratio("Today list, first emission", "BM_TodayFirst_Layer/real_time",
-              "BM_TodayFirst_RawSqlite/real_time");
-        ratio("Today list, re-emission after one time entry", "BM_TodayAfterWrite_Layer/real_time",
-              "BM_TodayAfterWrite_RawSqlite/real_time");
-    }
-
-private:
-    void ratio(const char* what, const std::string& layer, const std::string& raw) {
-        if (!times_.count(layer) || !times_.count(raw) || times_[raw] <= 0) return;
-        std::printf("layer / raw SQLite, %s: %.2fx\n", what, times_[layer] / times_[raw]);
-    }
-    std::map<std::string, double> times_;
-};
-} // namespace
-
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const int status = runWithRatios(
+        argc, argv,
+        {{"Today list, first emission", "BM_TodayFirst_Layer/real_time", "BM_TodayFirst_RawSqlite/real_time"},
+         {"Today list, re-emission after one time entry", "BM_TodayAfterWrite_Layer/real_time",
+          "BM_TodayAfterWrite_RawSqlite/real_time"}});
     shared().db.reset();
-    benchmark::Shutdown();
-    return 0;
+    return status;
 }

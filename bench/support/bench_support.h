@@ -1,0 +1,79 @@
+#pragma once
+
+// What the database benchmarks share: a scratch database, a way to run a coroutine to its end, the
+// readers of the hand-written sqlite3 code they compare the layer with, and the layer-to-raw summary.
+#include "app/core/database/app_database.h"
+#include "app/core/database/tables/projects.h"
+#include "app/core/database/tables/tasks.h"
+
+#include <QEventLoop>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <sqlite3.h>
+#include <string>
+#include <vector>
+
+namespace orvel::bench {
+
+// Runs a coroutine to its end (benchmarks only).
+template <typename T> T wait(QCoro::Task<T>&& task) {
+    QEventLoop loop;
+    std::optional<T> result;
+    auto runner = [&]() -> QCoro::Task<void> {
+        result = co_await std::move(task);
+        loop.quit();
+    };
+    auto running = runner();
+    if (!result) loop.exec();
+    return std::move(*result);
+}
+void wait(QCoro::Task<void>&& task);
+
+// An AppDatabase over "orvel.sqlite" in a temporary folder of its own; `path` is that file.
+struct BenchDatabase {
+    QTemporaryDir dir;
+    std::unique_ptr<AppDatabase> db;
+    QString path;
+
+    BenchDatabase();
+};
+
+// Plain projects named "Project 0", "Project 1", ... with the ids "project-0", "project-1", ...
+QStringList addProjects(SqlConnection& c, const ProjectsTable& projects, int count);
+
+// ---- Hand-written sqlite3 -------------------------------------------------------------------------
+
+// A connection of the benchmark's own to the file, with the pragmas the layer sets on its connections.
+sqlite3* openRaw(const QString& path);
+
+void bindText(sqlite3_stmt* st, int i, const QString& s);
+QString text(sqlite3_stmt* st, int i);
+std::optional<QString> optionalText(sqlite3_stmt* st, int i);
+std::optional<qint64> optionalInt(sqlite3_stmt* st, int i);
+QDateTime stamp(sqlite3_stmt* st, int i);
+std::optional<QDateTime> optionalTime(sqlite3_stmt* st, int i);
+bool flag(sqlite3_stmt* st, int i);
+
+// Every column of tasks (or of projects), in the table's order, starting at column `first`.
+Task readTask(sqlite3_stmt* st, int first);
+Project readProject(sqlite3_stmt* st, int first);
+
+// ---- The summary ----------------------------------------------------------------------------------
+
+// Two benchmarks of the same work, by their full names (with "/iterations:5", "/real_time" and such).
+struct Ratio {
+    const char* what;
+    std::string layer;
+    std::string raw;
+};
+
+// Runs the benchmarks the command line chose and prints the usual table, then each layer-to-raw ratio
+// (of the medians when there are repetitions). `beforeRuns` is called once the flags are read.
+int runWithRatios(int& argc, char** argv, std::vector<Ratio> ratios,
+                  const std::function<void()>& beforeRuns = {});
+
+} // namespace orvel::bench
