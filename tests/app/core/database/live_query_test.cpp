@@ -4,42 +4,17 @@
 #include "app/core/database/tables/projects.h"
 #include "app/core/database/tables/tasks.h"
 #include "app/core/database/tables/time_entries.h"
-#include "tests/app/core/database/database_fixture.h"
+#include "tests/app/core/database/live_values.h"
 
 #include <QThread>
 #include <gtest/gtest.h>
 
 using namespace orvel;
 using test::DatabaseFixture;
+using test::LiveValues;
+using test::settle;
 
 namespace {
-// Everything a listener heard.
-template <typename T> struct Heard {
-    std::vector<T> values;
-    std::vector<std::exception_ptr> errors;
-    bool done = false;
-    bool offThread = false;
-    Subscription subscription;
-
-    void listen(const Stream<T>& stream) {
-        subscription = stream.listen(
-            [this](const T& v) {
-                offThread |= QThread::currentThread() != qApp->thread();
-                values.push_back(v);
-            },
-            [this](std::exception_ptr e) { errors.push_back(e); }, [this] { done = true; });
-    }
-};
-
-// Lets every notification and re-run already on its way arrive: the worker answers in order, so once
-// an empty statement has come back and the events are drained, nothing is left in flight.
-void settle(DatabaseFixture& f) {
-    for (int i = 0; i < 3; ++i) {
-        f.run([](SqlConnection&) {});
-        test::drainEvents();
-    }
-}
-
 TasksCompanion taskIn(const QString& title, const QString& projectId) {
     auto t = TasksCompanion::insert(title);
     t.projectId = projectId;
@@ -51,7 +26,7 @@ TEST(LiveQuery, EmitsOnSubscribeAndOncePerCommittedWriteToATableItReads) {
     DatabaseFixture f;
     const auto& tasks = f.db->tasks();
     const auto& notes = f.db->notes();
-    Heard<qint64> heard;
+    LiveValues<qint64> heard;
     heard.listen(f.db->watch([&](SqlConnection& c) { return qint64(c.select(tasks).get().size()); }));
     ASSERT_TRUE(test::waitUntil([&] { return heard.values.size() == 1; }));
     EXPECT_EQ(heard.values.back(), 0);
@@ -74,7 +49,7 @@ TEST(LiveQuery, EmitsOnSubscribeAndOncePerCommittedWriteToATableItReads) {
 TEST(LiveQuery, ATransactionReEmitsOnceAndARolledBackOneNotAtAll) {
     DatabaseFixture f;
     const auto& tasks = f.db->tasks();
-    Heard<qint64> heard;
+    LiveValues<qint64> heard;
     heard.listen(f.db->watch([&](SqlConnection& c) { return qint64(c.select(tasks).get().size()); }));
     settle(f);
     ASSERT_EQ(heard.values.size(), 1u);
@@ -116,8 +91,8 @@ TEST(LiveQuery, DeletesAndNullsByForeignKeysReEmitTheQueriesOfTheRowsTheyTouch) 
         meeting.projectId = QStringLiteral("p");
         c.insert(meetings, meeting);
     });
-    Heard<qint64> taskCount, entryCount;
-    Heard<std::optional<QString>> meetingProject;
+    LiveValues<qint64> taskCount, entryCount;
+    LiveValues<std::optional<QString>> meetingProject;
     taskCount.listen(f.db->watch([&](SqlConnection& c) { return qint64(c.select(tasks).get().size()); }));
     entryCount.listen(f.db->watch([&](SqlConnection& c) { return qint64(c.select(entries).get().size()); }));
     meetingProject.listen(
@@ -144,7 +119,7 @@ TEST(LiveQuery, TablesReadInASubqueryCountToo) {
         t.id = QStringLiteral("t");
         c.insert(tasks, t);
     });
-    Heard<qint64> heard;
+    LiveValues<qint64> heard;
     heard.listen(f.db->watch([&](SqlConnection& c) {
         return qint64(c.select(tasks)
                           .where(tasks.id.isInQuery(
@@ -169,7 +144,7 @@ TEST(LiveQuery, ARowThatCannotBeReadReachesTheListenerAsAnError) {
         c.execute(QStringLiteral("INSERT INTO tasks (id, title, status, created_at, updated_at) "
                                  "VALUES ('t', 'T', 'someday', 0, 0)"));
     });
-    Heard<std::vector<Task>> heard;
+    LiveValues<std::vector<Task>> heard;
     heard.listen(f.db->watch([&](SqlConnection& c) { return c.select(tasks).get(); }));
     settle(f);
     ASSERT_EQ(heard.errors.size(), 1u);
@@ -192,7 +167,7 @@ TEST(LiveQuery, ACancelledListenerHearsNothingAndCloseEndsTheRest) {
     DatabaseFixture f;
     const auto& tasks = f.db->tasks();
     auto stream = f.db->watch([&](SqlConnection& c) { return qint64(c.select(tasks).get().size()); });
-    Heard<qint64> cancelled, kept;
+    LiveValues<qint64> cancelled, kept;
     cancelled.listen(stream);
     kept.listen(stream);
     settle(f);
@@ -204,7 +179,7 @@ TEST(LiveQuery, ACancelledListenerHearsNothingAndCloseEndsTheRest) {
 
     test::await(f.db->close());
     EXPECT_TRUE(kept.done);
-    Heard<qint64> late;
+    LiveValues<qint64> late;
     late.listen(stream);
     EXPECT_TRUE(late.done);
     EXPECT_TRUE(late.values.empty());

@@ -24,18 +24,23 @@ const std::pair<const char*, std::function<QCoro::Task<void>(MeetingTranscriptio
     {"summarize", [](auto& ch) -> QCoro::Task<void> { co_await ch.summarize("Hello."); }},
 };
 
-} // namespace
-
-TEST(MeetingTranscriptionChannel, WithoutANativeSideQuestionsDegradeAndWorkReportsTheMissingHandler) {
-    test::ChannelPair c;
-    MeetingTranscriptionChannel channel(c.library);
-
+// The questions answer their safe defaults and the calls without a result end quietly.
+void expectQuestionsDegrade(MeetingTranscriptionChannel& channel) {
     EXPECT_EQ(await(channel.micPermissionStatus()), MicPermissionStatus::undetermined);
     EXPECT_FALSE(await(channel.requestMicPermission()));
     EXPECT_EQ(await(channel.checkAvailability()), TranscriptionCapability::unsupported());
     await(channel.requestSystemAudioPermission());
     await(channel.cancelRecording("s1"));
     await(channel.deleteAudio("/r/s1.caf"));
+}
+
+} // namespace
+
+TEST(MeetingTranscriptionChannel, WithoutANativeSideQuestionsDegradeAndWorkReportsTheMissingHandler) {
+    test::ChannelPair c;
+    MeetingTranscriptionChannel channel(c.library);
+
+    expectQuestionsDegrade(channel);
 
     for (const auto& [method, run] : passingOn) {
         try {
@@ -58,12 +63,7 @@ TEST(MeetingTranscriptionChannel, ErrorRepliesDegradeQuestionsAndPassThroughUnch
         native.answerError(method, "micPermissionBlocked",
                            "Microphone access is turned off for Orvel in System Settings.");
 
-    EXPECT_EQ(await(channel.micPermissionStatus()), MicPermissionStatus::undetermined);
-    EXPECT_FALSE(await(channel.requestMicPermission()));
-    EXPECT_EQ(await(channel.checkAvailability()), TranscriptionCapability::unsupported());
-    await(channel.requestSystemAudioPermission());
-    await(channel.cancelRecording("s1"));
-    await(channel.deleteAudio("/r/s1.caf"));
+    expectQuestionsDegrade(channel);
 
     for (const auto& [method, run] : passingOn) {
         try {

@@ -1,6 +1,6 @@
 #include "app/core/database/app_database.h"
 #include "app/core/database/daos/articles_dao.h"
-#include "tests/app/core/database/daos/live_recorder.h"
+#include "tests/app/core/database/live_values.h"
 
 #include <gtest/gtest.h>
 
@@ -81,9 +81,9 @@ TEST(ArticlesDao, QueueTodayAndRead_SplitTheListAndClearLapsedUnschedulesOnlyUnr
     const Article readEarlier = f.add(QStringLiteral("read-earlier"), yesterday, today.addSecs(-3600));
     f.add(QStringLiteral("read-later"), today, today.addSecs(3600));
 
-    test::LiveRecorder<std::vector<Article>> queue(f.dao.watchQueue(today));
-    test::LiveRecorder<std::vector<Article>> forToday(f.dao.watchToday(today));
-    test::LiveRecorder<std::vector<Article>> read(f.dao.watchRead());
+    test::LiveValues<std::vector<Article>> queue(f.dao.watchQueue(today));
+    test::LiveValues<std::vector<Article>> forToday(f.dao.watchToday(today));
+    test::LiveValues<std::vector<Article>> read(f.dao.watchRead());
     test::settle(f);
     EXPECT_EQ(urlsOf(queue.last()), (QStringList{"lapsed", "unscheduled"}));
     EXPECT_EQ(urlsOf(forToday.last()), QStringList{"for-today"});

@@ -1,7 +1,7 @@
 #include "app/core/database/app_database.h"
 #include "app/core/database/daos/notes_dao.h"
 #include "app/core/database/tables/projects.h"
-#include "tests/app/core/database/daos/live_recorder.h"
+#include "tests/app/core/database/live_values.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -114,7 +114,7 @@ TEST(NotesDao, WatchFilteredNotes_NeedsBothFiltersAndListsANoteWithTwoMatchingTa
 
     const QSet<QString> p1{QStringLiteral("p1")};
     const QSet<QString> tags{red, blue};
-    test::LiveRecorder<std::vector<Note>> filtered(f.dao.watchFilteredNotes(false, p1, tags));
+    test::LiveValues<std::vector<Note>> filtered(f.dao.watchFilteredNotes(false, p1, tags));
     test::settle(f);
     ASSERT_EQ(filtered.values.size(), 1u);
     EXPECT_EQ(idsOf(filtered.last()), (QStringList{"both-tags", "one-tag"}));
@@ -168,8 +168,8 @@ TEST(NotesDao, Archiving_MovesANoteBetweenTheListsWithoutTouchingUpdatedAt) {
     NotesFixture f;
     f.addNote(QStringLiteral("old"), std::nullopt, t0);
     f.addNote(QStringLiteral("new"), std::nullopt, t0.addSecs(60));
-    test::LiveRecorder<std::vector<Note>> active(f.dao.watchAllNotes());
-    test::LiveRecorder<std::vector<Note>> archived(f.dao.watchArchivedNotes());
+    test::LiveValues<std::vector<Note>> active(f.dao.watchAllNotes());
+    test::LiveValues<std::vector<Note>> archived(f.dao.watchArchivedNotes());
 
     EXPECT_EQ(test::await(f.dao.archiveNote(QStringLiteral("old"))), 1);
     test::settle(f);

@@ -4,7 +4,7 @@
 #include "app/core/database/tables/notes.h"
 #include "app/core/database/tables/projects.h"
 #include "app/core/database/tables/tasks.h"
-#include "tests/app/core/database/daos/live_recorder.h"
+#include "tests/app/core/database/live_values.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +74,7 @@ TEST(ProjectRoutingDecisionsDao, Record_RetiresTheItemsLiveDecisionsAndOnlyThose
 TEST(ProjectRoutingDecisionsDao, WatchPending_IsTheLiveUndoableDecisionOnly) {
     RoutingFixture f;
     const auto decision = f.record(RoutedEntityType::task, QStringLiteral("t"));
-    test::LiveRecorder<std::optional<ProjectRoutingDecision>> pending(
+    test::LiveValues<std::optional<ProjectRoutingDecision>> pending(
         f.dao.watchPending(RoutedEntityType::task, QStringLiteral("t")));
     test::settle(f);
     EXPECT_EQ(pending.last(), decision);
@@ -223,7 +223,7 @@ TEST(GithubConnectionsDao, Upsert_ReplacesTheConnectionButKeepsWhenItWasFirstMad
                 "UPDATE github_connections SET created_at = ?, updated_at = ? WHERE host = 'github.com'"),
             {firstMade, firstMade});
     });
-    test::LiveRecorder<std::vector<GithubConnection>> all(dao.watchConnections());
+    test::LiveValues<std::vector<GithubConnection>> all(dao.watchConnections());
 
     test::await(dao.upsertConnection(QStringLiteral("github.com"), std::nullopt, GithubAuthMethod::pat,
                                      QStringLiteral("other-key")));

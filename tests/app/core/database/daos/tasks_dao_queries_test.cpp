@@ -1,6 +1,7 @@
 #include "app/core/database/tables/task_links.h"
 #include "app/core/database/tables/task_note_links.h"
 #include "tests/app/core/database/daos/tasks_fixture.h"
+#include "tests/app/core/database/live_values.h"
 
 using namespace orvel;
 using test::local;
@@ -99,7 +100,7 @@ TEST_F(TaskQueriesTest, TodayList_ReEmitsWhenATimeEntryIsInserted) {
     later.scheduledDate = local(2024, 3, 26);
     const QString id = addTask(later);
 
-    test::Heard<std::vector<TaskWithProject>> heard;
+    test::LiveValues<std::vector<TaskWithProject>> heard;
     heard.listen(dao().watchTodayTaskList(today()));
     settle();
     ASSERT_EQ(heard.values.size(), 1u);

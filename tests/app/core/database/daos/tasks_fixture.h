@@ -21,18 +21,6 @@ inline QDateTime local(int y, int m, int d, int h = 0, int min = 0, int s = 0) {
     return QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::LocalTime);
 }
 
-// Everything a live query emitted.
-template <typename T> struct Heard {
-    std::vector<T> values;
-    std::vector<std::exception_ptr> errors;
-    Subscription subscription;
-
-    void listen(const Stream<T>& stream) {
-        subscription = stream.listen([this](const T& v) { values.push_back(v); },
-                                     [this](std::exception_ptr e) { errors.push_back(e); });
-    }
-};
-
 inline QStringList idsOf(const std::vector<TaskWithProject>& rows) {
     QStringList ids;
     for (const auto& r : rows)

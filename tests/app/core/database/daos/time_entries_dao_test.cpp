@@ -1,6 +1,6 @@
 #include "app/core/database/app_database.h"
 #include "app/core/database/daos/time_entries_dao.h"
-#include "tests/app/core/database/daos/live_recorder.h"
+#include "tests/app/core/database/live_values.h"
 #include "tests/support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
@@ -127,7 +127,7 @@ TEST(TimeEntriesDao, WorkSummaries_WithoutIdsNeverAskTheDatabase) {
     EntriesFixture f;
     test::await(f.db->close());
     EXPECT_TRUE(test::await(f.dao.workSummaryForTasks({})).isEmpty());
-    test::LiveRecorder<TaskWorkSummaries> live(f.dao.watchWorkSummaryForTasks({}));
+    test::LiveValues<TaskWorkSummaries> live(f.dao.watchWorkSummaryForTasks({}));
     ASSERT_TRUE(test::waitUntil([&] { return live.done; }));
     ASSERT_EQ(live.values.size(), 1u);
     EXPECT_TRUE(live.values.front().isEmpty());
@@ -155,7 +155,7 @@ TEST(TimeEntriesDao, WorkSummaries_SumFinishedTimeTakeTheLatestStartAndCollapseD
     EXPECT_EQ(test::await(f.dao.totalSecondsForTask(worked)), 300);
     EXPECT_EQ(test::await(f.dao.totalSecondsForTask(QStringLiteral("untouched"))), 0);
 
-    test::LiveRecorder<TaskWorkSummaries> live(f.dao.watchWorkSummaryForTasks({QStringLiteral("untouched")}));
+    test::LiveValues<TaskWorkSummaries> live(f.dao.watchWorkSummaryForTasks({QStringLiteral("untouched")}));
     test::settle(f);
     EXPECT_TRUE(live.last().isEmpty());
     test::await(f.dao.createManualEntry(QStringLiteral("untouched"), std::nullopt, s0, s0.addSecs(60)));

@@ -1,7 +1,7 @@
 #include "app/core/database/app_database.h"
 #include "app/core/database/argument_error.h"
 #include "app/core/database/daos/work_sessions_dao.h"
-#include "tests/app/core/database/daos/live_recorder.h"
+#include "tests/app/core/database/live_values.h"
 #include "tests/support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
@@ -78,7 +78,7 @@ TEST(WorkSessionsDao, WatchForDay_ShowsAForgottenSessionUntilTheDayHasItsOwn) {
     SessionsFixture f;
     const QDateTime wednesday(tuesday.addDays(1), QTime(12, 0));
     const QString forgotten = f.clockInAt(QDateTime(tuesday, QTime(9, 0)));
-    test::LiveRecorder<std::optional<WorkSession>> shown(f.dao.watchForDayIncludingActive(wednesday));
+    test::LiveValues<std::optional<WorkSession>> shown(f.dao.watchForDayIncludingActive(wednesday));
     test::settle(f);
     ASSERT_TRUE(shown.last());
     EXPECT_EQ(shown.last()->id, forgotten);

@@ -3,6 +3,8 @@
 #include "app/core/async/stream.h"
 #include "tests/app/core/database/database_fixture.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <exception>
 #include <vector>
 
@@ -12,11 +14,21 @@ namespace orvel::test {
 template <typename T> struct LiveValues {
     std::vector<T> values;
     std::vector<std::exception_ptr> errors;
+    bool done = false;
+    // Some value arrived on a thread other than the UI thread.
+    bool offThread = false;
     Subscription subscription;
 
-    explicit LiveValues(const Stream<T>& stream) {
-        subscription = stream.listen([this](const T& v) { values.push_back(v); },
-                                     [this](std::exception_ptr e) { errors.push_back(e); });
+    LiveValues() = default;
+    explicit LiveValues(const Stream<T>& stream) { listen(stream); }
+
+    void listen(const Stream<T>& stream) {
+        subscription = stream.listen(
+            [this](const T& v) {
+                offThread |= QThread::currentThread() != qApp->thread();
+                values.push_back(v);
+            },
+            [this](std::exception_ptr e) { errors.push_back(e); }, [this] { done = true; });
     }
     const T& last() const { return values.back(); }
 };
