@@ -51,7 +51,6 @@ StatusPill {
             visible: pill.recording
             flat: true
             text: "Stop"
-            font: Theme.uiFont(12, 700)
             topInset: 0
             bottomInset: 0
             implicitHeight: 24
@@ -60,6 +59,13 @@ StatusPill {
             topPadding: 0
             bottomPadding: 0
             onClicked: pill.shell.stopRecording()
+
+            contentItem: Label {
+                text: "Stop"
+                font: Theme.uiFont(12, 700)
+                color: Theme.accent
+                verticalAlignment: Text.AlignVCenter
+            }
         }
     }
 }

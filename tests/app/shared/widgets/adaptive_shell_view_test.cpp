@@ -6,7 +6,10 @@
 #include "app/core/state/view_model.h"
 #include "app/core/theme/theme.h"
 #include "app/shared/widgets/adaptive_shell.h"
-#include "tests/app/settings_store.h"
+#include "app/core/database/database_provider.h"
+#include "app/features/calendar_sync/calendar_sync_controller.h"
+#include "app/features/meeting_recording/meeting_transcription_service.h"
+#include "tests/app/core/database/database_fixture.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/test_support.h"
 
@@ -38,15 +41,22 @@ ApplicationWindow {
 }
 )";
 
+std::vector<Override> withAppData(const QTemporaryDir& dir, std::vector<Override> overrides) {
+    overrides.push_back(appDataDirectoryProvider.overrideWithValue(dir.path()));
+    return overrides;
+}
+
 // The main view's root in a window of its own, over a fresh database.
 struct ShellWindow {
-    test::SettingsStore store;
+    QTemporaryDir dir{test::scratchTemplate()};
+    ProviderContainer container;
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
     Theme* theme = nullptr;
 
-    ShellWindow(int width, int height) {
-        setProviderContainer(engine, &store.container);
+    ShellWindow(int width, int height, std::vector<Override> overrides = {})
+        : container(withAppData(dir, std::move(overrides))) {
+        setProviderContainer(engine, &container);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
         // A local URL keeps loading synchronous; nothing is read from it.
@@ -101,7 +111,7 @@ struct ShellWindow {
     }
 
     void setThemeMode(ThemeMode mode) {
-        test::await(store.dao().setThemeMode(mode));
+        test::await(container.read(settingsDaoProvider)->setThemeMode(mode));
         test::waitUntil([&] { return theme->themeMode() == mode; });
         test::drainEvents();
     }
@@ -168,6 +178,56 @@ TEST(AdaptiveShellView, EachFormRendersWithoutWarnings) {
         EXPECT_TRUE(warnings.messages().isEmpty()) << c.name << ":\n"
                                                    << warnings.messages().join('\n').toStdString();
     }
+}
+
+class StopRecorder : public MeetingTranscriptionService {
+public:
+    QCoro::Task<void> recoverOrphanedSessions() override { co_return; }
+    QCoro::Task<void> primeRecordingPermissions() override { co_return; }
+    QCoro::Task<void> stopRecording(const QString& sessionId) override {
+        stopped << sessionId;
+        co_return;
+    }
+    QStringList stopped;
+};
+
+TEST(AdaptiveShellView, RecordingIndicatorAndSyncFailureFloatOverThePage) {
+    auto service = std::make_shared<StopRecorder>();
+    MeetingRecording recording;
+    recording.id = QStringLiteral("rec-1");
+    recording.meetingId = QStringLiteral("m-1");
+    recording.status = RecordingStatus::recording;
+    recording.startedAt = QDateTime::currentDateTime().addSecs(-65);
+    test::QmlWarnings warnings;
+    {
+        ShellWindow view(1400, 900,
+                         {activeRecordingProvider.overrideWith([recording](Ref&) {
+                              return Stream<std::optional<MeetingRecording>>(
+                                  [recording](std::shared_ptr<StreamSink<std::optional<MeetingRecording>>> sink)
+                                      -> std::function<void()> {
+                                      sink->add(recording);
+                                      return {};
+                                  });
+                          }),
+                          meetingTranscriptionServiceProvider.overrideWithValue(service)});
+        ASSERT_TRUE(view.window);
+        EXPECT_FALSE(view.find(QStringLiteral("sync-failure-pill")));
+        view.container.notifier(calendarSyncControllerProvider)
+            .setState({CalendarSyncActivity::failed, QStringLiteral("Google said no.")});
+        ASSERT_TRUE(test::waitUntil([&] { return view.find(QStringLiteral("recording-indicator")); }));
+        ASSERT_TRUE(test::waitUntil([&] { return view.find(QStringLiteral("sync-failure-pill")); }));
+        EXPECT_TRUE(view.find(QStringLiteral("sync-avatar-failure-badge")));
+        QQuickItem* elapsed = view.find(QStringLiteral("recording-elapsed"));
+        ASSERT_TRUE(elapsed);
+        EXPECT_TRUE(elapsed->property("text").toString().startsWith(QStringLiteral("01:0")))
+            << elapsed->property("text").toString().toStdString();
+        view.screenshot(QStringLiteral("shell-status-pills"));
+
+        QMetaObject::invokeMethod(view.find(QStringLiteral("recording-stop")), "clicked");
+        EXPECT_TRUE(test::waitUntil([&] { return !service->stopped.isEmpty(); }));
+        EXPECT_EQ(service->stopped, QStringList{QStringLiteral("rec-1")});
+    }
+    EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
 }
 
 TEST(AdaptiveShellView, TheCollapseButtonAnimatesTheSidebarToTheRailAndBack) {
