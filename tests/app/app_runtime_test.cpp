@@ -70,6 +70,8 @@ TEST(AppRuntime, StartsTheAppOnTodayAndClosesEverythingWhenItQuits) {
 
     const auto database = container->read(appDatabaseProvider);
     runtime.shutdown();
+    // The shell's images leave their textures to the window's next frame; draw it before the window goes.
+    window.grabWindow();
     EXPECT_TRUE(database->isClosed());
     EXPECT_EQ(runtime.container(), nullptr);
     EXPECT_EQ(runtime.appModel(), nullptr);

@@ -3,13 +3,18 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Orvel
 
-// The main view's root until the navigation shell lands. The root sets the Material style from the
-// theme, so every control of the window follows the palette and the light or dark variant.
+// The main view's root: the navigation shell around the routed page, and above it the dialogs opened on
+// the root navigator. The Material style follows the theme, so every control of the window takes the
+// palette and the light or dark variant, and changes with the stored theme mode at once.
 Pane {
+    id: root
+
     // The root app: the router, the theme mode and the services it started.
     property OrvelAppModel app: null
+    readonly property AdaptiveShell shell: appShell
 
     anchors.fill: parent
+    padding: 0
     font.family: Theme.fontFamily
     Material.theme: Theme.dark ? Material.Dark : Material.Light
     Material.accent: Theme.accent
@@ -17,10 +22,14 @@ Pane {
     Material.background: Theme.palette.background
     Material.foreground: Theme.palette.textPrimary
 
-    Label {
-        anchors.centerIn: parent
-        text: app && app.router ? app.router.title : "Orvel"
-        font: Theme.displaySmall
-        color: Theme.palette.textPrimary
+    AdaptiveShell {
+        id: appShell
+
+        anchors.fill: parent
+    }
+
+    RootDialogHost {
+        anchors.fill: parent
+        navigator: appShell.model.router ? appShell.model.router.rootNavigator : null
     }
 }

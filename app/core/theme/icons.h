@@ -12,17 +12,25 @@ namespace orvel {
 //
 //   X(semantic name, code point)                       // the font's glyph name
 #define ORVEL_ICONS(X)                                                                                       \
-    /* navigation */                                                                                         \
+    /* navigation: the font has no outlined set, so most items keep their glyph when selected */             \
     X(today, 0xe430)            /* wb_sunny */                                                               \
+    X(todaySelected, 0xe430)    /* wb_sunny */                                                               \
     X(replay, 0xe1c6)           /* wb_twilight */                                                            \
+    X(replaySelected, 0xe1c6)   /* wb_twilight */                                                            \
     X(week, 0xe8f3)             /* view_week */                                                              \
+    X(weekSelected, 0xe8f3)     /* view_week */                                                              \
     X(month, 0xefe7)            /* calendar_view_month */                                                    \
+    X(monthSelected, 0xefe7)    /* calendar_view_month */                                                    \
     X(plan, 0xe616)             /* event_note */                                                             \
+    X(planSelected, 0xe616)     /* event_note */                                                             \
     X(notes, 0xf1fc)            /* sticky_note_2 */                                                          \
+    X(notesSelected, 0xf1fc)    /* sticky_note_2 */                                                          \
     X(reading, 0xe666)          /* auto_stories */                                                           \
+    X(readingSelected, 0xe666)  /* auto_stories */                                                           \
     X(projects, 0xe2c8)         /* folder_open */                                                            \
     X(projectsSelected, 0xe2c7) /* folder */                                                                 \
     X(search, 0xe8b6)           /* search */                                                                 \
+    X(searchSelected, 0xe8b6)   /* search */                                                                 \
     X(capture, 0xea0b)          /* bolt */                                                                   \
     X(settings, 0xe8b8)         /* settings */                                                               \
     X(sidebarCollapse, 0xeac3)  /* keyboard_double_arrow_left */                                             \

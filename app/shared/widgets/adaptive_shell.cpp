@@ -23,23 +23,23 @@ QCoro::Task<void> openSettingsSheetDialog(std::shared_ptr<RootNavigator> navigat
 const std::vector<NavigationItem>& navigationItems() {
     static const std::vector<NavigationItem> items{
         {QStringLiteral("Today"), QStringLiteral("/today"), QStringLiteral("today"),
-         QStringLiteral("today-selected"), 0xF4BC, 0xE6D9, false},
+         QStringLiteral("todaySelected"), 0xF4BC, 0xE6D9, false},
         {QStringLiteral("Replay"), QStringLiteral("/replay"), QStringLiteral("replay"),
-         QStringLiteral("replay-selected"), 0xF4BD, 0xE6DB, false},
+         QStringLiteral("replaySelected"), 0xF4BD, 0xE6DB, false},
         {QStringLiteral("Week"), QStringLiteral("/week"), QStringLiteral("week"),
-         QStringLiteral("week-selected"), 0xF49D, 0xE6BA, false},
+         QStringLiteral("weekSelected"), 0xF49D, 0xE6BA, false},
         {QStringLiteral("Month"), QStringLiteral("/month"), QStringLiteral("month"),
-         QStringLiteral("month-selected"), 0xF051F, 0xF06BB, false},
+         QStringLiteral("monthSelected"), 0xF051F, 0xF06BB, false},
         {QStringLiteral("Plan"), QStringLiteral("/plan-week"), QStringLiteral("plan"),
-         QStringLiteral("plan-selected"), 0xF02E, 0xE241, true},
+         QStringLiteral("planSelected"), 0xF02E, 0xE241, true},
         {QStringLiteral("Notes"), QStringLiteral("/notes"), QStringLiteral("notes"),
-         QStringLiteral("notes-selected"), 0xF05F0, 0xF04F6, false},
+         QStringLiteral("notesSelected"), 0xF05F0, 0xF04F6, false},
         {QStringLiteral("Read"), QStringLiteral("/reading"), QStringLiteral("reading"),
-         QStringLiteral("reading-selected"), 0xEEAF, 0xE0BF, false},
+         QStringLiteral("readingSelected"), 0xEEAF, 0xE0BF, false},
         {QStringLiteral("Projects"), QStringLiteral("/projects"), QStringLiteral("projects"),
-         QStringLiteral("projects-selected"), 0xF091, 0xE2A3, false},
+         QStringLiteral("projectsSelected"), 0xF091, 0xE2A3, false},
         {QStringLiteral("Search"), QStringLiteral("/search"), QStringLiteral("search"),
-         QStringLiteral("search-selected"), 0xE567, 0xE567, false},
+         QStringLiteral("searchSelected"), 0xE567, 0xE567, false},
     };
     return items;
 }
@@ -144,8 +144,8 @@ QVariant NavigationItemsModel::data(const QModelIndex& index, int role) const {
 QHash<int, QByteArray> NavigationItemsModel::roleNames() const {
     return {{LabelRole, "label"},
             {PathRole, "path"},
-            {IconRole, "icon"},
-            {SelectedIconRole, "selectedIcon"},
+            {IconRole, "iconName"},
+            {SelectedIconRole, "selectedIconName"},
             {IconCodePointRole, "iconCodePoint"},
             {SelectedIconCodePointRole, "selectedIconCodePoint"},
             {MirrorsInRightToLeftRole, "mirrorsInRightToLeft"}};

@@ -1,4 +1,5 @@
 #include "app/core/state/test_clock.h"
+#include "app/core/theme/icons.h"
 #include "app/features/calendar_sync/calendar_accounts_providers.h"
 #include "app/features/meeting_recording/meeting_transcription_service.h"
 #include "app/shared/widgets/adaptive_shell.h"
@@ -169,6 +170,17 @@ TEST(AdaptiveShell, NavigationItemsInTheirOrder) {
     EXPECT_EQ(items.data(items.index(0), NavigationItemsModel::SelectedIconCodePointRole).toUInt(), 0xE6D9u);
     EXPECT_EQ(autoCollapseRoutes().size(), 8);
     EXPECT_FALSE(autoCollapseRoutes().contains(QStringLiteral("/search")));
+}
+
+TEST(AdaptiveShell, EveryNavigationItemNamesIconsTheIconTableHas) {
+    QStringList known;
+    for (const Icons::Entry& entry : Icons::entries())
+        known << QString::fromLatin1(entry.name);
+    for (const NavigationItem& item : navigationItems()) {
+        EXPECT_TRUE(known.contains(item.icon)) << item.label.toStdString() << ": " << item.icon.toStdString();
+        EXPECT_TRUE(known.contains(item.selectedIcon))
+            << item.label.toStdString() << ": " << item.selectedIcon.toStdString();
+    }
 }
 
 TEST(AdaptiveShell, CtrlKOpensSearchFromEveryScreen) {

@@ -1,3 +1,5 @@
+#include "app/core/state/view_model.h"
+#include "app/core/storage/app_data_directory_provider.h"
 #include "app/features/companion/orvel_views.h"
 #include "engine/engine.h"
 #include "tests/support/qml_warnings.h"
@@ -5,6 +7,7 @@
 
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace orvel;
@@ -14,10 +17,15 @@ TEST(OrvelViews, FillsTheMainViewAndFollowsFurtherViews) {
     QQuickWindow window;
     engine::Engine engine(&window);
     engine.setMultiViewEnabled(true);
+    // The views' view models bind to the engine's container, as in the app.
+    QTemporaryDir appData;
+    ProviderContainer container({appDataDirectoryProvider.overrideWithValue(appData.path())});
     QQmlEngine qml;
+    setProviderContainer(qml, &container);
     qml.addImportPath(QStringLiteral("qrc:/qt/qml"));
 
-    OrvelViews views(engine, qml);
+    auto owned = std::make_unique<OrvelViews>(engine, qml);
+    OrvelViews& views = *owned;
     QQuickItem* main = views.rootOf(engine.implicitViewId());
     ASSERT_NE(main, nullptr);
     EXPECT_EQ(main->window(), &window);
@@ -34,5 +42,8 @@ TEST(OrvelViews, FillsTheMainViewAndFollowsFurtherViews) {
 
     window.show();
     test::drainEvents();
+    owned.reset();
+    // The shell's images leave their textures to the window's next frame; draw it before the window goes.
+    window.grabWindow();
     EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
 }

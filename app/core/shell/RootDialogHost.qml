@@ -1,0 +1,59 @@
+import QtQuick
+import QtQuick.Controls
+import Orvel
+
+// Shows the dialogs that services open on the root navigator, above every screen, newest on top. Each is
+// the module's component named like the dialog (a Popup), created with the dialog's properties and opened
+// at once. When it closes, the navigator hears its `result` property if it has one and set it, and no
+// result (dismissed) otherwise.
+Item {
+    id: host
+
+    property RootNavigator navigator: null
+
+    Repeater {
+        model: host.navigator
+
+        Item {
+            id: entry
+
+            required property int index
+            required property int dialogId
+            required property string name
+            required property var properties
+            readonly property url source: AppComponents.url(name)
+
+            function finish(result) {
+                const navigator = host.navigator
+                const id = dialogId
+                // The navigator removes this entry; let the dialog's own signal finish first.
+                Qt.callLater(() => navigator.close(id, result))
+            }
+
+            Loader {
+                id: loader
+
+                objectName: "root-dialog-" + entry.name
+                Component.onCompleted: {
+                    if (entry.source.toString() === "") {
+                        console.warn("No dialog named", entry.name)
+                        entry.finish(undefined)
+                        return
+                    }
+                    setSource(entry.source, entry.properties)
+                }
+                onLoaded: {
+                    const dialog = item
+                    dialog.parent = host.Overlay.overlay
+                    dialog.z = Qt.binding(() => entry.index)
+                    // A dialog that goes because the navigator dropped it has nothing more to report.
+                    dialog.closed.connect(() => {
+                        if (entry)
+                            entry.finish(dialog.result)
+                    })
+                    dialog.open()
+                }
+            }
+        }
+    }
+}
