@@ -3,6 +3,7 @@
 #include "app/features/calendar_sync/calendar_accounts_providers.h"
 #include "app/features/meeting_recording/meeting_transcription_service.h"
 #include "app/shared/widgets/adaptive_shell.h"
+#include "tests/app/features/meeting_recording/stop_recorder.h"
 #include "tests/support/test_support.h"
 
 #include <QAbstractItemModelTester>
@@ -31,16 +32,7 @@ MeetingRecording recording(const QString& id, RecordingStatus status, const QDat
     return row;
 }
 
-class StopRecorder : public MeetingTranscriptionService {
-public:
-    QCoro::Task<void> recoverOrphanedSessions() override { co_return; }
-    QCoro::Task<void> primeRecordingPermissions() override { co_return; }
-    QCoro::Task<void> stopRecording(const QString& sessionId) override {
-        stopped << sessionId;
-        co_return;
-    }
-    QStringList stopped;
-};
+using test::StopRecorder;
 
 // Test-held stand-ins for the shell's live inputs.
 class ActiveRecording : public Notifier<std::optional<MeetingRecording>> {

@@ -2,15 +2,17 @@
 // Ctrl+K reaches search, and dialogs opened on the root navigator appear above the shell and leave it
 // when they close. With ORVEL_SCREENSHOT_DIR set it saves what it drew there.
 #include "app/core/database/daos/settings_dao.h"
+#include "app/core/database/database_provider.h"
 #include "app/core/shell/app_components.h"
 #include "app/core/state/view_model.h"
 #include "app/core/theme/theme.h"
-#include "app/shared/widgets/adaptive_shell.h"
-#include "app/core/database/database_provider.h"
 #include "app/features/calendar_sync/calendar_sync_controller.h"
 #include "app/features/meeting_recording/meeting_transcription_service.h"
+#include "app/shared/widgets/adaptive_shell.h"
 #include "tests/app/core/database/database_fixture.h"
+#include "tests/app/features/meeting_recording/stop_recorder.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/quick_items.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -89,19 +91,7 @@ struct ShellWindow {
     AdaptiveShellModel* model() const { return shell()->property("model").value<AdaptiveShellModel*>(); }
     RootNavigator* navigator() const { return model()->router()->rootNavigator(); }
 
-    // Walks the visual tree, popups included; list delegates have no QObject parent to find them by.
-    QQuickItem* find(const QString& name) const {
-        QQuickItem* root = window->contentItem();
-        while (root->parentItem())
-            root = root->parentItem();
-        return findIn(root, name);
-    }
-    static QQuickItem* findIn(QQuickItem* item, const QString& name) {
-        if (item->objectName() == name && item->isVisible()) return item;
-        for (QQuickItem* child : item->childItems())
-            if (QQuickItem* found = findIn(child, name)) return found;
-        return nullptr;
-    }
+    QQuickItem* find(const QString& name) const { return test::findVisibleItem(window.get(), name); }
     // The dialog the root dialog host shows under that name, once it has opened.
     QObject* openDialog(const QString& name) const {
         QQuickItem* loader = find(QStringLiteral("root-dialog-") + name);
@@ -117,12 +107,7 @@ struct ShellWindow {
     }
 
     void screenshot(const QString& name) const {
-        const QString directory = qEnvironmentVariable("ORVEL_SCREENSHOT_DIR");
-        if (directory.isEmpty()) return;
-        QDir().mkpath(directory);
-        const QImage image = window->grabWindow();
-        EXPECT_FALSE(image.isNull());
-        image.save(QDir(directory).filePath(name + QStringLiteral(".png")));
+        EXPECT_TRUE(test::saveScreenshot(window.get(), name)) << name.toStdString();
     }
 };
 
@@ -180,16 +165,7 @@ TEST(AdaptiveShellView, EachFormRendersWithoutWarnings) {
     }
 }
 
-class StopRecorder : public MeetingTranscriptionService {
-public:
-    QCoro::Task<void> recoverOrphanedSessions() override { co_return; }
-    QCoro::Task<void> primeRecordingPermissions() override { co_return; }
-    QCoro::Task<void> stopRecording(const QString& sessionId) override {
-        stopped << sessionId;
-        co_return;
-    }
-    QStringList stopped;
-};
+using test::StopRecorder;
 
 TEST(AdaptiveShellView, RecordingIndicatorAndSyncFailureFloatOverThePage) {
     auto service = std::make_shared<StopRecorder>();
@@ -200,16 +176,17 @@ TEST(AdaptiveShellView, RecordingIndicatorAndSyncFailureFloatOverThePage) {
     recording.startedAt = QDateTime::currentDateTime().addSecs(-65);
     test::QmlWarnings warnings;
     {
-        ShellWindow view(1400, 900,
-                         {activeRecordingProvider.overrideWith([recording](Ref&) {
-                              return Stream<std::optional<MeetingRecording>>(
-                                  [recording](std::shared_ptr<StreamSink<std::optional<MeetingRecording>>> sink)
-                                      -> std::function<void()> {
-                                      sink->add(recording);
-                                      return {};
-                                  });
-                          }),
-                          meetingTranscriptionServiceProvider.overrideWithValue(service)});
+        ShellWindow view(
+            1400, 900,
+            {activeRecordingProvider.overrideWith([recording](Ref&) {
+                 return Stream<std::optional<MeetingRecording>>(
+                     [recording](std::shared_ptr<StreamSink<std::optional<MeetingRecording>>> sink)
+                         -> std::function<void()> {
+                         sink->add(recording);
+                         return {};
+                     });
+             }),
+             meetingTranscriptionServiceProvider.overrideWithValue(service)});
         ASSERT_TRUE(view.window);
         EXPECT_FALSE(view.find(QStringLiteral("sync-failure-pill")));
         view.container.notifier(calendarSyncControllerProvider)
@@ -342,8 +319,9 @@ TEST(AppComponents, FindsModuleComponentsByTypeNameOnly) {
         const char* name;
         bool found;
     } cases[] = {
-        {"SettingsSheet", true},  {"QuickCapturePalette", true}, {"NoSuchScreen", false},
-        {"", false},              {"settingsSheet", false},      {"../Orvel/SettingsSheet", false},
+        {"SettingsSheet", true},      {"QuickCapturePalette", true},
+        {"NoSuchScreen", false},      {"", false},
+        {"settingsSheet", false},     {"../Orvel/SettingsSheet", false},
         {"SettingsSheet.qml", false},
     };
     for (const auto& c : cases)

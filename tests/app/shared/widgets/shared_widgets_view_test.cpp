@@ -5,6 +5,7 @@
 #include "app/shared/widgets/snack_bar.h"
 #include "tests/app/settings_store.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/quick_items.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -75,13 +76,6 @@ ApplicationWindow {
 }
 )";
 
-QQuickItem* findItem(QQuickItem* item, const QString& objectName) {
-    if (item->objectName() == objectName && item->isVisible()) return item;
-    for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findItem(child, objectName)) return found;
-    return nullptr;
-}
-
 } // namespace
 
 TEST(SharedWidgetsView, RenderWithoutWarnings) {
@@ -108,7 +102,8 @@ TEST(SharedWidgetsView, RenderWithoutWarnings) {
         QQuickItem* root = window->contentItem();
         while (root->parentItem())
             root = root->parentItem();
-        ASSERT_TRUE(test::waitUntil([&] { return findItem(root, QStringLiteral("snack-bar")) != nullptr; }));
+        ASSERT_TRUE(test::waitUntil(
+            [&] { return test::findVisibleItem(root, QStringLiteral("snack-bar")) != nullptr; }));
         const QString directory = qEnvironmentVariable("ORVEL_SCREENSHOT_DIR");
         if (!directory.isEmpty()) {
             test::drainEvents();

@@ -5,6 +5,7 @@
 #include "app/shared/widgets/settings/settings_sheet_model.h"
 #include "tests/app/settings_store.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/quick_items.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -59,19 +60,7 @@ struct SheetWindow {
 
     QObject* sheet() const { return window->property("sheet").value<QObject*>(); }
     SettingsSheetModel* model() const { return sheet()->property("model").value<SettingsSheetModel*>(); }
-    // Walks the visual tree: list delegates have no QObject parent to find them by.
-    QQuickItem* find(const QString& name) const {
-        QQuickItem* root = window->contentItem();
-        while (root->parentItem())
-            root = root->parentItem();
-        return findIn(root, name);
-    }
-    static QQuickItem* findIn(QQuickItem* item, const QString& name) {
-        if (item->objectName() == name && item->isVisible()) return item;
-        for (QQuickItem* child : item->childItems())
-            if (QQuickItem* found = findIn(child, name)) return found;
-        return nullptr;
-    }
+    QQuickItem* find(const QString& name) const { return test::findVisibleItem(window.get(), name); }
 
     bool open() {
         QMetaObject::invokeMethod(sheet(), "open");
@@ -79,12 +68,7 @@ struct SheetWindow {
     }
 
     void screenshot(const QString& name) const {
-        const QString directory = qEnvironmentVariable("ORVEL_SCREENSHOT_DIR");
-        if (directory.isEmpty()) return;
-        QDir().mkpath(directory);
-        const QImage image = window->grabWindow();
-        EXPECT_FALSE(image.isNull());
-        image.save(QDir(directory).filePath(name + QStringLiteral(".png")));
+        EXPECT_TRUE(test::saveScreenshot(window.get(), name)) << name.toStdString();
     }
 };
 
