@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Window
 import Orvel
 
 // The frame around every routed page. From 600 px of width it is the desktop form, a sidebar (expanded
@@ -17,11 +18,7 @@ Item {
         id: shellModel
 
         windowWidth: shell.width
-    }
-
-    Shortcut {
-        sequences: [shellModel.searchShortcut]
-        onActivated: shellModel.openSearch()
+        shortcutWindow: shell.Window.window
     }
 
     Rectangle {

@@ -5,6 +5,7 @@
 #include "app/features/meeting_recording/meeting_transcription_service.h"
 #include "app/features/quick_capture/quick_capture_controller.h"
 
+#include <QKeyEvent>
 #include <algorithm>
 #include <chrono>
 
@@ -201,6 +202,25 @@ AdaptiveShellModel::AdaptiveShellModel(QObject* parent)
 
 AdaptiveShellModel::~AdaptiveShellModel() {
     QObject::disconnect(routerConnection_);
+    if (shortcutWindow_) shortcutWindow_->removeEventFilter(this);
+}
+
+void AdaptiveShellModel::setShortcutWindow(QQuickWindow* window) {
+    if (shortcutWindow_ == window) return;
+    if (shortcutWindow_) shortcutWindow_->removeEventFilter(this);
+    shortcutWindow_ = window;
+    if (window) window->installEventFilter(this);
+    emit shortcutWindowChanged();
+}
+
+// Watched on the window rather than as a shortcut: a focused text field claims Ctrl+K for itself
+// ("delete to end of line"), and search must still open from there.
+bool AdaptiveShellModel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == shortcutWindow_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (handleShortcut(key->key(), key->modifiers().toInt())) return true;
+    }
+    return ViewModel::eventFilter(watched, event);
 }
 
 QString AdaptiveShellModel::location() const {

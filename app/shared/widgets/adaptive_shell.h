@@ -15,6 +15,8 @@
 
 #include <QAbstractListModel>
 #include <QDateTime>
+#include <QPointer>
+#include <QQuickWindow>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -145,6 +147,9 @@ class AdaptiveShellModel : public ViewModel {
     Q_PROPERTY(bool recordingInProgress READ recordingInProgress NOTIFY recordingChanged)
     Q_PROPERTY(QString recordingId READ recordingId NOTIFY recordingChanged)
     Q_PROPERTY(QString recordingElapsed READ recordingElapsed NOTIFY recordingElapsedChanged)
+    // The window whose key presses the shell watches for Ctrl+K, before any text field can claim them.
+    Q_PROPERTY(
+        QQuickWindow* shortcutWindow READ shortcutWindow WRITE setShortcutWindow NOTIFY shortcutWindowChanged)
     Q_PROPERTY(QString searchShortcut READ searchShortcut CONSTANT)
     Q_PROPERTY(QString captureShortcut READ captureShortcut CONSTANT)
     Q_PROPERTY(QString captureTooltip READ captureTooltip CONSTANT)
@@ -172,6 +177,8 @@ public:
     bool recordingInProgress() const;
     QString recordingId() const { return recording_ ? recording_->id : QString(); }
     QString recordingElapsed() const { return elapsed_; }
+    QQuickWindow* shortcutWindow() const { return shortcutWindow_; }
+    void setShortcutWindow(QQuickWindow* window);
     static QString searchShortcut() { return QStringLiteral("Ctrl+K"); }
     static QString captureShortcut() { return QStringLiteral("Ctrl+Alt+Space"); }
     static QString captureTooltip() { return QStringLiteral("Quick capture (Ctrl+Alt+Space)"); }
@@ -200,9 +207,11 @@ signals:
     void syncChanged();
     void recordingChanged();
     void recordingElapsedChanged();
+    void shortcutWindowChanged();
 
 protected:
     void bind(ProviderContainer& container) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // The desktop form watches the user's choice; the phone form lets it go.
@@ -234,6 +243,7 @@ private:
     QString elapsed_;
     Timer elapsedTimer_;
     Layout shown_;
+    QPointer<QQuickWindow> shortcutWindow_;
 };
 
 } // namespace orvel

@@ -229,7 +229,7 @@ TEST(AdaptiveShellView, TheCollapseButtonAnimatesTheSidebarToTheRailAndBack) {
     EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
 }
 
-TEST(AdaptiveShellView, CtrlKGoesToSearchFromAnotherScreen) {
+TEST(AdaptiveShellView, CtrlKGoesToSearchFromAnotherScreenEvenFromATextField) {
     ShellWindow view(1200, 800);
     ASSERT_TRUE(view.window);
     view.window->requestActivate();
@@ -244,6 +244,22 @@ TEST(AdaptiveShellView, CtrlKGoesToSearchFromAnotherScreen) {
     EXPECT_TRUE(test::waitUntil([&] { return view.model()->location() == "/search"; }))
         << view.model()->location().toStdString();
     EXPECT_EQ(placeholderTitle(view), "Search");
+
+    // A focused text field would take Ctrl+K as "delete to end of line".
+    view.model()->go(QStringLiteral("/notes"));
+    QQmlComponent fieldComponent(qmlEngine(view.shell()));
+    fieldComponent.setData("import QtQuick.Controls\nTextField { text: \"draft\"; focus: true }", QUrl());
+    std::unique_ptr<QObject> field(fieldComponent.create(qmlContext(view.shell())));
+    ASSERT_TRUE(field) << fieldComponent.errorString().toStdString();
+    auto* fieldItem = qobject_cast<QQuickItem*>(field.get());
+    fieldItem->setParentItem(view.shell());
+    fieldItem->forceActiveFocus();
+    ASSERT_TRUE(fieldItem->hasActiveFocus());
+    QTest::keyClick(view.window.get(), Qt::Key_Home);
+    QTest::keyClick(view.window.get(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(test::waitUntil([&] { return view.model()->location() == "/search"; }))
+        << view.model()->location().toStdString();
+    EXPECT_EQ(field->property("text").toString(), "draft");
 }
 
 TEST(AdaptiveShellView, SettingsOpenAboveTheShellAndLeaveTheNavigatorWhenClosed) {
