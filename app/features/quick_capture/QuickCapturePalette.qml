@@ -4,8 +4,8 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvel
 
-// A plain stand-in for the quick-capture palette: a title, one text field and Close. It takes the
-// properties the hot key opens the palette with and keeps nothing it is given.
+// A plain stand-in for the quick-capture palette: a title, a line saying capture is not here yet, and
+// Close. It takes the properties the hot key opens the palette with and keeps nothing it is given.
 Popup {
     id: palette
 
@@ -54,14 +54,14 @@ Popup {
             color: Theme.palette.textPrimary
         }
 
-        TextField {
-            id: field
-
+        // Nothing typed here could be kept yet, so the palette says so rather than offer a field.
+        Label {
             objectName: "quick-capture-text"
             Layout.fillWidth: true
-            placeholderText: "Capture a note, task or link"
-            text: palette.browserUrl
-            focus: true
+            text: "Capturing from here is not available in this version yet."
+            wrapMode: Text.WordWrap
+            font: Theme.bodyMedium
+            color: Theme.palette.textMuted
         }
 
         Button {
