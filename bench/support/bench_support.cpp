@@ -153,6 +153,8 @@ private:
 int runWithRatios(int& argc, char** argv, std::vector<Ratio> ratios,
                   const std::function<void()>& beforeRuns) {
     benchmark::Initialize(&argc, argv);
+    // A mistyped flag must not look like a successful run.
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     if (beforeRuns) beforeRuns();
     RatioReporter reporter(std::move(ratios));
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -72,7 +72,8 @@ struct Ratio {
 };
 
 // Runs the benchmarks the command line chose and prints the usual table, then each layer-to-raw ratio
-// (of the medians when there are repetitions). `beforeRuns` is called once the flags are read.
+// (of the medians when there are repetitions). `beforeRuns` is called once the flags are read; an
+// unknown flag returns 1 before anything runs.
 int runWithRatios(int& argc, char** argv, std::vector<Ratio> ratios,
                   const std::function<void()>& beforeRuns = {});
 

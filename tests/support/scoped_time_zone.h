@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QtGlobal>
 #include <ctime>
 
@@ -28,5 +29,10 @@ private:
     bool hadZone_;
     QByteArray previous_;
 };
+
+// A local date-time in the pinned zone.
+inline QDateTime local(int y, int m, int d, int h = 0, int min = 0, int s = 0) {
+    return QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::LocalTime);
+}
 
 } // namespace orvel::test

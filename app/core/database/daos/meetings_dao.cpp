@@ -160,10 +160,8 @@ QCoro::Task<std::vector<Meeting>> MeetingsDao::getExceptionsForMaster(const QStr
 
 QCoro::Task<std::optional<MeetingCalendarCopyRow>>
 MeetingsDao::getMeetingCalendarCopyById(const QString& meetingId) const {
-    return db_.run([this, meetingId](SqlConnection& c) -> std::optional<MeetingCalendarCopyRow> {
-        auto rows = selectCopies(c, db_, db_.meetings().id == meetingId, false);
-        if (rows.empty()) return std::nullopt;
-        return std::move(rows.front());
+    return db_.run([this, meetingId](SqlConnection& c) {
+        return firstOrNone(selectCopies(c, db_, db_.meetings().id == meetingId, false));
     });
 }
 

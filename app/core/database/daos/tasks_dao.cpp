@@ -151,11 +151,7 @@ QCoro::Task<std::optional<Task>> TasksDao::getTaskById(const QString& id) const 
 
 Stream<std::optional<TaskWithProject>> TasksDao::watchTaskWithProject(const QString& id) const {
     Select select = withProject().where(db_.tasks().id == id).limit(1);
-    return db_.watch([this, select](SqlConnection& c) -> std::optional<TaskWithProject> {
-        auto rows = readWithProject(c, select);
-        if (rows.empty()) return std::nullopt;
-        return std::move(rows.front());
-    });
+    return db_.watch([this, select](SqlConnection& c) { return firstOrNone(readWithProject(c, select)); });
 }
 
 std::optional<TaskSeries> TasksDao::seriesForTask(SqlConnection& c, const QString& taskId) const {
@@ -393,11 +389,7 @@ QCoro::Task<std::optional<Task>> TasksDao::findTaskByExternalLink(const QString&
                         .join(l, l.taskId == t.id)
                         .where(l.type == ExternalLinkType::jira && l.externalId == externalId && l.url == url)
                         .limit(1);
-    return db_.run([this, select](SqlConnection& c) -> std::optional<Task> {
-        auto rows = readTasks(c, select);
-        if (rows.empty()) return std::nullopt;
-        return std::move(rows.front());
-    });
+    return db_.run([this, select](SqlConnection& c) { return firstOrNone(readTasks(c, select)); });
 }
 
 QCoro::Task<std::optional<Task>> TasksDao::findOpenTaskByExternalLink(const QString& externalId) const {
@@ -408,11 +400,7 @@ QCoro::Task<std::optional<Task>> TasksDao::findOpenTaskByExternalLink(const QStr
                         .where(l.type == ExternalLinkType::github &&
                                lower(l.externalId).eq(externalId.toLower()) && notDone(t))
                         .limit(1);
-    return db_.run([this, select](SqlConnection& c) -> std::optional<Task> {
-        auto rows = readTasks(c, select);
-        if (rows.empty()) return std::nullopt;
-        return std::move(rows.front());
-    });
+    return db_.run([this, select](SqlConnection& c) { return firstOrNone(readTasks(c, select)); });
 }
 
 QCoro::Task<std::vector<TaskWithLinks>> TasksDao::getTasksWithLinksActiveSince(const QDateTime& since) const {

@@ -99,15 +99,12 @@ Stream<std::optional<WorkSession>> WorkSessionsDao::watchForDayIncludingActive(c
     const WorkSessionsTable* sessions = &db_.workSessions();
     const QDateTime start = midnightOf(day);
     const QDateTime end = start.addSecs(24 * 60 * 60);
-    return db_.watch([sessions, start, end](SqlConnection& c) -> std::optional<WorkSession> {
-        auto rows =
-            c.select(*sessions)
-                .where(sessions->date == start || (sessions->endedAt.isNull() && sessions->startedAt < end))
-                .orderBy({sessions->startedAt.desc()})
-                .limit(1)
-                .get();
-        if (rows.empty()) return std::nullopt;
-        return std::move(rows.front());
+    return db_.watch([sessions, start, end](SqlConnection& c) {
+        return c.select(*sessions)
+            .where(sessions->date == start || (sessions->endedAt.isNull() && sessions->startedAt < end))
+            .orderBy({sessions->startedAt.desc()})
+            .limit(1)
+            .getSingleOrNull();
     });
 }
 

@@ -220,6 +220,12 @@ template <typename F> auto SqlConnection::transaction(F&& f) -> std::invoke_resu
     }
 }
 
+// The first of the rows read, or none: for reads limited to one row.
+template <typename T> std::optional<T> firstOrNone(std::vector<T> rows) {
+    if (rows.empty()) return std::nullopt;
+    return std::move(rows.front());
+}
+
 // A SELECT over one table description, run on its connection; rows come back as the table's records.
 template <typename TableT> class TableQuery {
 public:

@@ -31,6 +31,10 @@ template <typename T> struct LiveValues {
             [this](std::exception_ptr e) { errors.push_back(e); }, [this] { done = true; });
     }
     const T& last() const { return values.back(); }
+    // Waits until at least `count` values have arrived.
+    bool waitFor(size_t count) {
+        return waitUntil([&] { return values.size() >= count; });
+    }
 };
 
 // Lets every re-run of a live query already on its way arrive: the worker answers in order, so once

@@ -14,9 +14,7 @@ protected:
     test::ScopedTimeZone zone_{"America/New_York"};
 };
 
-QDateTime local(int y, int m, int d, int h = 0, int min = 0) {
-    return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime);
-}
+using test::local;
 QDateTime utc(int y, int m, int d, int h = 0, int min = 0) {
     return QDateTime(QDate(y, m, d), QTime(h, min), Qt::UTC);
 }

@@ -4,6 +4,7 @@
 #include "app/core/database/daos/settings_dao.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/shell/app_components.h"
+#include "app/core/state/test_clock.h"
 #include "app/core/state/view_model.h"
 #include "app/core/theme/theme.h"
 #include "app/features/calendar_sync/calendar_sync_controller.h"
@@ -100,10 +101,12 @@ struct ShellWindow {
         return dialog && dialog->property("opened").toBool() ? dialog : nullptr;
     }
 
-    void setThemeMode(ThemeMode mode) {
+    // True once the theme follows the stored mode.
+    [[nodiscard]] bool setThemeMode(ThemeMode mode) {
         test::await(container.read(settingsDaoProvider)->setThemeMode(mode));
-        test::waitUntil([&] { return theme->themeMode() == mode; });
+        const bool followed = test::waitUntil([&] { return theme->themeMode() == mode; });
         test::drainEvents();
+        return followed;
     }
 
     void screenshot(const QString& name) const {
@@ -155,7 +158,7 @@ TEST(AdaptiveShellView, EachFormRendersWithoutWarnings) {
             EXPECT_EQ(placeholderTitle(view), QString::fromUtf8(c.title)) << c.name;
             view.screenshot(QStringLiteral("shell-") + QString::fromUtf8(c.name));
             if (c.width == 1400) {
-                view.setThemeMode(ThemeMode::dark);
+                ASSERT_TRUE(view.setThemeMode(ThemeMode::dark));
                 EXPECT_TRUE(view.theme->isDark());
                 view.screenshot(QStringLiteral("shell-wide-dark"));
             }
@@ -168,12 +171,14 @@ TEST(AdaptiveShellView, EachFormRendersWithoutWarnings) {
 using test::StopRecorder;
 
 TEST(AdaptiveShellView, RecordingIndicatorAndSyncFailureFloatOverThePage) {
+    TestClock clock(QDateTime(QDate(2024, 3, 5), QTime(9, 0)));
+    ScopedClock useClock(clock);
     auto service = std::make_shared<StopRecorder>();
     MeetingRecording recording;
     recording.id = QStringLiteral("rec-1");
     recording.meetingId = QStringLiteral("m-1");
     recording.status = RecordingStatus::recording;
-    recording.startedAt = QDateTime::currentDateTime().addSecs(-65);
+    recording.startedAt = clock.now().addSecs(-65);
     test::QmlWarnings warnings;
     {
         ShellWindow view(
@@ -196,8 +201,7 @@ TEST(AdaptiveShellView, RecordingIndicatorAndSyncFailureFloatOverThePage) {
         EXPECT_TRUE(view.find(QStringLiteral("sync-avatar-failure-badge")));
         QQuickItem* elapsed = view.find(QStringLiteral("recording-elapsed"));
         ASSERT_TRUE(elapsed);
-        EXPECT_TRUE(elapsed->property("text").toString().startsWith(QStringLiteral("01:0")))
-            << elapsed->property("text").toString().toStdString();
+        EXPECT_EQ(elapsed->property("text").toString(), QStringLiteral("01:05"));
         view.screenshot(QStringLiteral("shell-status-pills"));
 
         QMetaObject::invokeMethod(view.find(QStringLiteral("recording-stop")), "clicked");
@@ -217,7 +221,6 @@ TEST(AdaptiveShellView, TheCollapseButtonAnimatesTheSidebarToTheRailAndBack) {
         ASSERT_TRUE(test::waitUntil([&] { return sidebar->width() == 212; }));
 
         QMetaObject::invokeMethod(view.find(QStringLiteral("sidebar-collapse-button")), "clicked");
-        test::drainEvents();
         EXPECT_GT(sidebar->width(), 60) << "the width moves over time, not at once";
         EXPECT_TRUE(view.find(QStringLiteral("rail-item-Today"))) << "the rail is laid out at once, clipped";
         ASSERT_TRUE(test::waitUntil([&] { return sidebar->width() == 60; }));
@@ -272,7 +275,7 @@ TEST(AdaptiveShellView, SettingsOpenAboveTheShellAndLeaveTheNavigatorWhenClosed)
         EXPECT_EQ(view.navigator()->openDialogs(), QStringList{QStringLiteral("SettingsSheet")});
         EXPECT_TRUE(view.find(QStringLiteral("settings-pane-general")));
         view.screenshot(QStringLiteral("shell-settings-light"));
-        view.setThemeMode(ThemeMode::dark);
+        ASSERT_TRUE(view.setThemeMode(ThemeMode::dark));
         view.screenshot(QStringLiteral("shell-settings-dark"));
 
         QMetaObject::invokeMethod(view.openDialog(QStringLiteral("SettingsSheet")), "close");

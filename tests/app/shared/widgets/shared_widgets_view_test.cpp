@@ -99,16 +99,10 @@ TEST(SharedWidgetsView, RenderWithoutWarnings) {
         auto* messenger = window->property("messenger").value<SnackBarMessenger*>();
         ASSERT_TRUE(messenger);
         messenger->showSelfDismissing(QStringLiteral("Moved 3 tasks to today"), QStringLiteral("Undo"));
-        QQuickItem* root = window->contentItem();
-        while (root->parentItem())
-            root = root->parentItem();
         ASSERT_TRUE(test::waitUntil(
-            [&] { return test::findVisibleItem(root, QStringLiteral("snack-bar")) != nullptr; }));
-        const QString directory = qEnvironmentVariable("ORVEL_SCREENSHOT_DIR");
-        if (!directory.isEmpty()) {
-            test::drainEvents();
-            window->grabWindow().save(QDir(directory).filePath(QStringLiteral("shared-widgets.png")));
-        }
+            [&] { return test::findVisibleItem(window.get(), QStringLiteral("snack-bar")) != nullptr; }));
+        test::drainEvents();
+        EXPECT_TRUE(test::saveScreenshot(window.get(), QStringLiteral("shared-widgets")));
     }
     EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
 }

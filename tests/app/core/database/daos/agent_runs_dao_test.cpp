@@ -113,7 +113,8 @@ TEST_F(AgentRunsTest, DataAccessProvidersHandOutTheCurrentDatabasesObjects) {
     const auto tasks = container.read(tasksDaoProvider);
     EXPECT_EQ(container.read(tasksDaoProvider), tasks);
     EXPECT_EQ(tasks.get(), &container.read(appDatabaseProvider)->tasksDao());
-    EXPECT_EQ(container.read(agentRunsDaoProvider).get(), &container.read(appDatabaseProvider)->agentRunsDao());
+    EXPECT_EQ(container.read(agentRunsDaoProvider).get(),
+              &container.read(appDatabaseProvider)->agentRunsDao());
 
     container.invalidate(appDatabaseProvider);
     EXPECT_EQ(container.read(tasksDaoProvider).get(), &container.read(appDatabaseProvider)->tasksDao());

@@ -157,7 +157,7 @@ TEST_F(CalendarDaosTest, SubscriptionsComeBackByNameInUtc) {
     for (const auto& s : enabled)
         expectUtc(s);
 
-    test::Heard heard(subscriptions().watchForAccount(work.accountId));
+    test::LiveValues heard(subscriptions().watchForAccount(work.accountId));
     ASSERT_TRUE(heard.waitFor(1));
     EXPECT_EQ(names(heard.last()), (QStringList{"Apollo team", "Home", "Work"}));
     for (const auto& s : heard.last())
@@ -176,7 +176,7 @@ TEST_F(CalendarDaosTest, DeletingAnAccountTakesItsCalendarsAndTheirMeetings) {
     const QDateTime nine = local(2025, 1, 15, 9);
     add(mirror(work.id, "e", nine, nine.addSecs(60)));
     add(MeetingsCompanion::insert("Native", nine, nine.addSecs(60)));
-    test::Heard heard(accounts().watchAll());
+    test::LiveValues heard(accounts().watchAll());
     ASSERT_TRUE(heard.waitFor(1));
     ASSERT_EQ(heard.last().size(), 1u);
 

@@ -6,36 +6,12 @@
 #include "app/core/database/daos/meetings_dao.h"
 #include "app/core/state/test_clock.h"
 #include "tests/app/core/database/database_fixture.h"
+#include "tests/app/core/database/live_values.h"
 #include "tests/support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
 
 namespace orvel::test {
-
-inline QDateTime local(int y, int m, int d, int h = 0, int min = 0, int s = 0) {
-    return QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::LocalTime);
-}
-
-// Every value and error a live query delivered while the object lived.
-template <typename T> class Heard {
-public:
-    explicit Heard(const Stream<T>& stream)
-        : subscription_(stream.listen([this](const T& v) { values.push_back(v); },
-                                      [this](std::exception_ptr e) { errors.push_back(std::move(e)); })) {}
-    Heard(const Heard&) = delete;
-    Heard& operator=(const Heard&) = delete;
-
-    bool waitFor(size_t count) {
-        return waitUntil([&] { return values.size() >= count; });
-    }
-    const T& last() const { return values.back(); }
-
-    std::vector<T> values;
-    std::vector<std::exception_ptr> errors;
-
-private:
-    Subscription subscription_;
-};
 
 // A fresh database in New York time (it has 23- and 25-hour days), with a test clock standing at
 // 2025-01-15 09:00 local, and the calendar data-access objects.

@@ -230,7 +230,7 @@ TEST_F(MeetingRecordingsDaoTest, StartedInRangeIncludesItsStartAndExcludesItsEnd
 }
 
 TEST_F(MeetingRecordingsDaoTest, TheActiveSessionIsWatchedUntilItEnds) {
-    test::Heard heard(recordings().watchActiveSession());
+    test::LiveValues heard(recordings().watchActiveSession());
     ASSERT_TRUE(heard.waitFor(1));
     EXPECT_FALSE(heard.last());
 

@@ -143,7 +143,7 @@ TEST_F(MeetingsDaoTest, ADisabledCalendarHidesItsMirrorsFromEveryScheduleAndCopy
     add(exception);
     add(MeetingsCompanion::insert("Native", nine, nine.addSecs(600)));
 
-    test::Heard heard(meetings().watchTodayWithProject(nine));
+    test::LiveValues heard(meetings().watchTodayWithProject(nine));
     ASSERT_TRUE(heard.waitFor(1));
     EXPECT_EQ(titles(heard.last()), (QStringList{"Mirrored", "Native"}));
 

@@ -102,12 +102,12 @@ TEST_F(TaskQueriesTest, TodayList_ReEmitsWhenATimeEntryIsInserted) {
 
     test::LiveValues<std::vector<TaskWithProject>> heard;
     heard.listen(dao().watchTodayTaskList(today()));
-    settle();
+    test::settle(f_);
     ASSERT_EQ(heard.values.size(), 1u);
     EXPECT_TRUE(heard.values.back().empty());
 
     addTimeEntry(id, local(2024, 3, 12, 9), std::nullopt);
-    settle();
+    test::settle(f_);
     ASSERT_EQ(heard.values.size(), 2u);
     EXPECT_EQ(test::idsOf(heard.values.back()), QStringList{id});
     EXPECT_TRUE(heard.errors.empty());

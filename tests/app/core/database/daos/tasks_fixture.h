@@ -16,11 +16,6 @@
 
 namespace orvel::test {
 
-// A local date-time in the pinned zone.
-inline QDateTime local(int y, int m, int d, int h = 0, int min = 0, int s = 0) {
-    return QDateTime(QDate(y, m, d), QTime(h, min, s), Qt::LocalTime);
-}
-
 inline QStringList idsOf(const std::vector<TaskWithProject>& rows) {
     QStringList ids;
     for (const auto& r : rows)
@@ -101,14 +96,6 @@ protected:
     }
     std::vector<TaskSeries> allSeries() {
         return f_.run([&](SqlConnection& c) { return c.select(f_.db->taskSeriesTable()).get(); });
-    }
-
-    // Lets every notification and re-run already on its way arrive.
-    void settle() {
-        for (int i = 0; i < 3; ++i) {
-            f_.run([](SqlConnection&) {});
-            drainEvents();
-        }
     }
 };
 

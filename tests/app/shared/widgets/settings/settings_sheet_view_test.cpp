@@ -94,8 +94,11 @@ TEST(SettingsSheetView, RendersInLightAndDarkWithoutWarnings) {
 
         test::await(view.store.dao().setThemeMode(ThemeMode::dark));
         ASSERT_TRUE(test::waitUntil([&] { return theme->isDark(); }));
-        test::drainEvents();
-        EXPECT_TRUE(theme->isDark()) << "the open sheet re-themes at once";
+        auto* sheetBackground = view.sheet()->property("background").value<QQuickItem*>();
+        ASSERT_TRUE(sheetBackground);
+        EXPECT_TRUE(test::waitUntil([&] {
+            return sheetBackground->property("color").value<QColor>() == OrvelPalette::dark().surface;
+        })) << "the open sheet re-themes";
         view.screenshot(QStringLiteral("settings-sheet-dark"));
 
         view.model()->setQuery(QStringLiteral("token"));
