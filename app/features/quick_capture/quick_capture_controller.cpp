@@ -4,7 +4,8 @@
 
 namespace orvel {
 
-QCoro::Task<void> showQuickCapturePalette(RootNavigator& navigator, QuickCaptureHotkey press) {
+QCoro::Task<void> showQuickCapturePalette(std::shared_ptr<RootNavigator> navigator,
+                                          QuickCaptureHotkey press) {
     QVariantMap properties;
     properties.insert(QStringLiteral("willRestorePrevious"), press.willRestorePrevious);
     properties.insert(QStringLiteral("browserCaptureDenied"), press.browserCaptureDenied);
@@ -13,7 +14,7 @@ QCoro::Task<void> showQuickCapturePalette(RootNavigator& navigator, QuickCapture
         properties.insert(QStringLiteral("browserTitle"), press.browserTab->title.value_or(QString()));
     }
     const QString name = QStringLiteral("QuickCapturePalette");
-    co_await navigator.show(name, std::move(properties));
+    co_await navigator->show(name, std::move(properties));
 }
 
 QuickCaptureController::QuickCaptureController(std::shared_ptr<QuickCaptureChannel> channel,
@@ -31,10 +32,9 @@ void QuickCaptureController::start() {
 }
 
 QCoro::Task<void> QuickCaptureController::handleHotkey(QuickCaptureHotkey press) {
-    // Both stay alive while the palette is open, whatever happens to this controller meanwhile.
+    // The channel stays alive while the palette is open, whatever happens to this controller meanwhile.
     const auto channel = channel_;
-    const auto navigator = navigator_;
-    co_await showQuickCapturePalette(*navigator, std::move(press));
+    co_await showQuickCapturePalette(navigator_, std::move(press));
     co_await channel->captureDidDismiss();
 }
 

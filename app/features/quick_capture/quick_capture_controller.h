@@ -10,8 +10,10 @@
 namespace orvel {
 
 // Opens the quick-capture palette above every screen and completes once it has closed. Until the palette
-// is built, the root navigator shows a dialog of that name with nothing in it.
-QCoro::Task<void> showQuickCapturePalette(RootNavigator& navigator, QuickCaptureHotkey press = {});
+// is built, the root navigator shows a stand-in dialog of that name. The navigator is held while the palette
+// is open, so a caller may let go of it at once.
+QCoro::Task<void> showQuickCapturePalette(std::shared_ptr<RootNavigator> navigator,
+                                          QuickCaptureHotkey press = {});
 
 // Answers the global quick-capture hot key: opens the palette with the press's browser tab, and once it
 // has closed tells the native side, which then brings back the application the user came from.

@@ -359,8 +359,7 @@ bool AdaptiveShellModel::handleShortcut(int key, int modifiers) {
 
 void AdaptiveShellModel::openQuickCapture() {
     if (!isAttached()) return;
-    runDetached(showQuickCapturePalette(*container().read(rootNavigatorKey)),
-                QStringLiteral("Quick capture"));
+    runDetached(showQuickCapturePalette(container().read(rootNavigatorKey)), QStringLiteral("Quick capture"));
 }
 
 void AdaptiveShellModel::openSettings() {

@@ -32,12 +32,7 @@ void OptionListModel::setOptions(QList<Option> options) {
     options_ = std::move(options);
     endResetModel();
     if (count() != before) emit countChanged();
-}
-
-int OptionListModel::indexOfValue(int value) const {
-    for (int i = 0; i < count(); ++i)
-        if (options_[i].value == value) return i;
-    return -1;
+    emit optionsChanged();
 }
 
 QList<int> OptionListModel::values() const {

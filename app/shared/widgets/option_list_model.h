@@ -11,6 +11,8 @@ class OptionListModel : public QAbstractListModel {
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // The options' values in order; a picker finds its row here, so it follows a new set of options.
+    Q_PROPERTY(QList<int> values READ values NOTIFY optionsChanged)
 public:
     struct Option {
         int value;
@@ -29,12 +31,11 @@ public:
     const QList<Option>& options() const { return options_; }
     // Replaces the options (no change when they are equal).
     void setOptions(QList<Option> options);
-    // The row of the value, or -1.
-    Q_INVOKABLE int indexOfValue(int value) const;
     QList<int> values() const;
 
 signals:
     void countChanged();
+    void optionsChanged();
 
 private:
     QList<Option> options_;

@@ -13,7 +13,7 @@ ComboBox {
 
     textRole: "label"
     valueRole: "value"
-    currentIndex: model ? model.indexOfValue(value) : -1
+    currentIndex: model ? model.values.indexOf(value) : -1
     onActivated: index => {
         const chosenValue = valueAt(index)
         if (chosenValue !== undefined && chosenValue !== null) picker.chosen(chosenValue)

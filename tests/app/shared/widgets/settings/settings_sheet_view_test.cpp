@@ -87,6 +87,17 @@ TEST(SettingsSheetView, RendersInLightAndDarkWithoutWarnings) {
         EXPECT_TRUE(view.find(QStringLiteral("settings-start-hour")));
         EXPECT_TRUE(view.find(QStringLiteral("settings-away-enabled")));
 
+        // A later start narrows the end picker's options; it still shows the stored end.
+        QQuickItem* endPicker = view.find(QStringLiteral("settings-end-hour"));
+        ASSERT_TRUE(endPicker);
+        ASSERT_EQ(endPicker->property("displayText").toString(), "5 pm");
+        QMetaObject::invokeMethod(view.find(QStringLiteral("settings-start-hour")), "chosen", Q_ARG(int, 10));
+        EXPECT_TRUE(test::waitUntil([&] {
+            return view.find(QStringLiteral("settings-start-hour"))->property("displayText").toString() ==
+                   "10 am";
+        }));
+        EXPECT_EQ(endPicker->property("displayText").toString(), "5 pm");
+
         test::await(view.store.dao().setThemeMode(ThemeMode::light));
         ASSERT_TRUE(test::waitUntil([&] { return theme->mode() == "light"; }));
         EXPECT_FALSE(theme->isDark());
