@@ -2,15 +2,25 @@
 
 #include "app/core/database/database_provider.h"
 #include "app/core/theme/icons.h"
+#include "app/features/backup/backup_sync_controller.h"
+#include "app/features/calendar_sync/calendar_accounts_providers.h"
+#include "app/features/github/github_connections_provider.h"
+#include "app/features/mcp_server/mcp_server_controller.h"
 
 namespace orvel {
 
 const Provider<SettingsStatusInputs> settingsStatusInputsProvider{
     "settingsStatusInputsProvider", [](Ref& ref) {
         SettingsStatusInputs inputs;
-        // No dot while the row is loading or failed.
+        // Counts and dots wait for their live lists and the settings row: none while loading or failed.
+        if (const auto* accounts = ref.watch(calendarAccountsProvider).valueOrNull())
+            inputs.calendarAccounts = int(accounts->size());
+        if (const auto* connections = ref.watch(githubConnectionsProvider).valueOrNull())
+            inputs.githubConnections = int(connections->size());
         const Setting* row = ref.watch(settingsProvider).valueOrNull();
         inputs.aiAssistEnabled = row && row->aiAssistEnabled;
+        inputs.agentServerRunning = ref.watch(mcpServerControllerProvider).state == McpServerState::running;
+        inputs.backupFailed = ref.watch(backupSyncControllerProvider).activity == BackupSyncActivity::failed;
         return inputs;
     }};
 

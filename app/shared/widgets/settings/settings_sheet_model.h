@@ -9,9 +9,8 @@
 
 namespace orvel {
 
-// What the rail's status marks are made of. Each subsystem that owns a mark adds its provider here
-// (calendar accounts, GitHub connections, the agent server's state, the backup status); until then its
-// mark stays empty.
+// What the rail's status marks are made of: the calendar accounts, the GitHub connections, the settings
+// row, the agent server's state and the backup status. The backup's freshness joins when backups do.
 extern const Provider<SettingsStatusInputs> settingsStatusInputsProvider;
 
 // The rail of the settings sheet: group headings and categories for the current query, with the

@@ -1,3 +1,7 @@
+#include "app/core/database/daos/calendar_accounts_dao.h"
+#include "app/core/database/daos/github_connections_dao.h"
+#include "app/features/backup/backup_sync_controller.h"
+#include "app/features/mcp_server/mcp_server_controller.h"
 #include "app/shared/widgets/settings/settings_sheet_model.h"
 #include "tests/app/settings_store.h"
 #include "tests/support/test_support.h"
@@ -184,4 +188,27 @@ TEST(SettingsSheet, TheAiAssistDotFollowsTheSettingsRow) {
     test::await(store.dao().setAiAssistEnabled(false));
     ASSERT_TRUE(test::waitUntil([&] { return markOf(*sheet.rail(), "aiAssist") == "none"; }));
     EXPECT_EQ(markOf(*sheet.rail(), "calendars"), "none");
+}
+
+TEST(SettingsSheet, CountsAndDotsFollowTheirLiveSources) {
+    test::SettingsStore store;
+    SettingsSheetModel sheet;
+    sheet.attach(store.container);
+    ASSERT_TRUE(test::waitUntil([&] { return markOf(*sheet.rail(), "aiAssist") != "none"; }));
+    EXPECT_EQ(markOf(*sheet.rail(), "calendars"), "none") << "no accounts, no count";
+
+    test::await(store.container.read(calendarAccountsDaoProvider)
+                    ->upsertAccount(QStringLiteral("me@example.com"), std::nullopt, QStringLiteral("key")));
+    test::await(store.container.read(githubConnectionsDaoProvider)
+                    ->upsertConnection(QStringLiteral("github.com"), std::nullopt, GithubAuthMethod::pat,
+                                       QStringLiteral("key")));
+    EXPECT_TRUE(test::waitUntil([&] { return markOf(*sheet.rail(), "calendars") == "1"; }))
+        << markOf(*sheet.rail(), "calendars").toStdString();
+    EXPECT_TRUE(test::waitUntil([&] { return markOf(*sheet.rail(), "sourceControl") == "1"; }));
+
+    store.container.notifier(mcpServerControllerProvider).setState({McpServerState::running});
+    store.container.notifier(backupSyncControllerProvider)
+        .setState({BackupSyncActivity::failed, std::nullopt});
+    EXPECT_TRUE(test::waitUntil([&] { return markOf(*sheet.rail(), "agents") == "#ff6d9755"; }));
+    EXPECT_TRUE(test::waitUntil([&] { return markOf(*sheet.rail(), "backup") == "#ffb45309"; }));
 }
