@@ -31,10 +31,7 @@ Expr notDone(const TasksTable& t) {
 
 // The statuses a task keeps being carried to the next day in.
 Expr carriesForward(const TasksTable& t) {
-    std::vector<TaskStatus> statuses;
-    for (TaskStatus s : enumValues<TaskStatus>())
-        if (s == TaskStatus::todo || s == TaskStatus::inProgress) statuses.push_back(s);
-    return t.status.isIn(statuses);
+    return t.status.isIn({TaskStatus::todo, TaskStatus::inProgress});
 }
 
 // An occurrence that still asks for work: neither done nor cancelled.
@@ -315,8 +312,7 @@ Stream<std::vector<Task>> TasksDao::watchOpenDueBefore(const QDateTime& before) 
 QCoro::Task<std::vector<Task>> TasksDao::searchOpenByTitle(const QString& query) const {
     const auto& t = db_.tasks();
     Select select = Select(t)
-                        .where(lower(t.title).like(u'%' + query.toLower() + u'%') && notDone(t) &&
-                               !(t.status == TaskStatus::cancelled))
+                        .where(lower(t.title).like(u'%' + query.toLower() + u'%') && isOpen(t))
                         .orderBy({t.createdAt.desc()})
                         .limit(20);
     return db_.run([this, select](SqlConnection& c) { return readTasks(c, select); });

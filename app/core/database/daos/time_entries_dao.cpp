@@ -53,17 +53,6 @@ std::vector<TimeEntryWithTaskAndProject> withTaskAndProject(SqlConnection& c, co
     });
 }
 
-QStringList withoutDuplicates(const QStringList& ids) {
-    QStringList out;
-    QSet<QString> seen;
-    for (const auto& id : ids)
-        if (!seen.contains(id)) {
-            seen.insert(id);
-            out << id;
-        }
-    return out;
-}
-
 TaskWorkSummaries summariesOf(SqlConnection& c, const QStringList& taskIds) {
     SqlArgs args;
     for (const auto& id : taskIds)
@@ -275,13 +264,15 @@ QCoro::Task<qint64> TimeEntriesDao::totalSecondsForTask(const QString& taskId) c
 }
 
 QCoro::Task<TaskWorkSummaries> TimeEntriesDao::workSummaryForTasks(const QStringList& taskIds) const {
-    const QStringList ids = withoutDuplicates(taskIds);
+    QStringList ids = taskIds;
+    ids.removeDuplicates();
     if (ids.isEmpty()) return noSummaries();
     return db_.run([ids](SqlConnection& c) { return summariesOf(c, ids); });
 }
 
 Stream<TaskWorkSummaries> TimeEntriesDao::watchWorkSummaryForTasks(const QStringList& taskIds) const {
-    const QStringList ids = withoutDuplicates(taskIds);
+    QStringList ids = taskIds;
+    ids.removeDuplicates();
     if (!ids.isEmpty()) return db_.watch([ids](SqlConnection& c) { return summariesOf(c, ids); });
     // Nothing to ask the database: one empty map, delivered like any first value (later, never inside
     // listen), then the end.
