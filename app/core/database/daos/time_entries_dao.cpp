@@ -1,6 +1,7 @@
 #include "app/core/database/daos/time_entries_dao.h"
 
 #include "app/core/database/app_database.h"
+#include "app/core/state/clock.h"
 
 #include <QSet>
 #include <QTimer>
@@ -80,14 +81,6 @@ const TimeEntriesTable& TimeEntriesDao::timeEntries() const {
     return db_.timeEntries();
 }
 
-void TimeEntriesDao::setNowSource(std::function<QDateTime()> now) {
-    now_ = std::move(now);
-}
-
-QDateTime TimeEntriesDao::now() const {
-    return now_ ? now_() : QDateTime::currentDateTime();
-}
-
 qint64 TimeEntriesDao::wholeSecondsBetween(const QDateTime& start, const QDateTime& end) {
     return start.msecsTo(end) / 1000;
 }
@@ -118,7 +111,7 @@ QCoro::Task<QString> TimeEntriesDao::startTimer(const std::optional<QString>& ta
     entry.id = id;
     entry.taskId = taskId;
     entry.projectId = projectId;
-    const QDateTime now = this->now();
+    const QDateTime now = clockNow();
     return db_.transaction([entries, entry, id, startedAt, now](SqlConnection& c) {
         // Two running entries would double-count the overlap; the one still running ends here.
         for (const auto& running : c.select(*entries).where(entries->endedAt.isNull()).get())
@@ -131,7 +124,7 @@ QCoro::Task<QString> TimeEntriesDao::startTimer(const std::optional<QString>& ta
 QCoro::Task<void> TimeEntriesDao::stopTimer(const QString& id,
                                             const std::optional<QDateTime>& endedAt) const {
     const TimeEntriesTable* entries = &db_.timeEntries();
-    const QDateTime now = this->now();
+    const QDateTime now = clockNow();
     const QDateTime end = endedAt.value_or(now);
     return db_.transaction(
         [entries, id, end, now](SqlConnection& c) { closeEntry(c, *entries, id, end, now); });
@@ -139,7 +132,7 @@ QCoro::Task<void> TimeEntriesDao::stopTimer(const QString& id,
 
 QCoro::Task<std::optional<TimeEntry>> TimeEntriesDao::reopenEntry(const QString& id) const {
     const TimeEntriesTable* entries = &db_.timeEntries();
-    const QDateTime now = this->now();
+    const QDateTime now = clockNow();
     return db_.transaction([entries, id, now](SqlConnection& c) -> std::optional<TimeEntry> {
         if (!c.select(*entries).where(entries->endedAt.isNull()).limit(1).get().empty()) return std::nullopt;
         TimeEntriesCompanion change;
@@ -179,7 +172,7 @@ QCoro::Task<int> TimeEntriesDao::updateEntryTimes(const QString& id, const QDate
     change.startedAt = startedAt;
     change.endedAt = endedAt;
     change.durationSeconds = wholeSecondsBetween(startedAt, endedAt);
-    change.updatedAt = now();
+    change.updatedAt = clockNow();
     return db_.run(
         [entries, id, change](SqlConnection& c) { return c.update(*entries, change, entries->id == id); });
 }
@@ -195,7 +188,7 @@ QCoro::Task<int> TimeEntriesDao::updateProjectTimeEntry(const QString& id, const
     change.durationSeconds = wholeSecondsBetween(startedAt, endedAt);
     change.projectId = projectId;
     change.notes = notes;
-    change.updatedAt = now();
+    change.updatedAt = clockNow();
     return db_.run(
         [entries, id, change](SqlConnection& c) { return c.update(*entries, change, entries->id == id); });
 }

@@ -109,9 +109,6 @@ public:
 
     const TimeEntriesTable& timeEntries() const;
 
-    // The time source for "now" (updated_at, an open stop): the system clock unless a test sets another.
-    void setNowSource(std::function<QDateTime()> now);
-
     // The whole seconds from start to end, truncated toward zero, as every written duration is.
     static qint64 wholeSecondsBetween(const QDateTime& start, const QDateTime& end);
     // Closes one entry at `end` (moved up to its start when before it); false for an unknown id.
@@ -119,10 +116,7 @@ public:
                            QDateTime end, const QDateTime& now);
 
 private:
-    QDateTime now() const;
-
     AppDatabase& db_;
-    std::function<QDateTime()> now_;
 };
 
 } // namespace orvel

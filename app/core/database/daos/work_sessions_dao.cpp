@@ -2,6 +2,7 @@
 
 #include "app/core/database/app_database.h"
 #include "app/core/database/argument_error.h"
+#include "app/core/state/clock.h"
 #include "app/core/time/work_duration.h"
 
 namespace orvel {
@@ -27,17 +28,9 @@ const WorkSessionsTable& WorkSessionsDao::workSessions() const {
     return db_.workSessions();
 }
 
-void WorkSessionsDao::setNowSource(std::function<QDateTime()> now) {
-    now_ = std::move(now);
-}
-
-QDateTime WorkSessionsDao::now() const {
-    return now_ ? now_() : QDateTime::currentDateTime();
-}
-
 QCoro::Task<QString> WorkSessionsDao::startWork() const {
     const WorkSessionsTable* sessions = &db_.workSessions();
-    const QDateTime now = this->now();
+    const QDateTime now = clockNow();
     const QDateTime today = midnightOf(now.toLocalTime());
     return db_.transaction([sessions, now, today](SqlConnection& c) {
         const auto open = c.select(*sessions)
@@ -56,7 +49,7 @@ QCoro::Task<QString> WorkSessionsDao::startWork() const {
 
 QCoro::Task<void> WorkSessionsDao::stopWork() const {
     const WorkSessionsTable* sessions = &db_.workSessions();
-    const QDateTime now = this->now();
+    const QDateTime now = clockNow();
     return db_.transaction([sessions, now](SqlConnection& c) {
         const auto open = c.select(*sessions)
                               .where(sessions->endedAt.isNull())
@@ -75,7 +68,7 @@ QCoro::Task<void> WorkSessionsDao::stopWork() const {
 QCoro::Task<void> WorkSessionsDao::updateTimes(const QString& id, const QDateTime& startedAt,
                                                const std::optional<QDateTime>& endedAt) const {
     const WorkSessionsTable* sessions = &db_.workSessions();
-    const QDateTime now = this->now();
+    const QDateTime now = clockNow();
     return db_.run([sessions, id, startedAt, endedAt, now](SqlConnection& c) {
         if (endedAt && *endedAt <= startedAt)
             throw ArgumentError(QStringLiteral("Stop time must be after the start time."));

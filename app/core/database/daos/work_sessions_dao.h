@@ -41,14 +41,8 @@ public:
 
     const WorkSessionsTable& workSessions() const;
 
-    // The time source for "now": the system clock unless a test sets another.
-    void setNowSource(std::function<QDateTime()> now);
-
 private:
-    QDateTime now() const;
-
     AppDatabase& db_;
-    std::function<QDateTime()> now_;
 };
 
 } // namespace orvel

@@ -1,5 +1,6 @@
 #include "app/core/database/app_database.h"
 #include "app/core/database/daos/time_entries_dao.h"
+#include "app/core/state/test_clock.h"
 #include "tests/app/core/database/live_values.h"
 #include "tests/support/scoped_time_zone.h"
 
@@ -63,8 +64,9 @@ TEST(TimeEntriesDao, StopTimer_ClampsAnEndBeforeTheStartAndAStopWithoutEndTakesN
     test::await(f.dao.stopTimer(id, s0.addMSecs(90'999)));
     EXPECT_EQ(f.entry(id).durationSeconds, 90) << "a second stop rewrites the end; seconds are truncated";
 
-    QDateTime now = s0.addSecs(3600);
-    f.dao.setNowSource([&] { return now; });
+    const QDateTime now = s0.addSecs(3600);
+    TestClock clock(now);
+    ScopedClock useClock(clock);
     test::await(f.dao.stopTimer(id));
     EXPECT_EQ(f.entry(id).endedAt, now);
     EXPECT_EQ(f.entry(id).durationSeconds, 3600);

@@ -1,6 +1,7 @@
 #include "app/core/database/app_database.h"
 #include "app/core/database/argument_error.h"
 #include "app/core/database/daos/work_sessions_dao.h"
+#include "app/core/state/test_clock.h"
 #include "tests/app/core/database/live_values.h"
 #include "tests/support/scoped_time_zone.h"
 
@@ -16,11 +17,9 @@ const QDate tuesday(2024, 5, 14);
 struct SessionsFixture : DatabaseFixture {
     test::ScopedTimeZone zone{"America/New_York"};
     WorkSessionsDao& dao = db->workSessionsDao();
-    QDateTime now = QDateTime(tuesday, QTime(9, 0));
+    TestClock clock{QDateTime(tuesday, QTime(9, 0))};
+    ScopedClock useClock{clock};
 
-    SessionsFixture() {
-        dao.setNowSource([this] { return now; });
-    }
     WorkSession session(const QString& id) {
         return run([&](SqlConnection& c) {
             const auto& sessions = db->workSessions();
@@ -28,11 +27,11 @@ struct SessionsFixture : DatabaseFixture {
         });
     }
     QString clockInAt(const QDateTime& at) {
-        now = at;
+        clock.set(at);
         return test::await(dao.startWork());
     }
     void clockOutAt(const QDateTime& at) {
-        now = at;
+        clock.set(at);
         test::await(dao.stopWork());
     }
 };
