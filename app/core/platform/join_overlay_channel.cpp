@@ -1,5 +1,6 @@
 #include "app/core/platform/join_overlay_channel.h"
 
+#include "app/core/state/async_value.h"
 #include "engine/completion.h"
 
 #include <QDebug>
@@ -146,11 +147,10 @@ QCoro::Task<void> JoinOverlayChannel::sendCards(QString method, QList<OverlayMee
     bool canRecord = false;
     try {
         if (recordable) canRecord = co_await recordable();
-    } catch (const std::exception& e) {
-        // The cards still go out, without the offer to record.
-        qWarning() << "join overlay: could not tell whether recording is possible:" << e.what();
     } catch (...) {
-        qWarning() << "join overlay: could not tell whether recording is possible";
+        // The cards still go out, without the offer to record.
+        qWarning() << "join overlay: could not tell whether recording is possible:"
+                   << exceptionMessage(std::current_exception());
     }
     // From here on only locals are used: the client may have been disposed meanwhile.
     engine::ChannelList cards;

@@ -46,10 +46,12 @@ const std::vector<NavigationItem>& navigationItems() {
 }
 
 const QStringList& autoCollapseRoutes() {
-    static const QStringList routes{QStringLiteral("/today"),     QStringLiteral("/week"),
-                                    QStringLiteral("/month"),     QStringLiteral("/projects"),
-                                    QStringLiteral("/notes"),     QStringLiteral("/reading"),
-                                    QStringLiteral("/plan-week"), QStringLiteral("/replay")};
+    static const QStringList routes = [] {
+        QStringList paths;
+        for (const NavigationItem& item : navigationItems())
+            if (item.path != QStringLiteral("/search")) paths << item.path;
+        return paths;
+    }();
     return routes;
 }
 
