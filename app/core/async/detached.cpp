@@ -1,6 +1,6 @@
 #include "app/core/async/detached.h"
 
-#include "app/core/state/async_value.h"
+#include "app/core/async/exception_message.h"
 #include "engine/completion.h"
 
 #include <QCoreApplication>

@@ -82,10 +82,6 @@ const TableSchema& schemaTable(const QString& name) {
     throw DatabaseError(QStringLiteral("The schema has no table %1.").arg(name));
 }
 
-QString publicGithubHost() {
-    return QStringLiteral("github.com");
-}
-
 // ---- Full-text tables ---------------------------------------------------------------------------
 
 const std::vector<FullTextTable>& fullTextTables() {

@@ -18,9 +18,6 @@ const std::vector<const TableSchema*>& schemaTables();
 const std::vector<IndexDescription>& schemaIndexes();
 const TableSchema& schemaTable(const QString& name);
 
-// The public GitHub web host: the default host of a repository link.
-QString publicGithubHost();
-
 // An FTS5 index over a content table, kept in step by three triggers.
 struct FullTextTable {
     QString name;         // notes_fts

@@ -3,6 +3,7 @@
 // already in its final form; later steps test for what earlier ones may have made.
 #include "app/core/database/app_database.h"
 #include "app/core/database/schema.h"
+#include "app/core/github/github_host.h"
 
 namespace orvel {
 

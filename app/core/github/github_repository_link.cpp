@@ -1,6 +1,6 @@
 #include "app/core/github/github_repository_link.h"
 
-#include "app/core/database/schema.h"
+#include "app/core/github/github_host.h"
 
 namespace orvel {
 

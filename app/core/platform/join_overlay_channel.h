@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/features/join_overlay/overlay_meeting.h"
+#include "app/core/platform/overlay_meeting.h"
 #include "engine/method_channel.h"
 
 #include <QList>

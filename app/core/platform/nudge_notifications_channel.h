@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/async/stream.h"
-#include "app/features/nudges/nudge.h"
+#include "app/core/platform/nudge.h"
 #include "engine/method_channel.h"
 
 #include <qcoro/qcorotask.h>

@@ -1,6 +1,6 @@
 #include "app/core/router/router.h"
 
-#include "app/features/reports/weekly_report.h"
+#include "app/features/weekly_planning/weekly_planning.h"
 
 #include <QDateTime>
 #include <QQmlEngine>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/async/exception_message.h"
 #include "app/core/state/state_error.h"
 
 #include <QString>
@@ -9,9 +10,6 @@
 #include <utility>
 
 namespace orvel {
-
-// The text of an error for the user: what() of a std::exception, or a generic sentence.
-QString exceptionMessage(const std::exception_ptr& error);
 
 // The state of an asynchronous provider: loading, data or error. It keeps the last value while it reloads
 // and after an error, so a screen can go on showing it:

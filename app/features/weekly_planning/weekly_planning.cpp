@@ -11,4 +11,8 @@ QString planWeekRouteFor(const QDate& date) {
     return QStringLiteral("/plan-week/") + startOfPlanningWeek(date).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+QString reportRouteForDate(const QDate& date) {
+    return planWeekRouteFor(startOfPlanningWeek(date).addDays(7));
+}
+
 } // namespace orvel

@@ -3,7 +3,7 @@
 #include "app/core/database/app_database.h"
 #include "app/core/state/clock.h"
 #include "app/core/state/state_error.h"
-#include "app/features/meeting_recording/recording_session.h"
+#include "app/core/database/recording_session.h"
 
 namespace orvel {
 

@@ -2,10 +2,10 @@
 
 #include "app/core/async/stream.h"
 #include "app/core/database/tables/settings.h"
-#include "app/core/theme/theme_mode.h"
-#include "app/features/ai_assist/ai_feature.h"
-#include "app/features/nudges/nudge.h"
-#include "app/features/quick_capture/capture_mode.h"
+#include "app/core/database/theme_mode.h"
+#include "app/core/database/ai_feature.h"
+#include "app/core/database/nudge_kind.h"
+#include "app/core/database/capture_mode.h"
 
 #include <QDateTime>
 #include <QString>

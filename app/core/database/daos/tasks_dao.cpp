@@ -5,7 +5,7 @@
 #include "app/core/database/tables/task_note_links.h"
 #include "app/core/database/tables/time_entries.h"
 #include "app/core/state/clock.h"
-#include "app/features/tasks/task_recurrence.h"
+#include "app/core/time/task_recurrence.h"
 
 #include <QDebug>
 #include <QHash>

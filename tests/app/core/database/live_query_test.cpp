@@ -4,7 +4,7 @@
 #include "app/core/database/tables/projects.h"
 #include "app/core/database/tables/tasks.h"
 #include "app/core/database/tables/time_entries.h"
-#include "tests/app/core/database/live_values.h"
+#include "tests/support/live_values.h"
 
 #include <QThread>
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "app/core/database/tables/settings.h"
 #include "app/core/database/tables/tasks.h"
 #include "app/core/database/tables/time_entries.h"
-#include "tests/app/core/database/database_fixture.h"
+#include "tests/support/database_fixture.h"
 
 #include <QTimeZone>
 #include <ctime>

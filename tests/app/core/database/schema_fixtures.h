@@ -6,6 +6,7 @@
 // table after it, where ALTER TABLE puts them), and tables that steps drop are present where they
 // existed.
 #include "app/core/database/schema.h"
+#include "app/core/github/github_host.h"
 #include "app/core/database/sql/sql_connection.h"
 
 #include <QFile>

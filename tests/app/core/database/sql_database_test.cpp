@@ -2,7 +2,7 @@
 #include "app/core/database/tables/projects.h"
 #include "app/core/database/tables/tags.h"
 #include "app/core/database/tables/tasks.h"
-#include "tests/app/core/database/database_fixture.h"
+#include "tests/support/database_fixture.h"
 
 #include <QFile>
 #include <QSemaphore>

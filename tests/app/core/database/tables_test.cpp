@@ -27,7 +27,7 @@
 #include "app/core/database/tables/time_entries.h"
 #include "app/core/database/tables/untracked_gap_dismissals.h"
 #include "app/core/database/tables/work_sessions.h"
-#include "tests/app/core/database/database_fixture.h"
+#include "tests/support/database_fixture.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

@@ -1,5 +1,5 @@
 #include "app/core/state/provider.h"
-#include "app/core/state/test_clock.h"
+#include "tests/support/test_clock.h"
 #include "app/core/state/timer.h"
 #include "tests/support/test_support.h"
 

@@ -2,7 +2,7 @@
 #include "app/core/theme/fonts.h"
 #include "app/core/theme/icons.h"
 #include "app/core/theme/theme.h"
-#include "tests/app/settings_store.h"
+#include "tests/support/settings_store.h"
 #include "tests/support/test_support.h"
 
 #include <QFontDatabase>

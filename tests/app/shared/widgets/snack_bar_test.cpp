@@ -1,4 +1,4 @@
-#include "app/core/state/test_clock.h"
+#include "tests/support/test_clock.h"
 #include "app/shared/widgets/snack_bar.h"
 #include "tests/support/test_support.h"
 

@@ -1,6 +1,6 @@
 #include "app/core/database/app_database.h"
 #include "app/core/database/daos/articles_dao.h"
-#include "tests/app/core/database/live_values.h"
+#include "tests/support/live_values.h"
 
 #include <gtest/gtest.h>
 

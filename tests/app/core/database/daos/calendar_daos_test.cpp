@@ -1,5 +1,5 @@
 #include "app/core/database/database_provider.h"
-#include "tests/app/core/database/daos/calendar_test_fixture.h"
+#include "tests/support/calendar_test_fixture.h"
 
 using namespace orvel;
 using namespace std::chrono_literals;

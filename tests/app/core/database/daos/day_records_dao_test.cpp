@@ -4,7 +4,7 @@
 #include "app/core/database/daos/untracked_gap_dismissals_dao.h"
 #include "app/core/database/tables/sent_nudges.h"
 #include "app/core/database/tables/tasks.h"
-#include "tests/app/core/database/live_values.h"
+#include "tests/support/live_values.h"
 #include "tests/support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>

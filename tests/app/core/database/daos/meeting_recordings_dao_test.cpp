@@ -1,6 +1,6 @@
 #include "app/core/state/state_error.h"
-#include "app/features/meeting_recording/recording_session.h"
-#include "tests/app/core/database/daos/calendar_test_fixture.h"
+#include "app/core/database/recording_session.h"
+#include "tests/support/calendar_test_fixture.h"
 
 using namespace orvel;
 using namespace std::chrono_literals;

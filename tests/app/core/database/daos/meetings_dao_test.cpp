@@ -1,7 +1,7 @@
 #include "app/core/database/argument_error.h"
 #include "app/core/database/tables/notes.h"
 #include "app/core/time/meeting_time.h"
-#include "tests/app/core/database/daos/calendar_test_fixture.h"
+#include "tests/support/calendar_test_fixture.h"
 
 #include <QSet>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "app/core/database/app_database.h"
 #include "app/core/database/daos/notes_dao.h"
 #include "app/core/database/tables/projects.h"
-#include "tests/app/core/database/live_values.h"
+#include "tests/support/live_values.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

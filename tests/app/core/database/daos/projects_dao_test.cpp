@@ -3,7 +3,7 @@
 #include "app/core/database/tables/meetings.h"
 #include "app/core/database/tables/notes.h"
 #include "app/core/database/tables/tasks.h"
-#include "tests/app/core/database/live_values.h"
+#include "tests/support/live_values.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

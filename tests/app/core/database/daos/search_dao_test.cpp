@@ -1,6 +1,6 @@
 #include "app/core/database/daos/search_dao.h"
 #include "app/core/database/fts_query.h"
-#include "tests/app/core/database/database_fixture.h"
+#include "tests/support/database_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "app/core/database/argument_error.h"
 #include "app/core/database/daos/settings_dao.h"
 #include "app/core/database/tables/projects.h"
-#include "tests/app/core/database/live_values.h"
+#include "tests/support/live_values.h"
 #include "tests/support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>

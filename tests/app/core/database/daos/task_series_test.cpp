@@ -1,4 +1,4 @@
-#include "tests/app/core/database/daos/tasks_fixture.h"
+#include "tests/support/tasks_fixture.h"
 
 using namespace orvel;
 using test::local;

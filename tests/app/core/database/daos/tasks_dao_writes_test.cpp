@@ -1,7 +1,7 @@
 #include "app/core/database/tables/notes.h"
 #include "app/core/database/tables/task_links.h"
 #include "app/core/database/tables/task_note_links.h"
-#include "tests/app/core/database/daos/tasks_fixture.h"
+#include "tests/support/tasks_fixture.h"
 
 using namespace orvel;
 using test::local;

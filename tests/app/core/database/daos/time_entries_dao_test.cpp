@@ -1,7 +1,7 @@
 #include "app/core/database/app_database.h"
 #include "app/core/database/daos/time_entries_dao.h"
-#include "app/core/state/test_clock.h"
-#include "tests/app/core/database/live_values.h"
+#include "tests/support/test_clock.h"
+#include "tests/support/live_values.h"
 #include "tests/support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 #include "app/core/database/app_database.h"
 #include "app/core/database/argument_error.h"
 #include "app/core/database/daos/work_sessions_dao.h"
-#include "app/core/state/test_clock.h"
-#include "tests/app/core/database/live_values.h"
+#include "tests/support/test_clock.h"
+#include "tests/support/live_values.h"
 #include "tests/support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>

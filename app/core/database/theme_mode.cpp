@@ -1,0 +1,17 @@
+#include "app/core/database/theme_mode.h"
+
+namespace orvel {
+
+QString themeModeName(ThemeMode mode) {
+    switch (mode) {
+    case ThemeMode::system:
+        return QStringLiteral("system");
+    case ThemeMode::light:
+        return QStringLiteral("light");
+    case ThemeMode::dark:
+        return QStringLiteral("dark");
+    }
+    return {};
+}
+
+} // namespace orvel

@@ -1,0 +1,379 @@
+#include "app/shell/adaptive_shell.h"
+
+#include "app/core/async/detached.h"
+#include "app/features/calendar_sync/calendar_accounts_providers.h"
+#include "app/features/meeting_recording/meeting_transcription_service.h"
+#include "app/features/quick_capture/quick_capture_controller.h"
+
+#include <QKeyEvent>
+#include <algorithm>
+#include <chrono>
+
+namespace orvel {
+
+using namespace std::chrono_literals;
+
+namespace {
+// The settings sheet opens above every screen, as a dialog of the root navigator.
+QCoro::Task<void> openSettingsSheetDialog(std::shared_ptr<RootNavigator> navigator) {
+    const QString name = QStringLiteral("SettingsSheet");
+    co_await navigator->show(name);
+}
+} // namespace
+
+const std::vector<NavigationItem>& navigationItems() {
+    static const std::vector<NavigationItem> items{
+        {QStringLiteral("Today"), QStringLiteral("/today"), QStringLiteral("today"),
+         QStringLiteral("todaySelected"), 0xF4BC, 0xE6D9, false},
+        {QStringLiteral("Replay"), QStringLiteral("/replay"), QStringLiteral("replay"),
+         QStringLiteral("replaySelected"), 0xF4BD, 0xE6DB, false},
+        {QStringLiteral("Week"), QStringLiteral("/week"), QStringLiteral("week"),
+         QStringLiteral("weekSelected"), 0xF49D, 0xE6BA, false},
+        {QStringLiteral("Month"), QStringLiteral("/month"), QStringLiteral("month"),
+         QStringLiteral("monthSelected"), 0xF051F, 0xF06BB, false},
+        {QStringLiteral("Plan"), QStringLiteral("/plan-week"), QStringLiteral("plan"),
+         QStringLiteral("planSelected"), 0xF02E, 0xE241, true},
+        {QStringLiteral("Notes"), QStringLiteral("/notes"), QStringLiteral("notes"),
+         QStringLiteral("notesSelected"), 0xF05F0, 0xF04F6, false},
+        {QStringLiteral("Read"), QStringLiteral("/reading"), QStringLiteral("reading"),
+         QStringLiteral("readingSelected"), 0xEEAF, 0xE0BF, false},
+        {QStringLiteral("Projects"), QStringLiteral("/projects"), QStringLiteral("projects"),
+         QStringLiteral("projectsSelected"), 0xF091, 0xE2A3, false},
+        {QStringLiteral("Search"), QStringLiteral("/search"), QStringLiteral("search"),
+         QStringLiteral("searchSelected"), 0xE567, 0xE567, false},
+    };
+    return items;
+}
+
+const QStringList& autoCollapseRoutes() {
+    static const QStringList routes = [] {
+        QStringList paths;
+        for (const NavigationItem& item : navigationItems())
+            if (item.path != QStringLiteral("/search")) paths << item.path;
+        return paths;
+    }();
+    return routes;
+}
+
+bool isPhoneWidth(double width) {
+    return width < phoneWidthLimit;
+}
+
+int selectedNavigationIndex(const QString& location) {
+    const auto& items = navigationItems();
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (location.startsWith(items[i].path)) return static_cast<int>(i);
+    }
+    return 0;
+}
+
+bool isSidebarCollapsed(const QString& location, double width, std::optional<bool> choice) {
+    if (choice) return *choice;
+    const auto& routes = autoCollapseRoutes();
+    const bool autoCollapses = std::any_of(
+        routes.begin(), routes.end(), [&](const QString& prefix) { return location.startsWith(prefix); });
+    return autoCollapses && width < autoCollapseWidthLimit;
+}
+
+SyncAvatar syncAvatarFor(const CalendarSyncStatus& sync, const BackupSyncStatus& backup,
+                         const SidebarProfile& profile) {
+    const bool calendarBusy = sync.activity == CalendarSyncActivity::refreshingCalendars ||
+                              sync.activity == CalendarSyncActivity::syncing;
+    const bool backupBusy =
+        backup.activity == BackupSyncActivity::backingUp || backup.activity == BackupSyncActivity::restoring;
+    SyncAvatar avatar;
+    avatar.busy = calendarBusy || backupBusy;
+    avatar.failed = sync.activity == CalendarSyncActivity::failed;
+    if (avatar.failed)
+        avatar.label = syncFailureText(sync);
+    else if (backupBusy)
+        avatar.label = backup.message.value_or(QStringLiteral("Backing up..."));
+    else if (calendarBusy)
+        avatar.label = sync.message.value_or(QStringLiteral("Syncing calendars..."));
+    else
+        avatar.label = profile.name;
+    return avatar;
+}
+
+QString syncFailureText(const CalendarSyncStatus& sync) {
+    return sync.message.value_or(QStringLiteral("Couldn't sync calendars."));
+}
+
+QString recordingElapsedText(const QDateTime& start, const QDateTime& now) {
+    const qint64 seconds = std::max<qint64>(0, start.secsTo(now));
+    const qint64 hours = seconds / 3600;
+    const auto twoDigits = [](qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
+    const QString minutesAndSeconds =
+        twoDigits(seconds / 60 % 60) + QLatin1Char(':') + twoDigits(seconds % 60);
+    return hours > 0 ? QString::number(hours) + QLatin1Char(':') + minutesAndSeconds : minutesAndSeconds;
+}
+
+bool isSearchShortcut(int key, Qt::KeyboardModifiers modifiers) {
+    const auto relevant =
+        modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    return key == Qt::Key_K && relevant == Qt::ControlModifier;
+}
+
+// ---- NavigationItemsModel ---------------------------------------------------------------------------
+
+int NavigationItemsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(navigationItems().size());
+}
+
+QVariant NavigationItemsModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+    const NavigationItem& item = navigationItems()[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case LabelRole:
+        return item.label;
+    case PathRole:
+        return item.path;
+    case IconRole:
+        return item.icon;
+    case SelectedIconRole:
+        return item.selectedIcon;
+    case IconCodePointRole:
+        return static_cast<uint>(item.iconCodePoint);
+    case SelectedIconCodePointRole:
+        return static_cast<uint>(item.selectedIconCodePoint);
+    case MirrorsInRightToLeftRole:
+        return item.mirrorsInRightToLeft;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> NavigationItemsModel::roleNames() const {
+    return {{LabelRole, "label"},
+            {PathRole, "path"},
+            {IconRole, "iconName"},
+            {SelectedIconRole, "selectedIconName"},
+            {IconCodePointRole, "iconCodePoint"},
+            {SelectedIconCodePointRole, "selectedIconCodePoint"},
+            {MirrorsInRightToLeftRole, "mirrorsInRightToLeft"}};
+}
+
+// ---- SidebarSpacesModel -----------------------------------------------------------------------------
+
+void SidebarSpacesModel::setSpaces(std::vector<SidebarSpace> spaces) {
+    if (spaces == spaces_) return;
+    const int before = count();
+    beginResetModel();
+    spaces_ = std::move(spaces);
+    endResetModel();
+    if (count() != before) emit countChanged();
+}
+
+int SidebarSpacesModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant SidebarSpacesModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+    const SidebarSpace& space = spaces_[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case SpaceIdRole:
+        return space.id;
+    case Qt::DisplayRole:
+    case NameRole:
+        return space.name;
+    case ColorRole:
+        return space.color.value_or(QString());
+    case ProjectCountRole:
+        return space.projectCount;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> SidebarSpacesModel::roleNames() const {
+    return {{SpaceIdRole, "spaceId"},
+            {NameRole, "name"},
+            {ColorRole, "color"},
+            {ProjectCountRole, "projectCount"}};
+}
+
+// ---- AdaptiveShellModel -----------------------------------------------------------------------------
+
+AdaptiveShellModel::AdaptiveShellModel(QObject* parent)
+    : ViewModel(parent), items_(new NavigationItemsModel(this)), spaces_(new SidebarSpacesModel(this)),
+      shown_(layout()) {
+    avatar_ = syncAvatarFor(sync_, backup_, profile_);
+}
+
+AdaptiveShellModel::~AdaptiveShellModel() {
+    QObject::disconnect(routerConnection_);
+    if (shortcutWindow_) shortcutWindow_->removeEventFilter(this);
+}
+
+void AdaptiveShellModel::setShortcutWindow(QQuickWindow* window) {
+    if (shortcutWindow_ == window) return;
+    if (shortcutWindow_) shortcutWindow_->removeEventFilter(this);
+    shortcutWindow_ = window;
+    if (window) window->installEventFilter(this);
+    emit shortcutWindowChanged();
+}
+
+// Watched on the window rather than as a shortcut: a focused text field claims Ctrl+K for itself
+// ("delete to end of line"), and search must still open from there.
+bool AdaptiveShellModel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == shortcutWindow_ && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (handleShortcut(key->key(), key->modifiers().toInt())) return true;
+    }
+    return ViewModel::eventFilter(watched, event);
+}
+
+QString AdaptiveShellModel::location() const {
+    return router_ ? router_->location() : initialLocation;
+}
+
+bool AdaptiveShellModel::isSidebarCollapsed() const {
+    return orvel::isSidebarCollapsed(location(), width_, choice_);
+}
+
+bool AdaptiveShellModel::recordingInProgress() const {
+    return recording_ && recording_->status == RecordingStatus::recording;
+}
+
+void AdaptiveShellModel::bind(ProviderContainer&) {
+    watch(routerProvider, [this](const std::shared_ptr<Router>& router) {
+        if (router == router_) return;
+        QObject::disconnect(routerConnection_);
+        router_ = router;
+        routerConnection_ = connect(router_.get(), &Router::locationChanged, this, [this] {
+            emit locationChanged();
+            announce();
+        });
+        emit routerChanged();
+        emit locationChanged();
+        announce();
+    });
+    watch(spacesWithCountsProvider, [this](const AsyncValue<std::vector<SidebarSpace>>& spaces) {
+        spaces_->setSpaces(spaces.valueOr({}));
+    });
+    watch(calendarSyncControllerProvider, [this](const CalendarSyncStatus& status) {
+        sync_ = status;
+        updateSync();
+    });
+    watch(backupSyncControllerProvider, [this](const BackupSyncStatus& status) {
+        backup_ = status;
+        updateSync();
+    });
+    watch(calendarAccountsProvider, [this](const AsyncValue<std::vector<CalendarAccount>>& accounts) {
+        SidebarProfile profile = SidebarProfile::fromAccounts(accounts.valueOr({}));
+        if (profile == profile_) return;
+        profile_ = std::move(profile);
+        emit profileChanged();
+        updateSync();
+    });
+    watch(activeRecordingProvider, [this](const AsyncValue<std::optional<MeetingRecording>>& active) {
+        setRecording(active.valueOr(std::nullopt));
+    });
+    followSidebarChoice();
+}
+
+void AdaptiveShellModel::setWindowWidth(qreal width) {
+    if (qFuzzyCompare(width, width_)) return;
+    width_ = width;
+    emit windowWidthChanged();
+    if (isAttached()) followSidebarChoice();
+    announce();
+}
+
+void AdaptiveShellModel::followSidebarChoice() {
+    if (isPhone()) {
+        // Letting go of the provider disposes it (on the next turn), and the choice with it.
+        choiceSubscription_.cancel();
+        setChoice(std::nullopt);
+        return;
+    }
+    if (choiceSubscription_.isActive()) return;
+    choiceSubscription_ = container().listen(
+        sidebarCollapsedProvider, [this](const std::optional<bool>& choice) { setChoice(choice); },
+        ListenOptions{.fireImmediately = true});
+}
+
+void AdaptiveShellModel::setChoice(std::optional<bool> choice) {
+    if (choice == choice_) return;
+    choice_ = choice;
+    announce();
+}
+
+void AdaptiveShellModel::announce() {
+    const Layout now = layout();
+    const Layout before = std::exchange(shown_, now);
+    if (now.phone != before.phone) emit phoneChanged();
+    if (now.collapsed != before.collapsed) emit sidebarCollapsedChanged();
+}
+
+void AdaptiveShellModel::updateSync() {
+    SyncAvatar avatar = syncAvatarFor(sync_, backup_, profile_);
+    if (avatar == avatar_) return;
+    avatar_ = std::move(avatar);
+    emit syncChanged();
+}
+
+void AdaptiveShellModel::setRecording(std::optional<MeetingRecording> recording) {
+    if (recording == recording_) return;
+    recording_ = std::move(recording);
+    if (recording_) {
+        if (!elapsedTimer_.isActive()) elapsedTimer_ = Timer::periodic(1s, [this] { updateElapsed(); });
+    } else {
+        elapsedTimer_.cancel();
+    }
+    emit recordingChanged();
+    updateElapsed();
+}
+
+void AdaptiveShellModel::updateElapsed() {
+    QString elapsed = recording_ ? recordingElapsedText(recording_->startedAt, clockNow()) : QString();
+    if (elapsed == elapsed_) return;
+    elapsed_ = std::move(elapsed);
+    emit recordingElapsedChanged();
+}
+
+void AdaptiveShellModel::go(const QString& location) {
+    if (router_) router_->go(location);
+}
+
+void AdaptiveShellModel::selectItem(int index) {
+    const auto& items = orvel::navigationItems();
+    if (index < 0 || static_cast<std::size_t>(index) >= items.size()) return;
+    go(items[static_cast<std::size_t>(index)].path);
+}
+
+void AdaptiveShellModel::toggleSidebar() {
+    if (!isAttached() || isPhone()) return;
+    container().notifier(sidebarCollapsedProvider).set(!isSidebarCollapsed());
+}
+
+void AdaptiveShellModel::openSearch() {
+    go(QStringLiteral("/search"));
+}
+
+bool AdaptiveShellModel::handleShortcut(int key, int modifiers) {
+    if (!isSearchShortcut(key, Qt::KeyboardModifiers(modifiers))) return false;
+    openSearch();
+    return true;
+}
+
+void AdaptiveShellModel::openQuickCapture() {
+    if (!isAttached()) return;
+    runDetached(showQuickCapturePalette(container().read(rootNavigatorKey)), QStringLiteral("Quick capture"));
+}
+
+void AdaptiveShellModel::openSettings() {
+    if (!isAttached()) return;
+    runDetached(openSettingsSheetDialog(container().read(rootNavigatorKey)),
+                QStringLiteral("The settings sheet"));
+}
+
+void AdaptiveShellModel::stopRecording() {
+    if (!isAttached() || !recording_) return;
+    runDetached(container().read(meetingTranscriptionServiceProvider)->stopRecording(recording_->id),
+                QStringLiteral("Stopping the recording"));
+}
+
+} // namespace orvel

@@ -1,0 +1,123 @@
+#include "app/shell/app_runtime.h"
+
+#include "app/core/async/detached.h"
+#include "app/core/state/view_model.h"
+#include "app/core/storage/app_data_directory.h"
+#include "app/shell/orvel_views.h"
+#include "app/shell/orvel_app.h"
+
+#include <QCoreApplication>
+#include <QLocale>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+namespace orvel {
+
+namespace {
+AppRuntime* runningInstance = nullptr;
+}
+
+void AppRuntime::start(engine::EngineApi& engine) {
+    if (runningInstance) return;
+    runningInstance = new AppRuntime(engine);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, runningInstance, [] {
+        delete runningInstance;
+        runningInstance = nullptr;
+    });
+    runDetached(runningInstance->run(), QStringLiteral("Start-up"));
+}
+
+AppRuntime* AppRuntime::instance() {
+    return runningInstance;
+}
+
+AppRuntime::AppRuntime(engine::EngineApi& engine, Options options)
+    : engine_(engine), options_(std::move(options)) {
+    if (!options_.resolveAppDataDirectory)
+        options_.resolveAppDataDirectory = [] { return orvel::initAppDataDirectory(); };
+    if (!options_.quit) options_.quit = [] { QCoreApplication::quit(); };
+}
+
+AppRuntime::~AppRuntime() {
+    shutdown();
+}
+
+OrvelAppModel* AppRuntime::appModel() const {
+    return appModel_.data();
+}
+
+QQuickItem* AppRuntime::errorView() const {
+    return errorView_.data();
+}
+
+QCoro::Task<void> AppRuntime::run() {
+    std::vector<Override> overrides = std::move(options_.overrides);
+    std::unique_ptr<ProviderContainer> container = co_await appMain(*this, std::move(overrides));
+    container_ = std::move(container);
+}
+
+void AppRuntime::shutdown() {
+    delete errorView_.data();
+    // Views hold QML objects of the engine and view models bound to the container; they go first.
+    views_.reset();
+    delete appModel_.data();
+    if (container_) container_->dispose();
+    container_.reset();
+    qmlEngine_.reset();
+}
+
+void AppRuntime::bindUiToolkit() {
+    if (qmlEngine_) return;
+    // The app speaks US English only: dates, numbers and the toolkit's own texts follow it.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    qmlEngine_ = std::make_unique<QQmlEngine>();
+    qmlEngine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
+    connect(qmlEngine_.get(), &QQmlEngine::quit, this, [this] { options_.quit(); });
+}
+
+QCoro::Task<QString> AppRuntime::initAppDataDirectory() {
+    return options_.resolveAppDataDirectory();
+}
+
+engine::BinaryMessenger& AppRuntime::messenger() {
+    return engine_.messenger();
+}
+
+void AppRuntime::showStartupError(const QString& message) {
+    qCritical().noquote() << message;
+    bindUiToolkit();
+    QQuickWindow* window = nullptr;
+    for (const auto& view : engine_.views()) {
+        if (view.id == engine_.implicitViewId()) window = view.window;
+    }
+    QQmlComponent component(qmlEngine_.get(), QUrl(QStringLiteral("qrc:/qt/qml/Orvel/StartupErrorView.qml")));
+    QObject* object = component.isReady()
+                          ? component.createWithInitialProperties({{QStringLiteral("message"), message}})
+                          : nullptr;
+    auto* item = qobject_cast<QQuickItem*>(object);
+    if (!item || !window) {
+        qCritical().noquote() << "Could not show the start-up error:" << component.errorString();
+        delete object;
+        options_.quit();
+        return;
+    }
+    item->setParentItem(window->contentItem());
+    errorView_ = item;
+}
+
+void AppRuntime::runApp(ProviderContainer& container) {
+    setProviderContainer(*qmlEngine_, &container);
+    auto* app = new OrvelAppModel(this);
+    appModel_ = app;
+    // The root app's creation starts the long-lived services.
+    app->attach(container);
+    QQmlEngine::setObjectOwnership(app, QQmlEngine::CppOwnership);
+    views_ = std::make_unique<OrvelViews>(engine_, *qmlEngine_,
+                                          QVariantMap{{QStringLiteral("app"), QVariant::fromValue(app)}});
+}
+
+} // namespace orvel

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/shell/app_main.h"
+#include "engine/engine_api.h"
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QQmlEngine;
+class QQuickItem;
+
+namespace orvel {
+
+class OrvelAppModel;
+class OrvelViews;
+
+// Everything the library keeps for the run: the QML engine shared by every view, the provider container,
+// the root app and the view root. It runs the entry function and, when the application quits, takes it all
+// down again: the views, then the container (the database closes, timers and servers stop), then the QML
+// engine.
+class AppRuntime : public QObject, private AppStartupHost {
+    Q_OBJECT
+public:
+    struct Options {
+        // Resolves the app-data directory; the platform's folders when not set.
+        std::function<QCoro::Task<QString>()> resolveAppDataDirectory;
+        // Providers the container replaces (tests: stand-ins for the keychain, say).
+        std::vector<Override> overrides;
+        // What the start-up error's Quit does; quits the application when not set.
+        std::function<void()> quit;
+    };
+
+    // Called once by the library's entry function; the runtime lives until the application quits.
+    static void start(engine::EngineApi& engine);
+    static AppRuntime* instance();
+
+    explicit AppRuntime(engine::EngineApi& engine, Options options = {});
+    ~AppRuntime() override;
+
+    // Runs the start-up steps; completes once the app (or the start-up error) shows.
+    QCoro::Task<void> run();
+    // Takes everything down; safe to call twice.
+    void shutdown();
+
+    engine::EngineApi& engine() const { return engine_; }
+    QQmlEngine* qmlEngine() const { return qmlEngine_.get(); }
+    // Null until start-up has built it, and when start-up failed.
+    ProviderContainer* container() const { return container_.get(); }
+    OrvelViews* views() const { return views_.get(); }
+    OrvelAppModel* appModel() const;
+    // The start-up error shown in the main view, if any.
+    QQuickItem* errorView() const;
+
+private:
+    void bindUiToolkit() override;
+    QCoro::Task<QString> initAppDataDirectory() override;
+    engine::BinaryMessenger& messenger() override;
+    void showStartupError(const QString& message) override;
+    void runApp(ProviderContainer& container) override;
+
+    engine::EngineApi& engine_;
+    Options options_;
+    std::unique_ptr<QQmlEngine> qmlEngine_;
+    std::unique_ptr<ProviderContainer> container_;
+    QPointer<OrvelAppModel> appModel_;
+    std::unique_ptr<OrvelViews> views_;
+    QPointer<QQuickItem> errorView_;
+};
+
+} // namespace orvel

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "app/core/state/view_model.h"
+#include "app/shell/settings/settings_category.h"
+
+#include <QAbstractListModel>
+#include <QSizeF>
+#include <QtQml/qqmlregistration.h>
+
+namespace orvel {
+
+// What the rail's status marks are made of: the calendar accounts, the GitHub connections, the settings
+// row, the agent server's state and the backup status. The backup's freshness joins when backups do.
+extern const Provider<SettingsStatusInputs> settingsStatusInputsProvider;
+
+// The rail of the settings sheet: group headings and categories for the current query, with the
+// selection and the status marks.
+class SettingsRailModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+public:
+    enum Role {
+        KindRole = Qt::UserRole + 1, // "heading" or "category"
+        HeadingRole,
+        NameRole,
+        LabelRole,
+        IconRole, // the glyph
+        ColorRole,
+        SelectedRole,
+        MarkKindRole, // "none", "count" or "dot"
+        MarkCountRole,
+        MarkColorRole,
+    };
+
+    explicit SettingsRailModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    int count() const { return int(entries_.size()); }
+
+    void setQuery(const QString& query);
+    void setSelected(SettingsCategory category);
+    void setStatus(const SettingsStatusInputs& status);
+
+signals:
+    void countChanged();
+
+private:
+    void changedWhere(const QList<int>& roles);
+
+    std::vector<SettingsRailEntry> entries_;
+    SettingsCategory selected_ = SettingsCategory::general;
+    SettingsStatusInputs status_;
+};
+
+// The state of one open settings sheet: the search query, the selected category (General when it
+// opens; never changed by filtering) and the rail.
+class SettingsSheetModel : public ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+    Q_PROPERTY(QString selected READ selected NOTIFY selectedChanged)
+    Q_PROPERTY(QString title READ title NOTIFY selectedChanged)
+    Q_PROPERTY(QString description READ description NOTIFY selectedChanged)
+    Q_PROPERTY(bool noMatches READ noMatches NOTIFY noMatchesChanged)
+    Q_PROPERTY(orvel::SettingsRailModel* rail READ rail CONSTANT)
+public:
+    explicit SettingsSheetModel(QObject* parent = nullptr);
+
+    QString query() const { return query_; }
+    void setQuery(const QString& query);
+    QString selected() const { return settingsCategoryInfo(selected_).name; }
+    SettingsCategory selectedCategory() const { return selected_; }
+    QString title() const { return settingsCategoryInfo(selected_).label; }
+    QString description() const { return settingsCategoryInfo(selected_).description; }
+    bool noMatches() const { return rail_->count() == 0; }
+    SettingsRailModel* rail() const { return rail_; }
+
+    // Selects the category with that value name; unknown names are ignored.
+    Q_INVOKABLE void select(const QString& name);
+
+signals:
+    void queryChanged();
+    void selectedChanged();
+    void noMatchesChanged();
+
+protected:
+    void bind(ProviderContainer& container) override;
+
+private:
+    QString query_;
+    SettingsCategory selected_ = SettingsCategory::general;
+    SettingsRailModel* rail_;
+};
+
+// The sheet's measures for QML: SettingsSheetLayout.sheetSize(window.width, window.height).
+class SettingsSheetLayout : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    Q_INVOKABLE static QSizeF sheetSize(qreal windowWidth, qreal windowHeight) {
+        return settingsSheetSize({windowWidth, windowHeight});
+    }
+    Q_INVOKABLE static qreal railWidth(qreal sheetWidth) { return settingsRailWidth(sheetWidth); }
+};
+
+} // namespace orvel
