@@ -23,7 +23,9 @@ void BinaryResponder::respond(std::optional<QByteArray> reply) const {
     if (state_->reply) state_->reply(std::move(reply));
 }
 
-bool BinaryResponder::hasResponded() const { return state_ && state_->responded; }
+bool BinaryResponder::hasResponded() const {
+    return state_ && state_->responded;
+}
 
 class MessengerPair::End : public BinaryMessenger {
 public:
@@ -36,10 +38,12 @@ public:
             context_,
             [context, peer, channel, message, onReply = std::move(onReply)]() mutable {
                 // Replies are posted too, so an answer given inside the handler still arrives later.
-                BinaryReply postReply = [context, onReply = std::move(onReply)](std::optional<QByteArray> reply) {
+                BinaryReply postReply = [context,
+                                         onReply = std::move(onReply)](std::optional<QByteArray> reply) {
                     if (!onReply || !context) return;
                     QMetaObject::invokeMethod(
-                        context, [onReply, reply = std::move(reply)]() { onReply(reply); }, Qt::QueuedConnection);
+                        context, [onReply, reply = std::move(reply)]() { onReply(reply); },
+                        Qt::QueuedConnection);
                 };
                 BinaryResponder responder(std::move(postReply));
                 const auto handler = peer->handlers_.value(channel);
@@ -72,9 +76,15 @@ MessengerPair::MessengerPair()
 }
 
 // The context goes first, so no posted delivery can reach an end that is gone.
-MessengerPair::~MessengerPair() { context_.reset(); }
+MessengerPair::~MessengerPair() {
+    context_.reset();
+}
 
-BinaryMessenger& MessengerPair::first() { return *first_; }
-BinaryMessenger& MessengerPair::second() { return *second_; }
+BinaryMessenger& MessengerPair::first() {
+    return *first_;
+}
+BinaryMessenger& MessengerPair::second() {
+    return *second_;
+}
 
 } // namespace orvel::engine

@@ -12,19 +12,32 @@ ChannelValue ChannelValue::integer(std::int64_t v) {
 
 const char* ChannelValue::kindName(Kind kind) {
     switch (kind) {
-    case Kind::Null: return "null";
-    case Kind::Bool: return "bool";
-    case Kind::Int32: return "int32";
-    case Kind::Int64: return "int64";
-    case Kind::Double: return "double";
-    case Kind::String: return "string";
-    case Kind::Bytes: return "bytes";
-    case Kind::Int32List: return "int32 list";
-    case Kind::Int64List: return "int64 list";
-    case Kind::Float32List: return "float32 list";
-    case Kind::Float64List: return "float64 list";
-    case Kind::List: return "list";
-    case Kind::Map: return "map";
+    case Kind::Null:
+        return "null";
+    case Kind::Bool:
+        return "bool";
+    case Kind::Int32:
+        return "int32";
+    case Kind::Int64:
+        return "int64";
+    case Kind::Double:
+        return "double";
+    case Kind::String:
+        return "string";
+    case Kind::Bytes:
+        return "bytes";
+    case Kind::Int32List:
+        return "int32 list";
+    case Kind::Int64List:
+        return "int64 list";
+    case Kind::Float32List:
+        return "float32 list";
+    case Kind::Float64List:
+        return "float64 list";
+    case Kind::List:
+        return "list";
+    case Kind::Map:
+        return "map";
     }
     return "unknown";
 }
@@ -105,14 +118,16 @@ ChannelValue ChannelValue::value(QStringView key) const {
 ChannelValue mapOf(std::initializer_list<std::pair<QString, ChannelValue>> entries) {
     ChannelMap map;
     map.reserve(entries.size());
-    for (const auto& [key, value] : entries) map.emplace_back(ChannelValue(key), value);
+    for (const auto& [key, value] : entries)
+        map.emplace_back(ChannelValue(key), value);
     return ChannelValue(std::move(map));
 }
 
 namespace {
 template <typename T> QString listText(const QList<T>& list) {
     QStringList parts;
-    for (const auto& v : list) parts << QString::number(v);
+    for (const auto& v : list)
+        parts << QString::number(v);
     return QLatin1Char('[') + parts.join(QLatin1String(", ")) + QLatin1Char(']');
 }
 } // namespace
@@ -120,25 +135,37 @@ template <typename T> QString listText(const QList<T>& list) {
 QString debugString(const ChannelValue& value) {
     using Kind = ChannelValue::Kind;
     switch (value.kind()) {
-    case Kind::Null: return QStringLiteral("null");
-    case Kind::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case Kind::Null:
+        return QStringLiteral("null");
+    case Kind::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case Kind::Int32:
-    case Kind::Int64: return QString::number(value.toInt());
-    case Kind::Double: return QString::number(value.toDouble());
-    case Kind::String: return QLatin1Char('"') + value.toString() + QLatin1Char('"');
-    case Kind::Bytes: return QStringLiteral("bytes(%1)").arg(value.toBytes().size());
-    case Kind::Int32List: return listText(value.toInt32List());
-    case Kind::Int64List: return listText(value.toInt64List());
-    case Kind::Float32List: return listText(value.toFloat32List());
-    case Kind::Float64List: return listText(value.toFloat64List());
+    case Kind::Int64:
+        return QString::number(value.toInt());
+    case Kind::Double:
+        return QString::number(value.toDouble());
+    case Kind::String:
+        return QLatin1Char('"') + value.toString() + QLatin1Char('"');
+    case Kind::Bytes:
+        return QStringLiteral("bytes(%1)").arg(value.toBytes().size());
+    case Kind::Int32List:
+        return listText(value.toInt32List());
+    case Kind::Int64List:
+        return listText(value.toInt64List());
+    case Kind::Float32List:
+        return listText(value.toFloat32List());
+    case Kind::Float64List:
+        return listText(value.toFloat64List());
     case Kind::List: {
         QStringList parts;
-        for (const auto& v : value.toList()) parts << debugString(v);
+        for (const auto& v : value.toList())
+            parts << debugString(v);
         return QLatin1Char('[') + parts.join(QLatin1String(", ")) + QLatin1Char(']');
     }
     case Kind::Map: {
         QStringList parts;
-        for (const auto& [k, v] : value.toMap()) parts << debugString(k) + QLatin1String(": ") + debugString(v);
+        for (const auto& [k, v] : value.toMap())
+            parts << debugString(k) + QLatin1String(": ") + debugString(v);
         return QLatin1Char('{') + parts.join(QLatin1String(", ")) + QLatin1Char('}');
     }
     }

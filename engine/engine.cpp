@@ -7,11 +7,16 @@ namespace orvel::engine {
 
 const char* lifecycleStateName(AppLifecycleState state) {
     switch (state) {
-    case AppLifecycleState::Resumed: return "resumed";
-    case AppLifecycleState::Inactive: return "inactive";
-    case AppLifecycleState::Hidden: return "hidden";
-    case AppLifecycleState::Paused: return "paused";
-    case AppLifecycleState::Detached: return "detached";
+    case AppLifecycleState::Resumed:
+        return "resumed";
+    case AppLifecycleState::Inactive:
+        return "inactive";
+    case AppLifecycleState::Hidden:
+        return "hidden";
+    case AppLifecycleState::Paused:
+        return "paused";
+    case AppLifecycleState::Detached:
+        return "detached";
     }
     return "unknown";
 }
@@ -24,15 +29,22 @@ Engine::Engine(QQuickWindow* mainWindow, QObject* parent) : QObject(parent), mai
     });
     if (mainWindow_) {
         connect(mainWindow_, &QWindow::visibilityChanged, this, &Engine::updateLifecycle);
-        connect(mainWindow_, &QObject::destroyed, this, [this] { setLifecycle(AppLifecycleState::Detached); });
+        connect(mainWindow_, &QObject::destroyed, this,
+                [this] { setLifecycle(AppLifecycleState::Detached); });
     }
     updateLifecycle();
 }
 
-Engine::~Engine() { qDeleteAll(extraViews_); }
+Engine::~Engine() {
+    qDeleteAll(extraViews_);
+}
 
-BinaryMessenger& Engine::hostMessenger() { return messengers_.first(); }
-BinaryMessenger& Engine::messenger() { return messengers_.second(); }
+BinaryMessenger& Engine::hostMessenger() {
+    return messengers_.first();
+}
+BinaryMessenger& Engine::messenger() {
+    return messengers_.second();
+}
 
 bool Engine::startApp(const QString& libraryPath, QString* error) {
     if (appStarted_) {
@@ -47,7 +59,9 @@ bool Engine::startApp(const QString& libraryPath, QString* error) {
     }
     auto entry = reinterpret_cast<AppEntryFunction>(library.resolve(appEntrySymbol));
     if (!entry) {
-        if (error) *error = QStringLiteral("%1 has no entry function %2").arg(libraryPath, QLatin1String(appEntrySymbol));
+        if (error)
+            *error =
+                QStringLiteral("%1 has no entry function %2").arg(libraryPath, QLatin1String(appEntrySymbol));
         return false;
     }
     return startApp(entry);
@@ -60,7 +74,9 @@ bool Engine::startApp(AppEntryFunction entry) {
     return true;
 }
 
-void Engine::setMultiViewEnabled(bool enabled) { multiViewEnabled_ = enabled; }
+void Engine::setMultiViewEnabled(bool enabled) {
+    multiViewEnabled_ = enabled;
+}
 
 std::optional<EngineView> Engine::createView() {
     if (!multiViewEnabled_) return std::nullopt;
@@ -69,7 +85,8 @@ std::optional<EngineView> Engine::createView() {
     const ViewId id = nextViewId_++;
     extraViews_.insert(id, window);
     Q_EMIT viewsChanged();
-    for (const auto& listener : QMap(viewsListeners_)) listener();
+    for (const auto& listener : QMap(viewsListeners_))
+        listener();
     return EngineView{id, window};
 }
 
@@ -77,7 +94,8 @@ bool Engine::removeView(ViewId id) {
     QQuickWindow* window = extraViews_.take(id);
     if (!window) return false;
     Q_EMIT viewsChanged();
-    for (const auto& listener : QMap(viewsListeners_)) listener();
+    for (const auto& listener : QMap(viewsListeners_))
+        listener();
     // The library drops its content in the listeners above; the window goes after.
     window->deleteLater();
     return true;
@@ -86,7 +104,8 @@ bool Engine::removeView(ViewId id) {
 QList<EngineView> Engine::views() const {
     QList<EngineView> all;
     if (mainWindow_) all.append({implicitViewId_, mainWindow_});
-    for (auto it = extraViews_.cbegin(); it != extraViews_.cend(); ++it) all.append({it.key(), it.value()});
+    for (auto it = extraViews_.cbegin(); it != extraViews_.cend(); ++it)
+        all.append({it.key(), it.value()});
     return all;
 }
 
@@ -117,10 +136,18 @@ void Engine::updateLifecycle() {
         }
     }
     switch (qGuiApp->applicationState()) {
-    case Qt::ApplicationActive: setLifecycle(AppLifecycleState::Resumed); break;
-    case Qt::ApplicationInactive: setLifecycle(AppLifecycleState::Inactive); break;
-    case Qt::ApplicationHidden: setLifecycle(AppLifecycleState::Hidden); break;
-    case Qt::ApplicationSuspended: setLifecycle(AppLifecycleState::Paused); break;
+    case Qt::ApplicationActive:
+        setLifecycle(AppLifecycleState::Resumed);
+        break;
+    case Qt::ApplicationInactive:
+        setLifecycle(AppLifecycleState::Inactive);
+        break;
+    case Qt::ApplicationHidden:
+        setLifecycle(AppLifecycleState::Hidden);
+        break;
+    case Qt::ApplicationSuspended:
+        setLifecycle(AppLifecycleState::Paused);
+        break;
     }
 }
 
@@ -128,7 +155,8 @@ void Engine::setLifecycle(AppLifecycleState state) {
     if (state == lifecycle_) return;
     lifecycle_ = state;
     Q_EMIT lifecycleStateChanged(state);
-    for (const auto& listener : QMap(lifecycleListeners_)) listener(state);
+    for (const auto& listener : QMap(lifecycleListeners_))
+        listener(state);
 }
 
 } // namespace orvel::engine

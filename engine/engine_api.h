@@ -3,7 +3,6 @@
 #include "binary_messenger.h"
 
 #include <QList>
-
 #include <functional>
 
 class QQuickWindow;

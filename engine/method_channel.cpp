@@ -7,7 +7,9 @@
 
 namespace orvel::engine {
 
-QString channelName(QStringView shortName) { return QLatin1String("com.halvenor.orvel/") + shortName.toString(); }
+QString channelName(QStringView shortName) {
+    return QLatin1String("com.halvenor.orvel/") + shortName.toString();
+}
 
 void MethodResult::success(const ChannelValue& result) const {
     responder_.respond(StandardMethodCodec::encodeSuccessEnvelope(result));
@@ -17,7 +19,9 @@ void MethodResult::error(const QString& code, const QString& message, const Chan
     responder_.respond(StandardMethodCodec::encodeErrorEnvelope(code, message, details));
 }
 
-void MethodResult::notImplemented() const { responder_.respond(std::nullopt); }
+void MethodResult::notImplemented() const {
+    responder_.respond(std::nullopt);
+}
 
 MethodChannel::MethodChannel(BinaryMessenger& messenger, QString name)
     : messenger_(&messenger), name_(std::move(name)) {}
@@ -28,7 +32,8 @@ MethodReply decodeReply(const std::optional<QByteArray>& bytes) {
     if (!bytes || bytes->isEmpty()) return MethodReply::notImplemented();
     try {
         auto envelope = StandardMethodCodec::decodeEnvelope(*bytes);
-        if (auto* value = std::get_if<ChannelValue>(&envelope)) return MethodReply::success(std::move(*value));
+        if (auto* value = std::get_if<ChannelValue>(&envelope))
+            return MethodReply::success(std::move(*value));
         return MethodReply::failure(std::get<MethodError>(std::move(envelope)));
     } catch (const CodecError& e) {
         return MethodReply::failure({QStringLiteral("codec_error"), QString::fromUtf8(e.what()), {}});
@@ -41,7 +46,9 @@ void MethodChannel::invokeMethod(const QString& method, const ChannelValue& argu
                                  std::function<void(MethodReply)> onReply) const {
     BinaryReply reply;
     if (onReply)
-        reply = [onReply = std::move(onReply)](std::optional<QByteArray> bytes) { onReply(decodeReply(bytes)); };
+        reply = [onReply = std::move(onReply)](std::optional<QByteArray> bytes) {
+            onReply(decodeReply(bytes));
+        };
     messenger_->send(name_, StandardMethodCodec::encodeMethodCall({method, arguments}), std::move(reply));
 }
 
@@ -56,10 +63,12 @@ QCoro::Task<ChannelValue> MethodChannel::invoke(QString method, ChannelValue arg
     const QString channel = name_;
     MethodReply reply = co_await call(method, std::move(arguments));
     switch (reply.kind) {
-    case MethodReply::Kind::Success: co_return std::move(reply.value);
+    case MethodReply::Kind::Success:
+        co_return std::move(reply.value);
     case MethodReply::Kind::Error:
         throw PlatformError(reply.error.code, reply.error.message, reply.error.details);
-    case MethodReply::Kind::NotImplemented: throw MissingHandlerError(channel, method);
+    case MethodReply::Kind::NotImplemented:
+        throw MissingHandlerError(channel, method);
     }
     co_return {};
 }
@@ -118,6 +127,8 @@ void MethodChannel::setAsyncMethodCallHandler(AsyncMethodCallHandler handler) co
     });
 }
 
-void MethodChannel::clearMethodCallHandler() const { messenger_->setMessageHandler(name_, {}); }
+void MethodChannel::clearMethodCallHandler() const {
+    messenger_->setMessageHandler(name_, {});
+}
 
 } // namespace orvel::engine

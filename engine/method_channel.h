@@ -5,11 +5,9 @@
 #include "method_codec.h"
 
 #include <QString>
-
-#include <qcoro/qcorotask.h>
-
 #include <functional>
 #include <memory>
+#include <qcoro/qcorotask.h>
 
 namespace orvel::engine {
 

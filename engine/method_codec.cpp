@@ -65,7 +65,8 @@ MethodEnvelope decodeEnvelope(const QByteArray& bytes) {
     if (code.kind() != ChannelValue::Kind::String) throw CodecError("Error reply has no code");
     if (!message.isNull() && message.kind() != ChannelValue::Kind::String)
         throw CodecError("Error reply message is not text");
-    return MethodError{code.toString(), message.isNull() ? QString() : message.toString(), std::move(details)};
+    return MethodError{code.toString(), message.isNull() ? QString() : message.toString(),
+                       std::move(details)};
 }
 
 } // namespace StandardMethodCodec

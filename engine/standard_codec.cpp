@@ -1,7 +1,6 @@
 #include "standard_codec.h"
 
 #include <QtEndian>
-
 #include <cstring>
 
 namespace orvel::engine::StandardCodec {
@@ -29,7 +28,8 @@ enum Tag : std::uint8_t {
 constexpr int maxDepth = 256;
 
 template <typename T> void writeScalar(QByteArray& out, T value) {
-    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the codec writes host order, which must be little-endian");
+    static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN,
+                  "the codec writes host order, which must be little-endian");
     out.append(reinterpret_cast<const char*>(&value), sizeof(T));
 }
 
@@ -62,8 +62,12 @@ template <typename T> void writeTypedList(QByteArray& out, std::uint8_t tag, con
 void write(QByteArray& out, const ChannelValue& value) {
     using Kind = ChannelValue::Kind;
     switch (value.kind()) {
-    case Kind::Null: out.append(char(TagNull)); break;
-    case Kind::Bool: out.append(char(value.toBool() ? TagTrue : TagFalse)); break;
+    case Kind::Null:
+        out.append(char(TagNull));
+        break;
+    case Kind::Bool:
+        out.append(char(value.toBool() ? TagTrue : TagFalse));
+        break;
     case Kind::Int32:
         out.append(char(TagInt32));
         writeScalar<std::int32_t>(out, std::int32_t(value.toInt()));
@@ -89,14 +93,23 @@ void write(QByteArray& out, const ChannelValue& value) {
         writeSize(out, value.toBytes().size());
         out.append(value.toBytes());
         break;
-    case Kind::Int32List: writeTypedList(out, TagInt32List, value.toInt32List()); break;
-    case Kind::Int64List: writeTypedList(out, TagInt64List, value.toInt64List()); break;
-    case Kind::Float32List: writeTypedList(out, TagFloat32List, value.toFloat32List()); break;
-    case Kind::Float64List: writeTypedList(out, TagFloat64List, value.toFloat64List()); break;
+    case Kind::Int32List:
+        writeTypedList(out, TagInt32List, value.toInt32List());
+        break;
+    case Kind::Int64List:
+        writeTypedList(out, TagInt64List, value.toInt64List());
+        break;
+    case Kind::Float32List:
+        writeTypedList(out, TagFloat32List, value.toFloat32List());
+        break;
+    case Kind::Float64List:
+        writeTypedList(out, TagFloat64List, value.toFloat64List());
+        break;
     case Kind::List:
         out.append(char(TagList));
         writeSize(out, qsizetype(value.toList().size()));
-        for (const auto& item : value.toList()) write(out, item);
+        for (const auto& item : value.toList())
+            write(out, item);
         break;
     case Kind::Map:
         out.append(char(TagMap));
@@ -129,7 +142,9 @@ const char* Reader::take(qsizetype count) {
     return at;
 }
 
-std::uint8_t Reader::readByte() { return std::uint8_t(*take(1)); }
+std::uint8_t Reader::readByte() {
+    return std::uint8_t(*take(1));
+}
 
 template <typename T> T Reader::readScalar() {
     T value;
@@ -159,18 +174,27 @@ template <typename T> QList<T> Reader::readTypedList() {
     return list;
 }
 
-ChannelValue Reader::read() { return readValue(0); }
+ChannelValue Reader::read() {
+    return readValue(0);
+}
 
 ChannelValue Reader::readValue(int depth) {
     if (depth > maxDepth) throw CodecError("Message nests values too deeply");
     const std::uint8_t tag = readByte();
     switch (tag) {
-    case TagNull: return {};
-    case TagTrue: return true;
-    case TagFalse: return false;
-    case TagInt32: return int(readScalar<std::int32_t>());
-    case TagInt64: return static_cast<long long>(readScalar<std::int64_t>());
-    case TagDouble: align(8); return readScalar<double>();
+    case TagNull:
+        return {};
+    case TagTrue:
+        return true;
+    case TagFalse:
+        return false;
+    case TagInt32:
+        return int(readScalar<std::int32_t>());
+    case TagInt64:
+        return static_cast<long long>(readScalar<std::int64_t>());
+    case TagDouble:
+        align(8);
+        return readScalar<double>();
     case TagString: {
         const std::uint32_t size = readSize();
         const char* data = take(size);
@@ -181,17 +205,22 @@ ChannelValue Reader::readValue(int depth) {
         const char* data = take(size);
         return QByteArray(data, qsizetype(size));
     }
-    case TagInt32List: return readTypedList<std::int32_t>();
-    case TagInt64List: return readTypedList<std::int64_t>();
-    case TagFloat32List: return readTypedList<float>();
-    case TagFloat64List: return readTypedList<double>();
+    case TagInt32List:
+        return readTypedList<std::int32_t>();
+    case TagInt64List:
+        return readTypedList<std::int64_t>();
+    case TagFloat32List:
+        return readTypedList<float>();
+    case TagFloat64List:
+        return readTypedList<double>();
     case TagList: {
         const std::uint32_t count = readSize();
         // Every item takes at least one byte, so a larger count cannot be honest.
         if (qsizetype(count) > remaining()) throw CodecError("Message is truncated");
         ChannelList list;
         list.reserve(count);
-        for (std::uint32_t i = 0; i < count; ++i) list.push_back(readValue(depth + 1));
+        for (std::uint32_t i = 0; i < count; ++i)
+            list.push_back(readValue(depth + 1));
         return list;
     }
     case TagMap: {
@@ -206,7 +235,8 @@ ChannelValue Reader::readValue(int depth) {
         }
         return map;
     }
-    default: throw CodecError("Message holds an unknown value type " + std::to_string(tag));
+    default:
+        throw CodecError("Message holds an unknown value type " + std::to_string(tag));
     }
 }
 

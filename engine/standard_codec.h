@@ -3,7 +3,6 @@
 #include "channel_value.h"
 
 #include <QByteArray>
-
 #include <stdexcept>
 
 namespace orvel::engine {

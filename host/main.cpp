@@ -7,7 +7,6 @@
 #include <QGuiApplication>
 #include <QLibrary>
 #include <QTimer>
-
 #include <cstdio>
 
 int main(int argc, char* argv[]) {
@@ -21,10 +20,11 @@ int main(int argc, char* argv[]) {
     parser.setApplicationDescription(QStringLiteral("Orvel, a desktop work planner"));
     parser.addHelpOption();
     const QCommandLineOption screenshotOption(
-        QStringLiteral("screenshot"), QStringLiteral("Save the main window to <file> once it has rendered, then quit."),
+        QStringLiteral("screenshot"),
+        QStringLiteral("Save the main window to <file> once it has rendered, then quit."),
         QStringLiteral("file"));
-    const QCommandLineOption smokeOption(QStringLiteral("smoke"),
-                                         QStringLiteral("Quit with success once the main window has rendered."));
+    const QCommandLineOption smokeOption(
+        QStringLiteral("smoke"), QStringLiteral("Quit with success once the main window has rendered."));
     parser.addOption(screenshotOption);
     parser.addOption(smokeOption);
     parser.process(app);
@@ -47,7 +47,8 @@ int main(int argc, char* argv[]) {
             if (scheduled) return;
             scheduled = true;
             QTimer::singleShot(500, &window, [&window, file] {
-                if (!file.isEmpty() && !(QDir().mkpath(QFileInfo(file).absolutePath()) && window.grabWindow().save(file))) {
+                if (!file.isEmpty() &&
+                    !(QDir().mkpath(QFileInfo(file).absolutePath()) && window.grabWindow().save(file))) {
                     std::fprintf(stderr, "Could not save the screenshot to %s\n", qPrintable(file));
                     QCoreApplication::exit(1);
                     return;

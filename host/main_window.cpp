@@ -12,7 +12,8 @@ MainWindow::MainWindow() {
 }
 
 bool MainWindow::event(QEvent* event) {
-    if (event->type() == QEvent::Close) QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    if (event->type() == QEvent::Close)
+        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
     return QQuickWindow::event(event);
 }
 

@@ -3,7 +3,6 @@
 #include "engine/engine.h"
 
 #include <QQuickWindow>
-
 #include <memory>
 
 namespace orvel::host {

@@ -1,6 +1,5 @@
 #include "app/shell/app_main.h"
 
-#include "app/shell/app_provider_container.h"
 #include "app/core/async/detached.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/platform/platform_providers.h"
@@ -9,6 +8,7 @@
 #include "app/core/storage/secure_token_store.h"
 #include "app/features/ai_assist/legacy_key_cleanup.h"
 #include "app/features/meeting_recording/meeting_transcription_service.h"
+#include "app/shell/app_provider_container.h"
 
 namespace orvel {
 

@@ -3,8 +3,8 @@
 #include "app/core/async/detached.h"
 #include "app/core/state/view_model.h"
 #include "app/core/storage/app_data_directory.h"
-#include "app/shell/orvel_views.h"
 #include "app/shell/orvel_app.h"
+#include "app/shell/orvel_views.h"
 
 #include <QCoreApplication>
 #include <QLocale>

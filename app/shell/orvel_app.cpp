@@ -1,7 +1,6 @@
 #include "app/shell/orvel_app.h"
 
 #include "app/core/database/daos/settings_dao.h"
-
 #include "app/features/activity/activity_sampler.h"
 #include "app/features/backup/backup_scheduler.h"
 #include "app/features/calendar_sync/sync_scheduler.h"
@@ -33,9 +32,12 @@ Subscription startAppServices(ProviderContainer& container) {
 
 OrvelAppModel::ThemeMode OrvelAppModel::themeModeFor(const std::optional<QString>& name) {
     switch (themeModeFromName(name)) {
-    case orvel::ThemeMode::light: return ThemeMode::Light;
-    case orvel::ThemeMode::dark: return ThemeMode::Dark;
-    case orvel::ThemeMode::system: break;
+    case orvel::ThemeMode::light:
+        return ThemeMode::Light;
+    case orvel::ThemeMode::dark:
+        return ThemeMode::Dark;
+    case orvel::ThemeMode::system:
+        break;
     }
     return ThemeMode::System;
 }

@@ -35,12 +35,15 @@ struct SidebarSpace {
 // The spaces with their project counts, live, in their sort order.
 inline const StreamProvider<std::vector<SidebarSpace>> spacesWithCountsProvider{
     "spacesWithCountsProvider", [](Ref& ref) {
-        return ref.watch(spacesDaoProvider)->watchSpacesWithCounts().map([](const std::vector<SpaceWithCount>& rows) {
-            std::vector<SidebarSpace> spaces;
-            spaces.reserve(rows.size());
-            for (const auto& row : rows) spaces.push_back({row.id, row.name, row.color, int(row.projectCount)});
-            return spaces;
-        });
+        return ref.watch(spacesDaoProvider)
+            ->watchSpacesWithCounts()
+            .map([](const std::vector<SpaceWithCount>& rows) {
+                std::vector<SidebarSpace> spaces;
+                spaces.reserve(rows.size());
+                for (const auto& row : rows)
+                    spaces.push_back({row.id, row.name, row.color, int(row.projectCount)});
+                return spaces;
+            });
     }};
 
 } // namespace orvel

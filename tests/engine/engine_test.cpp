@@ -1,11 +1,10 @@
 #include "engine/engine.h"
 #include "tests/support/test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <QLibrary>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <gtest/gtest.h>
 
 using namespace orvel::engine;
 
@@ -34,7 +33,8 @@ TEST(Engine, LoadsTheLibraryAndRunsItsEntryOnce) {
     QString error;
     ASSERT_TRUE(engine.startApp(QStringLiteral(FAKE_APP_PATH), &error)) << error.toStdString();
     EXPECT_FALSE(engine.startApp(QStringLiteral(FAKE_APP_PATH), &error));
-    auto calls = reinterpret_cast<int (*)()>(QLibrary(QStringLiteral(FAKE_APP_PATH)).resolve("fake_app_entry_calls"));
+    auto calls =
+        reinterpret_cast<int (*)()>(QLibrary(QStringLiteral(FAKE_APP_PATH)).resolve("fake_app_entry_calls"));
     ASSERT_NE(calls, nullptr);
     EXPECT_EQ(calls(), 1);
 }
@@ -100,10 +100,11 @@ TEST(Engine, MessagesCrossBetweenTheEnds) {
     QQuickWindow window;
     Engine engine(&window);
     QByteArray received;
-    engine.hostMessenger().setMessageHandler("com.halvenor.orvel/sleep", [&](const QByteArray& m, BinaryResponder r) {
-        received = m;
-        r.respond(QByteArray("ok"));
-    });
+    engine.hostMessenger().setMessageHandler("com.halvenor.orvel/sleep",
+                                             [&](const QByteArray& m, BinaryResponder r) {
+                                                 received = m;
+                                                 r.respond(QByteArray("ok"));
+                                             });
     std::optional<QByteArray> reply;
     bool replied = false;
     engine.messenger().send("com.halvenor.orvel/sleep", QByteArray("\x01\x02", 2), [&](auto r) {

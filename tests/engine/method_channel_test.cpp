@@ -2,7 +2,6 @@
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
-
 #include <optional>
 
 using namespace orvel::engine;
@@ -36,7 +35,8 @@ TEST(MethodChannel, EachOutcomeOfACall) {
     c.host.setMethodCallHandler([](const MethodCall& call, MethodResult result) {
         if (call.method == u"echo") return result.success(call.arguments);
         if (call.method == u"nothing") return result.success();
-        if (call.method == u"refuse") return result.error("denied", "Access was denied.", mapOf({{"retry", false}}));
+        if (call.method == u"refuse")
+            return result.error("denied", "Access was denied.", mapOf({{"retry", false}}));
         if (call.method == u"throwStd") throw std::runtime_error("boom");
         if (call.method == u"throwPlatform") throw PlatformError("busy", "Try later.");
         if (call.method == u"drop") return; // never answers: counts as not implemented
@@ -87,7 +87,8 @@ TEST(MethodChannel, NoHandlerIsNotImplemented) {
 
 TEST(MethodChannel, InvokeThrowsTheErrorReply) {
     Channels c;
-    c.host.setMethodCallHandler([](const MethodCall&, MethodResult r) { r.error("no_mic", "No microphone.", 7); });
+    c.host.setMethodCallHandler(
+        [](const MethodCall&, MethodResult r) { r.error("no_mic", "No microphone.", 7); });
     try {
         await(c.app.invoke("startRecording"));
         FAIL() << "expected an error reply";
@@ -110,7 +111,8 @@ TEST(MethodChannel, OutstandingCallsAreAnsweredIndependently) {
         });
     ASSERT_TRUE(waitUntil([&] { return pending.size() == 3; }));
     // Answer in reverse order: each caller still gets its own reply.
-    for (int i = 2; i >= 0; --i) pending[i].success(i * 10);
+    for (int i = 2; i >= 0; --i)
+        pending[i].success(i * 10);
     ASSERT_TRUE(waitUntil([&] { return answers.size() == 3; }));
     EXPECT_EQ(answers, (QList<qint64>{2, 1, 0}));
 }

@@ -1,10 +1,8 @@
 #include "engine/method_codec.h"
 #include "engine/standard_codec.h"
 
-#include <gtest/gtest.h>
-
 #include <QRandomGenerator>
-
+#include <gtest/gtest.h>
 #include <limits>
 
 using namespace orvel::engine;
@@ -14,7 +12,8 @@ namespace {
 ChannelValue nested() {
     ChannelMap inner{{ChannelValue("x"), ChannelValue(1.5)}, {ChannelValue(7), ChannelValue(ChannelList{})}};
     return ChannelList{ChannelValue(true), ChannelValue(inner), ChannelValue("é"),
-                       ChannelValue(QList<double>{1.0, -2.5}), ChannelValue(ChannelList{ChannelValue(ChannelMap{})})};
+                       ChannelValue(QList<double>{1.0, -2.5}),
+                       ChannelValue(ChannelList{ChannelValue(ChannelMap{})})};
 }
 
 struct RoundTrip {
@@ -27,7 +26,8 @@ struct RoundTrip {
 TEST(StandardCodec, RoundTripsEveryKind) {
     const QString longText(70000, QChar(u'ä'));
     QByteArray largeBytes(200000, '\0');
-    for (int i = 0; i < largeBytes.size(); ++i) largeBytes[i] = char(i * 31);
+    for (int i = 0; i < largeBytes.size(); ++i)
+        largeBytes[i] = char(i * 31);
 
     const RoundTrip cases[] = {
         {"null", ChannelValue()},
@@ -61,9 +61,10 @@ TEST(StandardCodec, RoundTripsEveryKind) {
         {"empty list", ChannelValue(ChannelList{})},
         {"empty map", ChannelValue(ChannelMap{})},
         {"nested lists and maps", nested()},
-        {"map with mixed keys", ChannelValue(ChannelMap{{ChannelValue(), ChannelValue(1)},
-                                                        {ChannelValue(2.5), ChannelValue("two")},
-                                                        {ChannelValue("k"), ChannelValue(QByteArray("\0\1", 2))}})},
+        {"map with mixed keys",
+         ChannelValue(ChannelMap{{ChannelValue(), ChannelValue(1)},
+                                 {ChannelValue(2.5), ChannelValue("two")},
+                                 {ChannelValue("k"), ChannelValue(QByteArray("\0\1", 2))}})},
         // A double after an odd offset exercises the padding.
         {"aligned values inside a list",
          ChannelValue(ChannelList{ChannelValue(true), ChannelValue(0.25), ChannelValue("ab"),
@@ -90,7 +91,8 @@ TEST(StandardCodec, IntegerHelperPicksTheNarrowestKind) {
 }
 
 TEST(StandardCodec, RejectsEveryTruncation) {
-    const QByteArray full = StandardCodec::encode(ChannelList{nested(), ChannelValue(123456789012LL), ChannelValue("text")});
+    const QByteArray full =
+        StandardCodec::encode(ChannelList{nested(), ChannelValue(123456789012LL), ChannelValue("text")});
     for (qsizetype cut = 0; cut < full.size(); ++cut)
         EXPECT_THROW(StandardCodec::decode(full.left(cut)), CodecError) << "cut at " << cut;
 }
@@ -101,25 +103,30 @@ TEST(StandardCodec, RejectsMalformedMessages) {
         QByteArray bytes;
     };
     QByteArray deep(100000, char(12));
-    for (qsizetype i = 1; i < deep.size(); i += 2) deep[i] = 1;
+    for (qsizetype i = 1; i < deep.size(); i += 2)
+        deep[i] = 1;
     const Case cases[] = {
         {"unknown type", QByteArray("\x05", 1)},
         {"unknown high type", QByteArray("\xff", 1)},
         {"trailing bytes", QByteArray("\x00\x00", 2)},
         {"list claims four billion items", QByteArray("\x0c\xff\xff\xff\xff\xff", 6)},
         {"map claims more than it holds", QByteArray("\x0d\x05\x00\x00", 4)},
-        {"string longer than the message", QByteArray("\x07\x10" "abc", 5)},
+        {"string longer than the message", QByteArray("\x07\x10"
+                                                      "abc",
+                                                      5)},
         {"int64 list longer than the message", QByteArray("\x0a\xfe\xff\xff", 4)},
         {"deeply nested lists", deep},
     };
-    for (const auto& c : cases) EXPECT_THROW(StandardCodec::decode(c.bytes), CodecError) << c.name;
+    for (const auto& c : cases)
+        EXPECT_THROW(StandardCodec::decode(c.bytes), CodecError) << c.name;
 }
 
 TEST(StandardCodec, GarbageNeverCrashes) {
     QRandomGenerator random(20261214);
     for (int i = 0; i < 20000; ++i) {
         QByteArray bytes(random.bounded(1, 64), '\0');
-        for (auto& b : bytes) b = char(random.bounded(256));
+        for (auto& b : bytes)
+            b = char(random.bounded(256));
         // A few types dominate real traffic; bias towards them so decoding goes deep.
         bytes[0] = char(random.bounded(15));
         try {
@@ -148,19 +155,22 @@ TEST(ChannelValue, AccessorsCheckTheKind) {
 
 TEST(StandardMethodCodec, RoundTripsCallsAndEnvelopes) {
     const MethodCall call{QStringLiteral("getPresence"), mapOf({{"idleSeconds", 12.5}})};
-    const MethodCall decoded = StandardMethodCodec::decodeMethodCall(StandardMethodCodec::encodeMethodCall(call));
+    const MethodCall decoded =
+        StandardMethodCodec::decodeMethodCall(StandardMethodCodec::encodeMethodCall(call));
     EXPECT_EQ(decoded.method, call.method);
     EXPECT_EQ(decoded.arguments, call.arguments);
 
-    auto success = StandardMethodCodec::decodeEnvelope(StandardMethodCodec::encodeSuccessEnvelope(ChannelValue()));
+    auto success =
+        StandardMethodCodec::decodeEnvelope(StandardMethodCodec::encodeSuccessEnvelope(ChannelValue()));
     ASSERT_TRUE(std::holds_alternative<ChannelValue>(success));
     EXPECT_TRUE(std::get<ChannelValue>(success).isNull());
 
     auto error = StandardMethodCodec::decodeEnvelope(
         StandardMethodCodec::encodeErrorEnvelope("denied", "Not allowed", mapOf({{"why", "policy"}})));
     ASSERT_TRUE(std::holds_alternative<MethodError>(error));
-    EXPECT_EQ(std::get<MethodError>(error),
-              (MethodError{QStringLiteral("denied"), QStringLiteral("Not allowed"), mapOf({{"why", "policy"}})}));
+    EXPECT_EQ(
+        std::get<MethodError>(error),
+        (MethodError{QStringLiteral("denied"), QStringLiteral("Not allowed"), mapOf({{"why", "policy"}})}));
 
     auto bare = StandardMethodCodec::decodeEnvelope(StandardMethodCodec::encodeErrorEnvelope("x"));
     EXPECT_TRUE(std::get<MethodError>(bare).message.isEmpty());
@@ -169,6 +179,7 @@ TEST(StandardMethodCodec, RoundTripsCallsAndEnvelopes) {
 TEST(StandardMethodCodec, RejectsMalformedEnvelopes) {
     EXPECT_THROW(StandardMethodCodec::decodeEnvelope(QByteArray()), CodecError);
     EXPECT_THROW(StandardMethodCodec::decodeEnvelope(QByteArray("\x02\x00", 2)), CodecError);
-    EXPECT_THROW(StandardMethodCodec::decodeEnvelope(QByteArray("\x01\x03\x01\x00\x00\x00\x00\x00", 8)), CodecError);
+    EXPECT_THROW(StandardMethodCodec::decodeEnvelope(QByteArray("\x01\x03\x01\x00\x00\x00\x00\x00", 8)),
+                 CodecError);
     EXPECT_THROW(StandardMethodCodec::decodeMethodCall(StandardCodec::encode(5)), CodecError);
 }

@@ -4,10 +4,10 @@
 #include "app/core/database/daos/calendar_subscriptions_dao.h"
 #include "app/core/database/daos/meeting_recordings_dao.h"
 #include "app/core/database/daos/meetings_dao.h"
-#include "tests/support/test_clock.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/live_values.h"
 #include "tests/support/scoped_time_zone.h"
+#include "tests/support/test_clock.h"
 
 #include <gtest/gtest.h>
 

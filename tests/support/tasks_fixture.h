@@ -7,9 +7,9 @@
 #include "app/core/database/tables/task_series.h"
 #include "app/core/database/tables/tasks.h"
 #include "app/core/database/tables/time_entries.h"
-#include "tests/support/test_clock.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/scoped_time_zone.h"
+#include "tests/support/test_clock.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>

@@ -1,9 +1,7 @@
 // Runs the GoogleTest suites inside a Qt application, so event loops, timers and QML work in tests.
 #include <QGuiApplication>
-
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
     // Tests never need a real display.

@@ -4,12 +4,10 @@
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
-
-#include <qcoro/qcorotask.h>
-
 #include <exception>
 #include <functional>
 #include <optional>
+#include <qcoro/qcorotask.h>
 #include <type_traits>
 
 namespace orvel::test {
@@ -21,7 +19,8 @@ inline bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 50
 
 // Lets every event already posted be delivered.
 inline void drainEvents() {
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 // Runs a coroutine to its end on a nested loop (tests only) and gives back its value or rethrows its

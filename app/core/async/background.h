@@ -6,12 +6,10 @@
 #include <QObject>
 #include <QPointer>
 #include <QThreadPool>
-
-#include <qcoro/qcorotask.h>
-
 #include <exception>
 #include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
 #include <type_traits>
 
 namespace orvel {

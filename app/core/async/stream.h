@@ -3,11 +3,10 @@
 #include "app/core/async/subscription.h"
 #include "engine/completion.h"
 
-#include <qcoro/qcorotask.h>
-
 #include <exception>
 #include <functional>
 #include <memory>
+#include <qcoro/qcorotask.h>
 #include <stdexcept>
 #include <vector>
 
@@ -55,11 +54,13 @@ public:
     using SubscribeFn = std::function<std::function<void()>(std::shared_ptr<Sink>)>;
 
     Stream() = default;
-    explicit Stream(SubscribeFn subscribe) : subscribe_(std::make_shared<const SubscribeFn>(std::move(subscribe))) {}
+    explicit Stream(SubscribeFn subscribe)
+        : subscribe_(std::make_shared<const SubscribeFn>(std::move(subscribe))) {}
 
     bool isValid() const { return bool(subscribe_); }
 
-    Subscription listen(std::function<void(const T&)> onData, std::function<void(std::exception_ptr)> onError = {},
+    Subscription listen(std::function<void(const T&)> onData,
+                        std::function<void(std::exception_ptr)> onError = {},
                         std::function<void()> onDone = {}) const {
         auto sink = std::make_shared<Sink>();
         sink->onData = std::move(onData);
@@ -98,9 +99,10 @@ public:
     QCoro::Task<T> first() const {
         engine::Completion<T> done;
         auto subscription = std::make_shared<Subscription>();
-        *subscription = listen([done](const T& v) mutable { done.resolve(v); },
-                               [done](std::exception_ptr e) mutable { done.reject(std::move(e)); },
-                               [done]() mutable { done.reject(std::make_exception_ptr(StreamClosedError())); });
+        *subscription =
+            listen([done](const T& v) mutable { done.resolve(v); },
+                   [done](std::exception_ptr e) mutable { done.reject(std::move(e)); },
+                   [done]() mutable { done.reject(std::make_exception_ptr(StreamClosedError())); });
         T value = co_await done;
         subscription->cancel();
         co_return value;
@@ -158,17 +160,20 @@ public:
 
     void add(const T& value) {
         if (state_->closed) return;
-        for (const auto& sink : snapshot()) sink->add(value);
+        for (const auto& sink : snapshot())
+            sink->add(value);
     }
     void addError(std::exception_ptr error) {
         if (state_->closed) return;
-        for (const auto& sink : snapshot()) sink->addError(error);
+        for (const auto& sink : snapshot())
+            sink->addError(error);
     }
     void close() {
         if (!state_ || state_->closed) return;
         state_->closed = true;
         auto sinks = std::exchange(state_->sinks, {});
-        for (const auto& sink : sinks) sink->close();
+        for (const auto& sink : sinks)
+            sink->close();
     }
 
 private:

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/core/platform/quick_capture_channel.h"
 #include "app/core/platform/companion_command.h"
 #include "app/core/platform/companion_snapshot.h"
+#include "app/core/platform/quick_capture_channel.h"
 #include "engine/method_channel.h"
 
 #include <QStringList>

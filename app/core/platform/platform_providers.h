@@ -14,7 +14,8 @@ namespace orvel {
 // with one end of a MessengerPair.
 inline const Provider<engine::BinaryMessenger*> binaryMessengerProvider{
     "binaryMessengerProvider", [](Ref&) -> engine::BinaryMessenger* {
-        throw StateError("binaryMessengerProvider must be overridden with the engine's messenger before use.");
+        throw StateError(
+            "binaryMessengerProvider must be overridden with the engine's messenger before use.");
     }};
 
 inline const Provider<std::shared_ptr<ActivityMonitor>> activityMonitorProvider{

@@ -1,6 +1,3 @@
 #include "app/core/state/async_value.h"
 
-namespace orvel {
-
-
-} // namespace orvel
+namespace orvel {} // namespace orvel

@@ -4,7 +4,6 @@
 
 #include <QDebug>
 #include <QStandardPaths>
-
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -22,14 +21,17 @@ struct MigrationItem {
 
 // In the order they move; the database always last.
 QList<MigrationItem> migrationItems() {
-    QList<MigrationItem> items{{QStringLiteral("note-images"), true}, {QStringLiteral("backup_state.json"), false}};
+    QList<MigrationItem> items{{QStringLiteral("note-images"), true},
+                               {QStringLiteral("backup_state.json"), false}};
     for (const char* suffix : {"-wal", "-shm", "-journal"})
         items.append({QLatin1String(databaseName) + QLatin1String(suffix), false});
     items.append({QLatin1String(databaseName), false});
     return items;
 }
 
-fs::path toPath(const QString& s) { return fs::path(s.toStdString()); }
+fs::path toPath(const QString& s) {
+    return fs::path(s.toStdString());
+}
 
 // Copies a folder tree entry by entry. Symbolic links are never followed: a link could lead anywhere,
 // even into the tree being copied.
@@ -86,10 +88,9 @@ QString resolve(const AppDataLocations& locations, const RenameFunction& rename)
         if (fs::equivalent(documents, support, ec)) return locations.support;
         migrate(documents, support, rename);
     } catch (const fs::filesystem_error& e) {
-        throw AppDataMigrationError(locations.support, QString::fromLocal8Bit(e.code().message().c_str()) +
-                                                           QLatin1String(" (") +
-                                                           QString::fromStdString(e.path1().string()) +
-                                                           QLatin1Char(')'));
+        throw AppDataMigrationError(locations.support,
+                                    QString::fromLocal8Bit(e.code().message().c_str()) + QLatin1String(" (") +
+                                        QString::fromStdString(e.path1().string()) + QLatin1Char(')'));
     }
     return locations.support;
 }
@@ -97,7 +98,8 @@ QString resolve(const AppDataLocations& locations, const RenameFunction& rename)
 } // namespace
 
 AppDataMigrationError::AppDataMigrationError(const QString& folder_, const QString& cause_)
-    : std::runtime_error(QStringLiteral("Could not prepare the app data folder %1: %2").arg(folder_, cause_).toStdString()),
+    : std::runtime_error(
+          QStringLiteral("Could not prepare the app data folder %1: %2").arg(folder_, cause_).toStdString()),
       folder(folder_), cause(cause_) {}
 
 QString AppDataMigrationError::userMessage() const {
@@ -109,7 +111,9 @@ AppDataLocations platformAppDataLocations() {
             QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)};
 }
 
-QCoro::Task<QString> initAppDataDirectory() { return initAppDataDirectory(platformAppDataLocations()); }
+QCoro::Task<QString> initAppDataDirectory() {
+    return initAppDataDirectory(platformAppDataLocations());
+}
 
 QCoro::Task<QString> initAppDataDirectory(AppDataLocations locations, RenameFunction rename) {
     if (!rename) rename = [](const fs::path& from, const fs::path& to) { fs::rename(from, to); };

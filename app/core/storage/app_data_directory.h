@@ -1,11 +1,9 @@
 #pragma once
 
 #include <QString>
-
-#include <qcoro/qcorotask.h>
-
 #include <filesystem>
 #include <functional>
+#include <qcoro/qcorotask.h>
 #include <stdexcept>
 
 namespace orvel {
@@ -29,7 +27,8 @@ public:
 };
 
 // How one entity is renamed; tests replace it to refuse renames.
-using RenameFunction = std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)>;
+using RenameFunction =
+    std::function<void(const std::filesystem::path& from, const std::filesystem::path& to)>;
 
 // The app-data directory: creates it if needed and, once, moves the database, its journal files, the note
 // images and the backup state there from the Documents folder. The database file moves last, so an

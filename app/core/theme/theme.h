@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/core/async/subscription.h"
+#include "app/core/database/theme_mode.h"
 #include "app/core/theme/orvel_colors.h"
 #include "app/core/theme/project_palette.h"
-#include "app/core/database/theme_mode.h"
 
 #include <QColor>
 #include <QFont>

@@ -2,7 +2,6 @@
 
 #include "app/core/database/daos/meeting_recordings_dao.h"
 #include "app/core/database/database_provider.h"
-
 #include "app/core/database/tables/meeting_recordings.h"
 #include "app/core/platform/meeting_transcription_channel.h"
 #include "app/core/platform/platform_providers.h"

@@ -1,9 +1,9 @@
-#include "tests/support/test_clock.h"
 #include "app/core/theme/icons.h"
 #include "app/features/calendar_sync/calendar_accounts_providers.h"
 #include "app/features/meeting_recording/meeting_transcription_service.h"
 #include "app/shell/adaptive_shell.h"
 #include "tests/support/stop_recorder.h"
+#include "tests/support/test_clock.h"
 #include "tests/support/test_support.h"
 
 #include <QAbstractItemModelTester>

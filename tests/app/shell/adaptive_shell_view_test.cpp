@@ -3,17 +3,17 @@
 // when they close. With ORVEL_SCREENSHOT_DIR set it saves what it drew there.
 #include "app/core/database/daos/settings_dao.h"
 #include "app/core/database/database_provider.h"
-#include "app/shell/app_components.h"
-#include "tests/support/test_clock.h"
 #include "app/core/state/view_model.h"
 #include "app/core/theme/theme.h"
 #include "app/features/calendar_sync/calendar_sync_controller.h"
 #include "app/features/meeting_recording/meeting_transcription_service.h"
 #include "app/shell/adaptive_shell.h"
+#include "app/shell/app_components.h"
 #include "tests/support/database_fixture.h"
-#include "tests/support/stop_recorder.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
+#include "tests/support/stop_recorder.h"
+#include "tests/support/test_clock.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
-#include "app/shell/app_main.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/platform/platform_providers.h"
 #include "app/core/storage/app_data_directory.h"
 #include "app/core/storage/app_data_directory_provider.h"
 #include "app/core/storage/secure_token_store.h"
 #include "app/features/meeting_recording/meeting_transcription_service.h"
+#include "app/shell/app_main.h"
 #include "engine/completion.h"
 #include "tests/support/test_support.h"
 

@@ -1,3 +1,4 @@
+#include "app/core/database/daos/settings_dao.h"
 #include "app/features/activity/activity_sampler.h"
 #include "app/features/backup/backup_scheduler.h"
 #include "app/features/calendar_sync/sync_scheduler.h"
@@ -11,8 +12,6 @@
 #include "app/features/time_tracking/away_watcher.h"
 #include "app/shell/orvel_app.h"
 #include "tests/support/test_support.h"
-
-#include "app/core/database/daos/settings_dao.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -5,5 +5,9 @@ namespace {
 int entryCalls = 0;
 }
 
-extern "C" Q_DECL_EXPORT void orvel_app_entry_v1(orvel::engine::EngineApi*) { ++entryCalls; }
-extern "C" Q_DECL_EXPORT int fake_app_entry_calls() { return entryCalls; }
+extern "C" Q_DECL_EXPORT void orvel_app_entry_v1(orvel::engine::EngineApi*) {
+    ++entryCalls;
+}
+extern "C" Q_DECL_EXPORT int fake_app_entry_calls() {
+    return entryCalls;
+}

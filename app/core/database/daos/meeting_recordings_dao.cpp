@@ -1,9 +1,9 @@
 #include "app/core/database/daos/meeting_recordings_dao.h"
 
 #include "app/core/database/app_database.h"
+#include "app/core/database/recording_session.h"
 #include "app/core/state/clock.h"
 #include "app/core/state/state_error.h"
-#include "app/core/database/recording_session.h"
 
 namespace orvel {
 

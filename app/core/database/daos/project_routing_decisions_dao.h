@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/core/async/stream.h"
+#include "app/core/database/project_routing_disposition.h"
 #include "app/core/database/tables/meetings.h"
 #include "app/core/database/tables/project_routing_decisions.h"
-#include "app/core/database/project_routing_disposition.h"
 
 #include <QDateTime>
 #include <QString>

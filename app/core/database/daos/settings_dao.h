@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/core/async/stream.h"
+#include "app/core/database/ai_feature.h"
+#include "app/core/database/capture_mode.h"
+#include "app/core/database/nudge_kind.h"
 #include "app/core/database/tables/settings.h"
 #include "app/core/database/theme_mode.h"
-#include "app/core/database/ai_feature.h"
-#include "app/core/database/nudge_kind.h"
-#include "app/core/database/capture_mode.h"
 
 #include <QDateTime>
 #include <QString>

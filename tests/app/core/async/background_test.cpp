@@ -1,9 +1,8 @@
 #include "app/core/async/background.h"
 #include "tests/support/test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <QThread>
+#include <gtest/gtest.h>
 
 using namespace orvel;
 
@@ -20,6 +19,7 @@ TEST(RunInBackground, RunsOffTheUiThreadAndResumesOnIt) {
 }
 
 TEST(RunInBackground, RethrowsOnTheUiThread) {
-    EXPECT_THROW(test::await(runInBackground([]() -> int { throw std::runtime_error("no"); })), std::runtime_error);
+    EXPECT_THROW(test::await(runInBackground([]() -> int { throw std::runtime_error("no"); })),
+                 std::runtime_error);
     EXPECT_NO_THROW(test::await(runInBackground([] {})));
 }

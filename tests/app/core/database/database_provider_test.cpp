@@ -1,9 +1,8 @@
 #include "app/core/database/database_provider.h"
 #include "tests/support/test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 using namespace orvel;
 
@@ -33,7 +32,8 @@ TEST(DatabaseProvider, TheDirectoryMustBeProvided) {
         container.read(appDatabaseProvider);
         FAIL();
     } catch (const StateError& e) {
-        EXPECT_STREQ(e.what(), "appDataDirectoryProvider must be overridden with the resolved app data directory "
-                               "before use (see initAppDataDirectory in main).");
+        EXPECT_STREQ(e.what(),
+                     "appDataDirectoryProvider must be overridden with the resolved app data directory "
+                     "before use (see initAppDataDirectory in main).");
     }
 }

@@ -6,8 +6,8 @@
 // table after it, where ALTER TABLE puts them), and tables that steps drop are present where they
 // existed.
 #include "app/core/database/schema.h"
-#include "app/core/github/github_host.h"
 #include "app/core/database/sql/sql_connection.h"
+#include "app/core/github/github_host.h"
 
 #include <QFile>
 #include <QMap>

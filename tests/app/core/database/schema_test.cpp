@@ -2,8 +2,8 @@
 #include "app/core/database/tables/articles.h"
 #include "app/core/database/tables/notes.h"
 #include "app/core/database/tables/tasks.h"
-#include "tests/support/database_fixture.h"
 #include "tests/app/core/database/schema_fixtures.h"
+#include "tests/support/database_fixture.h"
 
 #include <QCryptographicHash>
 #include <QFile>

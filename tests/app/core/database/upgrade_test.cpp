@@ -9,8 +9,8 @@
 #include "app/core/database/tables/settings.h"
 #include "app/core/database/tables/tasks.h"
 #include "app/core/database/tables/time_entries.h"
-#include "tests/support/database_fixture.h"
 #include "tests/app/core/database/schema_fixtures.h"
+#include "tests/support/database_fixture.h"
 
 #include <QCryptographicHash>
 #include <gtest/gtest.h>

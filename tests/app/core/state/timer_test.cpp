@@ -1,6 +1,6 @@
 #include "app/core/state/provider.h"
-#include "tests/support/test_clock.h"
 #include "app/core/state/timer.h"
+#include "tests/support/test_clock.h"
 #include "tests/support/test_support.h"
 
 #include <QStringList>

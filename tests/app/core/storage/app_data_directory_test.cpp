@@ -1,13 +1,11 @@
 #include "app/core/storage/app_data_directory.h"
 #include "tests/support/test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <filesystem>
+#include <gtest/gtest.h>
 
 using namespace orvel;
 namespace fs = std::filesystem;
@@ -28,7 +26,9 @@ struct Folders {
         file.open(QIODevice::WriteOnly);
         file.write(content);
     }
-    bool has(const QString& folder, const QString& name) const { return QFileInfo::exists(QDir(folder).filePath(name)); }
+    bool has(const QString& folder, const QString& name) const {
+        return QFileInfo::exists(QDir(folder).filePath(name));
+    }
     QByteArray read(const QString& folder, const QString& name) const {
         QFile file(QDir(folder).filePath(name));
         file.open(QIODevice::ReadOnly);
@@ -84,7 +84,8 @@ TEST(AppDataDirectory, ARefusedRenameCopiesTheTreeThenDeletesIt) {
     f.write(f.documents, "note-images/a.png", "a");
     f.write(f.documents, "note-images/nested/deeper/b.png", "b");
     const RenameFunction refuse = [](const fs::path& from, const fs::path& to) {
-        throw fs::filesystem_error("cross-device link", from, to, std::make_error_code(std::errc::cross_device_link));
+        throw fs::filesystem_error("cross-device link", from, to,
+                                   std::make_error_code(std::errc::cross_device_link));
     };
     f.run(refuse);
     EXPECT_EQ(f.read(f.support, "note-images/a.png"), "a");

@@ -2,9 +2,8 @@
 #include "tests/support/fake_native_channel.h"
 #include "tests/support/test_support.h"
 
-#include <gtest/gtest.h>
-
 #include <QTemporaryDir>
+#include <gtest/gtest.h>
 
 using namespace orvel;
 using engine::ChannelValue;

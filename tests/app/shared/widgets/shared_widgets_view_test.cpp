@@ -3,9 +3,9 @@
 #include "app/core/database/daos/notes_dao.h"
 #include "app/core/state/view_model.h"
 #include "app/shared/widgets/snack_bar.h"
-#include "tests/support/settings_store.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
+#include "tests/support/settings_store.h"
 
 #include <QDir>
 #include <QQmlComponent>

@@ -1,5 +1,5 @@
-#include "tests/support/test_clock.h"
 #include "app/shared/widgets/snack_bar.h"
+#include "tests/support/test_clock.h"
 #include "tests/support/test_support.h"
 
 #include <QPointer>

@@ -3,9 +3,9 @@
 #include "app/core/state/view_model.h"
 #include "app/core/theme/theme.h"
 #include "app/shell/settings/settings_sheet_model.h"
-#include "tests/support/settings_store.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
+#include "tests/support/settings_store.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "app/core/state/state_error.h"
 #include "app/core/database/recording_session.h"
+#include "app/core/state/state_error.h"
 #include "tests/support/calendar_test_fixture.h"
 
 using namespace orvel;

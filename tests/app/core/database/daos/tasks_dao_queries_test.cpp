@@ -1,7 +1,7 @@
 #include "app/core/database/tables/task_links.h"
 #include "app/core/database/tables/task_note_links.h"
-#include "tests/support/tasks_fixture.h"
 #include "tests/support/live_values.h"
+#include "tests/support/tasks_fixture.h"
 
 using namespace orvel;
 using test::local;

@@ -1,8 +1,8 @@
 #include "app/core/database/app_database.h"
 #include "app/core/database/daos/time_entries_dao.h"
-#include "tests/support/test_clock.h"
 #include "tests/support/live_values.h"
 #include "tests/support/scoped_time_zone.h"
+#include "tests/support/test_clock.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

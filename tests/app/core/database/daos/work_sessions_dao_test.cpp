@@ -1,9 +1,9 @@
 #include "app/core/database/app_database.h"
 #include "app/core/database/argument_error.h"
 #include "app/core/database/daos/work_sessions_dao.h"
-#include "tests/support/test_clock.h"
 #include "tests/support/live_values.h"
 #include "tests/support/scoped_time_zone.h"
+#include "tests/support/test_clock.h"
 
 #include <gtest/gtest.h>
 
