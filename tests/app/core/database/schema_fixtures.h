@@ -5,6 +5,7 @@
 // missing before it, columns that a step adds are missing before it (and sit at the end of their
 // table after it, where ALTER TABLE puts them), and tables that steps drop are present where they
 // existed.
+#include "app/core/database/app_database.h"
 #include "app/core/database/schema.h"
 #include "app/core/database/sql/sql_connection.h"
 #include "app/core/github/github_host.h"
