@@ -10,7 +10,7 @@ if(ORVEL_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Adds a shared or static library whose sources are every .cpp under the given folders.
+# The .cpp and .h files under the given folders.
 function(orvel_glob_sources out)
   set(files)
   foreach(dir IN LISTS ARGN)
@@ -18,4 +18,76 @@ function(orvel_glob_sources out)
     list(APPEND files ${found})
   endforeach()
   set(${out} ${files} PARENT_SCOPE)
+endfunction()
+
+# orvel_add_layer(<target> [URI <qml module>] [FOLDERS <dir>...] [LINKS <library>...])
+# One static library per layer or feature, made of every .cpp and .h under its folders (the current one
+# when none is given). It links only what lies below it, so the linker keeps dependencies pointing down.
+# With URI it is also one QML module of every .qml file under those folders, compiled ahead of time and
+# registered in every binary that links the library, so a page or dialog can be found by module and name.
+function(orvel_add_layer target)
+  cmake_parse_arguments(ARG "" "URI" "FOLDERS;LINKS" ${ARGN})
+  if(NOT ARG_FOLDERS)
+    set(ARG_FOLDERS ${CMAKE_CURRENT_SOURCE_DIR})
+  endif()
+  orvel_glob_sources(sources ${ARG_FOLDERS})
+  add_library(${target} STATIC ${sources})
+  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${target} PUBLIC ${ARG_LINKS} PRIVATE orvel_options)
+  if(NOT ARG_URI)
+    return()
+  endif()
+
+  set(qml_files)
+  foreach(dir IN LISTS ARG_FOLDERS)
+    file(GLOB_RECURSE found RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} CONFIGURE_DEPENDS ${dir}/*.qml)
+    list(APPEND qml_files ${found})
+  endforeach()
+  foreach(qml IN LISTS qml_files)
+    get_filename_component(alias ${qml} NAME)
+    set_source_files_properties(${qml} PROPERTIES QT_RESOURCE_ALIAS ${alias})
+  endforeach()
+  string(REPLACE "." "/" uri_path ${ARG_URI})
+  string(REPLACE "." "_" uri_id ${ARG_URI})
+  qt_add_qml_module(${target}
+    URI ${ARG_URI}
+    VERSION 1.0
+    RESOURCE_PREFIX /qt/qml
+    OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/qml/${uri_path}
+    IMPORT_PATH ${CMAKE_BINARY_DIR}/qml
+    NO_PLUGIN
+    QML_FILES ${qml_files}
+  )
+  # The generated type registration includes each registered header by its file name.
+  set(header_dirs)
+  foreach(source IN LISTS sources)
+    if(source MATCHES "\\.h$")
+      get_filename_component(dir ${source} DIRECTORY)
+      list(APPEND header_dirs ${dir})
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES header_dirs)
+  target_include_directories(${target} PRIVATE ${header_dirs})
+  # A static library's registration runs only when its object file is linked: this small object goes
+  # into every binary that links the library and refers to it.
+  set(init ${CMAKE_CURRENT_BINARY_DIR}/${target}_qml_init.cpp)
+  file(CONFIGURE OUTPUT ${init} CONTENT "// Generated: keeps the registration of QML module ${ARG_URI} linked.
+void qml_register_types_${uri_id}();
+[[gnu::used]] static void (*const keepRegistration)() = &qml_register_types_${uri_id};
+")
+  add_library(${target}_qml_init OBJECT ${init})
+  target_link_libraries(${target} INTERFACE "$<TARGET_OBJECTS:${target}_qml_init>")
+endfunction()
+
+# orvel_feature_uri(<out> <folder name>): "read_later" gives "Orvel.ReadLater".
+function(orvel_feature_uri out folder)
+  string(REPLACE "_" ";" words ${folder})
+  set(name "")
+  foreach(word IN LISTS words)
+    string(SUBSTRING ${word} 0 1 first)
+    string(TOUPPER ${first} first)
+    string(SUBSTRING ${word} 1 -1 rest)
+    string(APPEND name "${first}${rest}")
+  endforeach()
+  set(${out} "Orvel.${name}" PARENT_SCOPE)
 endfunction()

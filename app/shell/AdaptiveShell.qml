@@ -1,8 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
+import Orvel.Theme
+import Orvel.Widgets
+import Orvel.Router
 import Orvel
-
 // The frame around every routed page. From 600 px of width it is the desktop form, a sidebar (expanded
 // or collapsed to an icon rail) beside the page; narrower it is the phone form, the page over a bottom
 // bar with a floating capture button. Ctrl+K goes to search from every screen.

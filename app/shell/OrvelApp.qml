@@ -1,8 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Orvel.Theme
+import Orvel.Widgets
+import Orvel.Router
 import Orvel
-
 // The main view's root: the navigation shell around the routed page, and above it the dialogs opened on
 // the root navigator. The Material style follows the theme, so every control of the window takes the
 // palette and the light or dark variant, and changes with the stored theme mode at once.

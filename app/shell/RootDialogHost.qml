@@ -1,9 +1,11 @@
 import QtQuick
 import QtQuick.Controls
+import Orvel.Theme
+import Orvel.Widgets
+import Orvel.Router
 import Orvel
-
 // Shows the dialogs that services open on the root navigator, above every screen, newest on top. Each is
-// the module's component named like the dialog (a Popup), created with the dialog's properties and opened
+// the dialog's component in its module (a Popup), created with the dialog's properties and opened
 // at once. When it closes, the navigator hears its `result` property if it has one and set it, and no
 // result (dismissed) otherwise.
 Item {
@@ -21,7 +23,7 @@ Item {
             required property int dialogId
             required property string name
             required property var properties
-            readonly property url source: AppComponents.url(name)
+            required property url source
 
             function finish(result) {
                 const navigator = host.navigator

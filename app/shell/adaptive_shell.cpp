@@ -16,39 +16,15 @@ using namespace std::chrono_literals;
 namespace {
 // The settings sheet opens above every screen, as a dialog of the root navigator.
 QCoro::Task<void> openSettingsSheetDialog(std::shared_ptr<RootNavigator> navigator) {
-    const QString name = QStringLiteral("SettingsSheet");
-    co_await navigator->show(name);
+    const QmlComponentName sheet{QStringLiteral("Orvel"), QStringLiteral("SettingsSheet")};
+    co_await navigator->show(sheet);
 }
 } // namespace
-
-const std::vector<NavigationItem>& navigationItems() {
-    static const std::vector<NavigationItem> items{
-        {QStringLiteral("Today"), QStringLiteral("/today"), QStringLiteral("today"),
-         QStringLiteral("todaySelected"), 0xF4BC, 0xE6D9, false},
-        {QStringLiteral("Replay"), QStringLiteral("/replay"), QStringLiteral("replay"),
-         QStringLiteral("replaySelected"), 0xF4BD, 0xE6DB, false},
-        {QStringLiteral("Week"), QStringLiteral("/week"), QStringLiteral("week"),
-         QStringLiteral("weekSelected"), 0xF49D, 0xE6BA, false},
-        {QStringLiteral("Month"), QStringLiteral("/month"), QStringLiteral("month"),
-         QStringLiteral("monthSelected"), 0xF051F, 0xF06BB, false},
-        {QStringLiteral("Plan"), QStringLiteral("/plan-week"), QStringLiteral("plan"),
-         QStringLiteral("planSelected"), 0xF02E, 0xE241, true},
-        {QStringLiteral("Notes"), QStringLiteral("/notes"), QStringLiteral("notes"),
-         QStringLiteral("notesSelected"), 0xF05F0, 0xF04F6, false},
-        {QStringLiteral("Read"), QStringLiteral("/reading"), QStringLiteral("reading"),
-         QStringLiteral("readingSelected"), 0xEEAF, 0xE0BF, false},
-        {QStringLiteral("Projects"), QStringLiteral("/projects"), QStringLiteral("projects"),
-         QStringLiteral("projectsSelected"), 0xF091, 0xE2A3, false},
-        {QStringLiteral("Search"), QStringLiteral("/search"), QStringLiteral("search"),
-         QStringLiteral("searchSelected"), 0xE567, 0xE567, false},
-    };
-    return items;
-}
 
 const QStringList& autoCollapseRoutes() {
     static const QStringList routes = [] {
         QStringList paths;
-        for (const NavigationItem& item : navigationItems())
+        for (const NavigationEntry& item : navigationItems())
             if (item.path != QStringLiteral("/search")) paths << item.path;
         return paths;
     }();
@@ -122,7 +98,7 @@ int NavigationItemsModel::rowCount(const QModelIndex& parent) const {
 
 QVariant NavigationItemsModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const NavigationItem& item = navigationItems()[static_cast<std::size_t>(index.row())];
+    const NavigationEntry& item = navigationItems()[static_cast<std::size_t>(index.row())];
     switch (role) {
     case Qt::DisplayRole:
     case LabelRole:
@@ -133,10 +109,6 @@ QVariant NavigationItemsModel::data(const QModelIndex& index, int role) const {
         return item.icon;
     case SelectedIconRole:
         return item.selectedIcon;
-    case IconCodePointRole:
-        return static_cast<uint>(item.iconCodePoint);
-    case SelectedIconCodePointRole:
-        return static_cast<uint>(item.selectedIconCodePoint);
     case MirrorsInRightToLeftRole:
         return item.mirrorsInRightToLeft;
     default:
@@ -149,8 +121,6 @@ QHash<int, QByteArray> NavigationItemsModel::roleNames() const {
             {PathRole, "path"},
             {IconRole, "iconName"},
             {SelectedIconRole, "selectedIconName"},
-            {IconCodePointRole, "iconCodePoint"},
-            {SelectedIconCodePointRole, "selectedIconCodePoint"},
             {MirrorsInRightToLeftRole, "mirrorsInRightToLeft"}};
 }
 

@@ -10,6 +10,7 @@
 #include "app/core/state/view_model.h"
 #include "app/features/backup/backup_sync_controller.h"
 #include "app/features/calendar_sync/calendar_sync_controller.h"
+#include "app/shell/app_features.h"
 #include "app/shell/sidebar_profile.h"
 #include "app/shell/sidebar_providers.h"
 
@@ -26,20 +27,7 @@
 
 namespace orvel {
 
-// One entry of the sidebar, the rail and the bottom bar. Icons are named by meaning; the code points are
-// those of the Material Icons font.
-struct NavigationItem {
-    QString label;
-    QString path;
-    QString icon;
-    QString selectedIcon;
-    char32_t iconCodePoint = 0;
-    char32_t selectedIconCodePoint = 0;
-    bool mirrorsInRightToLeft = false;
-};
-
-// The nine items in the order they are shown and matched.
-const std::vector<NavigationItem>& navigationItems();
+// The navigation items come from the features (navigationItems(), app_features.h).
 // The path prefixes on which a narrow desktop window collapses the sidebar: every item but "/search".
 const QStringList& autoCollapseRoutes();
 
@@ -84,8 +72,6 @@ public:
         PathRole,
         IconRole,
         SelectedIconRole,
-        IconCodePointRole,
-        SelectedIconCodePointRole,
         MirrorsInRightToLeftRole
     };
     Q_ENUM(Role)

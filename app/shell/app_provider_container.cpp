@@ -1,9 +1,19 @@
 #include "app/shell/app_provider_container.h"
 
+#include "app/core/router/router.h"
+#include "app/shell/app_features.h"
+
 namespace orvel {
 
+std::vector<Override> shellOverrides() {
+    return {routeTableProvider.overrideWithValue(appRouteTable())};
+}
+
 std::unique_ptr<ProviderContainer> appProviderContainer(std::vector<Override> overrides) {
-    return std::make_unique<ProviderContainer>(std::move(overrides));
+    std::vector<Override> all = shellOverrides();
+    for (auto& o : overrides)
+        all.push_back(std::move(o));
+    return std::make_unique<ProviderContainer>(std::move(all));
 }
 
 } // namespace orvel

@@ -7,8 +7,11 @@
 
 namespace orvel {
 
-// The app's one provider container: a new root container with exactly these overrides. Start-up calls it
-// once; everything in the library runs inside it.
+// What the shell provides to every container: the route table gathered from the features.
+std::vector<Override> shellOverrides();
+
+// The app's one provider container: a new root container with the shell's overrides and these. Start-up
+// calls it once; everything in the library runs inside it.
 std::unique_ptr<ProviderContainer> appProviderContainer(std::vector<Override> overrides);
 
 } // namespace orvel

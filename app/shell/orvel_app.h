@@ -4,6 +4,7 @@
 // services; it follows the router and the stored theme mode for the whole run.
 
 #include "app/core/database/database_provider.h"
+#include "app/core/database/theme_mode.h"
 #include "app/core/router/router.h"
 #include "app/core/state/view_model.h"
 
@@ -21,29 +22,20 @@ inline const Provider<std::optional<QString>> themeModeSettingProvider{
         return row ? std::optional<QString>(row->themeMode) : std::nullopt;
     }};
 
-// Starts the long-lived services, in this order and without waiting between them: calendar sync, the
-// join overlay, backups, nudges, away detection, activity sampling, the quick-capture hot key, the
-// companion bridge, the agent server and the reading list's start-up work. Each is owned by its provider
-// and stops when the container is disposed. The returned subscription listens to the recurring-task sweep,
-// which keeps it alive while the root app lives.
-[[nodiscard]] Subscription startAppServices(ProviderContainer& container);
+// Starts every feature's long-lived services in their start order, without waiting between them. Each is
+// owned by its provider and stops when the container is disposed; what the starts return (the listener that
+// keeps the recurring-task sweep alive, say) lives as long as the root app.
+[[nodiscard]] std::vector<Subscription> startAppServices(ProviderContainer& container);
 
 class OrvelAppModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The root app is created at start-up")
-    Q_PROPERTY(ThemeMode themeMode READ themeMode NOTIFY themeModeChanged)
     Q_PROPERTY(orvel::Router* router READ router NOTIFY routerChanged)
     Q_PROPERTY(QString title READ title CONSTANT)
     // The one supported locale.
     Q_PROPERTY(QString locale READ locale CONSTANT)
 public:
-    enum class ThemeMode { System, Light, Dark };
-    Q_ENUM(ThemeMode)
-
-    // "light" gives light and "dark" dark (exactly); anything else, and no value, follows the system.
-    static ThemeMode themeModeFor(const std::optional<QString>& name);
-
     explicit OrvelAppModel(QObject* parent = nullptr);
     ~OrvelAppModel() override;
 
@@ -61,9 +53,9 @@ protected:
     void bind(ProviderContainer& container) override;
 
 private:
-    Subscription sweep_;
+    std::vector<Subscription> services_;
     std::shared_ptr<Router> router_;
-    ThemeMode themeMode_ = ThemeMode::System;
+    ThemeMode themeMode_ = ThemeMode::system;
 };
 
 } // namespace orvel

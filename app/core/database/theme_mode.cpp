@@ -14,4 +14,10 @@ QString themeModeName(ThemeMode mode) {
     return {};
 }
 
+ThemeMode themeModeFromName(const std::optional<QString>& name) {
+    if (name == QStringLiteral("light")) return ThemeMode::light;
+    if (name == QStringLiteral("dark")) return ThemeMode::dark;
+    return ThemeMode::system;
+}
+
 } // namespace orvel

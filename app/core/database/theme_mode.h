@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace orvel {
 
@@ -9,5 +10,7 @@ enum class ThemeMode { system, light, dark };
 
 // The name stored in the settings row: "system", "light" or "dark".
 QString themeModeName(ThemeMode mode);
+// The stored theme name as a mode: "light" and "dark" exactly, anything else (none included) system.
+ThemeMode themeModeFromName(const std::optional<QString>& name = std::nullopt);
 
 } // namespace orvel

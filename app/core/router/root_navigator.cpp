@@ -8,7 +8,7 @@ namespace orvel {
 
 struct RootNavigator::Entry {
     int id = 0;
-    QString name;
+    QmlComponentName dialog;
     QVariantMap properties;
     engine::Completion<QVariant> done;
 };
@@ -24,10 +24,10 @@ RootNavigator::~RootNavigator() {
         entry->done.resolve(QVariant());
 }
 
-QCoro::Task<QVariant> RootNavigator::show(const QString& name, QVariantMap properties) {
+QCoro::Task<QVariant> RootNavigator::show(const QmlComponentName& dialog, QVariantMap properties) {
     auto entry = std::make_shared<Entry>();
     entry->id = nextId_++;
-    entry->name = name;
+    entry->dialog = dialog;
     entry->properties = std::move(properties);
     const int row = count();
     beginInsertRows({}, row, row);
@@ -62,13 +62,13 @@ void RootNavigator::dismissAll() {
 QStringList RootNavigator::openDialogs() const {
     QStringList names;
     for (const auto& entry : entries_)
-        names << entry->name;
+        names << entry->dialog.name;
     return names;
 }
 
 int RootNavigator::idOf(const QString& name) const {
     for (auto it = entries_.rbegin(); it != entries_.rend(); ++it) {
-        if ((*it)->name == name) return (*it)->id;
+        if ((*it)->dialog.name == name) return (*it)->id;
     }
     return 0;
 }
@@ -84,7 +84,9 @@ QVariant RootNavigator::data(const QModelIndex& index, int role) const {
     case DialogIdRole:
         return entry.id;
     case NameRole:
-        return entry.name;
+        return entry.dialog.name;
+    case SourceRole:
+        return entry.dialog.url();
     case PropertiesRole:
         return entry.properties;
     default:
@@ -93,7 +95,10 @@ QVariant RootNavigator::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> RootNavigator::roleNames() const {
-    return {{DialogIdRole, "dialogId"}, {NameRole, "name"}, {PropertiesRole, "properties"}};
+    return {{DialogIdRole, "dialogId"},
+            {NameRole, "name"},
+            {PropertiesRole, "properties"},
+            {SourceRole, "source"}};
 }
 
 } // namespace orvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/router/qml_component.h"
+
 #include <QAbstractListModel>
 #include <QString>
 #include <QVariant>
@@ -13,14 +15,14 @@ namespace orvel {
 
 // The dialogs shown above every screen of the main window: services open them here without a screen of
 // their own (the quick-capture palette, the away prompt, nudges), and the root view shows one entry per
-// open dialog, newest on top, loading the QML component of the dialog's name with its properties.
+// open dialog, newest on top, loading the dialog's QML component (a Popup) with its properties.
 class RootNavigator : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The root navigator belongs to the app's router")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
-    enum Role { DialogIdRole = Qt::UserRole + 1, NameRole, PropertiesRole };
+    enum Role { DialogIdRole = Qt::UserRole + 1, NameRole, PropertiesRole, SourceRole };
     Q_ENUM(Role)
 
     explicit RootNavigator(QObject* parent = nullptr);
@@ -29,14 +31,14 @@ public:
 
     // Opens the dialog and completes with the result it closes with; with an invalid QVariant when it was
     // dismissed, or when the app closes first.
-    QCoro::Task<QVariant> show(const QString& name, QVariantMap properties = {});
+    QCoro::Task<QVariant> show(const QmlComponentName& dialog, QVariantMap properties = {});
     // The dialog closes with a result (none: dismissed). Unknown ids are ignored.
     Q_INVOKABLE void close(int dialogId, const QVariant& result = {});
     // Closes every open dialog without a result.
     Q_INVOKABLE void dismissAll();
 
     int count() const { return static_cast<int>(entries_.size()); }
-    // Names of the open dialogs, oldest first.
+    // Type names of the open dialogs, oldest first.
     QStringList openDialogs() const;
     // The id of the newest open dialog of that name, or 0.
     int idOf(const QString& name) const;

@@ -79,6 +79,7 @@ Found find(const std::vector<Route>& routes, const QString& location) {
         if (!found.route) continue;
         found.match.location = parts.path + parts.suffix;
         found.match.page = found.route->page;
+        found.match.module = found.route->module;
         found.match.title = found.route->title;
         found.match.arguments = found.route->arguments;
         return found;

@@ -15,8 +15,10 @@ struct RouteMatch;
 // redirects, and its child routes. A segment that starts with a colon is a path parameter.
 struct Route {
     QString path;
-    // What the shell shows, by the screen's name; empty for a route that only redirects.
+    // What the shell shows, by the screen's type name; empty for a route that only redirects.
     QString page;
+    // The QML module the screen belongs to ("Orvel.Notes").
+    QString module;
     QString title;
     // Fixed arguments of the page (which schedule the Tasks screen shows, say).
     QVariantMap arguments;
@@ -33,6 +35,7 @@ struct RouteMatch {
     // The matched route's full path, such as "/notes/:id".
     QString pattern;
     QString page;
+    QString module;
     QString title;
     QVariantMap arguments;
     // Path parameters, percent-decoded; always present for the routes that declare them.

@@ -1,7 +1,5 @@
 #include "app/core/router/router.h"
 
-#include "app/features/weekly_planning/weekly_planning.h"
-
 #include <QDateTime>
 #include <QQmlEngine>
 #include <QRegularExpression>
@@ -32,56 +30,6 @@ std::optional<QDate> parseLenientIsoDate(const QString& text) {
     const int offsetSeconds = sign * (offsetHours * 3600 + offsetMinutes * 60);
     // The wall time at that offset, moved to UTC.
     return QDateTime(date, QTime(hour, minute, second), Qt::UTC).addSecs(-offsetSeconds).date();
-}
-
-namespace {
-
-Route page(const QString& path, const QString& screen, const QString& title, QVariantMap arguments = {},
-           std::vector<Route> children = {}) {
-    return Route{path, screen, title, std::move(arguments), {}, std::move(children)};
-}
-
-Route redirect(const QString& path, std::function<std::optional<QString>(const RouteMatch&)> to,
-               std::vector<Route> children = {}) {
-    return Route{path, {}, {}, {}, std::move(to), std::move(children)};
-}
-
-std::vector<Route> appRoutes() {
-    const QVariantMap week{{QStringLiteral("schedule"), QStringLiteral("week")}};
-    const QVariantMap month{{QStringLiteral("schedule"), QStringLiteral("month")}};
-    return {
-        page(QStringLiteral("/today"), QStringLiteral("DayPlannerScreen"), QStringLiteral("Today")),
-        page(QStringLiteral("/week"), QStringLiteral("TasksScreen"), QStringLiteral("Week"), week),
-        page(QStringLiteral("/month"), QStringLiteral("TasksScreen"), QStringLiteral("Month"), month),
-        page(QStringLiteral("/projects"), QStringLiteral("ProjectsScreen"), QStringLiteral("Projects"), {},
-             {page(QStringLiteral(":id"), QStringLiteral("ProjectDetailScreen"), QStringLiteral("Project"))}),
-        page(QStringLiteral("/notes"), QStringLiteral("NotesScreen"), QStringLiteral("Notes"), {},
-             {page(QStringLiteral(":id"), QStringLiteral("NoteEditorScreen"), QStringLiteral("Note"))}),
-        page(QStringLiteral("/reading"), QStringLiteral("ReadLaterScreen"), QStringLiteral("Reading list")),
-        redirect(QStringLiteral("/report"), [](const RouteMatch&) { return QStringLiteral("/plan-week"); },
-                 {redirect(QStringLiteral(":weekStart"),
-                           [](const RouteMatch& match) {
-                               const auto date =
-                                   parseLenientIsoDate(match.parameters.value(QStringLiteral("weekStart")));
-                               return date ? reportRouteForDate(*date) : QStringLiteral("/plan-week");
-                           })}),
-        page(QStringLiteral("/replay"), QStringLiteral("DayReplayScreen"), QStringLiteral("Work Day Replay"),
-             {},
-             {page(QStringLiteral(":day"), QStringLiteral("DayReplayScreen"),
-                   QStringLiteral("Work Day Replay"))}),
-        page(QStringLiteral("/plan-week"), QStringLiteral("WeeklyPlanningScreen"),
-             QStringLiteral("Plan the week"), {},
-             {page(QStringLiteral(":weekStart"), QStringLiteral("WeeklyPlanningScreen"),
-                   QStringLiteral("Plan the week"))}),
-        page(QStringLiteral("/search"), QStringLiteral("SearchScreen"), QStringLiteral("Search")),
-    };
-}
-
-} // namespace
-
-const RouteTable& appRouteTable() {
-    static const RouteTable table(appRoutes(), initialLocation);
-    return table;
 }
 
 Router::Router(RouteTable table, const QString& initial, std::shared_ptr<RootNavigator> navigator,
@@ -116,10 +64,6 @@ QVariantMap Router::parameters() const {
     for (auto it = current_.parameters.cbegin(); it != current_.parameters.cend(); ++it)
         all.insert(it.key(), *it);
     return all;
-}
-
-std::shared_ptr<Router> router(std::shared_ptr<RootNavigator> navigator) {
-    return std::make_shared<Router>(appRouteTable(), initialLocation, std::move(navigator));
 }
 
 } // namespace orvel

@@ -6,10 +6,12 @@
 #include "app/core/router/root_navigator.h"
 #include "app/core/router/route_table.h"
 #include "app/core/state/provider.h"
+#include "app/core/state/state_error.h"
 
 #include <QDate>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
@@ -26,9 +28,6 @@ std::optional<QDate> parseLenientIsoDate(const QString& text);
 // The location the app starts on, and where unknown locations lead.
 inline const QString initialLocation = QStringLiteral("/today");
 
-// The app's routes, all inside the one shell.
-const RouteTable& appRouteTable();
-
 // The current location of the main window and the page it shows. Navigation replaces the location; there
 // is no history to go back through.
 class Router : public QObject {
@@ -38,6 +37,8 @@ class Router : public QObject {
     Q_PROPERTY(QString location READ location NOTIFY locationChanged)
     Q_PROPERTY(QString pattern READ pattern NOTIFY locationChanged)
     Q_PROPERTY(QString page READ page NOTIFY locationChanged)
+    // The page's QML file; empty while its module has none (the shell then shows the page's title).
+    Q_PROPERTY(QUrl pageUrl READ pageUrl NOTIFY locationChanged)
     Q_PROPERTY(QString title READ title NOTIFY locationChanged)
     // The page's path parameters and fixed arguments, as texts.
     Q_PROPERTY(QVariantMap parameters READ parameters NOTIFY locationChanged)
@@ -58,6 +59,7 @@ public:
     QString location() const { return current_.location; }
     QString pattern() const { return current_.pattern; }
     QString page() const { return current_.page; }
+    QUrl pageUrl() const { return QmlComponentName{current_.module, current_.page}.url(); }
     QString title() const { return current_.title; }
     QVariantMap parameters() const;
     RootNavigator* rootNavigator() const { return navigator_.get(); }
@@ -71,8 +73,12 @@ private:
     RouteMatch current_;
 };
 
-// The app's router on "/today", with the root navigator of the container.
-std::shared_ptr<Router> router(std::shared_ptr<RootNavigator> navigator);
+// The app's routes, all inside the one shell. Features contribute them and the shell provides the table
+// (it overrides this provider); a container without it has no routes to go to.
+inline const Provider<std::shared_ptr<const RouteTable>> routeTableProvider{
+    "routeTableProvider", [](Ref&) -> std::shared_ptr<const RouteTable> {
+        throw StateError(QStringLiteral("The app's routes come from the shell."));
+    }};
 
 // The root navigator: one per container, for the whole run. Features open dialogs above every screen
 // through it.
@@ -85,6 +91,11 @@ inline const Provider<std::shared_ptr<RootNavigator>> rootNavigatorKey{
 
 // The router. The root app watches it for the whole run, so there is exactly one; features call go on it.
 inline const Provider<std::shared_ptr<Router>> routerProvider{
-    "routerProvider", [](Ref& ref) { return router(ref.watch(rootNavigatorKey)); }, Lifetime::autoDispose};
+    "routerProvider",
+    [](Ref& ref) {
+        return std::make_shared<Router>(*ref.watch(routeTableProvider), initialLocation,
+                                        ref.watch(rootNavigatorKey));
+    },
+    Lifetime::autoDispose};
 
 } // namespace orvel

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Orvel
-
+import Orvel.Theme
+import Orvel.Widgets
+import Orvel.AiAssist
 // The AI Assist pane; its switches come with the on-device suggestions.
 Label {
     text: "These settings are not available in this version yet."

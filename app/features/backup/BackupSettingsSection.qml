@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Orvel
-
+import Orvel.Theme
+import Orvel.Widgets
+import Orvel.Backup
 // The Backup & Restore pane; its settings come with backups.
 Label {
     text: "These settings are not available in this version yet."

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Orvel
-
+import Orvel.Theme
+import Orvel.Widgets
+import Orvel.CalendarSync
 // The Calendars pane; its accounts and calendars come with calendar sync.
 Label {
     text: "These settings are not available in this version yet."

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Orvel
-
+import Orvel.Theme
+import Orvel.Widgets
+import Orvel.Github
 // The Source Control pane; GitHub hosts come with the GitHub integration.
 Label {
     text: "These settings are not available in this version yet."

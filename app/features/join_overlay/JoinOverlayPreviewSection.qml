@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Orvel
-
+import Orvel.Theme
+import Orvel.Widgets
+import Orvel.JoinOverlay
 // The Meetings pane; the join overlay's settings come with the overlay.
 Label {
     text: "These settings are not available in this version yet."

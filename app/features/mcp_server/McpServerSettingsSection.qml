@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Orvel
-
+import Orvel.Theme
+import Orvel.Widgets
+import Orvel.McpServer
 // The AI Agents pane; its settings come with the agent server.
 Label {
     text: "These settings are not available in this version yet."

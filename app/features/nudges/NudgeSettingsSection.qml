@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Orvel
-
+import Orvel.Theme
+import Orvel.Widgets
+import Orvel.Nudges
 // The Nudges pane; its switches come with the nudges.
 Label {
     text: "These settings are not available in this version yet."

@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Orvel
-
+import Orvel.Theme
+import Orvel.Widgets
+import Orvel.QuickCapture
 // A plain stand-in for the quick-capture palette: a title, a line saying capture is not here yet, and
 // Close. It takes the properties the hot key opens the palette with and keeps nothing it is given.
 Popup {

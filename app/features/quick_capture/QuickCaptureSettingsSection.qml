@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Orvel
-
+import Orvel.Theme
+import Orvel.Widgets
+import Orvel.QuickCapture
 // The Quick Capture pane; its settings come with quick capture.
 Label {
     text: "These settings are not available in this version yet."

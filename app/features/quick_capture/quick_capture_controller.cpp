@@ -13,8 +13,9 @@ QCoro::Task<void> showQuickCapturePalette(std::shared_ptr<RootNavigator> navigat
         properties.insert(QStringLiteral("browserUrl"), press.browserTab->url);
         properties.insert(QStringLiteral("browserTitle"), press.browserTab->title.value_or(QString()));
     }
-    const QString name = QStringLiteral("QuickCapturePalette");
-    co_await navigator->show(name, std::move(properties));
+    const QmlComponentName palette{QStringLiteral("Orvel.QuickCapture"),
+                                   QStringLiteral("QuickCapturePalette")};
+    co_await navigator->show(palette, std::move(properties));
 }
 
 QuickCaptureController::QuickCaptureController(std::shared_ptr<QuickCaptureChannel> channel,

@@ -1,8 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Orvel
-
+import Orvel.Theme
+import Orvel.Widgets
+import Orvel.TimeTracking
 // "Away from your Mac" in the General pane. Shows nothing until the settings row has arrived.
 ColumnLayout {
     spacing: 0

@@ -1,6 +1,6 @@
 import QtQuick
-import Orvel
-
+import Orvel.Theme
+import Orvel.Widgets
 // Laid over the empty background of an hour grid: a double tap proposes a slot of the default length
 // from the tapped quarter hour, a drag proposes the range it covers. `selected(start, end)` reports the
 // proposal; the caller decides what to create.

@@ -1,6 +1,6 @@
 import QtQuick
-import Orvel
-
+import Orvel.Theme
+import Orvel.Widgets
 // One icon of the app's icon font: `IconLabel { glyph: Icons.settings; size: 16; color: ... }`.
 Text {
     property string glyph

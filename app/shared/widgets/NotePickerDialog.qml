@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Orvel
-
+import Orvel.Theme
+import Orvel.Widgets
 // "Link a note": lists every note except the ones to leave out; picking one closes the dialog with it.
 //
 //   NotePickerDialog { id: picker; excludeIds: [task.noteId]; onPicked: (id, title) => editor.link(id) }

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Orvel
-
+import Orvel.Theme
+import Orvel.Widgets
 // One line of text cut with an ellipsis; only when it is cut does hovering show the full text.
 Label {
     id: label

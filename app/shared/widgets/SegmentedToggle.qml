@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Orvel
-
+import Orvel.Theme
+import Orvel.Widgets
 // A segmented control: `options` is a list of { value, label }; tapping a segment reports its value
 // (also when it is already selected).
 //

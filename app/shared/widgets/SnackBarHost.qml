@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Orvel
-
+import Orvel.Theme
+import Orvel.Widgets
 // Draws the current snack bar of a messenger at the bottom centre of its parent.
 //
 //   SnackBarMessenger { id: messenger }

@@ -1,8 +1,12 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Orvel.Theme
+import Orvel.Widgets
+import Orvel.Router
+import Orvel.Activity
+import Orvel.TimeTracking
 import Orvel
-
 // The General pane: appearance, the working day, away detection and activity suggestions.
 ColumnLayout {
     id: pane

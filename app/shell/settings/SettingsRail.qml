@@ -1,8 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Orvel.Theme
+import Orvel.Widgets
+import Orvel.Router
 import Orvel
-
 // The sheet's left rail: title, search field and the categories that match the search, by group.
 Rectangle {
     id: rail

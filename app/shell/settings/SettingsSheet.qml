@@ -2,8 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Orvel.Theme
+import Orvel.Widgets
+import Orvel.Router
 import Orvel
-
 // The settings sheet: a dialog over the window with the category rail on the left and the selected
 // category's pane on the right. Each opening starts afresh on General with an empty search.
 //

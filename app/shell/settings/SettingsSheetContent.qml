@@ -1,8 +1,10 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
+import Orvel.Theme
+import Orvel.Widgets
+import Orvel.Router
 import Orvel
-
 // The inside of the settings sheet: rail and pane, over one SettingsSheetModel.
 RowLayout {
     id: content
@@ -102,36 +104,17 @@ RowLayout {
             contentWidth: availableWidth
             clip: true
 
-            Loader {
+            // Only the selected pane exists.
+            PaneFrame {
                 width: body.availableWidth
-                // Only the selected category's pane exists.
-                sourceComponent: {
-                    switch (sheetModel.selected) {
-                    case "general": return generalPane
-                    case "calendars": return calendarsPane
-                    case "meetings": return meetingsPane
-                    case "nudges": return nudgesPane
-                    case "quickCapture": return quickCapturePane
-                    case "sourceControl": return sourceControlPane
-                    case "aiAssist": return aiAssistPane
-                    case "agents": return agentsPane
-                    case "backup": return backupPane
-                    }
-                    return null
+
+                Loader {
+                    Layout.fillWidth: true
+                    source: sheetModel.paneUrl
                 }
             }
         }
     }
-
-    Component { id: generalPane; PaneFrame { GeneralSettingsPane { Layout.fillWidth: true } } }
-    Component { id: calendarsPane; PaneFrame { CalendarAccountsSection { Layout.fillWidth: true } } }
-    Component { id: meetingsPane; PaneFrame { JoinOverlayPreviewSection { Layout.fillWidth: true } } }
-    Component { id: nudgesPane; PaneFrame { NudgeSettingsSection { Layout.fillWidth: true } } }
-    Component { id: quickCapturePane; PaneFrame { QuickCaptureSettingsSection { Layout.fillWidth: true } } }
-    Component { id: sourceControlPane; PaneFrame { GitHubSettingsSection { Layout.fillWidth: true } } }
-    Component { id: aiAssistPane; PaneFrame { AiAssistSettingsSection { Layout.fillWidth: true } } }
-    Component { id: agentsPane; PaneFrame { McpServerSettingsSection { Layout.fillWidth: true } } }
-    Component { id: backupPane; PaneFrame { BackupSettingsSection { Layout.fillWidth: true } } }
 
     // The padding around a pane's groups.
     component PaneFrame: Item {

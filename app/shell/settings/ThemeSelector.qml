@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
+import Orvel.Theme
+import Orvel.Widgets
+import Orvel.Router
 import Orvel
-
 // Light, Auto and Dark in a strip; tapping one reports its theme mode.
 Rectangle {
     id: selector

@@ -1,27 +1,16 @@
 #include "app/shell/settings/settings_sheet_model.h"
 
-#include "app/core/database/database_provider.h"
 #include "app/core/theme/icons.h"
-#include "app/features/backup/backup_sync_controller.h"
-#include "app/features/calendar_sync/calendar_accounts_providers.h"
-#include "app/features/github/github_connections_provider.h"
-#include "app/features/mcp_server/mcp_server_controller.h"
+#include "app/shell/app_features.h"
 
 namespace orvel {
 
-const Provider<SettingsStatusInputs> settingsStatusInputsProvider{
-    "settingsStatusInputsProvider", [](Ref& ref) {
-        SettingsStatusInputs inputs;
-        // Counts and dots wait for their live lists and the settings row: none while loading or failed.
-        if (const auto* accounts = ref.watch(calendarAccountsProvider).valueOrNull())
-            inputs.calendarAccounts = int(accounts->size());
-        if (const auto* connections = ref.watch(githubConnectionsProvider).valueOrNull())
-            inputs.githubConnections = int(connections->size());
-        const Setting* row = ref.watch(settingsProvider).valueOrNull();
-        inputs.aiAssistEnabled = row && row->aiAssistEnabled;
-        inputs.agentServerRunning = ref.watch(mcpServerControllerProvider).state == McpServerState::running;
-        inputs.backupFailed = ref.watch(backupSyncControllerProvider).activity == BackupSyncActivity::failed;
-        return inputs;
+const Provider<QHash<QString, SettingsStatusMark>> settingsStatusMarksProvider{
+    "settingsStatusMarksProvider", [](Ref& ref) {
+        QHash<QString, SettingsStatusMark> marks;
+        for (const SettingsPane& pane : settingsPanes())
+            if (pane.statusMark) marks.insert(pane.name, ref.watch(*pane.statusMark));
+        return marks;
     }};
 
 namespace {
@@ -41,7 +30,8 @@ QString markKindName(SettingsStatusMark::Kind kind) {
 } // namespace
 
 SettingsRailModel::SettingsRailModel(QObject* parent)
-    : QAbstractListModel(parent), entries_(settingsRail({})) {}
+    : QAbstractListModel(parent), entries_(settingsRail(settingsPanes(), {})),
+      selected_(settingsPanes().front().name) {}
 
 int SettingsRailModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(entries_.size());
@@ -51,25 +41,25 @@ QVariant SettingsRailModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
     const SettingsRailEntry& entry = entries_[std::size_t(index.row())];
     const bool heading = entry.kind == SettingsRailEntry::Kind::heading;
-    const SettingsCategoryInfo& info = settingsCategoryInfo(entry.category);
-    const SettingsStatusMark mark =
-        heading ? SettingsStatusMark::none() : settingsStatusMark(entry.category, status_);
+    const SettingsPane* pane = heading ? nullptr : settingsPaneNamed(entry.pane);
+    if (!heading && !pane) return {};
+    const SettingsStatusMark mark = heading ? SettingsStatusMark::none() : marks_.value(entry.pane);
     switch (role) {
     case KindRole:
         return heading ? QStringLiteral("heading") : QStringLiteral("category");
     case HeadingRole:
         return entry.heading;
     case NameRole:
-        return heading ? QString() : info.name;
+        return heading ? QString() : pane->name;
     case LabelRole:
     case Qt::DisplayRole:
-        return heading ? entry.heading : info.label;
+        return heading ? entry.heading : pane->label;
     case IconRole:
-        return heading ? QString() : Icons::glyph(info.icon);
+        return heading ? QString() : Icons::glyph(pane->icon);
     case ColorRole:
-        return heading ? QColor() : info.color;
+        return heading ? QColor() : pane->color;
     case SelectedRole:
-        return !heading && entry.category == selected_;
+        return !heading && entry.pane == selected_;
     case MarkKindRole:
         return markKindName(mark.kind);
     case MarkCountRole:
@@ -89,7 +79,7 @@ QHash<int, QByteArray> SettingsRailModel::roleNames() const {
 }
 
 void SettingsRailModel::setQuery(const QString& query) {
-    auto next = settingsRail(query);
+    auto next = settingsRail(settingsPanes(), query);
     if (next == entries_) return;
     const int before = count();
     beginResetModel();
@@ -98,15 +88,15 @@ void SettingsRailModel::setQuery(const QString& query) {
     if (count() != before) emit countChanged();
 }
 
-void SettingsRailModel::setSelected(SettingsCategory category) {
-    if (selected_ == category) return;
-    selected_ = category;
+void SettingsRailModel::setSelected(const QString& pane) {
+    if (selected_ == pane) return;
+    selected_ = pane;
     changedWhere({SelectedRole});
 }
 
-void SettingsRailModel::setStatus(const SettingsStatusInputs& status) {
-    if (status_ == status) return;
-    status_ = status;
+void SettingsRailModel::setMarks(const QHash<QString, SettingsStatusMark>& marks) {
+    if (marks_ == marks) return;
+    marks_ = marks;
     changedWhere({MarkKindRole, MarkCountRole, MarkColorRole});
 }
 
@@ -116,7 +106,7 @@ void SettingsRailModel::changedWhere(const QList<int>& roles) {
 }
 
 SettingsSheetModel::SettingsSheetModel(QObject* parent)
-    : ViewModel(parent), rail_(new SettingsRailModel(this)) {}
+    : ViewModel(parent), selected_(&settingsPanes().front()), rail_(new SettingsRailModel(this)) {}
 
 void SettingsSheetModel::setQuery(const QString& query) {
     if (query_ == query) return;
@@ -128,16 +118,16 @@ void SettingsSheetModel::setQuery(const QString& query) {
 }
 
 void SettingsSheetModel::select(const QString& name) {
-    const auto category = settingsCategoryFromName(name);
-    if (!category || *category == selected_) return;
-    selected_ = *category;
-    rail_->setSelected(selected_);
+    const SettingsPane* pane = settingsPaneNamed(name);
+    if (!pane || pane == selected_) return;
+    selected_ = pane;
+    rail_->setSelected(pane->name);
     emit selectedChanged();
 }
 
 void SettingsSheetModel::bind(ProviderContainer&) {
-    watch(settingsStatusInputsProvider,
-          [this](const SettingsStatusInputs& inputs) { rail_->setStatus(inputs); });
+    watch(settingsStatusMarksProvider,
+          [this](const QHash<QString, SettingsStatusMark>& marks) { rail_->setMarks(marks); });
 }
 
 } // namespace orvel

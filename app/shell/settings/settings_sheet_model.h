@@ -1,20 +1,21 @@
 #pragma once
 
 #include "app/core/state/view_model.h"
-#include "app/shell/settings/settings_category.h"
+#include "app/shell/settings/settings_rail.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <QSizeF>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 namespace orvel {
 
-// What the rail's status marks are made of: the calendar accounts, the GitHub connections, the settings
-// row, the agent server's state and the backup status. The backup's freshness joins when backups do.
-extern const Provider<SettingsStatusInputs> settingsStatusInputsProvider;
+// The rail's status marks by pane name: each pane's own mark provider, watched while the sheet is open.
+extern const Provider<QHash<QString, SettingsStatusMark>> settingsStatusMarksProvider;
 
-// The rail of the settings sheet: group headings and categories for the current query, with the
-// selection and the status marks.
+// The rail of the settings sheet: group headings and panes for the current query, with the selection and
+// the status marks.
 class SettingsRailModel : public QAbstractListModel {
     Q_OBJECT
     QML_ANONYMOUS
@@ -41,8 +42,8 @@ public:
     int count() const { return int(entries_.size()); }
 
     void setQuery(const QString& query);
-    void setSelected(SettingsCategory category);
-    void setStatus(const SettingsStatusInputs& status);
+    void setSelected(const QString& pane);
+    void setMarks(const QHash<QString, SettingsStatusMark>& marks);
 
 signals:
     void countChanged();
@@ -51,11 +52,11 @@ private:
     void changedWhere(const QList<int>& roles);
 
     std::vector<SettingsRailEntry> entries_;
-    SettingsCategory selected_ = SettingsCategory::general;
-    SettingsStatusInputs status_;
+    QString selected_;
+    QHash<QString, SettingsStatusMark> marks_;
 };
 
-// The state of one open settings sheet: the search query, the selected category (General when it
+// The state of one open settings sheet: the search query, the selected pane (the first, General, when it
 // opens; never changed by filtering) and the rail.
 class SettingsSheetModel : public ViewModel {
     Q_OBJECT
@@ -64,6 +65,8 @@ class SettingsSheetModel : public ViewModel {
     Q_PROPERTY(QString selected READ selected NOTIFY selectedChanged)
     Q_PROPERTY(QString title READ title NOTIFY selectedChanged)
     Q_PROPERTY(QString description READ description NOTIFY selectedChanged)
+    // The selected pane's body.
+    Q_PROPERTY(QUrl paneUrl READ paneUrl NOTIFY selectedChanged)
     Q_PROPERTY(bool noMatches READ noMatches NOTIFY noMatchesChanged)
     Q_PROPERTY(orvel::SettingsRailModel* rail READ rail CONSTANT)
 public:
@@ -71,14 +74,14 @@ public:
 
     QString query() const { return query_; }
     void setQuery(const QString& query);
-    QString selected() const { return settingsCategoryInfo(selected_).name; }
-    SettingsCategory selectedCategory() const { return selected_; }
-    QString title() const { return settingsCategoryInfo(selected_).label; }
-    QString description() const { return settingsCategoryInfo(selected_).description; }
+    QString selected() const { return selected_->name; }
+    QString title() const { return selected_->label; }
+    QString description() const { return selected_->description; }
+    QUrl paneUrl() const { return selected_->component.url(); }
     bool noMatches() const { return rail_->count() == 0; }
     SettingsRailModel* rail() const { return rail_; }
 
-    // Selects the category with that value name; unknown names are ignored.
+    // Selects the pane of that name; unknown names are ignored.
     Q_INVOKABLE void select(const QString& name);
 
 signals:
@@ -91,7 +94,7 @@ protected:
 
 private:
     QString query_;
-    SettingsCategory selected_ = SettingsCategory::general;
+    const SettingsPane* selected_;
     SettingsRailModel* rail_;
 };
 

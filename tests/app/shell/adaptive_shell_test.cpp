@@ -2,6 +2,7 @@
 #include "app/features/calendar_sync/calendar_accounts_providers.h"
 #include "app/features/meeting_recording/meeting_transcription_service.h"
 #include "app/shell/adaptive_shell.h"
+#include "app/shell/app_features.h"
 #include "tests/support/stop_recorder.h"
 #include "tests/support/test_clock.h"
 #include "tests/support/test_support.h"
@@ -53,6 +54,7 @@ inline const NotifierProvider<Accounts> testAccountsProvider{"testAccountsProvid
 struct Shell {
     std::shared_ptr<StopRecorder> service = std::make_shared<StopRecorder>();
     ProviderContainer container{{
+        routeTableProvider.overrideWithValue(appRouteTable()),
         activeRecordingProvider.overrideWith([](Ref& ref) {
             return Stream<std::optional<MeetingRecording>>(
                 [value = ref.watch(testRecordingProvider)](
@@ -159,7 +161,7 @@ TEST(AdaptiveShell, NavigationItemsInTheirOrder) {
     EXPECT_EQ(paths, QStringList({"/today", "/replay", "/week", "/month", "/plan-week", "/notes", "/reading",
                                   "/projects", "/search"}));
     EXPECT_TRUE(items.data(items.index(4), NavigationItemsModel::MirrorsInRightToLeftRole).toBool());
-    EXPECT_EQ(items.data(items.index(0), NavigationItemsModel::SelectedIconCodePointRole).toUInt(), 0xE6D9u);
+    EXPECT_EQ(items.data(items.index(0), NavigationItemsModel::SelectedIconRole).toString(), "todaySelected");
     EXPECT_EQ(autoCollapseRoutes().size(), 8);
     EXPECT_FALSE(autoCollapseRoutes().contains(QStringLiteral("/search")));
 }
@@ -168,7 +170,7 @@ TEST(AdaptiveShell, EveryNavigationItemNamesIconsTheIconTableHas) {
     QStringList known;
     for (const Icons::Entry& entry : Icons::entries())
         known << QString::fromLatin1(entry.name);
-    for (const NavigationItem& item : navigationItems()) {
+    for (const NavigationEntry& item : navigationItems()) {
         EXPECT_TRUE(known.contains(item.icon)) << item.label.toStdString() << ": " << item.icon.toStdString();
         EXPECT_TRUE(known.contains(item.selectedIcon))
             << item.label.toStdString() << ": " << item.selectedIcon.toStdString();
@@ -409,9 +411,11 @@ TEST(AdaptiveShell, ProfileAndSyncFollowTheirProviders) {
 }
 
 TEST(AdaptiveShell, SpacesFollowTheirProvider) {
-    ProviderContainer container{{spacesWithCountsProvider.overrideWithValue(
-        {SidebarSpace{QStringLiteral("s1"), QStringLiteral("Work"), QStringLiteral("#2D7DA0"), 3},
-         SidebarSpace{QStringLiteral("s2"), QStringLiteral("Home"), std::nullopt, 0}})}};
+    ProviderContainer container{
+        {routeTableProvider.overrideWithValue(appRouteTable()),
+         spacesWithCountsProvider.overrideWithValue(
+             {SidebarSpace{QStringLiteral("s1"), QStringLiteral("Work"), QStringLiteral("#2D7DA0"), 3},
+              SidebarSpace{QStringLiteral("s2"), QStringLiteral("Home"), std::nullopt, 0}})}};
     AdaptiveShellModel model;
     QAbstractItemModelTester tester(model.spaces(), QAbstractItemModelTester::FailureReportingMode::Fatal);
     model.setWindowWidth(1200);

@@ -3,12 +3,13 @@
 // when they close. With ORVEL_SCREENSHOT_DIR set it saves what it drew there.
 #include "app/core/database/daos/settings_dao.h"
 #include "app/core/database/database_provider.h"
+#include "app/core/router/qml_component.h"
 #include "app/core/state/view_model.h"
 #include "app/core/theme/theme.h"
 #include "app/features/calendar_sync/calendar_sync_controller.h"
 #include "app/features/meeting_recording/meeting_transcription_service.h"
 #include "app/shell/adaptive_shell.h"
-#include "app/shell/app_components.h"
+#include "app/shell/app_provider_container.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
@@ -32,6 +33,9 @@ namespace {
 const char* const appHost = R"(
 import QtQuick
 import QtQuick.Controls
+import Orvel.Theme
+import Orvel.Widgets
+import Orvel.Router
 import Orvel
 
 ApplicationWindow {
@@ -46,6 +50,8 @@ ApplicationWindow {
 
 std::vector<Override> withAppData(const QTemporaryDir& dir, std::vector<Override> overrides) {
     overrides.push_back(appDataDirectoryProvider.overrideWithValue(dir.path()));
+    for (auto& o : shellOverrides())
+        overrides.push_back(std::move(o));
     return overrides;
 }
 
@@ -71,7 +77,7 @@ struct ShellWindow {
         }
         // Looked up once the component has imported the module: asking for a type of a module not yet
         // imported leaves the module without its types.
-        theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel", 1, 0, "Theme"));
+        theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
         if (theme) theme->setAnimated(false);
         window->resize(width, height);
         test::drainEvents();
@@ -307,9 +313,10 @@ TEST(AdaptiveShellView, DialogsStackNewestOnTopAndAnUnknownOneEndsWithoutAResult
     ASSERT_TRUE(view.window);
     RootNavigator& navigator = *view.navigator();
 
-    auto settings = navigator.show(QStringLiteral("SettingsSheet"));
-    auto capture = navigator.show(QStringLiteral("QuickCapturePalette"),
-                                  {{QStringLiteral("browserUrl"), QStringLiteral("https://example.com/a")}});
+    auto settings = navigator.show({QStringLiteral("Orvel"), QStringLiteral("SettingsSheet")});
+    auto capture =
+        navigator.show({QStringLiteral("Orvel.QuickCapture"), QStringLiteral("QuickCapturePalette")},
+                       {{QStringLiteral("browserUrl"), QStringLiteral("https://example.com/a")}});
     ASSERT_TRUE(test::waitUntil([&] { return view.openDialog(QStringLiteral("QuickCapturePalette")); }));
     QObject* sheet = view.openDialog(QStringLiteral("SettingsSheet"));
     QObject* palette = view.openDialog(QStringLiteral("QuickCapturePalette"));
@@ -325,7 +332,8 @@ TEST(AdaptiveShellView, DialogsStackNewestOnTopAndAnUnknownOneEndsWithoutAResult
     EXPECT_FALSE(test::await(std::move(settings)).isValid());
 
     // A caller awaiting a dialog that has no component is not left hanging.
-    EXPECT_FALSE(test::await(navigator.show(QStringLiteral("NoSuchDialog"))).isValid());
+    EXPECT_FALSE(
+        test::await(navigator.show({QStringLiteral("Orvel"), QStringLiteral("NoSuchDialog")})).isValid());
     EXPECT_EQ(navigator.count(), 0);
     const QStringList messages = warnings.messages();
     ASSERT_EQ(messages.size(), 1) << messages.join('\n').toStdString();
@@ -333,18 +341,27 @@ TEST(AdaptiveShellView, DialogsStackNewestOnTopAndAnUnknownOneEndsWithoutAResult
         << messages.first().toStdString();
 }
 
-TEST(AppComponents, FindsModuleComponentsByTypeNameOnly) {
+TEST(QmlComponents, FindsModuleComponentsByModuleAndTypeNameOnly) {
     const struct {
+        const char* module;
         const char* name;
         bool found;
     } cases[] = {
-        {"SettingsSheet", true},      {"QuickCapturePalette", true},
-        {"NoSuchScreen", false},      {"", false},
-        {"settingsSheet", false},     {"../Orvel/SettingsSheet", false},
-        {"SettingsSheet.qml", false},
+        {"Orvel", "SettingsSheet", true},
+        {"Orvel.QuickCapture", "QuickCapturePalette", true},
+        {"Orvel", "QuickCapturePalette", false},
+        {"Orvel", "NoSuchScreen", false},
+        {"Orvel", "", false},
+        {"", "SettingsSheet", false},
+        {"Orvel", "settingsSheet", false},
+        {"Orvel", "../Orvel/SettingsSheet", false},
+        {"Orvel/..", "SettingsSheet", false},
+        {"Orvel", "SettingsSheet.qml", false},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(!AppComponents::url(QString::fromUtf8(c.name)).isEmpty(), c.found) << c.name;
-    EXPECT_EQ(AppComponents::url(QStringLiteral("SettingsSheet")).toString(),
+    for (const auto& c : cases) {
+        const QmlComponentName component{QString::fromUtf8(c.module), QString::fromUtf8(c.name)};
+        EXPECT_EQ(!component.url().isEmpty(), c.found) << c.module << " " << c.name;
+    }
+    EXPECT_EQ((QmlComponentName{QStringLiteral("Orvel"), QStringLiteral("SettingsSheet")}.url().toString()),
               "qrc:/qt/qml/Orvel/SettingsSheet.qml");
 }

@@ -10,6 +10,7 @@
 #include "app/features/read_later/read_later_startup.h"
 #include "app/features/tasks/recurring_task_sweep.h"
 #include "app/features/time_tracking/away_watcher.h"
+#include "app/shell/app_features.h"
 #include "app/shell/orvel_app.h"
 #include "tests/support/test_support.h"
 
@@ -57,6 +58,7 @@ private:
 
 std::vector<Override> recordingServices(const Log& log) {
     return {
+        routeTableProvider.overrideWithValue(appRouteTable()),
         syncSchedulerProvider.overrideWith([log](Ref&) {
             return std::make_shared<Recorded<SyncScheduler>>(log, QStringLiteral("syncScheduler"));
         }),
@@ -130,19 +132,19 @@ TEST(OrvelApp, StartsTheServicesInOrderThenListensToTheSweep) {
 }
 
 TEST(OrvelApp, StoredThemeNameGivesTheThemeMode) {
-    using Mode = OrvelAppModel::ThemeMode;
+    using Mode = ThemeMode;
     const struct {
         std::optional<QString> name;
         Mode mode;
-    } cases[] = {{QStringLiteral("dark"), Mode::Dark},
-                 {QStringLiteral("light"), Mode::Light},
-                 {QStringLiteral("system"), Mode::System},
-                 {QStringLiteral(""), Mode::System},
-                 {QStringLiteral("Dark"), Mode::System},
-                 {QStringLiteral(" light"), Mode::System},
-                 {std::nullopt, Mode::System}};
+    } cases[] = {{QStringLiteral("dark"), Mode::dark},
+                 {QStringLiteral("light"), Mode::light},
+                 {QStringLiteral("system"), Mode::system},
+                 {QStringLiteral(""), Mode::system},
+                 {QStringLiteral("Dark"), Mode::system},
+                 {QStringLiteral(" light"), Mode::system},
+                 {std::nullopt, Mode::system}};
     for (const auto& c : cases)
-        EXPECT_EQ(OrvelAppModel::themeModeFor(c.name), c.mode)
+        EXPECT_EQ(themeModeFromName(c.name), c.mode)
             << c.name.value_or(QStringLiteral("(none)")).toStdString();
 }
 
@@ -154,7 +156,7 @@ TEST(OrvelApp, ChangingTheStoredThemeReThemesAtOnceAndTheRouterStartsOnToday) {
     ProviderContainer container(std::move(overrides));
     OrvelAppModel app;
     app.attach(container);
-    EXPECT_EQ(app.themeMode(), OrvelAppModel::ThemeMode::System);
+    EXPECT_EQ(app.themeMode(), ThemeMode::system);
     ASSERT_NE(app.router(), nullptr);
     EXPECT_EQ(app.router()->location(), QStringLiteral("/today"));
     EXPECT_EQ(app.router(), container.read(routerProvider).get());
@@ -162,13 +164,13 @@ TEST(OrvelApp, ChangingTheStoredThemeReThemesAtOnceAndTheRouterStartsOnToday) {
     QSignalSpy themed(&app, &OrvelAppModel::themeModeChanged);
     container.notifier(testThemeSettingProvider).set(QStringLiteral("dark"));
     container.flush();
-    EXPECT_EQ(app.themeMode(), OrvelAppModel::ThemeMode::Dark);
+    EXPECT_EQ(app.themeMode(), ThemeMode::dark);
     container.notifier(testThemeSettingProvider).set(QStringLiteral("light"));
     container.flush();
-    EXPECT_EQ(app.themeMode(), OrvelAppModel::ThemeMode::Light);
+    EXPECT_EQ(app.themeMode(), ThemeMode::light);
     container.notifier(testThemeSettingProvider).set(QStringLiteral("sepia"));
     container.flush();
-    EXPECT_EQ(app.themeMode(), OrvelAppModel::ThemeMode::System);
+    EXPECT_EQ(app.themeMode(), ThemeMode::system);
     EXPECT_EQ(themed.count(), 3);
 }
 
@@ -181,8 +183,8 @@ TEST(OrvelApp, TheStoredSettingsRowDrivesTheTheme) {
     app.attach(container);
     // No row yet: the defaults say "system".
     ASSERT_TRUE(test::waitUntil([&] { return container.read(settingsProvider).hasValue(); }));
-    EXPECT_EQ(app.themeMode(), OrvelAppModel::ThemeMode::System);
+    EXPECT_EQ(app.themeMode(), ThemeMode::system);
 
     test::await(container.read(settingsDaoProvider)->setThemeMode(ThemeMode::dark));
-    ASSERT_TRUE(test::waitUntil([&] { return app.themeMode() == OrvelAppModel::ThemeMode::Dark; }));
+    ASSERT_TRUE(test::waitUntil([&] { return app.themeMode() == ThemeMode::dark; }));
 }

@@ -1,5 +1,7 @@
+#include "app/core/router/router.h"
 #include "app/core/state/view_model.h"
 #include "app/core/storage/app_data_directory_provider.h"
+#include "app/shell/app_features.h"
 #include "app/shell/orvel_views.h"
 #include "engine/engine.h"
 #include "tests/support/qml_warnings.h"
@@ -19,7 +21,8 @@ TEST(OrvelViews, FillsTheMainViewAndFollowsFurtherViews) {
     engine.setMultiViewEnabled(true);
     // The views' view models bind to the engine's container, as in the app.
     QTemporaryDir appData;
-    ProviderContainer container({appDataDirectoryProvider.overrideWithValue(appData.path())});
+    ProviderContainer container({appDataDirectoryProvider.overrideWithValue(appData.path()),
+                                 routeTableProvider.overrideWithValue(appRouteTable())});
     QQmlEngine qml;
     setProviderContainer(qml, &container);
     qml.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -1,8 +1,10 @@
 // Every QML file of the App library compiles without warnings, and every file that needs no outside
 // properties also loads into a window offscreen without a single warning, on an engine that carries the
 // provider container as the app's does.
+#include "app/core/router/router.h"
 #include "app/core/state/view_model.h"
 #include "app/core/storage/app_data_directory_provider.h"
+#include "app/shell/app_features.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/test_support.h"
 
@@ -45,7 +47,8 @@ TEST(QmlFiles, EveryFileLoadsWithoutWarnings) {
         {
             QTemporaryDir appData;
             orvel::ProviderContainer container(
-                {orvel::appDataDirectoryProvider.overrideWithValue(appData.path())});
+                {orvel::appDataDirectoryProvider.overrideWithValue(appData.path()),
+                 orvel::routeTableProvider.overrideWithValue(orvel::appRouteTable())});
             QQmlEngine engine;
             orvel::setProviderContainer(engine, &container);
             engine.addImportPath(QStringLiteral("qrc:/qt/qml"));

@@ -52,12 +52,6 @@ Setting defaultSettings() {
     return s;
 }
 
-ThemeMode themeModeFromName(const std::optional<QString>& name) {
-    if (name == QStringLiteral("light")) return ThemeMode::light;
-    if (name == QStringLiteral("dark")) return ThemeMode::dark;
-    return ThemeMode::system;
-}
-
 SettingsDao::SettingsDao(AppDatabase& db) : db_(db) {}
 
 Stream<Setting> SettingsDao::watchSettings() const {

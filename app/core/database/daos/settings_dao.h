@@ -21,9 +21,6 @@ class AppDatabase;
 // and updated_at both now.
 Setting defaultSettings();
 
-// The stored theme name as a mode: "light" and "dark" exactly, anything else (none included) system.
-ThemeMode themeModeFromName(const std::optional<QString>& name = std::nullopt);
-
 // The only reader and writer of the settings row "app". Every writer stores only its own columns and
 // updated_at, creating the row on the first write; a value out of range raises ArgumentError (with the
 // argument's name and "Must be a through b") through the returned task, and nothing is written.

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Orvel
-
+import Orvel.Theme
+import Orvel.Widgets
 // A drop-down of whole-number options (an OptionListModel: value and label), drawn in the mono style.
 // Its colours are fixed: it reads the same in the light and the dark theme.
 ComboBox {

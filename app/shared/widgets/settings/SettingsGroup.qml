@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Orvel
-
+import Orvel.Theme
+import Orvel.Widgets
 // A titled block of settings rows in a rounded box, with an optional footnote below it:
 //
 //   SettingsGroup {

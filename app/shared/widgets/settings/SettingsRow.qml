@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Orvel
-
+import Orvel.Theme
+import Orvel.Widgets
 // One setting: title, optional subtitle and detail, an optional leading icon and the control at the end.
 // A disabled row (enabled: false) mutes its title and disables its control. Rows inside a SettingsGroup
 // are separated by hairlines.

@@ -1,6 +1,6 @@
 import QtQuick
-import Orvel
-
+import Orvel.Theme
+import Orvel.Widgets
 // The small rounded badge that leads a settings row.
 Rectangle {
     property string icon

@@ -1,8 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Orvel
-
+import Orvel.Theme
+import Orvel.Widgets
 // A status line: a coloured dot and a sentence.
 RowLayout {
     property color color: Theme.success

@@ -48,7 +48,7 @@ private:
 };
 
 QUrl viewFile() {
-    return QUrl::fromLocalFile(QFileInfo(QStringLiteral(__FILE__)).dir().filePath("counter_view.qml"));
+    return QUrl::fromLocalFile(QStringLiteral(QT_TESTCASE_SOURCEDIR "/core/state/counter_view.qml"));
 }
 
 } // namespace

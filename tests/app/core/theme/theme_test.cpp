@@ -86,8 +86,8 @@ TEST(Theme, TheEngineSingletonFollowsAContainerSetAfterIt) {
     QQmlEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
-    component.setData("import QtQml\nimport Orvel\nQtObject { readonly property string mode: Theme.mode }",
-                      QUrl());
+    component.setData(
+        "import QtQml\nimport Orvel.Theme\nQtObject { readonly property string mode: Theme.mode }", QUrl());
     std::unique_ptr<QObject> view(component.create());
     ASSERT_TRUE(view) << component.errorString().toStdString();
     EXPECT_EQ(view->property("mode").toString(), "system");

@@ -22,7 +22,8 @@ const char* const widgetsHost = R"(
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Orvel
+import Orvel.Theme
+import Orvel.Widgets
 
 ApplicationWindow {
     width: 900

@@ -1,7 +1,9 @@
 #include "app/core/database/daos/calendar_accounts_dao.h"
 #include "app/core/database/daos/github_connections_dao.h"
+#include "app/features/backup/backup_feature.h"
 #include "app/features/backup/backup_sync_controller.h"
 #include "app/features/mcp_server/mcp_server_controller.h"
+#include "app/shell/app_features.h"
 #include "app/shell/settings/settings_sheet_model.h"
 #include "tests/support/settings_store.h"
 #include "tests/support/test_support.h"
@@ -62,10 +64,9 @@ TEST(SettingsSearch, KeepsTheMatchingCategoriesUnderTheirGroupHeadings) {
     };
     for (const Case& c : cases) {
         QStringList lines;
-        for (const SettingsRailEntry& entry : settingsRail(QString::fromUtf8(c.query)))
-            lines << (entry.kind == SettingsRailEntry::Kind::heading
-                          ? entry.heading
-                          : settingsCategoryInfo(entry.category).label);
+        for (const SettingsRailEntry& entry : settingsRail(settingsPanes(), QString::fromUtf8(c.query)))
+            lines << (entry.kind == SettingsRailEntry::Kind::heading ? entry.heading
+                                                                     : settingsPaneNamed(entry.pane)->label);
         EXPECT_EQ(lines, c.rail) << '"' << c.query << "\" gave " << lines.join(", ").toStdString();
     }
 }
@@ -123,58 +124,32 @@ TEST(SettingsSheet, SizesToTheWindow) {
 }
 
 TEST(SettingsSheet, StatusMarksShowOnlyWhenTheirConditionHolds) {
-    using Freshness = SettingsStatusInputs::BackupFreshness;
+    using Freshness = BackupFreshness;
     const QColor green = QColor::fromRgba(0xFF6D9755);
     const QColor amber = QColor::fromRgba(0xFFB45309);
     struct Case {
         const char* name;
-        SettingsCategory category;
-        SettingsStatusInputs inputs;
         SettingsStatusMark mark;
+        SettingsStatusMark expected;
     };
     const Case cases[] = {
-        {"two calendar accounts",
-         SettingsCategory::calendars,
-         {.calendarAccounts = 2},
-         SettingsStatusMark::counted(2)},
-        {"no calendar accounts",
-         SettingsCategory::calendars,
-         {.calendarAccounts = 0},
-         SettingsStatusMark::none()},
-        {"calendar accounts unknown", SettingsCategory::calendars, {}, SettingsStatusMark::none()},
-        {"one GitHub connection",
-         SettingsCategory::sourceControl,
-         {.githubConnections = 1},
-         SettingsStatusMark::counted(1)},
-        {"AI Assist on",
-         SettingsCategory::aiAssist,
-         {.aiAssistEnabled = true},
-         SettingsStatusMark::dot(green)},
-        {"AI Assist off", SettingsCategory::aiAssist, {}, SettingsStatusMark::none()},
-        {"agent server running",
-         SettingsCategory::agents,
-         {.agentServerRunning = true},
-         SettingsStatusMark::dot(green)},
-        {"backup failed", SettingsCategory::backup, {.backupFailed = true}, SettingsStatusMark::dot(amber)},
-        {"destination ahead",
-         SettingsCategory::backup,
-         {.backupFreshness = Freshness::destinationAhead},
+        {"two calendar accounts", countMark(2), SettingsStatusMark::counted(2)},
+        {"no calendar accounts", countMark(0), SettingsStatusMark::none()},
+        {"calendar accounts unknown", countMark(std::nullopt), SettingsStatusMark::none()},
+        {"one GitHub connection", countMark(1), SettingsStatusMark::counted(1)},
+        {"AI Assist on", dotMark(true, settingsStatusGreen), SettingsStatusMark::dot(green)},
+        {"AI Assist off", dotMark(false, settingsStatusGreen), SettingsStatusMark::none()},
+        {"backup failed", backupStatusMark(true, std::nullopt), SettingsStatusMark::dot(amber)},
+        {"destination ahead", backupStatusMark(false, Freshness::destinationAhead),
          SettingsStatusMark::dot(amber)},
-        {"different dataset",
-         SettingsCategory::backup,
-         {.backupFreshness = Freshness::differentDataset},
+        {"different dataset", backupStatusMark(false, Freshness::differentDataset),
          SettingsStatusMark::dot(amber)},
-        {"backup up to date",
-         SettingsCategory::backup,
-         {.backupFreshness = Freshness::upToDate},
-         SettingsStatusMark::none()},
-        {"general never",
-         SettingsCategory::general,
-         {.calendarAccounts = 3, .aiAssistEnabled = true},
-         SettingsStatusMark::none()},
+        {"backup up to date", backupStatusMark(false, Freshness::upToDate), SettingsStatusMark::none()},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(settingsStatusMark(c.category, c.inputs), c.mark) << c.name;
+        EXPECT_EQ(c.mark, c.expected) << c.name;
+    EXPECT_EQ(settingsPaneNamed(QStringLiteral("general"))->statusMark, nullptr)
+        << "General never shows a mark";
 }
 
 TEST(SettingsSheet, TheAiAssistDotFollowsTheSettingsRow) {

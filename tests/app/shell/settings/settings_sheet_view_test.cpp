@@ -24,6 +24,9 @@ const char* const sheetHost = R"(
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
+import Orvel.Theme
+import Orvel.Widgets
+import Orvel.Router
 import Orvel
 
 ApplicationWindow {
@@ -80,7 +83,7 @@ TEST(SettingsSheetView, RendersInLightAndDarkWithoutWarnings) {
         SheetWindow view;
         ASSERT_TRUE(view.window);
         ASSERT_TRUE(view.open());
-        Theme* theme = view.engine.singletonInstance<Theme*>(qmlTypeId("Orvel", 1, 0, "Theme"));
+        Theme* theme = view.engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
         ASSERT_TRUE(theme);
         theme->setAnimated(false);
         EXPECT_TRUE(view.find(QStringLiteral("settings-pane-general")));

@@ -1,0 +1,93 @@
+#pragma once
+
+// What one feature contributes to the app: its routes and navigation entries, its settings pane and its
+// long-lived services. Each feature exports one descriptor; the shell gathers them, so adding a feature
+// changes nothing central.
+
+#include "app/core/async/subscription.h"
+#include "app/core/router/qml_component.h"
+#include "app/core/router/route_table.h"
+#include "app/core/state/provider.h"
+
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace orvel {
+
+// One entry of the sidebar, the rail and the bottom bar. Icons are named by meaning (Icons).
+struct NavigationEntry {
+    QString label;
+    QString path;
+    QString icon;
+    QString selectedIcon;
+    // Where it stands among every feature's entries, smallest first.
+    int order = 0;
+    bool mirrorsInRightToLeft = false;
+};
+
+// What the settings rail shows at the right end of a pane's row.
+struct SettingsStatusMark {
+    enum class Kind { none, count, dot };
+    Kind kind = Kind::none;
+    int count = 0;
+    QColor color;
+
+    static SettingsStatusMark none() { return {}; }
+    static SettingsStatusMark counted(int n) { return {Kind::count, n, {}}; }
+    static SettingsStatusMark dot(QColor c) { return {Kind::dot, 0, c}; }
+    bool operator==(const SettingsStatusMark&) const = default;
+};
+
+inline constexpr QRgb settingsStatusGreen = 0xFF6D9755;
+inline constexpr QRgb settingsStatusAmber = 0xFFB45309;
+
+// A count of one or more; nothing for none, and nothing while the count is unknown (loading or failed).
+SettingsStatusMark countMark(std::optional<int> count);
+// A dot of that colour while the condition holds.
+SettingsStatusMark dotMark(bool condition, QRgb color);
+
+// One pane of the settings sheet.
+struct SettingsPane {
+    QString name; // the pane's value name, as in the keys "settings-category-…"
+    QString label;
+    QString description;
+    QString icon; // semantic icon name (Icons)
+    QColor color;
+    QString group;
+    QStringList keywords; // lowercase
+    // Where it stands in the rail, smallest first; panes of one group stand together.
+    int order = 0;
+    // The pane's body: a column of settings groups.
+    QmlComponentName component;
+    // The rail's mark for the pane; none when the pane never shows one.
+    const Provider<SettingsStatusMark>* statusMark = nullptr;
+};
+
+// A long-lived service, started once in the app's start order, smallest first. What the start returns
+// lives as long as the root app (a listener that keeps an auto-disposed provider alive, say).
+struct ServiceStart {
+    QString name;
+    int order = 0;
+    std::function<Subscription(ProviderContainer&)> start;
+};
+
+struct FeatureDescriptor {
+    QString name;
+    std::vector<Route> routes;
+    std::vector<NavigationEntry> navigation;
+    std::optional<SettingsPane> settingsPane;
+    std::vector<ServiceStart> services;
+};
+
+// A page route: the screen `page` of QML module `module`.
+Route pageRoute(const QString& path, const QString& module, const QString& page, const QString& title,
+                QVariantMap arguments = {}, std::vector<Route> children = {});
+// A route that only sends its locations elsewhere.
+Route redirectRoute(const QString& path, std::function<std::optional<QString>(const RouteMatch&)> to,
+                    std::vector<Route> children = {});
+
+} // namespace orvel

@@ -1,0 +1,36 @@
+#include "app/features/ai_assist/ai_assist_feature.h"
+
+#include "app/core/database/database_provider.h"
+
+namespace orvel {
+
+namespace {
+
+// The pane's dot: green while the settings row says the on-device suggestions are on.
+const Provider<SettingsStatusMark> aiAssistStatusMarkProvider{
+    "aiAssistStatusMarkProvider", [](Ref& ref) {
+        const Setting* row = ref.watch(settingsProvider).valueOrNull();
+        return dotMark(row && row->aiAssistEnabled, settingsStatusGreen);
+    }};
+
+} // namespace
+
+FeatureDescriptor aiAssistFeature() {
+    const QString module = QStringLiteral("Orvel.AiAssist");
+    FeatureDescriptor descriptor;
+    descriptor.name = QStringLiteral("ai_assist");
+    descriptor.settingsPane = SettingsPane{QStringLiteral("aiAssist"),
+                                           QStringLiteral("AI Assist"),
+                                           QStringLiteral("Suggestions you can turn on one at a time"),
+                                           QStringLiteral("aiAssist"),
+                                           QColor::fromRgba(0xFFC89B5C),
+                                           QStringLiteral("Connections"),
+                                           {QStringLiteral("ai"), QStringLiteral("apple intelligence"),
+                                            QStringLiteral("on-device"), QStringLiteral("suggestions")},
+                                           70,
+                                           {module, QStringLiteral("AiAssistSettingsSection")},
+                                           &aiAssistStatusMarkProvider};
+    return descriptor;
+}
+
+} // namespace orvel

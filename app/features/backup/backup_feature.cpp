@@ -1,0 +1,50 @@
+#include "app/features/backup/backup_feature.h"
+
+#include "app/features/backup/backup_scheduler.h"
+#include "app/features/backup/backup_sync_controller.h"
+
+namespace orvel {
+
+namespace {
+
+// The pane's dot: amber after a failed backup. The destination's freshness joins when backups do.
+const Provider<SettingsStatusMark> backupStatusMarkProvider{
+    "backupStatusMarkProvider", [](Ref& ref) {
+        return backupStatusMark(
+            ref.watch(backupSyncControllerProvider).activity == BackupSyncActivity::failed, std::nullopt);
+    }};
+
+} // namespace
+
+SettingsStatusMark backupStatusMark(bool failed, std::optional<BackupFreshness> freshness) {
+    return dotMark(failed || freshness == BackupFreshness::destinationAhead ||
+                       freshness == BackupFreshness::differentDataset,
+                   settingsStatusAmber);
+}
+
+FeatureDescriptor backupFeature() {
+    const QString module = QStringLiteral("Orvel.Backup");
+    FeatureDescriptor descriptor;
+    descriptor.name = QStringLiteral("backup");
+    descriptor.settingsPane = SettingsPane{QStringLiteral("backup"),
+                                           QStringLiteral("Backup & Restore"),
+                                           QStringLiteral("Snapshots of your planner, notes, and settings"),
+                                           QStringLiteral("backup"),
+                                           QColor::fromRgba(0xFF1C4F6B),
+                                           QStringLiteral("Data"),
+                                           {QStringLiteral("drive"), QStringLiteral("folder"),
+                                            QStringLiteral("restore"), QStringLiteral("snapshot")},
+                                           90,
+                                           {module, QStringLiteral("BackupSettingsSection")},
+                                           &backupStatusMarkProvider};
+    descriptor.services = {
+        {QStringLiteral("backupScheduler"), 3,
+         [](ProviderContainer& container) {
+             container.read(backupSchedulerProvider)->start();
+             return Subscription();
+         }},
+    };
+    return descriptor;
+}
+
+} // namespace orvel

@@ -1,0 +1,22 @@
+#include "app/features/projects/projects_feature.h"
+
+namespace orvel {
+
+FeatureDescriptor projectsFeature() {
+    const QString module = QStringLiteral("Orvel.Projects");
+    FeatureDescriptor descriptor;
+    descriptor.name = QStringLiteral("projects");
+    descriptor.routes = {
+        pageRoute(QStringLiteral("/projects"), module, QStringLiteral("ProjectsScreen"),
+                  QStringLiteral("Projects"), {},
+                  {pageRoute(QStringLiteral(":id"), module, QStringLiteral("ProjectDetailScreen"),
+                             QStringLiteral("Project"))}),
+    };
+    descriptor.navigation = {
+        {QStringLiteral("Projects"), QStringLiteral("/projects"), QStringLiteral("projects"),
+         QStringLiteral("projectsSelected"), 80, false},
+    };
+    return descriptor;
+}
+
+} // namespace orvel

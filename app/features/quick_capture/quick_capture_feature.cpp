@@ -1,0 +1,34 @@
+#include "app/features/quick_capture/quick_capture_feature.h"
+
+#include "app/features/quick_capture/quick_capture_controller.h"
+
+namespace orvel {
+
+FeatureDescriptor quickCaptureFeature() {
+    const QString module = QStringLiteral("Orvel.QuickCapture");
+    FeatureDescriptor descriptor;
+    descriptor.name = QStringLiteral("quick_capture");
+    descriptor.settingsPane =
+        SettingsPane{QStringLiteral("quickCapture"),
+                     QStringLiteral("Quick Capture"),
+                     QStringLiteral("Save a note, task, or pin from any app while Orvel is running"),
+                     QStringLiteral("quickCapture"),
+                     QColor::fromRgba(0xFF4A7B4C),
+                     QStringLiteral("Planner"),
+                     {QStringLiteral("shortcut"), QStringLiteral("hotkey"), QStringLiteral("keyboard")},
+                     50,
+                     {module, QStringLiteral("QuickCaptureSettingsSection")},
+                     nullptr};
+    descriptor.services = {
+        {QStringLiteral("quickCaptureController"), 7,
+         [](ProviderContainer& container) {
+             // The hot-key callback is in place before the companion bridge tells the native side it is
+             // ready.
+             container.read(quickCaptureControllerProvider)->start();
+             return Subscription();
+         }},
+    };
+    return descriptor;
+}
+
+} // namespace orvel

@@ -1,9 +1,0 @@
-import QtQuick
-import Orvel
-
-// The hairline across the top of the sidebar's footer.
-Rectangle {
-    width: parent ? parent.width : 0
-    height: 0.5
-    color: Theme.palette.hairline
-}

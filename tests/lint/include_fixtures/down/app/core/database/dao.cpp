@@ -1,0 +1,2 @@
+#include "app/core/state/provider.h"
+#include "app/core/time/day.h"

@@ -1,0 +1,3 @@
+#include "app/features/notes/note.h"
+#include "app/shared/widgets/row.h"
+#include "app/core/database/dao.h"

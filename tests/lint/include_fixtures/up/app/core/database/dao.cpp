@@ -1,0 +1,2 @@
+#include "app/core/state/provider.h"
+#include "app/features/tasks/task_row.h"

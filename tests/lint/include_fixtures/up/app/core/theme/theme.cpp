@@ -1,0 +1,1 @@
+#include "app/shared/widgets/snack_bar.h"

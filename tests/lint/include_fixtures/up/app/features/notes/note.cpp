@@ -1,0 +1,3 @@
+#include "app/features/notes/note.h"
+#include "app/features/tasks/task_row.h"
+#include "app/shell/shell.h"

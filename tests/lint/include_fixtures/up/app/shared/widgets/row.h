@@ -1,0 +1,2 @@
+#include "app/features/tasks/task_row.h"
+  #  include "app/shell/shell.h"

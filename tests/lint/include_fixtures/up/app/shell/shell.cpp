@@ -1,0 +1,1 @@
+#include "app/features/notes/note.h"
