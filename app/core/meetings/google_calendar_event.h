@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QString>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 // Google Calendar API v3 answers read into values: calendar-list entries and events. Reading is pure
@@ -81,6 +82,18 @@ struct GoogleCalendarEventsPage {
 
     // Adds the events of the next page; a page's non-empty sync token replaces the one kept so far.
     void append(GoogleEventsListResponse page);
+};
+
+// Google no longer accepts the sync token (HTTP 410): the calendar must be listed again in full.
+class CalendarSyncTokenExpired : public std::runtime_error {
+public:
+    CalendarSyncTokenExpired() : std::runtime_error("CalendarSyncTokenExpired") {}
+};
+
+// Google refused a write (HTTP 403): the calendar is read-only for this user.
+class CalendarWriteForbidden : public std::runtime_error {
+public:
+    CalendarWriteForbidden() : std::runtime_error("CalendarWriteForbidden") {}
 };
 
 // One calendar-list entry; none without an id.
