@@ -13,7 +13,7 @@
 // times count, zones, exclusions) belongs to the callers.
 //
 // The engine works on wall-clock readings with no zone. Timed values go in and come out as date-times
-// whose date and time are the reading; their time spec is ignored on the way in and is UTC on the way
+// whose date and time are the reading; their zone setting is ignored on the way in and is UTC on the way
 // out (a UTC value naming a wall clock, not an instant, unless the caller's zone is UTC).
 //
 // Every function may be called from any thread: the engine keeps process-wide state, so each call into
