@@ -1,6 +1,10 @@
 #include "app/core/platform/overlay_meeting.h"
 
+#include "app/core/meetings/attendance.h"
 #include "app/core/meetings/meeting_link.h"
+#include "app/core/meetings/merged_meeting.h"
+
+#include <QLocale>
 
 namespace orvel {
 
@@ -13,8 +17,13 @@ ChannelValue orNull(const std::optional<QString>& text) {
 } // namespace
 
 QString OverlayMeeting::key() const {
-    // Integer division truncates toward zero, as the key's definition asks.
-    return meetingId + QLatin1Char('@') + QString::number(occurrenceStart.toMSecsSinceEpoch() / 1000);
+    return attendanceOccurrenceKey(meetingId, occurrenceStart);
+}
+
+QString OverlayMeeting::occurrenceIdentity() const {
+    if (!iCalUid || iCalUid->isEmpty()) return key();
+    return QStringLiteral("uid:") + iCalSeriesUid(*iCalUid) + u'@' +
+           QString::number(utcEpochSeconds(occurrenceStart));
 }
 
 std::optional<QString> OverlayMeeting::providerLabel() const {
@@ -41,6 +50,25 @@ ChannelValue OverlayMeeting::toMap() const {
         {QStringLiteral("projectColorHex"), orNull(projectColorHex)},
         {QStringLiteral("rsvpLabel"), orNull(rsvpLabel())},
     });
+}
+
+OverlayMeeting overlayMeetingFrom(const Meeting& meeting, const std::optional<Project>& project) {
+    static const QLocale english(QLocale::English, QLocale::UnitedStates);
+    OverlayMeeting card;
+    card.meetingId = meeting.id;
+    card.occurrenceStart = meeting.startTime;
+    card.end = meeting.endTime;
+    card.title = meeting.title;
+    card.startLabel = english.toString(meeting.startTime.toLocalTime().time(), QStringLiteral("h:mm AP"));
+    card.isRecurring = meeting.recurrence.has_value();
+    card.iCalUid = meeting.iCalUid;
+    card.meetingLink = meeting.meetingLink;
+    if (project) {
+        card.projectName = project->name;
+        card.projectColorHex = project->color;
+    }
+    card.responseStatus = meeting.responseStatus;
+    return card;
 }
 
 } // namespace orvel

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/core/database/converters.h"
+#include "app/core/database/tables/meetings.h"
+#include "app/core/database/tables/projects.h"
 #include "engine/channel_value.h"
 
 #include <QDateTime>
@@ -24,8 +26,13 @@ struct OverlayMeeting {
     // The user's answer to the invitation, as the meeting row holds it.
     std::optional<CalendarResponseStatus> responseStatus;
 
-    // The meeting id, "@" and the occurrence start in whole UTC epoch seconds; names the card on the channel.
+    // The meeting id, "@" and the occurrence start in whole UTC epoch seconds; names the card on the channel
+    // and equals the occurrence's attendanceOccurrenceKey.
     QString key() const;
+    // The same occurrence however it reached the app: "uid:", the series UID, "@" and the start's epoch
+    // seconds, so copies on two calendars, or a row re-created by a later sync, share it; the key when
+    // there is no iCalendar UID.
+    QString occurrenceIdentity() const;
     // The service of the meeting link; none without a link.
     std::optional<QString> providerLabel() const;
     // "Maybe" for tentative, "No response" for needsAction, else none.
@@ -35,5 +42,8 @@ struct OverlayMeeting {
 
     bool operator==(const OverlayMeeting&) const = default;
 };
+
+// The card of a meeting row (for an occurrence, the expanded row) and its project.
+OverlayMeeting overlayMeetingFrom(const Meeting& meeting, const std::optional<Project>& project);
 
 } // namespace orvel

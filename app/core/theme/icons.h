@@ -87,7 +87,13 @@ namespace orvel {
     X(person, 0xe7fd)       /* person */                                                                     \
     X(inbox, 0xe156)        /* inbox */                                                                      \
     X(tag, 0xe9ef)          /* tag */                                                                        \
-    X(flag, 0xe153)         /* flag */
+    X(flag, 0xe153)         /* flag */                                                                       \
+    /* day markers: working location and out of office */                                                    \
+    X(workingFromHome, 0xe88a)   /* home */                                                                  \
+    X(workingFromOffice, 0xe0af) /* business */                                                              \
+    X(workingElsewhere, 0xe0c8)  /* location_on */                                                           \
+    X(outOfOffice, 0xe615)       /* event_busy */                                                            \
+    X(dayEvent, 0xe878)          /* event */
 
 #define ORVEL_ICON_PROPERTY(name, codePoint)                                                                 \
     Q_PROPERTY(QString name READ name CONSTANT)                                                              \

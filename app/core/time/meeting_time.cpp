@@ -16,4 +16,21 @@ QDateTime MeetingTime::displayTimedInstant(const QDateTime& instant) {
     return instant.toLocalTime();
 }
 
+QDateTime MeetingTime::allDayStart(QDate day) {
+    const QDateTime guess = day.startOfDay(Qt::LocalTime).toUTC();
+    const auto localDate = [](qint64 seconds) {
+        return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toLocalTime().date();
+    };
+    // An instant has one local reading, so the day's first second is searched among instants: no clock
+    // goes back by more than a few hours.
+    qint64 before = guess.toSecsSinceEpoch() - 3 * 60 * 60;
+    qint64 inDay = guess.toSecsSinceEpoch();
+    if (localDate(inDay) != day || localDate(before) >= day) return guess;
+    while (inDay - before > 1) {
+        const qint64 middle = before + (inDay - before) / 2;
+        (localDate(middle) >= day ? inDay : before) = middle;
+    }
+    return QDateTime::fromSecsSinceEpoch(inDay, Qt::UTC);
+}
+
 } // namespace orvel

@@ -24,6 +24,11 @@ public:
 
     // The same instant as a local date-time, wherever a meeting's start or end is shown.
     static QDateTime displayTimedInstant(const QDateTime& instant);
+
+    // Where an all-day meeting's local calendar day begins, as a UTC instant: local midnight, the first
+    // moment after a gap at midnight, or the first of two midnights when the clocks go back at midnight.
+    // (A local date-time at a repeated midnight resolves to either one, depending on earlier calls.)
+    static QDateTime allDayStart(QDate day);
 };
 
 // A meeting row as the contribution helpers read it.

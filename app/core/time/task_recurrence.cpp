@@ -1,12 +1,11 @@
 #include "app/core/time/task_recurrence.h"
 
+#include "app/core/time/recurrence_rule.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
 #include <array>
-#include <libical/ical.h>
-#include <memory>
-#include <mutex>
 
 namespace orvel {
 
@@ -19,63 +18,13 @@ constexpr std::array<const char*, 7> weekdayCodes{"MO", "TU", "WE", "TH", "FR", 
 
 const QString rulePrefix = QStringLiteral("RRULE:");
 
-// libical keeps process-wide state (its error number, time zone caches), so only one thread may be
-// inside it at a time.
-std::mutex& engineMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
-
-// Call with engineMutex held.
-void prepareEngine() {
-    // A libical built with fatal errors would abort on the first bad rule; bad rules are ordinary input.
-    static const bool prepared = [] {
-        icalerror_set_errors_are_fatal(0);
-        return true;
-    }();
-    (void)prepared;
-}
-
-bool isSubDaily(icalrecurrencetype_frequency frequency) {
-    return frequency == ICAL_SECONDLY_RECURRENCE || frequency == ICAL_MINUTELY_RECURRENCE ||
-           frequency == ICAL_HOURLY_RECURRENCE;
-}
-
-QString engineError(const char* fallback) {
-    if (icalerrno != ICAL_NO_ERROR) return QString::fromUtf8(icalerror_strerror(icalerrno));
-    return QString::fromUtf8(fallback);
-}
-
-// The rule parts of a rule text, as the engine reads them. Owns the one string the engine may allocate
-// for them (the RSCALE value). Throws InvalidRecurrenceRule.
-class ParsedRule {
-public:
-    explicit ParsedRule(const QString& rule) {
-        prepareEngine();
-        const QString parts = rule.startsWith(rulePrefix) ? rule.mid(rulePrefix.size()) : rule;
-        icalerror_clear_errno();
-        value_ = icalrecurrencetype_from_string(parts.toUtf8().constData());
-        if (value_.freq == ICAL_NO_RECURRENCE)
-            throw InvalidRecurrenceRule(rule, engineError("The rule has no frequency."));
+// The engine's reading of a task's rule. Throws InvalidRecurrenceRule.
+RecurrenceRule readRule(const QString& rule) {
+    try {
+        return RecurrenceRule(rule);
+    } catch (const RecurrenceRuleError& error) {
+        throw InvalidRecurrenceRule(rule, error.reason());
     }
-    ~ParsedRule() { icalmemory_free_buffer(value_.rscale); }
-    ParsedRule(const ParsedRule&) = delete;
-    ParsedRule& operator=(const ParsedRule&) = delete;
-
-    const icalrecurrencetype& value() const { return value_; }
-
-private:
-    icalrecurrencetype value_;
-};
-
-// A day as the engine sees it: a date, with no time and no zone.
-icaltimetype engineDay(QDate day) {
-    icaltimetype value{};
-    value.year = day.year();
-    value.month = day.month();
-    value.day = day.day();
-    value.is_date = 1;
-    return value;
 }
 
 QDate requireDay(const QDateTime& value, const char* what) {
@@ -89,25 +38,19 @@ QDateTime localDay(QDate day) {
 }
 
 // The rule's instances from the anchor (the series start), in ascending order, read one at a time and
-// ending before the horizon: 2928 days after the later of the anchor and `through`. Call with
-// engineMutex held.
+// ending before the horizon: 2928 days after the later of the anchor and `through`.
 class Instances {
 public:
-    Instances(const QString& rule, QDate anchor, QDate through)
-        : rule_(rule), bound_(std::max(anchor, through).addDays(horizonDays)) {
-        // Expanding by hours or finer would take millions of steps to cross a few days.
-        if (isSubDaily(rule_.value().freq))
-            throw InvalidRecurrenceRule(rule, QStringLiteral("The rule repeats more often than daily."));
-        icalerror_clear_errno();
-        iterator_.reset(icalrecur_iterator_new(rule_.value(), engineDay(anchor)));
-        if (!iterator_) throw InvalidRecurrenceRule(rule, engineError("The rule cannot be expanded."));
+    Instances(const QString& rule, QDate anchor, QDate through) try
+        : instances_(readDailyRule(rule), anchor), bound_(std::max(anchor, through).addDays(horizonDays)) {
+    } catch (const RecurrenceRuleError& error) {
+        throw InvalidRecurrenceRule(rule, error.reason());
     }
 
     std::optional<QDate> next() {
         if (done_) return std::nullopt;
-        const icaltimetype instance = icalrecur_iterator_next(iterator_.get());
-        const QDate day(instance.year, instance.month, instance.day);
-        if (icaltime_is_null_time(instance) || !day.isValid() || day >= bound_) {
+        const std::optional<QDate> day = instances_.nextDay();
+        if (!day || *day >= bound_) {
             done_ = true;
             return std::nullopt;
         }
@@ -115,16 +58,19 @@ public:
     }
 
 private:
-    struct Free {
-        void operator()(icalrecur_iterator* iterator) const { icalrecur_iterator_free(iterator); }
-    };
-    ParsedRule rule_; // outlives the iterator, which shares its strings
-    std::unique_ptr<icalrecur_iterator, Free> iterator_;
+    static RecurrenceRule readDailyRule(const QString& rule) {
+        RecurrenceRule parsed = readRule(rule);
+        // Expanding by hours or finer would take millions of steps to cross a few days.
+        if (parsed.isSubDaily())
+            throw InvalidRecurrenceRule(rule, QStringLiteral("The rule repeats more often than daily."));
+        return parsed;
+    }
+
+    RecurrenceInstances instances_;
     QDate bound_;
     bool done_ = false;
 };
 
-// Call with engineMutex held.
 std::optional<QDate> firstOccurrenceDay(const QString& rule, QDate from) {
     return Instances(rule, from, from).next();
 }
@@ -220,14 +166,9 @@ std::optional<QString> parseCustomRule(const QString& text, const QDateTime& tod
     const QString rule = rulePrefix + parts;
     const QDate from = requireDay(today, "day to count from");
 
-    const std::scoped_lock lock(engineMutex());
     try {
-        const ParsedRule parsed(rule);
-        const icalrecurrencetype& recurrence = parsed.value();
         // A task repeats by days.
-        if (isSubDaily(recurrence.freq) || recurrence.by_hour[0] != ICAL_RECURRENCE_ARRAY_MAX ||
-            recurrence.by_minute[0] != ICAL_RECURRENCE_ARRAY_MAX ||
-            recurrence.by_second[0] != ICAL_RECURRENCE_ARRAY_MAX)
+        if (const RecurrenceRule parsed = readRule(rule); parsed.isSubDaily() || parsed.setsTimeOfDay())
             return std::nullopt;
         if (!firstOccurrenceDay(rule, from)) return std::nullopt;
     } catch (const InvalidRecurrenceRule&) {
@@ -238,7 +179,6 @@ std::optional<QString> parseCustomRule(const QString& text, const QDateTime& tod
 
 std::optional<QDateTime> firstOccurrence(const QString& rule, const QDateTime& from) {
     const QDate day = requireDay(from, "start day");
-    const std::scoped_lock lock(engineMutex());
     if (const auto first = firstOccurrenceDay(rule, day)) return localDay(*first);
     return std::nullopt;
 }
@@ -248,7 +188,6 @@ std::optional<QDateTime> nextOccurrence(const SeriesProgress& series) {
     const QDate last = requireDay(series.lastOccurrence, "last occurrence day");
     const QDate today = requireDay(series.today, "reference day");
 
-    const std::scoped_lock lock(engineMutex());
     Instances instances(series.rule, anchor, std::max(last, today));
     // The latest occurrence that has fallen due since the last one; earlier missed ones are skipped.
     std::optional<QDate> due;

@@ -109,3 +109,26 @@ TEST_F(MeetingTimeTest, Contribution_RecordedTimeWinsEvenWhenZero) {
         EXPECT_EQ(effectiveContribution(c.meeting), c.effective) << c.name;
     }
 }
+
+TEST(MeetingTimeHavana, AllDayStart_IsTheDaysFirstInstant) {
+    // Havana changes its clocks at midnight: 10 March 2024 has no midnight, 3 November has two.
+    const test::ScopedTimeZone zone("America/Havana");
+    struct Case {
+        const char* name;
+        QDate day;
+        QDateTime start;
+    };
+    const Case cases[] = {
+        {"an ordinary day", QDate(2024, 6, 12), utc(2024, 6, 12, 4)},
+        {"midnight skipped: 01:00 daylight time", QDate(2024, 3, 10), utc(2024, 3, 10, 5)},
+        {"midnight twice: the first", QDate(2024, 11, 3), utc(2024, 11, 3, 4)},
+        {"the day after", QDate(2024, 11, 4), utc(2024, 11, 4, 5)},
+    };
+    for (const Case& c : cases) {
+        // Asked twice around other conversions: a repeated midnight must not resolve differently.
+        EXPECT_EQ(MeetingTime::allDayStart(c.day), c.start) << c.name;
+        (void)QDateTime(QDate(2024, 11, 3), QTime(0, 30), Qt::LocalTime).toUTC();
+        EXPECT_EQ(MeetingTime::allDayStart(c.day), c.start) << c.name;
+        EXPECT_EQ(MeetingTime::allDayStart(c.day).timeSpec(), Qt::UTC) << c.name;
+    }
+}

@@ -1,0 +1,172 @@
+// Where an attendance answer lives and which one shows, for single meetings, series occurrences,
+// exceptions and all-day events, and the join overlay's card built from the same rows.
+#include "app/core/meetings/attendance.h"
+#include "app/core/meetings/recurrence_expander.h"
+#include "app/core/platform/overlay_meeting.h"
+#include "tests/support/scoped_time_zone.h"
+
+#include <gtest/gtest.h>
+
+using namespace orvel;
+
+namespace {
+
+using Intent = AttendanceIntent;
+
+const QDateTime nine(QDate(2024, 1, 8), QTime(14, 0), Qt::UTC);
+
+Meeting meeting(const QString& id, const QDateTime& start = nine) {
+    Meeting m;
+    m.id = id;
+    m.title = id;
+    m.startTime = start;
+    m.endTime = start.addSecs(1800);
+    return m;
+}
+
+Meeting seriesMaster(const QString& id) {
+    Meeting m = meeting(id);
+    m.recurrence = QStringLiteral("RRULE:FREQ=DAILY");
+    return m;
+}
+
+} // namespace
+
+TEST(Attendance, TargetAndShownAnswerPerKindOfMeeting) {
+    const Meeting master = seriesMaster(QStringLiteral("s"));
+    const auto occurrences = RecurrenceExpander::expand(master, {}, {nine, nine.addDays(2)});
+    ASSERT_EQ(occurrences.size(), 2u);
+    const Meeting& monday = occurrences[0];
+    const Meeting& tuesday = occurrences[1];
+
+    Meeting single = meeting(QStringLiteral("m"));
+    single.attendanceIntent = Intent::attended;
+    Meeting exception = meeting(QStringLiteral("x"));
+    exception.recurringMeetingId = master.id;
+    exception.attendanceIntent = Intent::notAttended;
+    Meeting allDay = meeting(QStringLiteral("a"));
+    allDay.isAllDay = true;
+    allDay.attendanceIntent = Intent::planned;
+    const Meeting unanswered = meeting(QStringLiteral("u"));
+
+    MeetingAttendance answered{master.id, monday.startTime.toLocalTime(), Intent::planned, nine};
+    const OccurrenceAttendanceMap recorded = buildOccurrenceAttendanceMap({answered});
+    const OccurrenceAttendanceMap inferred{
+        {attendanceOccurrenceKey(master.id, tuesday.startTime), Intent::notAttended},
+        {attendanceOccurrenceKey(master.id, monday.startTime), Intent::notAttended},
+        {attendanceOccurrenceKey(unanswered.id, unanswered.startTime), Intent::attended},
+        {attendanceOccurrenceKey(single.id, single.startTime), Intent::notAttended},
+    };
+
+    struct Case {
+        const char* name;
+        Meeting meeting;
+        std::optional<AttendanceTarget> target;
+        ResolvedAttendance shown;
+    };
+    const Case cases[] = {
+        {"an all-day event takes no answer", allDay, std::nullopt, {}},
+        {"an answered occurrence, per occurrence; the answer beats the suggestion",
+         monday,
+         AttendanceTarget{master.id, monday.startTime, true, Intent::planned},
+         {Intent::planned, false}},
+        {"the next occurrence has its own key: only a suggestion",
+         tuesday,
+         AttendanceTarget{master.id, tuesday.startTime, true, std::nullopt},
+         {Intent::notAttended, true}},
+        {"a series master answers per occurrence too",
+         master,
+         AttendanceTarget{master.id, master.startTime, true, Intent::planned},
+         {Intent::planned, false}},
+        {"an exception keeps its answer on its own row",
+         exception,
+         AttendanceTarget{exception.id, exception.startTime, false, Intent::notAttended},
+         {Intent::notAttended, false}},
+        {"a single meeting's answer is on its row",
+         single,
+         AttendanceTarget{single.id, single.startTime, false, Intent::attended},
+         {Intent::attended, false}},
+        {"no answer: the suggestion, flagged",
+         unanswered,
+         AttendanceTarget{unanswered.id, unanswered.startTime, false, std::nullopt},
+         {Intent::attended, true}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(attendanceTargetFor(c.meeting, recorded), c.target) << c.name;
+        EXPECT_EQ(resolveAttendance(c.meeting, recorded, inferred), c.shown) << c.name;
+    }
+    EXPECT_EQ(resolveAttendance(unanswered, recorded, {}), ResolvedAttendance{}) << "no suggestions at all";
+}
+
+TEST(Attendance, KeysAreWholeUtcSecondsAndLaterRowsWin) {
+    const QDateTime start(QDate(2024, 1, 8), QTime(14, 0, 0, 999), Qt::UTC);
+    EXPECT_EQ(attendanceOccurrenceKey(QStringLiteral("m1"), start), "m1@1704722400");
+    EXPECT_EQ(attendanceOccurrenceKey(QStringLiteral("m1"), start.toOffsetFromUtc(-5 * 3600)),
+              "m1@1704722400");
+    const OccurrenceAttendanceMap map = buildOccurrenceAttendanceMap({
+        {QStringLiteral("m1"), start, Intent::planned, start},
+        {QStringLiteral("m1"), start.addMSecs(-999), Intent::attended, start},
+    });
+    EXPECT_EQ(map, (OccurrenceAttendanceMap{{QStringLiteral("m1@1704722400"), Intent::attended}}));
+}
+
+TEST(Attendance, UncommittedMeetings) {
+    Meeting tentative = meeting(QStringLiteral("t"));
+    tentative.responseStatus = CalendarResponseStatus::tentative;
+    tentative.attendanceIntent = Intent::attended;
+    Meeting declinedHere = meeting(QStringLiteral("n"));
+    declinedHere.attendanceIntent = Intent::notAttended;
+    Meeting planned = meeting(QStringLiteral("p"));
+    planned.attendanceIntent = Intent::planned;
+    const Meeting master = seriesMaster(QStringLiteral("s"));
+    const OccurrenceAttendanceMap skipped{
+        {attendanceOccurrenceKey(master.id, master.startTime), Intent::notAttended}};
+
+    EXPECT_TRUE(isUncommittedMeeting(tentative, {}));
+    EXPECT_TRUE(isUncommittedMeeting(declinedHere, {}));
+    EXPECT_TRUE(isUncommittedMeeting(master, skipped));
+    EXPECT_FALSE(isUncommittedMeeting(master, {}));
+    EXPECT_FALSE(isUncommittedMeeting(planned, {}));
+    EXPECT_FALSE(isUncommittedMeeting(meeting(QStringLiteral("none")), {}))
+        << "no answer counts as committed";
+}
+
+TEST(OverlayMeetingFrom, CardOfARowSharesItsKeys) {
+    const test::ScopedTimeZone zone("America/New_York");
+    Meeting standup = seriesMaster(QStringLiteral("standup"));
+    standup.startTime = test::local(2024, 1, 8, 9, 5).toUTC();
+    standup.endTime = standup.startTime.addSecs(900);
+    standup.iCalUid = QStringLiteral("evt_R20240101T100000Z@google.com");
+    standup.meetingLink = QStringLiteral("https://meet.google.com/a-b-c");
+    standup.responseStatus = CalendarResponseStatus::needsAction;
+    Project project;
+    project.name = QStringLiteral("Apollo");
+    project.color = QStringLiteral("#2D7DA0");
+
+    const OverlayMeeting card = overlayMeetingFrom(standup, project);
+    EXPECT_EQ(card.startLabel, "9:05 AM");
+    EXPECT_EQ(card.key(), attendanceOccurrenceKey(standup.id, standup.startTime));
+    EXPECT_TRUE(card.isRecurring);
+    EXPECT_EQ(card.projectName, QStringLiteral("Apollo"));
+    EXPECT_EQ(card.projectColorHex, QStringLiteral("#2D7DA0"));
+    EXPECT_EQ(card.providerLabel(), QStringLiteral("Google Meet"));
+    EXPECT_EQ(card.rsvpLabel(), QStringLiteral("No response"));
+
+    Meeting otherCalendar = standup;
+    otherCalendar.id = QStringLiteral("standup-copy");
+    otherCalendar.iCalUid = QStringLiteral("evt@google.com");
+    otherCalendar.recurrence.reset();
+    const OverlayMeeting copyCard = overlayMeetingFrom(otherCalendar, std::nullopt);
+    EXPECT_NE(copyCard.key(), card.key());
+    EXPECT_EQ(copyCard.occurrenceIdentity(), card.occurrenceIdentity());
+    EXPECT_EQ(card.occurrenceIdentity(),
+              "uid:evt@google.com@" + QString::number(utcEpochSeconds(standup.startTime)));
+    EXPECT_FALSE(copyCard.projectName);
+
+    otherCalendar.iCalUid = QString();
+    EXPECT_EQ(overlayMeetingFrom(otherCalendar, std::nullopt).occurrenceIdentity(),
+              attendanceOccurrenceKey(otherCalendar.id, otherCalendar.startTime));
+
+    standup.startTime = test::local(2024, 1, 8, 21, 30).toUTC();
+    EXPECT_EQ(overlayMeetingFrom(standup, std::nullopt).startLabel, "9:30 PM");
+}
