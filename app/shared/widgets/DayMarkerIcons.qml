@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Orvel
+import Orvel.Theme
+import Orvel.Widgets
 
 // A day's working-location and out-of-office markers as a row of small icons, each showing its label
 // on hover. With acceptsTaps on, a working-location icon takes a tap and reports where it happened, so

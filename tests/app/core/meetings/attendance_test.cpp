@@ -1,8 +1,7 @@
 // Where an attendance answer lives and which one shows, for single meetings, series occurrences,
-// exceptions and all-day events, and the join overlay's card built from the same rows.
+// exceptions and all-day events.
 #include "app/core/meetings/attendance.h"
 #include "app/core/meetings/recurrence_expander.h"
-#include "app/core/platform/overlay_meeting.h"
 #include "tests/support/scoped_time_zone.h"
 
 #include <gtest/gtest.h>
@@ -129,44 +128,4 @@ TEST(Attendance, UncommittedMeetings) {
     EXPECT_FALSE(isUncommittedMeeting(planned, {}));
     EXPECT_FALSE(isUncommittedMeeting(meeting(QStringLiteral("none")), {}))
         << "no answer counts as committed";
-}
-
-TEST(OverlayMeetingFrom, CardOfARowSharesItsKeys) {
-    const test::ScopedTimeZone zone("America/New_York");
-    Meeting standup = seriesMaster(QStringLiteral("standup"));
-    standup.startTime = test::local(2024, 1, 8, 9, 5).toUTC();
-    standup.endTime = standup.startTime.addSecs(900);
-    standup.iCalUid = QStringLiteral("evt_R20240101T100000Z@google.com");
-    standup.meetingLink = QStringLiteral("https://meet.google.com/a-b-c");
-    standup.responseStatus = CalendarResponseStatus::needsAction;
-    Project project;
-    project.name = QStringLiteral("Apollo");
-    project.color = QStringLiteral("#2D7DA0");
-
-    const OverlayMeeting card = overlayMeetingFrom(standup, project);
-    EXPECT_EQ(card.startLabel, "9:05 AM");
-    EXPECT_EQ(card.key(), attendanceOccurrenceKey(standup.id, standup.startTime));
-    EXPECT_TRUE(card.isRecurring);
-    EXPECT_EQ(card.projectName, QStringLiteral("Apollo"));
-    EXPECT_EQ(card.projectColorHex, QStringLiteral("#2D7DA0"));
-    EXPECT_EQ(card.providerLabel(), QStringLiteral("Google Meet"));
-    EXPECT_EQ(card.rsvpLabel(), QStringLiteral("No response"));
-
-    Meeting otherCalendar = standup;
-    otherCalendar.id = QStringLiteral("standup-copy");
-    otherCalendar.iCalUid = QStringLiteral("evt@google.com");
-    otherCalendar.recurrence.reset();
-    const OverlayMeeting copyCard = overlayMeetingFrom(otherCalendar, std::nullopt);
-    EXPECT_NE(copyCard.key(), card.key());
-    EXPECT_EQ(copyCard.occurrenceIdentity(), card.occurrenceIdentity());
-    EXPECT_EQ(card.occurrenceIdentity(),
-              "uid:evt@google.com@" + QString::number(utcEpochSeconds(standup.startTime)));
-    EXPECT_FALSE(copyCard.projectName);
-
-    otherCalendar.iCalUid = QString();
-    EXPECT_EQ(overlayMeetingFrom(otherCalendar, std::nullopt).occurrenceIdentity(),
-              attendanceOccurrenceKey(otherCalendar.id, otherCalendar.startTime));
-
-    standup.startTime = test::local(2024, 1, 8, 21, 30).toUTC();
-    EXPECT_EQ(overlayMeetingFrom(standup, std::nullopt).startLabel, "9:30 PM");
 }

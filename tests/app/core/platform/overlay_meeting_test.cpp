@@ -1,5 +1,7 @@
+#include "app/core/meetings/attendance.h"
 #include "app/core/meetings/meeting_link.h"
 #include "app/core/platform/overlay_meeting.h"
+#include "tests/support/scoped_time_zone.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>
@@ -56,4 +58,47 @@ TEST(MeetingLink, ProviderLabelNamesTheService) {
     };
     for (const auto& [link, label] : cases)
         EXPECT_EQ(MeetingLink::providerLabel(link), label) << link;
+}
+
+TEST(OverlayMeetingFrom, CardOfARowSharesItsKeys) {
+    const test::ScopedTimeZone zone("America/New_York");
+    Meeting standup;
+    standup.id = QStringLiteral("standup");
+    standup.title = QStringLiteral("standup");
+    standup.recurrence = QStringLiteral("RRULE:FREQ=DAILY");
+    standup.startTime = test::local(2024, 1, 8, 9, 5).toUTC();
+    standup.endTime = standup.startTime.addSecs(900);
+    standup.iCalUid = QStringLiteral("evt_R20240101T100000Z@google.com");
+    standup.meetingLink = QStringLiteral("https://meet.google.com/a-b-c");
+    standup.responseStatus = CalendarResponseStatus::needsAction;
+    Project project;
+    project.name = QStringLiteral("Apollo");
+    project.color = QStringLiteral("#2D7DA0");
+
+    const OverlayMeeting card = overlayMeetingFrom(standup, project);
+    EXPECT_EQ(card.startLabel, "9:05 AM");
+    EXPECT_EQ(card.key(), attendanceOccurrenceKey(standup.id, standup.startTime));
+    EXPECT_TRUE(card.isRecurring);
+    EXPECT_EQ(card.projectName, QStringLiteral("Apollo"));
+    EXPECT_EQ(card.projectColorHex, QStringLiteral("#2D7DA0"));
+    EXPECT_EQ(card.providerLabel(), QStringLiteral("Google Meet"));
+    EXPECT_EQ(card.rsvpLabel(), QStringLiteral("No response"));
+
+    Meeting otherCalendar = standup;
+    otherCalendar.id = QStringLiteral("standup-copy");
+    otherCalendar.iCalUid = QStringLiteral("evt@google.com");
+    otherCalendar.recurrence.reset();
+    const OverlayMeeting copyCard = overlayMeetingFrom(otherCalendar, std::nullopt);
+    EXPECT_NE(copyCard.key(), card.key());
+    EXPECT_EQ(copyCard.occurrenceIdentity(), card.occurrenceIdentity());
+    EXPECT_EQ(card.occurrenceIdentity(),
+              "uid:evt@google.com@" + QString::number(utcEpochSeconds(standup.startTime)));
+    EXPECT_FALSE(copyCard.projectName);
+
+    otherCalendar.iCalUid = QString();
+    EXPECT_EQ(overlayMeetingFrom(otherCalendar, std::nullopt).occurrenceIdentity(),
+              attendanceOccurrenceKey(otherCalendar.id, otherCalendar.startTime));
+
+    standup.startTime = test::local(2024, 1, 8, 21, 30).toUTC();
+    EXPECT_EQ(overlayMeetingFrom(standup, std::nullopt).startLabel, "9:30 PM");
 }

@@ -31,7 +31,8 @@ const char* const host = R"(
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import Orvel
+import Orvel.Theme
+import Orvel.Widgets
 
 ApplicationWindow {
     width: 200
@@ -133,7 +134,7 @@ TEST(DayMarkerIconsView, RendersLightAndDarkAndOnlyWorkingLocationsTakeTaps) {
         std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
         ASSERT_TRUE(window) << component.errorString().toStdString();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        Theme* theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel", 1, 0, "Theme"));
+        Theme* theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
         ASSERT_TRUE(theme);
         theme->setAnimated(false);
 
