@@ -5,6 +5,7 @@
 #include "app/core/database/tables/note_tags.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace orvel {
 
@@ -74,6 +75,40 @@ QCoro::Task<qint64> NotesDao::upsertNote(const NotesCompanion& note) const {
 QCoro::Task<int> NotesDao::deleteNote(const QString& id) const {
     const NotesTable* notes = &db_.notes();
     return db_.run([notes, id](SqlConnection& c) { return c.deleteWhere(*notes, notes->id == id); });
+}
+
+QCoro::Task<bool>
+NotesDao::modifyNote(const QString& id,
+                     std::function<std::optional<NotesCompanion>(const Note&)> change) const {
+    const NotesTable* notes = &db_.notes();
+    return db_.transaction([notes, id, change = std::move(change)](SqlConnection& c) {
+        const auto note = c.select(*notes).where(notes->id == id).getSingleOrNull();
+        if (!note) return false;
+        std::optional<NotesCompanion> changed = change(*note);
+        if (!changed) return false;
+        return c.update(*notes, *changed, notes->id == id) > 0;
+    });
+}
+
+QCoro::Task<std::vector<QString>> NotesDao::getContentsContaining(const QString& text) const {
+    return db_.run([text](SqlConnection& c) {
+        std::vector<QString> contents;
+        for (const auto& row :
+             c.query(QStringLiteral("SELECT content FROM notes WHERE instr(content, ?) > 0"), {text}))
+            contents.push_back(row.text(u"content"));
+        return contents;
+    });
+}
+
+Stream<quint64> NotesDao::watchChanges() const {
+    // Each run reads the three tables (no rows needed) and counts itself, so every re-run is a new value.
+    auto runs = std::make_shared<std::atomic<quint64>>(0);
+    return db_.watch([runs](SqlConnection& c) {
+        c.query(
+            QStringLiteral("SELECT (SELECT 1 FROM notes LIMIT 1) AS n, (SELECT 1 FROM tags LIMIT 1) AS t, "
+                           "(SELECT 1 FROM note_tags LIMIT 1) AS nt"));
+        return quint64(++*runs);
+    });
 }
 
 QCoro::Task<int> NotesDao::archiveNote(const QString& id) const {
@@ -257,6 +292,7 @@ Stream<std::vector<Tag>> NotesDao::watchTagsForNote(const QString& noteId) const
         return c.select(*tags)
             .join(*noteTags, noteTags->tagId == tags->id)
             .where(noteTags->noteId == noteId)
+            .orderBy({tags->name.asc()})
             .get();
     });
 }

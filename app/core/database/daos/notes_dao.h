@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
@@ -34,6 +35,16 @@ public:
     // Inserts, or on a clash of ids updates that note with the companion's present columns; the rowid.
     QCoro::Task<qint64> upsertNote(const NotesCompanion& note) const;
     QCoro::Task<int> deleteNote(const QString& id) const;
+    // Reads the note and writes the change that `change` makes of it, in one transaction, so no write in
+    // between is lost. `change` runs on the database worker (plain value code only) and gives none to
+    // write nothing. True when a change was written; false for a missing note or no change.
+    QCoro::Task<bool> modifyNote(const QString& id,
+                                 std::function<std::optional<NotesCompanion>(const Note&)> change) const;
+    // The content of every note whose content holds the text anywhere.
+    QCoro::Task<std::vector<QString>> getContentsContaining(const QString& text) const;
+    // A new number after every commit that changed notes, tags or note tags (and one at once): for
+    // results the live queries cannot keep current themselves, such as a full-text search.
+    Stream<quint64> watchChanges() const;
     // Archiving moves a note between the lists without touching updated_at, so it keeps its place.
     QCoro::Task<int> archiveNote(const QString& id) const;
     QCoro::Task<int> unarchiveNote(const QString& id) const;
@@ -67,7 +78,7 @@ public:
     Stream<std::vector<Tag>> watchAllTags() const;
     // By name.
     QCoro::Task<std::vector<Tag>> getTagsForNote(const QString& noteId) const;
-    // In no particular order.
+    // By name, live.
     Stream<std::vector<Tag>> watchTagsForNote(const QString& noteId) const;
     // The tag named exactly the trimmed name (case counts), created when missing.
     QCoro::Task<Tag> findOrCreateTag(const QString& name) const;

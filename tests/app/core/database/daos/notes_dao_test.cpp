@@ -83,6 +83,18 @@ TEST(NotesDao, SetNoteTags_ReplacesTheTagsAndADuplicateRollsBackToThePreviousOne
     EXPECT_EQ(f.count(QStringLiteral("tags")), 2) << "tags outlive their notes";
 }
 
+TEST(NotesDao, TagsOfANote_AreListedByNameLiveToo) {
+    NotesFixture f;
+    const Note note = test::await(f.dao.createNote(QStringLiteral("n")));
+    QStringList ids;
+    for (const char* name : {"f", "e", "d", "c", "b", "a"})
+        ids << f.tag(QString::fromLatin1(name));
+    test::await(f.dao.setNoteTags(note.id, ids));
+    const QStringList byName{"a", "b", "c", "d", "e", "f"};
+    EXPECT_EQ(namesOf(test::await(f.dao.getTagsForNote(note.id))), byName);
+    EXPECT_EQ(namesOf(test::await(f.dao.watchTagsForNote(note.id).first())), byName);
+}
+
 TEST(NotesDao, FindOrCreateTag_TrimsTheNameAndTellsCapitalsApart) {
     NotesFixture f;
     const Tag first = test::await(f.dao.findOrCreateTag(QStringLiteral("  Work \t")));
