@@ -87,14 +87,17 @@ bool ColumnDef::isRequired() const {
 
 ColumnDef&& ColumnDef::defaultsTo(const QString& text) && {
     sqlDefault = textLiteral(text);
+    sqlDefaultValue = text;
     return std::move(*this);
 }
 ColumnDef&& ColumnDef::defaultsTo(int number) && {
     sqlDefault = QString::number(number);
+    sqlDefaultValue = number;
     return std::move(*this);
 }
 ColumnDef&& ColumnDef::defaultsTo(bool flag) && {
     sqlDefault = flag ? QStringLiteral("1") : QStringLiteral("0");
+    sqlDefaultValue = flag;
     return std::move(*this);
 }
 ColumnDef&& ColumnDef::references(const QString& target) && {
@@ -312,6 +315,11 @@ std::vector<std::pair<QString, SqlValue>> companionColumns(const TableSchema& sc
     for (size_t i = 0; i < cells.size(); ++i)
         if (cells[i]) out.emplace_back(schema.columns[i].name, cellToSql(schema.columns[i], *cells[i]));
     return out;
+}
+
+void applySqlDefaults(const TableSchema& schema, void* row) {
+    for (const auto& column : schema.columns)
+        if (column.sqlDefault) column.access.rowSet(row, sqlToCell(column, column.sqlDefaultValue));
 }
 
 ColumnCells rowCells(const TableSchema& schema, const void* row) {

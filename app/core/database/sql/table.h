@@ -91,6 +91,7 @@ struct ColumnDef {
     ColumnKind kind = ColumnKind::text;
     bool nullable = false;
     std::optional<QString> sqlDefault; // an SQL literal
+    SqlValue sqlDefaultValue;          // the same default as a value (NULL without one)
     QString constraint;                // built-in constraints after the nullability, or the custom text
     bool customConstraint = false;     // the custom text replaces the nullability keyword
     ClientDefault clientDefault = ClientDefault::none;
@@ -256,6 +257,9 @@ ColumnCells rowCells(const TableSchema& schema, const void* row);
 // unless the enum falls back.
 SqlValue cellToSql(const ColumnDef& column, const Cell& cell);
 Cell sqlToCell(const ColumnDef& column, const SqlValue& value);
+// Sets every field of the row whose column has an SQL default to that default, as a fresh row would
+// read it; other fields keep their values.
+void applySqlDefaults(const TableSchema& schema, void* row);
 // Refuses cells that cannot be written, with the invalid-data message naming every failing field.
 void validateCells(const TableSchema& schema, const ColumnCells& cells, bool isInserting,
                    const ColumnValue<qint64>* rowid = nullptr);
