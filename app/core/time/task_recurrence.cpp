@@ -1,5 +1,7 @@
 #include "app/core/time/task_recurrence.h"
 
+#include "app/core/time/local_day.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <algorithm>
@@ -85,7 +87,7 @@ QDate requireDay(const QDateTime& value, const char* what) {
 }
 
 QDateTime localDay(QDate day) {
-    return day.startOfDay(Qt::LocalTime);
+    return localMidnight(day);
 }
 
 // The rule's instances from the anchor (the series start), in ascending order, read one at a time and

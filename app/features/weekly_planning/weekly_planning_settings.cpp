@@ -1,6 +1,6 @@
 #include "app/features/weekly_planning/weekly_planning_settings.h"
 
-#include "app/core/database/daos/local_day.h"
+#include "app/core/time/local_day.h"
 
 namespace orvel {
 

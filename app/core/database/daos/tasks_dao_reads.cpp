@@ -3,6 +3,7 @@
 #include "app/core/database/daos/tasks_dao_rules.h"
 #include "app/core/database/tables/task_note_links.h"
 #include "app/core/database/tables/time_entries.h"
+#include "app/core/time/local_day.h"
 
 #include <QHash>
 
@@ -19,7 +20,7 @@ TasksDao& AppDatabase::tasksDao() const {
 TasksDao::TasksDao(AppDatabase& db) : db_(db), agentRuns_(db.agentRunsDao()) {}
 
 QDateTime TasksDao::dayOf(const QDateTime& d) {
-    return QDateTime(d.toLocalTime().date(), QTime(0, 0));
+    return localDayOf(d);
 }
 
 // ---- Statement pieces and readers -------------------------------------------------------------------

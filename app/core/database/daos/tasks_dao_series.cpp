@@ -2,6 +2,7 @@
 #include "app/core/database/daos/tasks_dao_rules.h"
 #include "app/core/database/gen_id.h"
 #include "app/core/state/clock.h"
+#include "app/core/time/local_day.h"
 #include "app/core/time/task_recurrence.h"
 
 #include <QDebug>
@@ -12,10 +13,10 @@ using namespace tasks_dao_rules;
 
 namespace {
 
-// Midnight of the calendar day `offset` days after the day, counted in calendar days.
+// The start of the calendar day `offset` days after the day, counted in calendar days.
 std::optional<QDateTime> dueOn(const QDateTime& day, std::optional<qint64> offset) {
     if (!offset) return std::nullopt;
-    return QDateTime(TasksDao::dayOf(day).date().addDays(*offset), QTime(0, 0));
+    return localMidnight(TasksDao::dayOf(day).date().addDays(*offset));
 }
 
 // Whole calendar days from the anchor's day to the due day (negative when due first).

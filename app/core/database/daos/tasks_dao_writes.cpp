@@ -10,24 +10,36 @@ using namespace tasks_dao_rules;
 
 // ---- Writes -----------------------------------------------------------------------------------------
 
+qint64 TasksDao::insertTask(SqlConnection& c, const TasksCompanion& task) const {
+    return c.insert(db_.tasks(), task);
+}
+
 QCoro::Task<qint64> TasksDao::insertTask(const TasksCompanion& task) const {
-    return db_.run([this, task](SqlConnection& c) { return c.insert(db_.tasks(), task); });
+    return db_.run([this, task](SqlConnection& c) { return insertTask(c, task); });
+}
+
+qint64 TasksDao::insertTaskLink(SqlConnection& c, const TaskLinksCompanion& link) const {
+    return c.insert(db_.taskLinks(), link);
 }
 
 QCoro::Task<qint64> TasksDao::insertTaskLink(const TaskLinksCompanion& link) const {
-    return db_.run([this, link](SqlConnection& c) { return c.insert(db_.taskLinks(), link); });
+    return db_.run([this, link](SqlConnection& c) { return insertTaskLink(c, link); });
 }
 
 QCoro::Task<void> TasksDao::insertTaskWithLink(const TasksCompanion& task,
                                                const TaskLinksCompanion& link) const {
     return db_.transaction([this, task, link](SqlConnection& c) {
-        c.insert(db_.tasks(), task);
-        c.insert(db_.taskLinks(), link);
+        insertTask(c, task);
+        insertTaskLink(c, link);
     });
 }
 
+bool TasksDao::updateTask(SqlConnection& c, const TasksCompanion& task) const {
+    return c.updateByPrimaryKey(db_.tasks(), task) > 0;
+}
+
 QCoro::Task<bool> TasksDao::updateTask(const TasksCompanion& task) const {
-    return db_.run([this, task](SqlConnection& c) { return c.updateByPrimaryKey(db_.tasks(), task) > 0; });
+    return db_.run([this, task](SqlConnection& c) { return updateTask(c, task); });
 }
 
 QCoro::Task<int> TasksDao::deleteTask(const QString& id) const {
