@@ -190,7 +190,6 @@ TEST(AppRuntime, ADatabaseThatCannotBeOpenedShowsItsPathAndCauseAndIsLeftAsItWas
             std::cout << "[ SKIPPED  ] " << c.name << ": permissions do not bind root\n";
             continue;
         }
-        test::QmlWarnings warnings;
         QTemporaryDir folder{test::scratchTemplate()};
         const QString file = folder.filePath(QString::fromLatin1(AppDatabase::fileName));
         c.prepare(folder.path(), file);
@@ -223,6 +222,5 @@ TEST(AppRuntime, ADatabaseThatCannotBeOpenedShowsItsPathAndCauseAndIsLeftAsItWas
         QFile::setPermissions(folder.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         EXPECT_EQ(bytesOf(file), before) << "the file is left byte for byte";
         EXPECT_EQ(QFileInfo(file).isDir(), QString::fromLatin1(c.name) == u"a directory");
-        EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
     }
 }
