@@ -12,6 +12,8 @@
 #include "app/shell/app_provider_container.h"
 
 #include <QDir>
+#include <QFileInfo>
+#include <cerrno>
 #include <sqlite3.h>
 #include <stdexcept>
 
@@ -38,7 +40,13 @@ QString databaseFailureMessage(const QString& path, const std::exception_ptr& er
     } catch (const SqlError& e) {
         if (e.code() == SQLITE_NOTADB || e.code() == SQLITE_CORRUPT)
             return opening + QStringLiteral(": the file is not an Orvel database or is damaged.");
-        // Folders and permissions: the system says it best ("Permission denied", "Is a directory").
+        // A folder the app may not write to: SQLite names the last thing it tried (a read-only retry's
+        // "No such file", or a journal it could not create), not the permission that stopped it.
+        const QFileInfo folder(QFileInfo(path).absolutePath());
+        if (e.code() == SQLITE_READONLY || e.code() == SQLITE_PERM ||
+            (e.code() == SQLITE_CANTOPEN && !QFileInfo::exists(path) && !folder.isWritable()))
+            return opening + QStringLiteral(": ") + qt_error_string(EACCES) + u'.';
+        // Otherwise the system says it best ("Is a directory").
         if (e.systemError() != 0)
             return opening + QStringLiteral(": ") + qt_error_string(e.systemError()) + u'.';
         return opening + QStringLiteral(": ") + e.sqliteMessage() + u'.';
