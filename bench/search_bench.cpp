@@ -49,7 +49,9 @@ struct Shared : BenchDatabase {
             }
             return 0;
         }));
-        wait(db->settingsDao().setNudgesQuiet(true));
+        SettingsCompanion quiet;
+        quiet.nudgesQuiet = true;
+        wait(db->settingsDao().update(quiet));
     }
 };
 

@@ -12,6 +12,7 @@
 #include "app/features/join_overlay/join_overlay_feature.h"
 #include "app/features/mcp_server/mcp_server_feature.h"
 #include "app/features/meeting_recording/meeting_recording_feature.h"
+#include "app/features/morning_briefing/morning_briefing_feature.h"
 #include "app/features/notes/notes_feature.h"
 #include "app/features/nudges/nudges_feature.h"
 #include "app/features/projects/projects_feature.h"

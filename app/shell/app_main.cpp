@@ -2,6 +2,7 @@
 
 #include "app/core/async/detached.h"
 #include "app/core/database/database_provider.h"
+#include "app/core/database/schema.h"
 #include "app/core/platform/platform_providers.h"
 #include "app/core/storage/app_data_directory.h"
 #include "app/core/storage/app_data_directory_provider.h"
@@ -10,9 +11,66 @@
 #include "app/features/meeting_recording/meeting_transcription_service.h"
 #include "app/shell/app_provider_container.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <cerrno>
+#include <sqlite3.h>
+#include <stdexcept>
+
 namespace orvel {
 
 namespace {
+
+// Start-up stopped with a message for the user.
+class StartupFailure : public std::runtime_error {
+public:
+    explicit StartupFailure(const QString& message)
+        : std::runtime_error(message.toStdString()), message(message) {}
+    QString message;
+};
+
+// The file's path and one sentence for why it could not be opened.
+QString databaseFailureMessage(const QString& path, const std::exception_ptr& error) {
+    const QString opening =
+        QStringLiteral("Orvel could not open its database %1").arg(QDir::toNativeSeparators(path));
+    try {
+        std::rethrow_exception(error);
+    } catch (const SchemaTooNewError& e) {
+        return opening + QStringLiteral(". ") + e.message();
+    } catch (const SqlError& e) {
+        if (e.code() == SQLITE_NOTADB || e.code() == SQLITE_CORRUPT)
+            return opening + QStringLiteral(": the file is not an Orvel database or is damaged.");
+        // A folder the app may not write to: SQLite names the last thing it tried (a read-only retry's
+        // "No such file", or a journal it could not create), not the permission that stopped it.
+        const QFileInfo folder(QFileInfo(path).absolutePath());
+        if (e.code() == SQLITE_READONLY || e.code() == SQLITE_PERM ||
+            (e.code() == SQLITE_CANTOPEN && !QFileInfo::exists(path) && !folder.isWritable()))
+            return opening + QStringLiteral(": ") + qt_error_string(EACCES) + u'.';
+        // Otherwise the system says it best ("Is a directory").
+        if (e.systemError() != 0)
+            return opening + QStringLiteral(": ") + qt_error_string(e.systemError()) + u'.';
+        return opening + QStringLiteral(": ") + e.sqliteMessage() + u'.';
+    } catch (const DatabaseError& e) {
+        return opening + QStringLiteral(": ") + e.message();
+    } catch (...) {
+        return opening + QStringLiteral(": ") + exceptionMessage(error);
+    }
+}
+
+// Opens the database before anything reads it, so a file that cannot be opened stops start-up with its
+// reason instead of showing an empty planner that saves nowhere.
+QCoro::Task<void> openDatabase(ProviderContainer& container, const QString& directory) {
+    const auto database = container.read(appDatabaseProvider);
+    std::exception_ptr failure;
+    try {
+        co_await database->open();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        throw StartupFailure(databaseFailureMessage(
+            QDir(directory).filePath(QString::fromLatin1(AppDatabase::fileName)), failure));
+}
 
 std::unique_ptr<ProviderContainer> createContainer(const QString& directory,
                                                    engine::BinaryMessenger& messenger,
@@ -47,13 +105,13 @@ QCoro::Task<std::unique_ptr<ProviderContainer>> appMain(AppStartupHost& host,
         host.bindUiToolkit();
         directory = co_await host.initAppDataDirectory();
         container = createContainer(directory, host.messenger(), std::move(overrides));
-        container->read(appDatabaseProvider);
-        // The database object exists now; its file opens at the first query, which nobody waits for here.
-        co_await nextEventLoopTurn();
+        co_await openDatabase(*container, directory);
         startEarlyWork(*container);
         host.runApp(*container);
     } catch (const AppDataMigrationError& error) {
         failure = error.userMessage();
+    } catch (const StartupFailure& error) {
+        failure = error.message;
     } catch (...) {
         failure = QStringLiteral("Orvel could not start: %1").arg(exceptionMessage(std::current_exception()));
     }

@@ -32,12 +32,13 @@ public:
 //   1. binds the UI toolkit;
 //   2. waits for the app-data directory;
 //   3. builds the container with that directory and the engine's messenger (and `overrides`, for tests);
-//   4. creates the database object (its file opens at the first query) and waits one event-loop turn;
+//   4. opens the database (creating or upgrading its schema) and waits for it;
 //   5. starts, without waiting: recovery of interrupted recordings, the recording permissions, removal of
 //      the legacy API key and the transcription capability check;
 //   6. runs the views.
 // Only steps 2 and 4 are waited for. A failure before the views run shows its message instead of the app
-// (a failed move of the app data names the folder and the cause) and answers no container.
+// and answers no container: a failed move of the app data names the folder and the cause, a database that
+// cannot be opened names the file and why (damaged, newer, not permitted), and the file is left as it was.
 QCoro::Task<std::unique_ptr<ProviderContainer>> appMain(AppStartupHost& host,
                                                         std::vector<Override> overrides = {});
 

@@ -107,6 +107,10 @@ void AppRuntime::showStartupError(const QString& message) {
     }
     item->setParentItem(window->contentItem());
     errorView_ = item;
+    // The message is all that is left: closing its window quits, like its Quit button.
+    connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
+        if (!visible) options_.quit();
+    });
 }
 
 void AppRuntime::runApp(ProviderContainer& container) {

@@ -1,5 +1,7 @@
 #include "app/core/platform/nudge.h"
 
+#include "app/core/time/local_day.h"
+
 #include <QStringList>
 
 namespace orvel {
@@ -14,7 +16,7 @@ QString payloadDate(const QDateTime& day) {
 // A date (taken as local midnight) or a date and time in ISO 8601 form; invalid when neither.
 QDateTime parseDay(const QString& text) {
     // QDate would read the date part of a date and time and drop the rest, so only a bare date goes there.
-    if (text.size() == 10) return QDate::fromString(text, Qt::ISODate).startOfDay();
+    if (text.size() == 10) return localMidnight(QDate::fromString(text, Qt::ISODate));
     return QDateTime::fromString(text, Qt::ISODateWithMs);
 }
 

@@ -1,5 +1,6 @@
 #include "app/core/time/task_recurrence.h"
 
+#include "app/core/time/local_day.h"
 #include "app/core/time/recurrence_rule.h"
 
 #include <QLocale>
@@ -34,7 +35,7 @@ QDate requireDay(const QDateTime& value, const char* what) {
 }
 
 QDateTime localDay(QDate day) {
-    return day.startOfDay(Qt::LocalTime);
+    return localMidnight(day);
 }
 
 // The rule's instances from the anchor (the series start), in ascending order, read one at a time and

@@ -2,6 +2,7 @@
 
 #include "app/core/async/detached.h"
 #include "app/core/database/database_provider.h"
+#include "app/features/time_tracking/time_tracking_settings.h"
 
 #include <algorithm>
 
@@ -37,12 +38,12 @@ void AwaySettingsModel::bind(ProviderContainer&) {
 void AwaySettingsModel::setDetectionEnabled(bool enabled) {
     // Turning detection on also asks for permission to notify; that request comes with the notification
     // client of the nudges.
-    runDetached(container().read(settingsDaoProvider)->setAwayDetectionEnabled(enabled),
+    runDetached(setAwayDetectionEnabled(*container().read(settingsDaoProvider), enabled),
                 QStringLiteral("Saving away detection"));
 }
 
 void AwaySettingsModel::chooseThreshold(int minutes) {
-    runDetached(container().read(settingsDaoProvider)->setAwayThresholdMinutes(minutes),
+    runDetached(setAwayThresholdMinutes(*container().read(settingsDaoProvider), minutes),
                 QStringLiteral("Saving the away threshold"));
 }
 

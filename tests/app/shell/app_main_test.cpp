@@ -6,8 +6,10 @@
 #include "app/features/meeting_recording/meeting_transcription_service.h"
 #include "app/shell/app_main.h"
 #include "engine/completion.h"
+#include "tests/support/database_fixture.h"
 #include "tests/support/test_support.h"
 
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace orvel;
@@ -94,6 +96,7 @@ private:
 };
 
 struct Startup {
+    QTemporaryDir data{test::scratchTemplate()};
     Log log = std::make_shared<QStringList>();
     PendingWork work;
     RecordingHost host{log};
@@ -102,9 +105,9 @@ struct Startup {
 
     std::vector<Override> standIns() {
         return {
-            appDatabaseProvider.overrideWith([log = log](Ref&) {
+            appDatabaseProvider.overrideWith([log = log, path = data.path()](Ref&) {
                 *log << QStringLiteral("database");
-                return std::shared_ptr<AppDatabase>();
+                return std::make_shared<AppDatabase>([path] { return path; });
             }),
             meetingTranscriptionServiceProvider.overrideWithValue(
                 std::make_shared<RecordingTranscription>(log, work)),
@@ -129,7 +132,7 @@ struct Startup {
 
 } // namespace
 
-TEST(AppMain, RunsItsStepsInOrderAndWaitsOnlyForTheFolderAndOneTurn) {
+TEST(AppMain, RunsItsStepsInOrderAndWaitsOnlyForTheFolderAndTheDatabase) {
     Startup startup;
     auto running = startup.run(startup.standIns());
     EXPECT_EQ(*startup.log, QStringList({"bindUiToolkit", "initAppDataDirectory"}));
@@ -138,9 +141,9 @@ TEST(AppMain, RunsItsStepsInOrderAndWaitsOnlyForTheFolderAndOneTurn) {
 
     startup.host.directory.resolve(QStringLiteral("/data/Orvel"));
     EXPECT_EQ(*startup.log, QStringList({"bindUiToolkit", "initAppDataDirectory", "database"}))
-        << "the database object exists; the rest waits one event-loop turn";
+        << "the database object exists; the rest waits for its file to open";
 
-    test::drainEvents();
+    ASSERT_TRUE(test::waitUntil([&] { return startup.finished; }));
     EXPECT_EQ(*startup.log,
               QStringList({"bindUiToolkit", "initAppDataDirectory", "database", "recoverOrphanedSessions",
                            "primeRecordingPermissions", "tokenStore.remove brevant.api_key",
@@ -179,8 +182,7 @@ TEST(AppMain, AnyOtherFailureBeforeTheViewsRunIsShownToo) {
     overrides.erase(overrides.begin() + 2); // the recording store: the failing one stands in
     auto running = startup.run(std::move(overrides));
     startup.host.directory.resolve(QStringLiteral("/data/Orvel"));
-    test::drainEvents();
-    ASSERT_TRUE(startup.finished);
+    ASSERT_TRUE(test::waitUntil([&] { return startup.finished; }));
     EXPECT_EQ(startup.container, nullptr);
     EXPECT_FALSE(startup.log->contains(QStringLiteral("runApp")));
     EXPECT_EQ(startup.log->last(), QStringLiteral("error: Orvel could not start: The keychain is locked"));

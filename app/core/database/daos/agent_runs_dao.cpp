@@ -2,6 +2,7 @@
 
 #include "app/core/database/daos/tasks_dao.h"
 #include "app/core/state/clock.h"
+#include "app/core/time/local_day.h"
 
 #include <algorithm>
 
@@ -115,8 +116,8 @@ Stream<QHash<QString, AgentRun>> AgentRunsDao::watchOpenRuns() const {
 Stream<std::vector<AgentRunWithTask>> AgentRunsDao::watchOnDay(const QDateTime& day) const {
     // Midnight to the next midnight: 23 or 25 hours on the days the clocks change.
     const QDate date = day.toLocalTime().date();
-    const QDateTime start(date, QTime(0, 0));
-    const QDateTime end(date.addDays(1), QTime(0, 0));
+    const QDateTime start = localMidnight(date);
+    const QDateTime end = localMidnight(date.addDays(1));
     const auto& r = db_.agentRuns();
     const auto& t = db_.tasks();
     Select select = Select(r)

@@ -93,8 +93,7 @@ CalendarSubscriptionsDao::upsertSubscription(const QString& accountId, const QSt
         subscription.enabled = true;
         subscription.createdAt = now;
         subscription.updatedAt = now;
-        c.insert(subscriptions, subscription);
-        return byId(c, subscriptions, id);
+        return withUtcTimes(c.insertReturning(subscriptions, subscription));
     });
 }
 
@@ -102,14 +101,21 @@ QCoro::Task<int> CalendarSubscriptionsDao::updateSyncToken(const QString& id,
                                                            const std::optional<QString>& syncToken,
                                                            bool wasFullSync,
                                                            const QDateTime& syncedAt) const {
+    const QDateTime now = clockNow();
+    return db_.run([this, id, syncToken, wasFullSync, syncedAt, now](SqlConnection& c) {
+        return updateSyncToken(c, id, syncToken, wasFullSync, syncedAt, now);
+    });
+}
+
+int CalendarSubscriptionsDao::updateSyncToken(SqlConnection& c, const QString& id,
+                                              const std::optional<QString>& syncToken, bool wasFullSync,
+                                              const QDateTime& syncedAt, const QDateTime& now) const {
     CalendarSubscriptionsCompanion changes;
     changes.syncToken = syncToken;
-    changes.updatedAt = clockNow();
+    changes.updatedAt = now;
     if (wasFullSync) changes.lastFullSyncAt = syncedAt;
-    return db_.run([this, id, changes](SqlConnection& c) {
-        const auto& subscriptions = db_.calendarSubscriptions();
-        return c.update(subscriptions, changes, subscriptions.id == id);
-    });
+    const auto& subscriptions = db_.calendarSubscriptions();
+    return c.update(subscriptions, changes, subscriptions.id == id);
 }
 
 QCoro::Task<int> CalendarSubscriptionsDao::setOptionalAttendanceDefault(const QString& id,

@@ -1,7 +1,7 @@
 #include "app/core/database/daos/day_reflections_dao.h"
 
 #include "app/core/database/app_database.h"
-#include "app/core/database/daos/local_day.h"
+#include "app/core/time/local_day.h"
 
 namespace orvel {
 

@@ -118,8 +118,7 @@ MeetingRecordingsDao::startSession(const QString& meetingId,
         session.startedAt = now;
         session.createdAt = now;
         session.updatedAt = now;
-        c.insert(recordings, session);
-        return readBack(c, recordings, id);
+        return c.insertReturning(recordings, session);
     });
 }
 

@@ -177,66 +177,102 @@ MeetingsDao::getMeetingCopiesByICalUid(const std::optional<QString>& iCalUid) co
 
 // ---- Calendar mirrors ---------------------------------------------------------------------------
 
+namespace {
+void requireMirrorKeys(const MeetingsCompanion& mirror) {
+    if (!mirror.calendarSubscriptionId.value() || !mirror.externalId.value())
+        throw ArgumentError(
+            QStringLiteral("Google mirror meetings require calendarSubscriptionId and externalId."));
+}
+} // namespace
+
+qint64 MeetingsDao::upsertGoogleMirror(SqlConnection& c, const MeetingsCompanion& mirror,
+                                       const QDateTime& now) const {
+    requireMirrorKeys(mirror);
+    const auto& meetings = db_.meetings();
+    const auto existing =
+        c.select(meetings)
+            .where(meetings.calendarSubscriptionId == *mirror.calendarSubscriptionId.value() &&
+                   meetings.externalId == *mirror.externalId.value())
+            .getSingleOrNull();
+    if (!existing) return c.insert(meetings, normalizeMeetingWrite(mirror));
+    MeetingsCompanion changes = mirror;
+    changes.id = existing->id;
+    changes.updatedAt = now;
+    return c.update(meetings, normalizeMeetingWrite(std::move(changes)), meetings.id == existing->id);
+}
+
 QCoro::Task<qint64> MeetingsDao::upsertGoogleMirror(const MeetingsCompanion& mirror) const {
-    const auto& subscriptionId = mirror.calendarSubscriptionId.value();
-    const auto& externalId = mirror.externalId.value();
-    if (!subscriptionId || !externalId)
-        return failWith<qint64>(ArgumentError(
-            QStringLiteral("Google mirror meetings require calendarSubscriptionId and externalId.")));
+    try {
+        requireMirrorKeys(mirror);
+    } catch (const ArgumentError& error) {
+        return failWith<qint64>(error);
+    }
     const QDateTime now = clockNow();
     // The lookup and the write run as one job on the one connection, so nothing slips in between.
-    return db_.run([this, mirror, now](SqlConnection& c) -> qint64 {
-        const auto& meetings = db_.meetings();
-        const auto existing =
-            c.select(meetings)
-                .where(meetings.calendarSubscriptionId == *mirror.calendarSubscriptionId.value() &&
-                       meetings.externalId == *mirror.externalId.value())
-                .getSingleOrNull();
-        if (!existing) return c.insert(meetings, normalizeMeetingWrite(mirror));
-        MeetingsCompanion changes = mirror;
-        changes.id = existing->id;
-        changes.updatedAt = now;
-        return c.update(meetings, normalizeMeetingWrite(std::move(changes)), meetings.id == existing->id);
-    });
+    return db_.run([this, mirror, now](SqlConnection& c) { return upsertGoogleMirror(c, mirror, now); });
+}
+
+std::optional<QString> MeetingsDao::findGoogleMirrorId(SqlConnection& c, const QString& subscriptionId,
+                                                       const QString& externalId) const {
+    const auto& meetings = db_.meetings();
+    const auto meeting =
+        c.select(meetings)
+            .where(meetings.calendarSubscriptionId == subscriptionId && meetings.externalId == externalId)
+            .getSingleOrNull();
+    if (!meeting) return std::nullopt;
+    return meeting->id;
 }
 
 QCoro::Task<std::optional<QString>> MeetingsDao::findGoogleMirrorId(const QString& subscriptionId,
                                                                     const QString& externalId) const {
-    return db_.run([this, subscriptionId, externalId](SqlConnection& c) -> std::optional<QString> {
-        const auto& meetings = db_.meetings();
-        const auto meeting =
-            c.select(meetings)
-                .where(meetings.calendarSubscriptionId == subscriptionId && meetings.externalId == externalId)
-                .getSingleOrNull();
-        if (!meeting) return std::nullopt;
-        return meeting->id;
+    return db_.run([this, subscriptionId, externalId](SqlConnection& c) {
+        return findGoogleMirrorId(c, subscriptionId, externalId);
     });
+}
+
+int MeetingsDao::deleteGoogleMirror(SqlConnection& c, const QString& subscriptionId,
+                                    const QString& externalId) const {
+    const auto& meetings = db_.meetings();
+    return c.deleteWhere(meetings, meetings.calendarSubscriptionId == subscriptionId &&
+                                       meetings.externalId == externalId);
 }
 
 QCoro::Task<int> MeetingsDao::deleteGoogleMirror(const QString& subscriptionId,
                                                  const QString& externalId) const {
     return db_.run([this, subscriptionId, externalId](SqlConnection& c) {
-        const auto& meetings = db_.meetings();
-        return c.deleteWhere(meetings, meetings.calendarSubscriptionId == subscriptionId &&
-                                           meetings.externalId == externalId);
+        return deleteGoogleMirror(c, subscriptionId, externalId);
     });
 }
 
-QCoro::Task<int> MeetingsDao::deleteMirrorsNotIn(const QString& subscriptionId,
-                                                 const QSet<QString>& externalIds) const {
+int MeetingsDao::deleteMirrorsNotIn(SqlConnection& c, const QString& subscriptionId,
+                                    const QSet<QString>& externalIds) const {
     const auto& meetings = db_.meetings();
     Expr where = meetings.calendarSubscriptionId == subscriptionId;
     // NOT IN over an empty list would keep everything; an empty set means the calendar has no events.
     if (!externalIds.isEmpty()) where = where && meetings.externalId.isNotIn(externalIds);
-    return db_.run([this, where](SqlConnection& c) { return c.deleteWhere(db_.meetings(), where); });
+    return c.deleteWhere(meetings, where);
+}
+
+QCoro::Task<int> MeetingsDao::deleteMirrorsNotIn(const QString& subscriptionId,
+                                                 const QSet<QString>& externalIds) const {
+    return db_.run([this, subscriptionId, externalIds](SqlConnection& c) {
+        return deleteMirrorsNotIn(c, subscriptionId, externalIds);
+    });
+}
+
+int MeetingsDao::pruneMirrorsEndingBefore(SqlConnection& c, const QString& subscriptionId,
+                                          const QDateTime& cutoff) const {
+    const auto& meetings = db_.meetings();
+    return c.deleteWhere(meetings, meetings.calendarSubscriptionId == subscriptionId &&
+                                       meetings.recurrence.isNull() &&
+                                       meetings.endTime < MeetingTime::storeTimedInstant(cutoff));
 }
 
 QCoro::Task<int> MeetingsDao::pruneMirrorsEndingBefore(const QString& subscriptionId,
                                                        const QDateTime& cutoff) const {
-    const auto& meetings = db_.meetings();
-    const Expr where = meetings.calendarSubscriptionId == subscriptionId && meetings.recurrence.isNull() &&
-                       meetings.endTime < MeetingTime::storeTimedInstant(cutoff);
-    return db_.run([this, where](SqlConnection& c) { return c.deleteWhere(db_.meetings(), where); });
+    return db_.run([this, subscriptionId, cutoff](SqlConnection& c) {
+        return pruneMirrorsEndingBefore(c, subscriptionId, cutoff);
+    });
 }
 
 // ---- Single-column writes -----------------------------------------------------------------------
@@ -247,6 +283,15 @@ QCoro::Task<int> MeetingsDao::updateMeeting(const QString& meetingId, MeetingsCo
         const auto& meetings = db_.meetings();
         return c.update(meetings, changes, meetings.id == meetingId);
     });
+}
+
+int MeetingsDao::setMeetingProject(SqlConnection& c, const QString& meetingId,
+                                   const std::optional<QString>& projectId, const QDateTime& now) const {
+    MeetingsCompanion changes;
+    changes.projectId = projectId;
+    changes.updatedAt = now;
+    const auto& meetings = db_.meetings();
+    return c.update(meetings, changes, meetings.id == meetingId);
 }
 
 QCoro::Task<int> MeetingsDao::setMeetingProject(const QString& meetingId,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/async/stream.h"
+#include "app/core/database/app_database.h"
 #include "app/core/database/tables/calendar_accounts.h"
 #include "app/core/database/tables/calendar_subscriptions.h"
 #include "app/core/database/tables/meeting_attendances.h"
@@ -16,9 +17,6 @@
 #include <vector>
 
 namespace orvel {
-
-class AppDatabase;
-class SqlConnection;
 
 // A meeting for the schedule: the row (start and end in UTC), its project, and whether its calendar
 // counts its meetings as optional by default (false for a meeting of no calendar). Merging and
@@ -109,6 +107,25 @@ public:
     // Inserts a meeting filed under the project (none: under no project); returns the new rowid.
     QCoro::Task<qint64> insertMeetingWithProject(const MeetingsCompanion& meeting,
                                                  const std::optional<QString>& projectId) const;
+
+    // ---- One transaction across data-access objects ----------------------------------------------
+    // Runs body(connection) on the database worker as one transaction, all of it or none, and resumes
+    // with its result (an exception rolls everything back and is rethrown here). The body calls the
+    // synchronous forms, those taking the SqlConnection, of this and the other data-access objects.
+    template <typename F> auto transaction(F body) const { return db_.transaction(std::move(body)); }
+
+    // ---- Synchronous forms, for transactions (database worker only) -----------------------------
+    // `now` is the replaceable clock's time, read by the caller on the UI thread.
+    qint64 upsertGoogleMirror(SqlConnection& c, const MeetingsCompanion& mirror, const QDateTime& now) const;
+    std::optional<QString> findGoogleMirrorId(SqlConnection& c, const QString& subscriptionId,
+                                              const QString& externalId) const;
+    int deleteGoogleMirror(SqlConnection& c, const QString& subscriptionId, const QString& externalId) const;
+    int deleteMirrorsNotIn(SqlConnection& c, const QString& subscriptionId,
+                           const QSet<QString>& externalIds) const;
+    int pruneMirrorsEndingBefore(SqlConnection& c, const QString& subscriptionId,
+                                 const QDateTime& cutoff) const;
+    int setMeetingProject(SqlConnection& c, const QString& meetingId, const std::optional<QString>& projectId,
+                          const QDateTime& now) const;
 
 private:
     Stream<std::vector<MeetingWithProject>> watchWithProject(Expr where, bool byStart) const;

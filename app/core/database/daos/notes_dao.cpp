@@ -59,12 +59,7 @@ QCoro::Task<Note> NotesDao::createNote(const QString& title, const std::optional
     NotesCompanion note = NotesCompanion::insert(title);
     note.id = genId();
     note.projectId = projectId;
-    return db_.run([notes, note](SqlConnection& c) {
-        c.insert(*notes, note);
-        auto created = c.select(*notes).where(notes->id == *note.id.value()).getSingleOrNull();
-        if (!created) throw DatabaseError(QStringLiteral("The new note could not be read back."));
-        return *created;
-    });
+    return db_.run([notes, note](SqlConnection& c) { return c.insertReturning(*notes, note); });
 }
 
 QCoro::Task<qint64> NotesDao::upsertNote(const NotesCompanion& note) const {

@@ -59,20 +59,28 @@ const ProjectRoutingDecisionsTable& ProjectRoutingDecisionsDao::projectRoutingDe
     return db_.projectRoutingDecisions();
 }
 
+ProjectRoutingDecision ProjectRoutingDecisionsDao::record(SqlConnection& c, RoutedEntityType entityType,
+                                                          const QString& entityId,
+                                                          const std::optional<QString>& projectId,
+                                                          double confidence,
+                                                          ProjectRoutingDisposition disposition) const {
+    const ProjectRoutingDecisionsTable& decisions = db_.projectRoutingDecisions();
+    auto decision = ProjectRoutingDecisionsCompanion::insert(entityType, entityId, confidence,
+                                                             projectRoutingDispositionName(disposition));
+    decision.id = genId();
+    decision.projectId = projectId;
+    return c.transaction([&](SqlConnection&) {
+        acknowledgeLive(c, decisions, entityType, entityId, QDateTime::currentDateTime());
+        return c.insertReturning(decisions, decision);
+    });
+}
+
 QCoro::Task<ProjectRoutingDecision>
 ProjectRoutingDecisionsDao::record(RoutedEntityType entityType, const QString& entityId,
                                    const std::optional<QString>& projectId, double confidence,
                                    ProjectRoutingDisposition disposition) const {
-    const ProjectRoutingDecisionsTable* decisions = &db_.projectRoutingDecisions();
-    const QString id = genId();
-    auto decision = ProjectRoutingDecisionsCompanion::insert(entityType, entityId, confidence,
-                                                             projectRoutingDispositionName(disposition));
-    decision.id = id;
-    decision.projectId = projectId;
-    return db_.transaction([decisions, decision, entityType, entityId, id](SqlConnection& c) {
-        acknowledgeLive(c, *decisions, entityType, entityId, QDateTime::currentDateTime());
-        c.insert(*decisions, decision);
-        return c.select(*decisions).where(decisions->id == id).getSingle();
+    return db_.run([this, entityType, entityId, projectId, confidence, disposition](SqlConnection& c) {
+        return record(c, entityType, entityId, projectId, confidence, disposition);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/async/stream.h"
+#include "app/core/database/app_database.h"
 #include "app/core/database/project_routing_disposition.h"
 #include "app/core/database/tables/meetings.h"
 #include "app/core/database/tables/project_routing_decisions.h"
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace orvel {
-
-class AppDatabase;
 
 // How automatic project routing fared over a period: the decisions made and how many of them the user
 // undid.
@@ -52,6 +51,17 @@ public:
                                                                const QDateTime& end) const;
 
     static constexpr int unroutedMeetingsLimit = 25;
+
+    // ---- One transaction across data-access objects ----------------------------------------------
+    // Runs body(connection) on the database worker as one transaction, all of it or none, and resumes
+    // with its result (an exception rolls everything back and is rethrown here). The body calls the
+    // synchronous forms, those taking the SqlConnection, of this and the other data-access objects.
+    template <typename F> auto transaction(F body) const { return db_.transaction(std::move(body)); }
+
+    // ---- Synchronous forms, for transactions (database worker only) -----------------------------
+    ProjectRoutingDecision record(SqlConnection& c, RoutedEntityType entityType, const QString& entityId,
+                                  const std::optional<QString>& projectId, double confidence,
+                                  ProjectRoutingDisposition disposition) const;
 
     const ProjectRoutingDecisionsTable& projectRoutingDecisions() const;
 

@@ -1,8 +1,8 @@
 #include "app/core/database/daos/sent_nudges_dao.h"
 
 #include "app/core/database/app_database.h"
-#include "app/core/database/daos/local_day.h"
 #include "app/core/database/tables/sent_nudges.h"
+#include "app/core/time/local_day.h"
 
 namespace orvel {
 

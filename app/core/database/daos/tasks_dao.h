@@ -171,14 +171,23 @@ public:
     // Ends the task's series; its occurrences stay, without a series.
     QCoro::Task<void> stopRepeating(const QString& taskId) const;
 
-    // ---- Synchronous forms, for other operations' transactions (database worker only) -------------
+    // ---- One transaction across data-access objects ----------------------------------------------
+    // Runs body(connection) on the database worker as one transaction, all of it or none, and resumes
+    // with its result (an exception rolls everything back and is rethrown here). The body calls the
+    // synchronous forms, those taking the SqlConnection, of this and the other data-access objects.
+    template <typename F> auto transaction(F body) const { return db_.transaction(std::move(body)); }
+
+    // ---- Synchronous forms, for transactions (database worker only) -----------------------------
     // `now` is the replaceable clock's time, read by the caller on the UI thread.
+    qint64 insertTask(SqlConnection& c, const TasksCompanion& task) const;
+    qint64 insertTaskLink(SqlConnection& c, const TaskLinksCompanion& link) const;
+    bool updateTask(SqlConnection& c, const TasksCompanion& task) const;
     void setDone(SqlConnection& c, const QString& id, bool done, const QDateTime& now) const;
     void setWaiting(SqlConnection& c, const QString& id, WaitingOnKind kind, const QString& waitingOn,
                     const WaitingOptions& options, const QDateTime& now) const;
     void stopWaiting(SqlConnection& c, const QString& id, bool closeAgentRun, const QDateTime& now) const;
 
-    // The local midnight of the calendar day of d.
+    // The local day of d: the first instant of its local date (localDayOf).
     static QDateTime dayOf(const QDateTime& d);
 
 private:

@@ -2,6 +2,7 @@
 
 #include "app/core/database/app_database.h"
 #include "app/core/state/clock.h"
+#include "app/core/time/local_day.h"
 
 #include <QSet>
 #include <QTimer>
@@ -221,7 +222,7 @@ Stream<std::vector<TimeEntry>> TimeEntriesDao::watchOverlappingRange(const QDate
 Stream<std::vector<TimeEntryWithTaskAndProject>>
 TimeEntriesDao::watchForDayWithTaskAndProject(const QDateTime& day) const {
     // A fixed 24 hours, also on the days the clocks change.
-    const QDateTime start(day.date(), QTime(0, 0));
+    const QDateTime start = localDayOf(day);
     return watchInRangeWithTaskAndProject(start, start.addSecs(24 * 60 * 60));
 }
 

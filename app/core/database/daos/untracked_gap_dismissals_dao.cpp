@@ -1,8 +1,8 @@
 #include "app/core/database/daos/untracked_gap_dismissals_dao.h"
 
 #include "app/core/database/app_database.h"
-#include "app/core/database/daos/local_day.h"
 #include "app/core/database/tables/untracked_gap_dismissals.h"
+#include "app/core/time/local_day.h"
 
 namespace orvel {
 

@@ -3,6 +3,7 @@
 #include "app/core/database/app_database.h"
 #include "app/core/database/argument_error.h"
 #include "app/core/state/clock.h"
+#include "app/core/time/local_day.h"
 #include "app/core/time/work_duration.h"
 
 namespace orvel {
@@ -12,11 +13,6 @@ WorkSessionsDao& AppDatabase::workSessionsDao() const {
 }
 
 namespace {
-// The local midnight of the value's own calendar date.
-QDateTime midnightOf(const QDateTime& day) {
-    return QDateTime(day.date(), QTime(0, 0));
-}
-
 qint64 roundedSecondsBetween(const QDateTime& start, const QDateTime& end) {
     return roundSecondsToQuarterHour(start.msecsTo(end) / 1000);
 }
@@ -31,7 +27,7 @@ const WorkSessionsTable& WorkSessionsDao::workSessions() const {
 QCoro::Task<QString> WorkSessionsDao::startWork() const {
     const WorkSessionsTable* sessions = &db_.workSessions();
     const QDateTime now = clockNow();
-    const QDateTime today = midnightOf(now.toLocalTime());
+    const QDateTime today = localDayOf(now);
     return db_.transaction([sessions, now, today](SqlConnection& c) {
         const auto open = c.select(*sessions)
                               .where(sessions->date == today && sessions->endedAt.isNull())
@@ -73,7 +69,7 @@ QCoro::Task<void> WorkSessionsDao::updateTimes(const QString& id, const QDateTim
         if (endedAt && *endedAt <= startedAt)
             throw ArgumentError(QStringLiteral("Stop time must be after the start time."));
         WorkSessionsCompanion change;
-        change.date = midnightOf(startedAt.toLocalTime());
+        change.date = localDayOf(startedAt);
         change.startedAt = startedAt;
         change.endedAt = endedAt;
         change.roundedDurationSeconds =
@@ -90,7 +86,7 @@ QCoro::Task<int> WorkSessionsDao::deleteSession(const QString& id) const {
 
 Stream<std::optional<WorkSession>> WorkSessionsDao::watchForDayIncludingActive(const QDateTime& day) const {
     const WorkSessionsTable* sessions = &db_.workSessions();
-    const QDateTime start = midnightOf(day);
+    const QDateTime start = localDayOf(day);
     const QDateTime end = start.addSecs(24 * 60 * 60);
     return db_.watch([sessions, start, end](SqlConnection& c) {
         return c.select(*sessions)
@@ -115,8 +111,8 @@ Stream<std::vector<WorkSession>> WorkSessionsDao::watchOverlappingRange(const QD
 Stream<std::vector<WorkSession>> WorkSessionsDao::watchInRange(const QDateTime& from,
                                                                const QDateTime& to) const {
     const WorkSessionsTable* sessions = &db_.workSessions();
-    const QDateTime start = midnightOf(from);
-    const QDateTime end = midnightOf(to);
+    const QDateTime start = localDayOf(from);
+    const QDateTime end = localDayOf(to);
     return db_.watch([sessions, start, end](SqlConnection& c) {
         return c.select(*sessions)
             .where(sessions->date >= start && sessions->date < end)

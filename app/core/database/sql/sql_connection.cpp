@@ -91,17 +91,19 @@ SqlConnection::~SqlConnection() {
     close();
 }
 
-void SqlConnection::open(const QString& path) {
+void SqlConnection::open(const QString& path, OpenMode mode) {
     close();
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const int access =
+        mode == OpenMode::readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, access | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const QString message =
             db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(rc));
         const int code = db ? sqlite3_extended_errcode(db) : rc;
+        const int systemError = db ? sqlite3_system_errno(db) : 0;
         sqlite3_close_v2(db);
-        throw SqlError(code, QStringLiteral("Could not open %1: %2").arg(path, message));
+        throw SqlError(code, QStringLiteral("Could not open %1: %2").arg(path, message), {}, systemError);
     }
     db_ = db;
     path_ = path;
@@ -115,6 +117,8 @@ void SqlConnection::open(const QString& path) {
         // delete triggers that keep the full-text tables in step.
         execute(QStringLiteral("PRAGMA foreign_keys = ON"));
         execute(QStringLiteral("PRAGMA recursive_triggers = ON"));
+        // Views and triggers of a file from elsewhere must not call functions with side effects.
+        if (mode == OpenMode::readOnly) execute(QStringLiteral("PRAGMA trusted_schema = OFF"));
     } catch (...) {
         close();
         throw;
@@ -143,7 +147,7 @@ void SqlConnection::fail(int rc, const QString& sql) {
     const int code = db_ ? sqlite3_extended_errcode(db_) : rc;
     const QString message =
         db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QString::fromUtf8(sqlite3_errstr(rc));
-    throw SqlError(code ? code : rc, message, sql);
+    throw SqlError(code ? code : rc, message, sql, db_ ? sqlite3_system_errno(db_) : 0);
 }
 
 SqlConnection::Statement& SqlConnection::prepare(const QString& sql) {

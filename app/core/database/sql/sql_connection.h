@@ -36,8 +36,11 @@ public:
     SqlConnection(const SqlConnection&) = delete;
     SqlConnection& operator=(const SqlConnection&) = delete;
 
-    // Opens (creating it if needed) the file, with foreign keys and recursive triggers on.
-    void open(const QString& path);
+    enum class OpenMode { readWrite, readOnly };
+    // Opens (creating it if needed) the file, with foreign keys and recursive triggers on. Read-only opens
+    // an existing file only and refuses every write; it also trusts nothing in the file's schema
+    // (trusted_schema off), for inspecting a copy that is not the live database.
+    void open(const QString& path, OpenMode mode = OpenMode::readWrite);
     void close();
     bool isOpen() const { return db_ != nullptr; }
     const QString& path() const { return path_; }

@@ -233,6 +233,11 @@ engine::Completion<bool> SqlDatabase::startClose() {
     return done;
 }
 
+QCoro::Task<void> SqlDatabase::open() {
+    // Every job opens the file first; an empty one does nothing else.
+    return submit([](SqlConnection&) {});
+}
+
 QCoro::Task<void> SqlDatabase::close() {
     const engine::Completion<bool> done = startClose();
     co_await done;

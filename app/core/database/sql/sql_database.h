@@ -53,6 +53,10 @@ public:
     // transaction that rolled back.
     template <typename F> auto watch(F f) -> Stream<std::invoke_result_t<F&, SqlConnection&>>;
 
+    // Opens the file now (bringing its schema up to date) instead of at the first statement; fails as
+    // that open would. Opening an open database does nothing.
+    QCoro::Task<void> open();
+
     // Closes the connection after the statements already asked for, and ends every live query.
     // Safe to call twice; statements asked for afterwards fail with DatabaseClosedError.
     QCoro::Task<void> close();

@@ -10,8 +10,8 @@ QString describe(int extendedCode, const QString& sqliteMessage, const QString& 
 }
 } // namespace
 
-SqlError::SqlError(int extendedCode, const QString& sqliteMessage, const QString& statement)
+SqlError::SqlError(int extendedCode, const QString& sqliteMessage, const QString& statement, int systemError)
     : DatabaseError(describe(extendedCode, sqliteMessage, statement)), extendedCode_(extendedCode),
-      sqliteMessage_(sqliteMessage), statement_(statement) {}
+      systemError_(systemError), sqliteMessage_(sqliteMessage), statement_(statement) {}
 
 } // namespace orvel

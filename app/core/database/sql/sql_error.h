@@ -20,14 +20,18 @@ private:
 // SQLITE_CONSTRAINT and SQLITE_CONSTRAINT_FOREIGNKEY) and the statement that failed.
 class SqlError : public DatabaseError {
 public:
-    SqlError(int extendedCode, const QString& sqliteMessage, const QString& statement = {});
+    SqlError(int extendedCode, const QString& sqliteMessage, const QString& statement = {},
+             int systemError = 0);
     int code() const { return extendedCode_ & 0xff; }
     int extendedCode() const { return extendedCode_; }
+    // The operating system's error number behind a failed file operation (EACCES, say), or 0.
+    int systemError() const { return systemError_; }
     const QString& sqliteMessage() const { return sqliteMessage_; }
     const QString& statement() const { return statement_; }
 
 private:
     int extendedCode_;
+    int systemError_;
     QString sqliteMessage_;
     QString statement_;
 };

@@ -1,5 +1,7 @@
 #include "app/core/database/sql/sql_value.h"
 
+#include "app/core/database/sql/sql_error.h"
+
 namespace orvel {
 
 qint64 toUnixSeconds(const QDateTime& value) {
@@ -12,7 +14,9 @@ QDateTime fromUnixSeconds(qint64 seconds) {
 }
 
 SqlValue::SqlValue(const QDateTime& v) {
-    if (v.isValid()) value_ = toUnixSeconds(v);
+    if (!v.isValid())
+        throw InvalidDataError(QStringLiteral("An invalid date-time cannot be bound to a statement."));
+    value_ = toUnixSeconds(v);
 }
 
 qint64 SqlValue::toInteger() const {

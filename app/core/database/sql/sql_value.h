@@ -40,7 +40,8 @@ public:
     SqlValue(const char* v) : value_(QString::fromUtf8(v)) {}
     SqlValue(QStringView v) : value_(v.toString()) {}
     SqlValue(const QByteArray& v) : value_(v) {}
-    // An invalid date-time is stored as NULL.
+    // An invalid date-time (a local time the clocks skip, say) raises InvalidDataError: it never turns
+    // into NULL without a word. Column comparisons and companion writes check first, naming the column.
     SqlValue(const QDateTime& v);
     template <typename T>
     requires HasSqlValueOf<T> SqlValue(const T& v) : SqlValue(sqlValueOf(v)) {}

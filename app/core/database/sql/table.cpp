@@ -87,14 +87,17 @@ bool ColumnDef::isRequired() const {
 
 ColumnDef&& ColumnDef::defaultsTo(const QString& text) && {
     sqlDefault = textLiteral(text);
+    sqlDefaultValue = text;
     return std::move(*this);
 }
 ColumnDef&& ColumnDef::defaultsTo(int number) && {
     sqlDefault = QString::number(number);
+    sqlDefaultValue = number;
     return std::move(*this);
 }
 ColumnDef&& ColumnDef::defaultsTo(bool flag) && {
     sqlDefault = flag ? QStringLiteral("1") : QStringLiteral("0");
+    sqlDefaultValue = flag;
     return std::move(*this);
 }
 ColumnDef&& ColumnDef::references(const QString& target) && {
@@ -314,6 +317,27 @@ std::vector<std::pair<QString, SqlValue>> companionColumns(const TableSchema& sc
     return out;
 }
 
+bool rowEquals(const TableSchema& schema, const void* row, const void* other) {
+    for (const auto& column : schema.columns) {
+        const Cell a = column.access.rowGet(row);
+        const Cell b = column.access.rowGet(other);
+        // QDateTime's own equality compares instants only; a UTC and a local value of one instant differ.
+        const auto* at = std::get_if<QDateTime>(&a);
+        const auto* bt = std::get_if<QDateTime>(&b);
+        if (at && bt) {
+            if (!(*at == *bt) || at->timeSpec() != bt->timeSpec()) return false;
+        } else if (!(a == b)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void applySqlDefaults(const TableSchema& schema, void* row) {
+    for (const auto& column : schema.columns)
+        if (column.sqlDefault) column.access.rowSet(row, sqlToCell(column, column.sqlDefaultValue));
+}
+
 ColumnCells rowCells(const TableSchema& schema, const void* row) {
     ColumnCells cells(schema.columns.size());
     for (size_t i = 0; i < schema.columns.size(); ++i) {
@@ -334,6 +358,11 @@ void validateCells(const TableSchema& schema, const ColumnCells& cells, bool isI
                                 QStringLiteral(
                                     ": This column is not nullable and doesn't have a default value. "
                                     "Null fields thus can't be inserted.");
+            if (const auto* time = std::get_if<QDateTime>(&*cells[i]); time && !time->isValid())
+                failures << QStringLiteral("• ") + c.field +
+                                QStringLiteral(
+                                    ": This date-time is not valid, so it can't be stored in %1.%2.")
+                                    .arg(schema.name, c.name);
         } else if (isInserting && c.isRequired()) {
             failures << QStringLiteral("• ") + c.field +
                             QStringLiteral(": This value was required, but isn't present");
@@ -353,6 +382,10 @@ ColumnRef::ColumnRef(const TableBase* table, const char* name)
 
 const ColumnDef& ColumnRef::def() const {
     return table_->schema().columns[size_t(index_)];
+}
+void ColumnRef::refuseInvalidDateTime() const {
+    throw InvalidDataError(QStringLiteral("An invalid date-time cannot be compared with %1.%2.")
+                               .arg(table_->actualTableName(), name()));
 }
 QString ColumnRef::qualifiedName() const {
     return table_->qualifiedColumn(index_);

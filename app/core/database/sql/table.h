@@ -91,6 +91,7 @@ struct ColumnDef {
     ColumnKind kind = ColumnKind::text;
     bool nullable = false;
     std::optional<QString> sqlDefault; // an SQL literal
+    SqlValue sqlDefaultValue;          // the same default as a value (NULL without one)
     QString constraint;                // built-in constraints after the nullability, or the custom text
     bool customConstraint = false;     // the custom text replaces the nullability keyword
     ClientDefault clientDefault = ClientDefault::none;
@@ -256,6 +257,11 @@ ColumnCells rowCells(const TableSchema& schema, const void* row);
 // unless the enum falls back.
 SqlValue cellToSql(const ColumnDef& column, const Cell& cell);
 Cell sqlToCell(const ColumnDef& column, const SqlValue& value);
+// Field by field, date-times equal only at the same instant in the same kind of zone (UTC or local).
+bool rowEquals(const TableSchema& schema, const void* row, const void* other);
+// Sets every field of the row whose column has an SQL default to that default, as a fresh row would
+// read it; other fields keep their values.
+void applySqlDefaults(const TableSchema& schema, void* row);
 // Refuses cells that cannot be written, with the invalid-data message naming every failing field.
 void validateCells(const TableSchema& schema, const ColumnCells& cells, bool isInserting,
                    const ColumnValue<qint64>* rowid = nullptr);
@@ -289,6 +295,9 @@ public:
     Expr as(const QString& name) const { return expr().as(name); }
 
 protected:
+    // Raises InvalidDataError naming the column: an invalid date-time is never compared as NULL.
+    [[noreturn]] void refuseInvalidDateTime() const;
+
     const TableBase* table_;
     int index_;
 };
@@ -300,12 +309,12 @@ public:
     using ValueType = T;
     using ColumnRef::ColumnRef;
 
-    Expr operator==(const T& v) const { return expr().eq(SqlValue(v)); }
-    Expr operator!=(const T& v) const { return expr().ne(SqlValue(v)); }
-    Expr operator<(const T& v) const { return expr().lt(SqlValue(v)); }
-    Expr operator<=(const T& v) const { return expr().le(SqlValue(v)); }
-    Expr operator>(const T& v) const { return expr().gt(SqlValue(v)); }
-    Expr operator>=(const T& v) const { return expr().ge(SqlValue(v)); }
+    Expr operator==(const T& v) const { return expr().eq(bound(v)); }
+    Expr operator!=(const T& v) const { return expr().ne(bound(v)); }
+    Expr operator<(const T& v) const { return expr().lt(bound(v)); }
+    Expr operator<=(const T& v) const { return expr().le(bound(v)); }
+    Expr operator>(const T& v) const { return expr().gt(bound(v)); }
+    Expr operator>=(const T& v) const { return expr().ge(bound(v)); }
     Expr operator==(const ColumnRef& other) const {
         return expr().compare(QStringLiteral("="), other.expr());
     }
@@ -321,10 +330,15 @@ public:
     Expr isNotIn(std::initializer_list<T> values) const { return expr().isNotIn(argsOf(values)); }
 
 private:
-    template <typename Range> static SqlArgs argsOf(const Range& values) {
+    SqlValue bound(const T& v) const {
+        if constexpr (std::is_same_v<T, QDateTime>)
+            if (!v.isValid()) refuseInvalidDateTime();
+        return SqlValue(v);
+    }
+    template <typename Range> SqlArgs argsOf(const Range& values) const {
         SqlArgs args;
         for (const auto& v : values)
-            args.emplace_back(SqlValue(T(v)));
+            args.emplace_back(bound(T(v)));
         return args;
     }
 };
@@ -427,7 +441,7 @@ TableSchema makeTableSchema(QString name, QString rowName, QString companionName
 
 // Declares the shared operations of a row record inside its struct.
 #define ORVEL_ROW_RECORD(Row)                                                                                \
-    bool operator==(const Row&) const = default;                                                             \
+    bool operator==(const Row& other) const;                                                                 \
     QString toString() const;                                                                                \
     QJsonObject toJson() const
 
@@ -440,6 +454,9 @@ TableSchema makeTableSchema(QString name, QString rowName, QString companionName
 
 // Defines them, in the table's .cpp, from the table description's schema.
 #define ORVEL_DEFINE_ROW_RECORD(Row, TableT)                                                                 \
+    bool Row::operator==(const Row& other) const {                                                           \
+        return ::orvel::rowEquals(TableT::tableSchema(), this, &other);                                      \
+    }                                                                                                        \
     QString Row::toString() const {                                                                          \
         return ::orvel::rowText(TableT::tableSchema(), this);                                                \
     }                                                                                                        \

@@ -430,3 +430,26 @@ TEST(Records, ABatchWritesAllOrNothing) {
     });
     EXPECT_EQ(f.count(QStringLiteral("day_plan_dismissals")), 2);
 }
+
+TEST(Records, RowDateTimesAreEqualOnlyAtOneInstantInOneKindOfZone) {
+    Task local;
+    local.id = QStringLiteral("t1");
+    local.title = QStringLiteral("Plan");
+    local.createdAt = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+    local.updatedAt = local.createdAt;
+    local.dueDate = local.createdAt;
+
+    Task same = local;
+    EXPECT_EQ(same, local);
+    same.createdAt = local.createdAt.addSecs(1);
+    EXPECT_NE(same, local) << "another instant";
+
+    Task utc = local;
+    utc.createdAt = local.createdAt.toUTC();
+    EXPECT_NE(utc, local) << "the same instant in UTC";
+    utc = local;
+    utc.dueDate = local.dueDate->toUTC();
+    EXPECT_NE(utc, local) << "an optional date-time likewise";
+    utc.dueDate = std::nullopt;
+    EXPECT_NE(utc, local);
+}

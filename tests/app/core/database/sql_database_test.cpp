@@ -3,11 +3,13 @@
 #include "app/core/database/tables/tags.h"
 #include "app/core/database/tables/tasks.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/scoped_time_zone.h"
 
 #include <QFile>
 #include <QSemaphore>
 #include <QThread>
 #include <atomic>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -223,4 +225,88 @@ TEST(SqlDatabase, Statements_BindValuesAndNeverSplice) {
     EXPECT_THROW(f.run([](SqlConnection& c) { c.execute(QStringLiteral("SELECT 1; DROP TABLE tasks")); }),
                  SqlError);
     EXPECT_EQ(f.count(QStringLiteral("tasks")), 1);
+}
+
+TEST(SqlDatabase, InvalidDateTimes_AreRefusedNamingTheColumnAndNothingIsWritten) {
+    test::ScopedTimeZone zone("America/Havana");
+    // The clocks skip midnight on 9 March 2025 in Havana.
+    const QDateTime skipped(QDate(2025, 3, 9), QTime(0, 0));
+    ASSERT_FALSE(skipped.isValid());
+    DatabaseFixture f;
+    const TasksTable& t = f.db->tasks();
+    auto stored = TasksCompanion::insert(QStringLiteral("Pay rent"));
+    stored.id = QStringLiteral("rent");
+    f.run([&](SqlConnection& c) { c.insert(t, stored); });
+
+    const struct {
+        const char* name;
+        std::function<void(SqlConnection&)> run;
+        const char* column;
+    } cases[] = {
+        {"insert",
+         [&](SqlConnection& c) {
+             auto task = TasksCompanion::insert(QStringLiteral("Call"));
+             task.dueDate = skipped;
+             c.insert(t, task);
+         },
+         "tasks.due_date"},
+        {"update",
+         [&](SqlConnection& c) {
+             TasksCompanion change;
+             change.scheduledDate = skipped;
+             c.update(t, change, t.id == QStringLiteral("rent"));
+         },
+         "tasks.scheduled_date"},
+        {"comparison", [&](SqlConnection& c) { c.select(t).where(t.dueDate < skipped).get(); },
+         "tasks.due_date"},
+        {"list", [&](SqlConnection& c) { c.select(t).where(t.completedAt.isIn({skipped})).get(); },
+         "tasks.completed_at"},
+        {"hand-written statement",
+         [&](SqlConnection& c) {
+             c.query(QStringLiteral("SELECT id FROM tasks WHERE due_date < ?"), {skipped});
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        try {
+            f.run(c.run);
+            ADD_FAILURE() << c.name << ": accepted";
+        } catch (const InvalidDataError& e) {
+            if (c.column) {
+                EXPECT_TRUE(e.message().contains(QString::fromLatin1(c.column)))
+                    << c.name << ": " << e.what();
+            }
+        }
+    }
+    EXPECT_EQ(f.count(QStringLiteral("tasks")), 1);
+    EXPECT_EQ(f.count(QStringLiteral("tasks"), QStringLiteral("scheduled_date IS NULL AND due_date IS NULL")),
+              1);
+}
+
+TEST(SqlDatabase, ReadOnlyOpen_RefusesWritesAndAMissingFileAndDistrustsTheSchema) {
+    QTemporaryDir dir{test::scratchTemplate()};
+    const QString path = dir.filePath(QStringLiteral("copy.sqlite"));
+    SqlConnection reader;
+    EXPECT_EQ(test::sqliteErrorOf([&] { reader.open(path, SqlConnection::OpenMode::readOnly); }) & 0xff,
+              SQLITE_CANTOPEN);
+    EXPECT_FALSE(QFile::exists(path)) << "a missing file is not created";
+
+    {
+        SqlConnection writer;
+        writer.open(path);
+        writer.execute(QStringLiteral("CREATE TABLE t (x INTEGER)"));
+        writer.execute(QStringLiteral("INSERT INTO t VALUES (1)"));
+    }
+    const auto bytes = [&] {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes();
+    reader.open(path, SqlConnection::OpenMode::readOnly);
+    EXPECT_EQ(reader.querySingle(QStringLiteral("SELECT COUNT(*) AS n FROM t")).integer(u"n"), 1);
+    EXPECT_EQ(reader.querySingle(QStringLiteral("PRAGMA trusted_schema")).at(0).toInteger(), 0);
+    EXPECT_EQ(test::sqliteErrorOf([&] { reader.execute(QStringLiteral("INSERT INTO t VALUES (2)")); }) & 0xff,
+              SQLITE_READONLY);
+    reader.close();
+    EXPECT_EQ(bytes(), before);
 }

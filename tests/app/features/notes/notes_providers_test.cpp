@@ -144,6 +144,9 @@ TEST(NotesProviders, SearchKeepsToTheViewAndFiltersAndFollowsChanges) {
     EXPECT_TRUE(f.shows(narrowed, {})) << f.titles(narrowed).join(", ").toStdString();
     test::await(f.dao->deleteNote("plan-one"));
     EXPECT_TRUE(f.shows(active, {}));
+    // Every search the deletion started has settled before the database goes.
+    EXPECT_TRUE(f.shows(inArchive, {"Plan two", "Old plan"}, true));
+    EXPECT_TRUE(f.shows(narrowed, {}));
 }
 
 TEST(NotesProviders, ASearchTheEngineRefusesIsAnEmptyList) {

@@ -1,5 +1,6 @@
 #include "app/core/database/daos/calendar_accounts_dao.h"
 #include "app/core/database/daos/github_connections_dao.h"
+#include "app/features/ai_assist/ai_assist_settings.h"
 #include "app/features/backup/backup_feature.h"
 #include "app/features/backup/backup_sync_controller.h"
 #include "app/features/mcp_server/mcp_server_controller.h"
@@ -160,7 +161,7 @@ TEST(SettingsSheet, TheAiAssistDotFollowsTheSettingsRow) {
     EXPECT_EQ(markOf(*sheet.rail(), "aiAssist"), "none") << "no dot while the row is loading";
     ASSERT_TRUE(test::waitUntil([&] { return markOf(*sheet.rail(), "aiAssist") == "#ff6d9755"; }))
         << "the master switch is on by default";
-    test::await(store.dao().setAiAssistEnabled(false));
+    test::await(setAiAssistEnabled(store.dao(), false));
     ASSERT_TRUE(test::waitUntil([&] { return markOf(*sheet.rail(), "aiAssist") == "none"; }));
     EXPECT_EQ(markOf(*sheet.rail(), "calendars"), "none");
 }

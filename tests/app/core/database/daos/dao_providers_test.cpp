@@ -1,10 +1,19 @@
 #include "app/core/database/database_provider.h"
+#include "app/core/database/tables/settings.h"
 #include "tests/support/test_support.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace orvel;
+
+namespace {
+SettingsCompanion quietNudges() {
+    SettingsCompanion changes;
+    changes.nudgesQuiet = true;
+    return changes;
+}
+} // namespace
 
 TEST(DaoProviders, EachGivesTheObjectOfTheCurrentDatabaseUntilTheDatabaseIsReplaced) {
     QTemporaryDir dir;
@@ -34,7 +43,7 @@ TEST(DaoProviders, EachGivesTheObjectOfTheCurrentDatabaseUntilTheDatabaseIsRepla
     EXPECT_FALSE(second->isClosed());
     // The old data-access object still held here keeps its database alive, closed: it fails cleanly.
     EXPECT_TRUE(first.lock()->isClosed());
-    EXPECT_THROW(test::await(settings->setNudgesQuiet(true)), DatabaseClosedError);
+    EXPECT_THROW(test::await(settings->update(quietNudges())), DatabaseClosedError);
 }
 
 TEST(DaoProviders, SettingsFollowTheStoredRowAndResubscribeToANewDatabase) {
@@ -47,7 +56,7 @@ TEST(DaoProviders, SettingsFollowTheStoredRowAndResubscribeToANewDatabase) {
     EXPECT_FALSE(current().value().nudgesQuiet) << "the defaults while no row exists";
     EXPECT_EQ(current().value().businessDayStartHour, 8);
 
-    test::await(container.read(settingsDaoProvider)->setNudgesQuiet(true));
+    test::await(container.read(settingsDaoProvider)->update(quietNudges()));
     ASSERT_TRUE(test::waitUntil([&] { return current().value().nudgesQuiet; }));
 
     std::weak_ptr<AppDatabase> old = container.read(appDatabaseProvider);

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "app/core/database/daos/settings_dao.h"
+
+#include <QDateTime>
+#include <QString>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace orvel {
+
+// The agent server's settings. Each writer stores only its own columns (see SettingsDao).
+QCoro::Task<void> setMcpServerEnabled(const SettingsDao& settings, bool enabled);
+QCoro::Task<void> setMcpAllowWrites(const SettingsDao& settings, bool enabled);
+
+} // namespace orvel
