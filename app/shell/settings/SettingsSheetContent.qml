@@ -16,6 +16,10 @@ RowLayout {
         id: sheetModel
     }
 
+    SnackBarMessenger {
+        id: paneMessenger
+    }
+
     SettingsRail {
         model: sheetModel
         Layout.fillHeight: true
@@ -93,32 +97,41 @@ RowLayout {
             }
         }
 
-        ScrollView {
-            id: body
-
-            objectName: "settings-pane-" + sheetModel.selected
+        // The pane, with the snack bars its actions show over it.
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            contentWidth: availableWidth
-            clip: true
 
-            Loader {
-                width: body.availableWidth
-                // Only the selected category's pane exists.
-                sourceComponent: {
-                    switch (sheetModel.selected) {
-                    case "general": return generalPane
-                    case "calendars": return calendarsPane
-                    case "meetings": return meetingsPane
-                    case "nudges": return nudgesPane
-                    case "quickCapture": return quickCapturePane
-                    case "sourceControl": return sourceControlPane
-                    case "aiAssist": return aiAssistPane
-                    case "agents": return agentsPane
-                    case "backup": return backupPane
+            ScrollView {
+                id: body
+
+                objectName: "settings-pane-" + sheetModel.selected
+                anchors.fill: parent
+                contentWidth: availableWidth
+                clip: true
+
+                Loader {
+                    width: body.availableWidth
+                    // Only the selected category's pane exists.
+                    sourceComponent: {
+                        switch (sheetModel.selected) {
+                        case "general": return generalPane
+                        case "calendars": return calendarsPane
+                        case "meetings": return meetingsPane
+                        case "nudges": return nudgesPane
+                        case "quickCapture": return quickCapturePane
+                        case "sourceControl": return sourceControlPane
+                        case "aiAssist": return aiAssistPane
+                        case "agents": return agentsPane
+                        case "backup": return backupPane
+                        }
+                        return null
                     }
-                    return null
                 }
+            }
+
+            SnackBarHost {
+                messenger: paneMessenger
             }
         }
     }
@@ -130,7 +143,7 @@ RowLayout {
     Component { id: quickCapturePane; PaneFrame { QuickCaptureSettingsSection { Layout.fillWidth: true } } }
     Component { id: sourceControlPane; PaneFrame { GitHubSettingsSection { Layout.fillWidth: true } } }
     Component { id: aiAssistPane; PaneFrame { AiAssistSettingsSection { Layout.fillWidth: true } } }
-    Component { id: agentsPane; PaneFrame { McpServerSettingsSection { Layout.fillWidth: true } } }
+    Component { id: agentsPane; PaneFrame { McpServerSettingsSection { Layout.fillWidth: true; messenger: paneMessenger } } }
     Component { id: backupPane; PaneFrame { BackupSettingsSection { Layout.fillWidth: true } } }
 
     // The padding around a pane's groups.
