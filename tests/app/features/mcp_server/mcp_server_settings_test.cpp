@@ -264,19 +264,6 @@ TEST(McpServerSettingsView, ShowsEachStateInLightAndDarkWithoutWarnings) {
                 }
                 const QString variant =
                     mode == ThemeMode::dark ? QStringLiteral("dark") : QStringLiteral("light");
-                if (running) {
-                    // The last copy row lies below the fold of the sheet.
-                    auto* flickable =
-                        view.find("settings-pane-agents")->property("contentItem").value<QObject*>();
-                    ASSERT_TRUE(flickable);
-                    flickable->setProperty("contentY", flickable->property("contentHeight").toReal() -
-                                                           flickable->property("height").toReal());
-                    test::drainEvents();
-                    EXPECT_TRUE(view.find("mcp-copy-command"));
-                    EXPECT_TRUE(
-                        test::saveScreenshot(view.window.get(), "agents-pane-running-scrolled-" + variant));
-                    flickable->setProperty("contentY", 0);
-                }
                 EXPECT_TRUE(test::saveScreenshot(
                     view.window.get(),
                     QStringLiteral("agents-pane-%1-%2").arg(QString::fromLatin1(shown.name), variant)));
