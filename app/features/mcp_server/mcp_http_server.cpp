@@ -22,7 +22,8 @@ QCoro::Task<HttpResponse> answer(HttpResponse response) {
 HttpResponse jsonResponse(int status, const OrderedJson& body) {
     return HttpResponse{
         .status = status,
-        .headers = {{"content-type", "application/json; charset=utf-8"}},
+        .headers = {{QByteArrayLiteral("content-type"),
+                     QByteArrayLiteral("application/json; charset=utf-8")}},
         .body = body.toJson(),
     };
 }
@@ -99,10 +100,12 @@ QCoro::Task<HttpResponse> McpHttpServer::handle(HttpRequest request) const {
 
     // A web page of another site can reach a loopback port from the user's browser; its requests carry
     // that site's name in Host (DNS rebinding) or Origin.
-    for (const QByteArray& host : request.headerValues("host"))
-        if (!isLoopbackHostHeader(host)) return answer({.status = 403});
-    for (const QByteArray& origin : request.headerValues("origin"))
-        if (!isLoopbackOrigin(origin)) return answer({.status = 403});
+    for (const auto& [field, value] : request.headers) {
+        const bool foreign = field.compare("host", Qt::CaseInsensitive) == 0 ? !isLoopbackHostHeader(value)
+                             : field.compare("origin", Qt::CaseInsensitive) == 0 ? !isLoopbackOrigin(value)
+                                                                                 : false;
+        if (foreign) return answer({.status = 403});
+    }
 
     const std::optional<QByteArray> authorization = request.header("authorization");
     if (!authorization || !authorization->startsWith("Bearer ") ||

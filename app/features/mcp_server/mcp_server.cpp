@@ -28,11 +28,15 @@ QString textForm(const QJsonValue& value) {
     return QString::fromUtf8(OrderedJson(value).toJson());
 }
 
+// Answers are built from literal keys that need no allocation: these run for every request.
+OrderedJson textContent(const QString& text) {
+    return OrderedJson::array({OrderedJson::object(
+        {{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), text}})});
+}
+
 OrderedJson toolError(const QString& text) {
-    return OrderedJson::object({
-        {"content", OrderedJson::array({OrderedJson::object({{"type", "text"}, {"text", text}})})},
-        {"isError", true},
-    });
+    return OrderedJson::object(
+        {{QStringLiteral("content"), textContent(text)}, {QStringLiteral("isError"), true}});
 }
 
 } // namespace
@@ -99,14 +103,17 @@ McpServer::McpServer(McpCatalog catalog)
     : McpServer(std::move(catalog.tools), std::move(catalog.resourceTemplates), std::move(catalog.prompts)) {}
 
 OrderedJson jsonRpcResult(const QJsonValue& id, OrderedJson result) {
-    return OrderedJson::object({{"jsonrpc", "2.0"}, {"id", OrderedJson(id)}, {"result", std::move(result)}});
+    return OrderedJson::object({{QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+                                {QStringLiteral("id"), OrderedJson(id)},
+                                {QStringLiteral("result"), std::move(result)}});
 }
 
 OrderedJson jsonRpcError(const QJsonValue& id, int code, const QString& message) {
     return OrderedJson::object({
-        {"jsonrpc", "2.0"},
-        {"id", OrderedJson(id)},
-        {"error", OrderedJson::object({{"code", code}, {"message", message}})},
+        {QStringLiteral("jsonrpc"), QStringLiteral("2.0")},
+        {QStringLiteral("id"), OrderedJson(id)},
+        {QStringLiteral("error"),
+         OrderedJson::object({{QStringLiteral("code"), code}, {QStringLiteral("message"), message}})},
     });
 }
 
@@ -126,7 +133,8 @@ QCoro::Task<std::optional<OrderedJson>> McpServer::handle(QJsonValue message) co
     const QString name = method.isString() ? method.toString() : QString();
     if (method.isString()) {
         if (name == QLatin1String("initialize")) co_return jsonRpcResult(id, initializeResult(params));
-        if (name == QLatin1String("ping")) co_return jsonRpcResult(id, OrderedJson::object({}));
+        if (name == QLatin1String("ping"))
+            co_return jsonRpcResult(id, OrderedJson::object(OrderedJson::Object{}));
         if (name == QLatin1String("tools/list")) co_return jsonRpcResult(id, toolList());
         if (name == QLatin1String("tools/call")) {
             OrderedJson response = co_await callTool(id, params);
@@ -227,12 +235,11 @@ QCoro::Task<OrderedJson> McpServer::callTool(QJsonValue id, QJsonObject params) 
     if (!result) co_return jsonRpcResult(id, toolError(failure));
 
     const QString text = QString::fromUtf8(result->toJson());
-    co_return jsonRpcResult(
-        id, OrderedJson::object({
-                {"content", OrderedJson::array({OrderedJson::object({{"type", "text"}, {"text", text}})})},
-                {"structuredContent", *result},
-                {"isError", false},
-            }));
+    co_return jsonRpcResult(id, OrderedJson::object({
+                                    {QStringLiteral("content"), textContent(text)},
+                                    {QStringLiteral("structuredContent"), *result},
+                                    {QStringLiteral("isError"), false},
+                                }));
 }
 
 QCoro::Task<OrderedJson> McpServer::readResource(QJsonValue id, QJsonObject params) const {

@@ -13,45 +13,56 @@ namespace {
 const OrderedJson::Array emptyArray;
 const OrderedJson::Object emptyObject;
 
-// A JSON string: quotes, backslashes and control characters escaped, everything else as UTF-8.
+// A JSON string: quotes, backslashes and control characters escaped, everything else as UTF-8. Runs of
+// ASCII, which is nearly all an answer holds, are copied as they are.
 void appendString(QByteArray& out, const QString& text) {
     static const char hex[] = "0123456789abcdef";
-    const QByteArray utf8 = text.toUtf8();
-    out.reserve(out.size() + utf8.size() + 2);
     out.append('"');
-    for (const char c : utf8) {
-        const auto byte = static_cast<unsigned char>(c);
-        switch (byte) {
-        case '"':
+    const QChar* const begin = text.constData();
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    while (i < size) {
+        const char16_t c = begin[i].unicode();
+        if (c >= 0x80) {
+            qsizetype end = i + 1;
+            while (end < size && begin[end].unicode() >= 0x80)
+                ++end;
+            out.append(QStringView(begin + i, end - i).toUtf8());
+            i = end;
+            continue;
+        }
+        switch (c) {
+        case u'"':
             out.append("\\\"");
             break;
-        case '\\':
+        case u'\\':
             out.append("\\\\");
             break;
-        case '\b':
+        case u'\b':
             out.append("\\b");
             break;
-        case '\f':
+        case u'\f':
             out.append("\\f");
             break;
-        case '\n':
+        case u'\n':
             out.append("\\n");
             break;
-        case '\r':
+        case u'\r':
             out.append("\\r");
             break;
-        case '\t':
+        case u'\t':
             out.append("\\t");
             break;
         default:
-            if (byte < 0x20) {
+            if (c < 0x20) {
                 out.append("\\u00");
-                out.append(hex[byte >> 4]);
-                out.append(hex[byte & 0xF]);
+                out.append(hex[c >> 4]);
+                out.append(hex[c & 0xF]);
             } else {
-                out.append(c);
+                out.append(char(c));
             }
         }
+        ++i;
     }
     out.append('"');
 }
@@ -127,6 +138,7 @@ OrderedJson OrderedJson::value(const QString& key) const {
 
 QByteArray OrderedJson::toJson() const {
     QByteArray out;
+    out.reserve(256);
     appendJson(out);
     return out;
 }
