@@ -1,9 +1,10 @@
 #include "app/features/mcp_server/mcp_server_controller.h"
 
-#include "app/core/async/detached.h"
 #include "app/core/async/exception_message.h"
 #include "app/core/database/database_provider.h"
 #include "app/features/mcp_server/mcp_server_credentials.h"
+
+#include <QTimer>
 
 namespace orvel {
 
@@ -15,24 +16,34 @@ QString startFailure(const std::exception_ptr& error) {
 
 } // namespace
 
-McpServerController::McpServerController(quint16 port) : port_(port) {}
+McpServerController::McpServerController(quint16 port) : port_(port) {
+    chain_.resolve();
+}
 
 McpServerController::~McpServerController() {
     closeEndpoint();
 }
 
 McpServerStatus McpServerController::build() {
-    // The first operation waits a turn, so nothing is published while the provider is still being built.
-    chain_ = SharedFuture<>::fromTask(nextEventLoopTurn());
+    building_ = true;
     ref().listen(
         settingsProvider,
         [this](const AsyncValue<Setting>& settings) {
             if (settings.isLoading() || settings.hasError() || !settings.hasValue()) return;
             settings_ = settings.value();
-            queue([this] { return reconcile(); });
+            if (!building_) {
+                queue([this] { return reconcile(); });
+                return;
+            }
+            // A row already there arrives while the provider is still being built, when nothing may be
+            // published yet: its reconcile waits a turn.
+            QTimer::singleShot(0, ref().container().lifetimeObject(), [this, alive = lifetime()] {
+                if (!alive.expired()) queue([this] { return reconcile(); });
+            });
         },
         ListenOptions{.fireImmediately = true});
     ref().onDispose([this] { closeEndpoint(); });
+    building_ = false;
     return {};
 }
 

@@ -82,6 +82,7 @@ private:
     void closeEndpoint();
 
     quint16 port_;
+    bool building_ = false;
     std::unique_ptr<McpHttpServer> endpoint_;
     SharedFuture<> chain_;
     std::optional<Setting> settings_;

@@ -194,6 +194,19 @@ TEST(McpServerController, RunsWhileWantedWithTheStoredToken) {
     EXPECT_EQ(fixture.history, (QStringList{"off", "starting", "running", "off"}));
 }
 
+TEST(McpServerController, ARowThatIsThereAtOnceStartsTheServerAfterTheProviderIsBuilt) {
+    // The settings row is delivered while the controller is built, and the keychain answers at once.
+    ProviderContainer container({
+        tokenStoreProvider.overrideWithValue(std::make_shared<InMemoryTokenStore>()),
+        settingsProvider.overrideWithValue(row(true)),
+        mcpServerControllerProvider.overrideWith(
+            [](Ref&) { return std::make_unique<McpServerController>(0); }),
+    });
+    EXPECT_EQ(container.read(mcpServerControllerProvider).state, McpServerState::off);
+    EXPECT_TRUE(test::waitUntil(
+        [&] { return container.read(mcpServerControllerProvider).state == McpServerState::running; }));
+}
+
 TEST(McpServerController, SwitchingQuicklyStartsAndStopsInOrderAndEndsAtTheLastPosition) {
     ControllerFixture fixture;
     fixture.controller();
