@@ -16,7 +16,7 @@ packages=(
   qml6-module-qttest
   # storage, formats and protocols
   libsqlite3-dev sqlite3 zlib1g-dev libzip-dev libical-dev libgumbo-dev
-  qtkeychain-qt6-dev qcoro-qt6-dev libsecret-1-dev
+  qtkeychain-qt6-dev qcoro-qt6-dev libsecret-1-dev libhttp-parser-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # running without a display, fonts and icons

@@ -140,7 +140,7 @@ public:
             const auto layer = times_.find(r.layer);
             const auto raw = times_.find(r.raw);
             if (layer == times_.end() || raw == times_.end() || raw->second <= 0) continue;
-            std::printf("layer / raw SQLite, %s: %.2fx\n", r.what, layer->second / raw->second);
+            std::printf("%s, %s: %.2fx\n", r.label, r.what, layer->second / raw->second);
         }
     }
 

@@ -69,6 +69,8 @@ struct Ratio {
     const char* what;
     std::string layer;
     std::string raw;
+    // How the line names the two sides.
+    const char* label = "layer / raw SQLite";
 };
 
 // Runs the benchmarks the command line chose and prints the usual table, then each layer-to-raw ratio

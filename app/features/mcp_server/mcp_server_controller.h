@@ -1,22 +1,94 @@
 #pragma once
 
+#include "app/core/async/shared_future.h"
+#include "app/core/database/tables/settings.h"
 #include "app/core/state/provider.h"
+#include "app/features/mcp_server/mcp_http_server.h"
+#include "app/features/mcp_server/mcp_server.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
 
 namespace orvel {
 
 enum class McpServerState { off, starting, running, failed };
 
+// What the controller publishes. The token is the live secret: it is shown (masked) and copied by the
+// settings pane only, and this value has no text form that could put it in a log.
 struct McpServerStatus {
     McpServerState state = McpServerState::off;
+    // The endpoint's URL and bearer token, only while running.
+    QString url;
+    QString token;
+    // The sentence for the user, only when failed.
+    QString message;
+
+    static McpServerStatus starting() { return {McpServerState::starting}; }
+    static McpServerStatus running(QString url, QString token) {
+        return {McpServerState::running, std::move(url), std::move(token), {}};
+    }
+    static McpServerStatus failed(QString message) {
+        return {McpServerState::failed, {}, {}, std::move(message)};
+    }
 
     bool operator==(const McpServerStatus&) const = default;
 };
 
-// Runs the local agent server while its setting is on; creating it starts the server. Until the agent
-// server is built it stays off.
+// The failure when the port cannot be bound, whatever the socket's reason.
+inline const QString mcpPortConflictMessage =
+    QStringLiteral("Port 47623 is already in use — is another copy of Orvel running?");
+
+// Builds what agents are offered (tools, resource templates, prompts) for one position of the "Allow
+// changes" switch. The dispatcher in use is rebuilt when the switch or this builder changes.
+using McpCatalogBuilder = std::function<McpCatalog(bool allowWrites)>;
+inline const Provider<std::shared_ptr<const McpCatalogBuilder>> mcpCatalogProvider{
+    "mcpCatalogProvider",
+    [](Ref&) { return std::make_shared<const McpCatalogBuilder>([](bool) { return McpCatalog{}; }); }};
+
+// Runs the local agent server while "Let AI agents connect" is on. It follows the settings row: each row
+// that arrives queues a reconcile that starts the endpoint when wanted and stopped, or stops it when not
+// wanted and running. Starts, stops and token rotations run one at a time in the order they were asked
+// for; a failure inside one sets the status and never stops the ones after it.
 class McpServerController : public Notifier<McpServerStatus> {
 public:
-    McpServerStatus build() override { return {}; }
+    // The app listens on 47623; tests pass another port (0: any free one).
+    explicit McpServerController(quint16 port = McpHttpServer::defaultPort);
+    ~McpServerController() override;
+
+    McpServerStatus build() override;
+
+    // Stores a new token, stops the server and reconciles, so a running server comes back with the new
+    // token and the old one is refused from then on. Completes when done; a keychain failure leaves
+    // everything as it was.
+    QCoro::Task<void> rotateToken();
+
+    // The dispatcher for the request in hand: the cached one while the switch for changes and the
+    // catalog builder are the ones it was built with.
+    std::shared_ptr<const McpServer> dispatcher();
+
+private:
+    using Operation = std::function<QCoro::Task<void>()>;
+    // Runs the operation after every one queued before it; the result completes when it has run.
+    SharedFuture<> queue(Operation operation);
+    static QCoro::Task<void> runQueued(SharedFuture<> previous, Operation operation, SharedFuture<> done,
+                                       std::weak_ptr<const void> alive);
+
+    QCoro::Task<void> reconcile();
+    QCoro::Task<void> start();
+    void stop();
+    QCoro::Task<void> rotate();
+    void closeEndpoint();
+
+    quint16 port_;
+    bool building_ = false;
+    std::unique_ptr<McpHttpServer> endpoint_;
+    SharedFuture<> chain_;
+    std::optional<Setting> settings_;
+    std::shared_ptr<const McpServer> dispatcher_;
+    bool dispatcherAllowsWrites_ = false;
+    std::shared_ptr<const McpCatalogBuilder> dispatcherCatalog_;
 };
 
 inline const NotifierProvider<McpServerController> mcpServerControllerProvider{"mcpServerControllerProvider"};

@@ -18,6 +18,10 @@ RowLayout {
         id: sheetModel
     }
 
+    SnackBarMessenger {
+        id: paneMessenger
+    }
+
     SettingsRail {
         model: sheetModel
         Layout.fillHeight: true
@@ -95,23 +99,34 @@ RowLayout {
             }
         }
 
-        ScrollView {
-            id: body
-
-            objectName: "settings-pane-" + sheetModel.selected
+        // The pane, with the snack bars its actions show over it.
+        Item {
             Layout.fillWidth: true
             Layout.fillHeight: true
-            contentWidth: availableWidth
-            clip: true
 
-            // Only the selected pane exists.
-            PaneFrame {
-                width: body.availableWidth
+            ScrollView {
+                id: body
 
-                Loader {
-                    Layout.fillWidth: true
-                    source: sheetModel.paneUrl
+                objectName: "settings-pane-" + sheetModel.selected
+                anchors.fill: parent
+                contentWidth: availableWidth
+                clip: true
+
+                // Only the selected pane exists.
+                PaneFrame {
+                    width: body.availableWidth
+
+                    Loader {
+                        Layout.fillWidth: true
+                        source: sheetModel.paneUrl
+                        // A pane whose actions confirm themselves shows its snack bars over the pane.
+                        onLoaded: if ("messenger" in item) item.messenger = paneMessenger
+                    }
                 }
+            }
+
+            SnackBarHost {
+                messenger: paneMessenger
             }
         }
     }

@@ -65,6 +65,8 @@ ColumnLayout {
     }
 
     Item {
+        id: footerHolder
+
         visible: group.footer !== null
         Layout.fillWidth: true
         Layout.topMargin: 7
@@ -74,4 +76,7 @@ ColumnLayout {
         children: group.footer ? [group.footer] : []
         onWidthChanged: if (group.footer) group.footer.width = width
     }
+
+    // A footer given later (one shown only at times) takes the width at once.
+    onFooterChanged: if (footer) footer.width = footerHolder.width
 }

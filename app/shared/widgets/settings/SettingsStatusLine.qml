@@ -6,6 +6,7 @@ import Orvel.Widgets
 // A status line: a coloured dot and a sentence.
 RowLayout {
     property color color: Theme.success
+    property color textColor: Theme.palette.textSecondary
     property string text
 
     spacing: 0
@@ -27,7 +28,7 @@ RowLayout {
         font.pixelSize: 12
         font.weight: Font.DemiBold
         lineHeight: 1.35
-        color: Theme.palette.textSecondary
+        color: parent.textColor
         Layout.fillWidth: true
         Layout.alignment: Qt.AlignTop
     }
