@@ -3,7 +3,9 @@
 #include "engine/completion.h"
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QHostAddress>
+#include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,6 +13,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSaveFile>
 #include <QTimer>
 #include <algorithm>
 
@@ -48,6 +51,8 @@ HttpRequest redirected(HttpRequest request, int status, const QUrl& target) {
     if (!keepsMethod || (status == 303 && request.method != "HEAD")) {
         request.method = "GET";
         request.body.clear();
+        request.bodyFile.clear();
+        request.multipart.reset();
         request.headers.removeIf(
             [](const HttpHeader& h) { return h.first.compare("content-type", Qt::CaseInsensitive) == 0; });
     }
@@ -64,6 +69,50 @@ bool mayFollow(const HttpRequest& request, const QUrl& target) {
         return false;
     return true;
 }
+
+// Where a reply's body goes as it arrives: into memory, or, for a successful answer when the request
+// names a file, into that file (replaced only once the whole body is in).
+class BodySink {
+public:
+    explicit BodySink(QString path) : path_(std::move(path)) {}
+
+    void take(QNetworkReply& reply) {
+        if (!decided_) {
+            const QVariant status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (!status.isValid()) return;
+            decided_ = true;
+            const int code = status.toInt();
+            if (!path_.isEmpty() && code >= 200 && code < 300) {
+                file_ = std::make_unique<QSaveFile>(path_);
+                if (!file_->open(QIODevice::WriteOnly)) failed_ = true;
+            }
+        }
+        const QByteArray chunk = reply.readAll();
+        if (!file_) {
+            memory_ += chunk;
+        } else if (!failed_ && file_->write(chunk) != chunk.size()) {
+            failed_ = true;
+        }
+    }
+    // Puts the file in place; false when it could not be written.
+    bool commit() {
+        if (!file_) return true;
+        if (failed_) {
+            file_->cancelWriting();
+            return false;
+        }
+        return file_->commit();
+    }
+    QByteArray memory() const { return memory_; }
+    QString errorString() const { return file_ ? file_->errorString() : QString(); }
+
+private:
+    QString path_;
+    bool decided_ = false;
+    bool failed_ = false;
+    std::unique_ptr<QSaveFile> file_;
+    QByteArray memory_;
+};
 
 } // namespace
 
@@ -189,7 +238,24 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
         if (request.header("user-agent").isEmpty())
             outgoing.setRawHeader("User-Agent", core->options.userAgent);
 
-        QNetworkReply* reply = core->manager.sendCustomRequest(outgoing, request.method, request.body);
+        QNetworkReply* reply = nullptr;
+        if (request.multipart) {
+            reply = core->manager.sendCustomRequest(outgoing, request.method, request.multipart.get());
+            // The parts are read while the reply runs: they stay until it is gone.
+            QObject::connect(reply, &QObject::destroyed, [keep = request.multipart] {});
+        } else if (!request.bodyFile.isEmpty()) {
+            auto upload = std::make_unique<QFile>(request.bodyFile);
+            if (!upload->open(QIODevice::ReadOnly))
+                throw std::runtime_error(QStringLiteral("Could not read %1: %2")
+                                             .arg(request.bodyFile, upload->errorString())
+                                             .toStdString());
+            reply = core->manager.sendCustomRequest(outgoing, request.method, upload.get());
+            upload.release()->setParent(reply);
+        } else {
+            reply = core->manager.sendCustomRequest(outgoing, request.method, request.body);
+        }
+        const auto sink = std::make_shared<BodySink>(request.responseFile);
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, sink] { sink->take(*reply); });
         // Resumed from the event loop, never from inside the reply's own signal.
         engine::Completion<bool> finished;
         QObject::connect(
@@ -225,7 +291,12 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
         response.url = request.url;
         for (const auto& pair : reply->rawHeaderPairs())
             response.headers.append({pair.first, pair.second});
-        response.body = reply->readAll();
+        sink->take(*reply);
+        if (!sink->commit())
+            throw std::runtime_error(QStringLiteral("Could not write %1: %2")
+                                         .arg(request.responseFile, sink->errorString())
+                                         .toStdString());
+        response.body = sink->memory();
 
         if (!isRedirectStatus(response.status)) co_return response;
         const QByteArray location = response.header("location");

@@ -2,9 +2,10 @@
 
 // The one HTTP client every outside service goes through (Jira, GitHub, Google, article pages).
 //
-//   const HttpResponse r = co_await http->send(HttpRequest::get(base.resolved(QUrl("/user")))
-//                                                  .withHeader("authorization", "Bearer " + token));
-//   if (r.status == 404) throw NotFound(...);
+//   HttpRequest request = HttpRequest::get(apiBase.resolved(QUrl("/user")));  // base URLs come from callers
+//   request.setHeader("authorization", "Bearer " + token.toUtf8());
+//   const HttpResponse r = co_await http->send(std::move(request));  // build it first: GCC 12 mishandles
+//   if (r.status == 404) throw NotFound(...);                         // string literals inside co_await
 //   const std::optional<QJsonValue> body = r.json();
 //
 // Every HTTP status comes back as a response (callers map statuses to their own sentences); only a
@@ -28,6 +29,8 @@
 #include <stdexcept>
 #include <utility>
 
+class QHttpMultiPart;
+
 namespace orvel {
 
 using HttpHeader = std::pair<QByteArray, QByteArray>;
@@ -44,7 +47,16 @@ struct HttpRequest {
     QUrl url;
     QList<HttpHeader> headers;
     QByteArray body;
-    // This request's own time limit instead of the client's.
+    // Large uploads: the body streamed from this file instead of `body`.
+    QString bodyFile;
+    // A multipart body (its content type, boundary included, comes with it) instead of `body`; for
+    // uploads that carry metadata and bytes together. Its parts may stream from files.
+    std::shared_ptr<QHttpMultiPart> multipart;
+    // Large downloads: a successful (2xx) answer's body is written to this file as it arrives and the
+    // response's `body` stays empty; the file is replaced only once the whole body is in. Other answers
+    // keep their body in memory, for the error message.
+    QString responseFile;
+    // This request's own time limit instead of the client's (large transfers set a longer one).
     std::optional<std::chrono::milliseconds> timeout;
 
     static HttpRequest get(QUrl url);

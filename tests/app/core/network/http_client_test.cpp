@@ -3,8 +3,11 @@
 #include "tests/support/test_support.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace orvel;
@@ -232,4 +235,71 @@ TEST(HttpClient, OriginsCompareSchemeHostWithoutCaseAndPort) {
     };
     for (const Case& c : cases)
         EXPECT_EQ(HttpClient::isSameOrigin(QUrl(c.a), QUrl(c.b)), c.same) << c.a << " vs " << c.b;
+}
+
+TEST(HttpClient, StreamsLargeBodiesFromAndToFiles) {
+    test::TestHttpServer server;
+    QByteArray archive(3 * 1024 * 1024, '\0');
+    for (qsizetype i = 0; i < archive.size(); ++i)
+        archive[i] = char(i * 7 % 251);
+    server.on("PUT", "/upload", [](const test::RecordedRequest& r) {
+        return Reply::text(200, QByteArray::number(r.body.size()));
+    });
+    server.on("GET", "/download", Reply::text(200, archive, "application/zip"));
+    server.on("GET", "/gone", Reply::text(404, "no such file"));
+    QTemporaryDir dir;
+    const QString source = dir.filePath("source.bin");
+    {
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(archive);
+    }
+    HttpClient client;
+
+    HttpRequest upload = HttpRequest::withBody("PUT", server.url("/upload"), {}, "application/zip");
+    upload.bodyFile = source;
+    EXPECT_EQ(send(client, upload).body, QByteArray::number(archive.size()));
+    EXPECT_EQ(server.requestsTo("PUT", "/upload").at(0).body, archive);
+
+    HttpRequest download = HttpRequest::get(server.url("/download"));
+    download.responseFile = dir.filePath("copy.bin");
+    const HttpResponse saved = send(client, download);
+    EXPECT_EQ(saved.status, 200);
+    EXPECT_TRUE(saved.body.isEmpty());
+    QFile copy(download.responseFile);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), archive);
+
+    // A failure's body stays in memory for its message, and no file appears.
+    HttpRequest missing = HttpRequest::get(server.url("/gone"));
+    missing.responseFile = dir.filePath("missing.bin");
+    EXPECT_EQ(send(client, missing).body, "no such file");
+    EXPECT_FALSE(QFile::exists(missing.responseFile));
+}
+
+TEST(HttpClient, SendsMultipartBodies) {
+    test::TestHttpServer server;
+    server.on("POST", "/files", Reply::json(200, QJsonObject{{"id", "f1"}}));
+    HttpClient client;
+
+    auto parts = std::make_shared<QHttpMultiPart>(QHttpMultiPart::RelatedType);
+    QHttpPart metadata;
+    metadata.setHeader(QNetworkRequest::ContentTypeHeader, "application/json; charset=UTF-8");
+    metadata.setBody(R"({"name":"a.orvelbak"})");
+    QHttpPart bytes;
+    bytes.setHeader(QNetworkRequest::ContentTypeHeader, "application/zip");
+    bytes.setBody("PK-bytes");
+    parts->append(metadata);
+    parts->append(bytes);
+    HttpRequest request;
+    request.method = "POST";
+    request.url = server.url("/files?uploadType=multipart");
+    request.multipart = parts;
+    parts.reset();
+
+    EXPECT_EQ(send(client, request).json()->toObject().value("id").toString(), "f1");
+    const auto& recorded = server.requests().at(0);
+    EXPECT_TRUE(recorded.header("content-type").startsWith("multipart/related; boundary="));
+    EXPECT_TRUE(recorded.body.contains(R"({"name":"a.orvelbak"})"));
+    EXPECT_TRUE(recorded.body.contains("PK-bytes"));
 }

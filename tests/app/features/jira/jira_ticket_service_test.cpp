@@ -215,6 +215,8 @@ TEST_F(JiraTickets, TransitionsAreListedWithTheirDoneFlag) {
     const auto list = await(transitions()->availableTransitions(id, *JiraTicketRef::parse("ABC-1")));
     EXPECT_EQ(list, (std::vector<JiraTransition>{{"31", "Done", "Done", true},
                                                  {"21", "Start", std::nullopt, false}}));
+    // The same list through the provider the completion follow-ups read.
+    EXPECT_EQ(await(container.future(issueTransitionsProvider({id, *JiraTicketRef::parse("abc-1")}))), list);
 
     jira.on("GET", "/rest/api/3/issue/ABC-1/transitions",
             Reply::json(200, QJsonObject{{"transitions", "none"}}));
