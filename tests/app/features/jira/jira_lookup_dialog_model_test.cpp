@@ -152,7 +152,7 @@ TEST_F(JiraLookupDialog, AProjectWithoutPrefixShowsNoTicketListAndTheFallbackExa
 }
 
 TEST_F(JiraLookupDialog, TheTicketListSaysWhenItIsEmptyOrFailed) {
-    const QString id = openOn("ABC", {});
+    openOn("ABC", {});
     EXPECT_EQ(model->ticketsState(), "empty");
     EXPECT_EQ(model->ticketsText(), "No To Do tickets in ABC.");
 
@@ -165,7 +165,6 @@ TEST_F(JiraLookupDialog, TheTicketListSaysWhenItIsEmptyOrFailed) {
     settle();
     EXPECT_EQ(model->ticketsState(), "failed");
     EXPECT_EQ(model->ticketsText(), "Couldn't load XYZ tickets — enter one below.");
-    (void)id;
 }
 
 TEST_F(JiraLookupDialog, AnUnparsableKeyKeepsLookUpDisabled) {
@@ -312,7 +311,7 @@ TEST_F(JiraLookupDialog, OtherLookUpFailuresSayWhatTheServiceSaysOrAGenericSente
 }
 
 TEST_F(JiraLookupDialog, ALateAnswerAfterTheDialogClosedChangesNothing) {
-    const QString id = openOn({}, {});
+    openOn({}, {});
     jira.on("GET", "/rest/api/3/issue/ABC-1",
             Reply::json(200, jiraIssueJson("ABC-1", "Late")).after(std::chrono::milliseconds(150)));
     const std::size_t before = jira.requests().size();
@@ -323,7 +322,6 @@ TEST_F(JiraLookupDialog, ALateAnswerAfterTheDialogClosedChangesNothing) {
     // The answer arrives and finds no dialog.
     QTest::qWait(300);
     EXPECT_FALSE(result);
-    (void)id;
 }
 
 // The planner's day is the local calendar day, also where a day starts at 01:00 because midnight is
