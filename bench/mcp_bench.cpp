@@ -33,10 +33,10 @@ QCoro::Task<OrderedJson> trivialTool(QJsonObject) {
     co_return OrderedJson::object({{"ok", true}});
 }
 
-QCoro::Task<HttpResponse> bareAnswer() {
-    co_return HttpResponse{.status = 200,
-                           .headers = {{"content-type", "application/json; charset=utf-8"}},
-                           .body = R"({"jsonrpc":"2.0","id":1,"result":{}})"};
+QCoro::Task<HttpServerResponse> bareAnswer() {
+    co_return HttpServerResponse{.status = 200,
+                                 .headers = {{"content-type", "application/json; charset=utf-8"}},
+                                 .body = R"({"jsonrpc":"2.0","id":1,"result":{}})"};
 }
 
 QByteArray post(const QByteArray& body) {
@@ -195,7 +195,7 @@ std::shared_ptr<const McpServer> dispatcher() {
 
 void BM_Bare(benchmark::State& state) {
     LoopbackHttpListener listener(QHostAddress(QHostAddress::LocalHost), 0,
-                                  [](HttpRequest) { return bareAnswer(); });
+                                  [](HttpServerRequest) { return bareAnswer(); });
     runRounds(state, listener.port(), post(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"));
 }
 BENCHMARK(BM_Bare)->UseManualTime()->Unit(benchmark::kMillisecond);

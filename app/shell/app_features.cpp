@@ -9,6 +9,7 @@
 #include "app/features/day_planner/day_planner_feature.h"
 #include "app/features/day_replay/day_replay_feature.h"
 #include "app/features/github/github_feature.h"
+#include "app/features/jira/jira_feature.h"
 #include "app/features/join_overlay/join_overlay_feature.h"
 #include "app/features/mcp_server/mcp_server_feature.h"
 #include "app/features/meeting_recording/meeting_recording_feature.h"

@@ -6,13 +6,13 @@
 
 namespace orvel {
 
-std::optional<QByteArray> HttpRequest::header(const QByteArray& name) const {
+std::optional<QByteArray> HttpServerRequest::header(const QByteArray& name) const {
     for (const auto& [field, value] : headers)
         if (field.compare(name, Qt::CaseInsensitive) == 0) return value;
     return std::nullopt;
 }
 
-QList<QByteArray> HttpRequest::headerValues(const QByteArray& name) const {
+QList<QByteArray> HttpServerRequest::headerValues(const QByteArray& name) const {
     QList<QByteArray> values;
     for (const auto& [field, value] : headers)
         if (field.compare(name, Qt::CaseInsensitive) == 0) values << value;
@@ -183,7 +183,7 @@ private:
 
     void dispatch() {
         busy_ = true;
-        QCoro::Task<HttpResponse> work = [&]() -> QCoro::Task<HttpResponse> {
+        QCoro::Task<HttpServerResponse> work = [&]() -> QCoro::Task<HttpServerResponse> {
             try {
                 return listener_->handler_(std::move(request_));
             } catch (...) {
@@ -193,20 +193,20 @@ private:
         serve(this, std::move(work));
     }
 
-    static QCoro::Task<HttpResponse> failed() { co_return HttpResponse{.status = 500}; }
+    static QCoro::Task<HttpServerResponse> failed() { co_return HttpServerResponse{.status = 500}; }
 
-    static QCoro::Task<void> serve(QPointer<Connection> self, QCoro::Task<HttpResponse> work) {
-        HttpResponse response;
+    static QCoro::Task<void> serve(QPointer<Connection> self, QCoro::Task<HttpServerResponse> work) {
+        HttpServerResponse response;
         try {
             response = co_await std::move(work);
         } catch (...) {
-            response = HttpResponse{.status = 500};
+            response = HttpServerResponse{.status = 500};
         }
         // The client may have gone, or the listener closed, while the answer was made.
         if (self) self->respond(response);
     }
 
-    void respond(const HttpResponse& response) {
+    void respond(const HttpServerResponse& response) {
         write(response, !keepAlive_);
         busy_ = false;
         idleTicks_ = 0;
@@ -218,7 +218,7 @@ private:
         parse();
     }
 
-    void write(const HttpResponse& response, bool closing) {
+    void write(const HttpServerResponse& response, bool closing) {
         QByteArray out;
         out.reserve(response.body.size() + 160);
         out.append("HTTP/1.1 ");
@@ -244,7 +244,7 @@ private:
     // Answers a request that cannot be read on, then waits for the client to close: closing at once,
     // with its unread bytes pending, would reset the connection and could lose the answer on the way.
     void refuse(int status) {
-        write(HttpResponse{.status = status}, true);
+        write(HttpServerResponse{.status = status}, true);
         lingering_ = true;
         buffer_.clear();
         socket_->readAll();
@@ -254,7 +254,7 @@ private:
     QTcpSocket* socket_;
     http_parser parser_;
     QByteArray buffer_;
-    HttpRequest request_;
+    HttpServerRequest request_;
     QByteArray url_;
     QByteArray field_;
     QByteArray value_;

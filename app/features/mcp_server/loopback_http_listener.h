@@ -22,7 +22,7 @@ namespace orvel {
 
 // One HTTP request as it arrived: the method name, the request target's path (without query or
 // fragment, still percent-encoded) and the header lines in their order.
-struct HttpRequest {
+struct HttpServerRequest {
     using Headers = QList<QPair<QByteArray, QByteArray>>;
 
     QByteArray method;
@@ -36,10 +36,10 @@ struct HttpRequest {
     QList<QByteArray> headerValues(const QByteArray& name) const;
 };
 
-struct HttpResponse {
+struct HttpServerResponse {
     int status = 200;
     // Extra header lines; content-length and, when closing, connection are added on writing.
-    HttpRequest::Headers headers;
+    HttpServerRequest::Headers headers;
     QByteArray body;
 };
 
@@ -72,7 +72,7 @@ struct HttpListenerLimits {
 class LoopbackHttpListener : public QObject {
     Q_OBJECT
 public:
-    using Handler = std::function<QCoro::Task<HttpResponse>(HttpRequest request)>;
+    using Handler = std::function<QCoro::Task<HttpServerResponse>(HttpServerRequest request)>;
 
     // The request line and headers together; the same for every listener of the process (the parser
     // keeps it globally).

@@ -15,12 +15,12 @@ bool isLoopbackName(const QString& host) {
     return names.contains(host, Qt::CaseInsensitive);
 }
 
-QCoro::Task<HttpResponse> answer(HttpResponse response) {
+QCoro::Task<HttpServerResponse> answer(HttpServerResponse response) {
     co_return response;
 }
 
-HttpResponse jsonResponse(int status, const OrderedJson& body) {
-    return HttpResponse{
+HttpServerResponse jsonResponse(int status, const OrderedJson& body) {
+    return HttpServerResponse{
         .status = status,
         .headers = {{QByteArrayLiteral("content-type"),
                      QByteArrayLiteral("application/json; charset=utf-8")}},
@@ -79,7 +79,7 @@ std::unique_ptr<McpHttpServer> McpHttpServer::bind(DispatcherFactory dispatcher,
     McpHttpServer* self = server.get();
     server->listener_ = std::make_unique<LoopbackHttpListener>(
         QHostAddress(QHostAddress::LocalHost), port,
-        [self](HttpRequest request) { return self->handle(std::move(request)); }, limits);
+        [self](HttpServerRequest request) { return self->handle(std::move(request)); }, limits);
     return server;
 }
 
@@ -95,7 +95,7 @@ void McpHttpServer::close() {
     if (listener_) listener_->close();
 }
 
-QCoro::Task<HttpResponse> McpHttpServer::handle(HttpRequest request) const {
+QCoro::Task<HttpServerResponse> McpHttpServer::handle(HttpServerRequest request) const {
     if (request.path != path) return answer({.status = 404});
 
     // A web page of another site can reach a loopback port from the user's browser; its requests carry
@@ -125,10 +125,10 @@ QCoro::Task<HttpResponse> McpHttpServer::handle(HttpRequest request) const {
     return respond(dispatcher_(), *message);
 }
 
-QCoro::Task<HttpResponse> McpHttpServer::respond(std::shared_ptr<const McpServer> dispatcher,
-                                                 QJsonValue message) {
+QCoro::Task<HttpServerResponse> McpHttpServer::respond(std::shared_ptr<const McpServer> dispatcher,
+                                                       QJsonValue message) {
     const std::optional<OrderedJson> response = co_await dispatcher->handle(std::move(message));
-    if (!response) co_return HttpResponse{.status = 202};
+    if (!response) co_return HttpServerResponse{.status = 202};
     co_return jsonResponse(200, *response);
 }
 

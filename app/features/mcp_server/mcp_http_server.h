@@ -50,8 +50,9 @@ private:
     McpHttpServer(DispatcherFactory dispatcher, const QString& token);
     // The checks run at once; only a message for the dispatcher is answered later, by respond(), which
     // holds nothing of this object (closing may destroy it meanwhile).
-    QCoro::Task<HttpResponse> handle(HttpRequest request) const;
-    static QCoro::Task<HttpResponse> respond(std::shared_ptr<const McpServer> dispatcher, QJsonValue message);
+    QCoro::Task<HttpServerResponse> handle(HttpServerRequest request) const;
+    static QCoro::Task<HttpServerResponse> respond(std::shared_ptr<const McpServer> dispatcher,
+                                                   QJsonValue message);
 
     DispatcherFactory dispatcher_;
     QByteArray token_;

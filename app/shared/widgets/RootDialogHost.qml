@@ -1,9 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Orvel.Theme
-import Orvel.Widgets
 import Orvel.Router
-import Orvel
 // Shows the dialogs that services open on the root navigator, above every screen, newest on top. Each is
 // the dialog's component in its module (a Popup), created with the dialog's properties and opened
 // at once. When it closes, the navigator hears its `result` property if it has one and set it, and no

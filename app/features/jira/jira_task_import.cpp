@@ -1,0 +1,32 @@
+#include "app/features/jira/jira_task_import.h"
+
+#include "app/core/database/daos/tasks_dao.h"
+#include "app/core/database/gen_id.h"
+#include "app/features/jira/jira_ticket.h"
+
+namespace orvel {
+
+JiraTaskImporter::JiraTaskImporter(std::shared_ptr<TasksDao> tasks) : tasks_(std::move(tasks)) {}
+
+QCoro::Task<JiraImportResult> JiraTaskImporter::importIssue(JiraIssue issue, QString projectId,
+                                                            std::optional<QDateTime> scheduledDate) const {
+    const auto tasks = tasks_;
+    if (std::optional<Task> existing = co_await tasks->findTaskByExternalLink(issue.key, issue.url))
+        co_return JiraTaskAlreadyLinked{std::move(*existing)};
+
+    const QString id = genId();
+    TasksCompanion task = TasksCompanion::insert(issue.taskTitle());
+    task.id = id;
+    task.projectId = projectId;
+    task.scheduledDate = scheduledDate;
+    TaskLinksCompanion link = TaskLinksCompanion::insert(id, ExternalLinkType::jira, issue.key, issue.url);
+    link.externalId = issue.key;
+    link.metadata = jiraLinkMetadata(issue);
+    co_await tasks->insertTaskWithLink(task, link);
+
+    std::optional<Task> created = co_await tasks->getTaskById(id);
+    if (!created) throw std::runtime_error("The imported task could not be read back");
+    co_return JiraTaskCreated{std::move(*created)};
+}
+
+} // namespace orvel
