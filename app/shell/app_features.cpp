@@ -54,8 +54,8 @@ const std::vector<FeatureDescriptor>& appFeatures() {
         projectsFeature(),     notesFeature(),        readLaterFeature(),   weeklyPlanningFeature(),
         searchFeature(),       calendarSyncFeature(), joinOverlayFeature(), meetingRecordingFeature(),
         timeTrackingFeature(), activityFeature(),     nudgesFeature(),      quickCaptureFeature(),
-        companionFeature(),    githubFeature(),       aiAssistFeature(),    mcpServerFeature(),
-        backupFeature(),
+        companionFeature(),    githubFeature(),       jiraFeature(),        aiAssistFeature(),
+        mcpServerFeature(),    backupFeature(),
     };
     return features;
 }
