@@ -259,15 +259,18 @@ void TestHttpServer::read(const std::shared_ptr<Connection>& shared) {
         request.headers.append({line.left(colon).trimmed(), line.mid(colon + 1).trimmed()});
     }
 
-    const QByteArray rest = connection.buffer.mid(headerEnd + 4);
+    // Large bodies arrive in many reads: look at the body only once it can be whole, so a read costs
+    // no more than its own bytes.
+    const qsizetype bodyStart = headerEnd + 4;
     if (request.header("transfer-encoding").toLower().contains("chunked")) {
-        const std::optional<QByteArray> body = dechunk(rest);
+        if (!connection.buffer.endsWith("\r\n\r\n")) return;
+        const std::optional<QByteArray> body = dechunk(connection.buffer.mid(bodyStart));
         if (!body) return;
         request.body = *body;
     } else {
         const qsizetype length = request.header("content-length").toLongLong();
-        if (rest.size() < length) return;
-        request.body = rest.left(length);
+        if (connection.buffer.size() - bodyStart < length) return;
+        request.body = connection.buffer.mid(bodyStart, length);
     }
 
     const QUrl parsed = QUrl::fromEncoded("http://127.0.0.1" + request.target);

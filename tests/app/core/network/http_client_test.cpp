@@ -258,11 +258,14 @@ TEST(HttpClient, StreamsLargeBodiesFromAndToFiles) {
 
     HttpRequest upload = HttpRequest::withBody("PUT", server.url("/upload"), {}, "application/zip");
     upload.bodyFile = source;
+    // Three megabytes through a sanitized build on a busy machine may outlast the usual limit.
+    upload.timeout = 90s;
     EXPECT_EQ(send(client, upload).body, QByteArray::number(archive.size()));
     EXPECT_EQ(server.requestsTo("PUT", "/upload").at(0).body, archive);
 
     HttpRequest download = HttpRequest::get(server.url("/download"));
     download.responseFile = dir.filePath("copy.bin");
+    download.timeout = 90s;
     const HttpResponse saved = send(client, download);
     EXPECT_EQ(saved.status, 200);
     EXPECT_TRUE(saved.body.isEmpty());
