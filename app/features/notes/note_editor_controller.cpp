@@ -129,11 +129,10 @@ NoteEditorController::~NoteEditorController() {
 
 void NoteEditorController::attachDocument(QTextDocument* document) {
     if (document_) document_->disconnect(this);
-    const bool dark = highlighter_ && highlighter_->isDark();
     delete highlighter_;
     document_ = document;
     highlighter_ = new NoteBodyHighlighter(document);
-    highlighter_->setDark(dark);
+    highlighter_->setDark(dark_);
     document->documentLayout()->registerHandler(noteEmbedObjectType, objects_);
     connect(document, &QTextDocument::undoAvailable, this, &NoteEditorController::undoStateChanged);
     connect(document, &QTextDocument::redoAvailable, this, &NoteEditorController::undoStateChanged);
@@ -173,8 +172,9 @@ void NoteEditorController::setEditor(QQuickItem* editor) {
 }
 
 void NoteEditorController::setDark(bool dark) {
-    if (dark == isDark()) return;
-    highlighter_->setDark(dark);
+    if (dark == dark_) return;
+    dark_ = dark;
+    if (highlighter_) highlighter_->setDark(dark);
     objects_->setDark(dark);
     document_->markContentsDirty(0, document_->characterCount());
     emit darkChanged();

@@ -95,7 +95,7 @@ public:
     void setEditor(QQuickItem* editor);
     QTextDocument* textDocument() const { return document_; }
 
-    bool isDark() const { return highlighter_->isDark(); }
+    bool isDark() const { return dark_; }
     void setDark(bool dark);
 
     void setImagePasteHook(ImagePasteHook hook) { imagePasteHook_ = std::move(hook); }
@@ -221,7 +221,7 @@ private:
     QPointer<QQuickItem> editor_;
     QTextDocument* ownDocument_ = nullptr;
     QTextDocument* document_ = nullptr;
-    NoteBodyHighlighter* highlighter_ = nullptr;
+    QPointer<NoteBodyHighlighter> highlighter_;
     NoteEmbedObjects* objects_ = nullptr;
     NoteEmbedListModel* embeds_ = nullptr;
     QObject* eventFilter_ = nullptr;
@@ -230,6 +230,7 @@ private:
     QTextCursor groupCursor_;
     int groupDepth_ = 0;
     bool embedRefreshPending_ = false;
+    bool dark_ = false;
 };
 
 } // namespace orvel
