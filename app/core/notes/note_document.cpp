@@ -83,6 +83,13 @@ std::optional<NoteDocument> NoteDocument::fromOperations(const QJsonArray& opera
     return document;
 }
 
+NoteDocument NoteDocument::fromOperationList(std::vector<NoteOperation> operations) {
+    NoteDocument document;
+    document.ops_ = std::move(operations);
+    document.normalize();
+    return document;
+}
+
 NoteDocument NoteDocument::fromPlainText(const QString& text) {
     NoteDocument document;
     document.insertText(0, text);

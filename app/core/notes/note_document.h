@@ -52,6 +52,9 @@ public:
     // not an insert (a retain or a delete), an insert that is neither a text nor an object with exactly
     // one key, or attributes that are not an object. A list that does not end in a line end gets one.
     static std::optional<NoteDocument> fromOperations(const QJsonArray& operations);
+    // The document of operations already split into texts and embeds, made canonical (neighbours with
+    // equal attributes merged, the final line end restored): how an editor hands its content back.
+    static NoteDocument fromOperationList(std::vector<NoteOperation> operations);
     // Plain text inserted at 0 into an empty document: each "\n" in it ends a line.
     static NoteDocument fromPlainText(const QString& text);
 

@@ -239,6 +239,13 @@ QCoro::Task<int> NotesDao::removeLink(const QString& sourceNoteId, const QString
     });
 }
 
+namespace {
+// Links come back in the order they were made: the link rows' insertion order.
+Expr linkOrder(const NoteLinksTable& links) {
+    return Expr(u'"' + links.aliasedName() + QStringLiteral("\".rowid"));
+}
+} // namespace
+
 QCoro::Task<std::vector<Note>> NotesDao::getOutboundLinks(const QString& noteId) const {
     const NotesTable* notes = &db_.notes();
     const NoteLinksTable* links = &db_.noteLinks();
@@ -246,6 +253,7 @@ QCoro::Task<std::vector<Note>> NotesDao::getOutboundLinks(const QString& noteId)
         return c.select(*notes)
             .join(*links, links->targetNoteId == notes->id)
             .where(links->sourceNoteId == noteId)
+            .orderBy({linkOrder(*links).asc()})
             .get();
     });
 }
@@ -257,6 +265,7 @@ QCoro::Task<std::vector<Note>> NotesDao::getBacklinks(const QString& noteId) con
         return c.select(*notes)
             .join(*links, links->sourceNoteId == notes->id)
             .where(links->targetNoteId == noteId)
+            .orderBy({linkOrder(*links).asc()})
             .get();
     });
 }

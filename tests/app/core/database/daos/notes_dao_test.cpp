@@ -235,3 +235,16 @@ TEST(NotesDao, Links_AddingTwiceKeepsOneAndDeletingANoteRemovesItsLinksBothWays)
     EXPECT_TRUE(test::await(f.dao.getOutboundLinks(c)).empty());
     EXPECT_EQ(f.count(QStringLiteral("note_links")), 1);
 }
+
+TEST(NotesDao, Links_ComeBackInTheOrderTheyWereMade) {
+    NotesFixture f;
+    for (const char* id : {"a", "m", "z", "hub"})
+        f.addNote(QString::fromLatin1(id), std::nullopt, t0);
+    const QString hub = QStringLiteral("hub");
+    for (const char* id : {"z", "a", "m"}) {
+        test::await(f.dao.addLink(hub, QString::fromLatin1(id)));
+        test::await(f.dao.addLink(QString::fromLatin1(id), hub));
+    }
+    EXPECT_EQ(idsOf(test::await(f.dao.getOutboundLinks(hub))), (QStringList{"z", "a", "m"}));
+    EXPECT_EQ(idsOf(test::await(f.dao.getBacklinks(hub))), (QStringList{"z", "a", "m"}));
+}
