@@ -1,5 +1,6 @@
 #include "app/core/articles/article_url.h"
 
+#include <QDesktopServices>
 #include <QRegularExpression>
 #include <QUrl>
 #include <algorithm>
@@ -100,6 +101,12 @@ std::optional<QString> firstHttpUrlIn(const std::optional<QString>& text) {
         if (parseHttpUrl(candidate)) return candidate;
     }
     return std::nullopt;
+}
+
+bool openWebLink(const QUrl& url) {
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != u"http" && scheme != u"https")) return false;
+    return QDesktopServices::openUrl(url);
 }
 
 } // namespace orvel

@@ -4,6 +4,7 @@
 // list itself, quick capture and the agent server).
 
 #include <QString>
+#include <QUrl>
 #include <optional>
 
 namespace orvel {
@@ -19,5 +20,9 @@ QString articleDomain(const QString& text);
 
 // The first http(s) link in free text, as written there (trailing punctuation included), or none.
 std::optional<QString> firstHttpUrlIn(const std::optional<QString>& text);
+
+// Hands an http(s) link to the default browser; any other scheme is refused (false), since a saved
+// link may come from anywhere.
+bool openWebLink(const QUrl& url);
 
 } // namespace orvel

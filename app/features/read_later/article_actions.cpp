@@ -5,8 +5,6 @@
 #include "app/core/theme/icons.h"
 #include "app/shared/widgets/snack_bar.h"
 
-#include <QDesktopServices>
-
 namespace orvel {
 
 using namespace std::chrono_literals;
@@ -62,12 +60,6 @@ std::vector<ArticleAction> availableArticleActions(const Article& article, const
     actions.push_back(ArticleAction::refreshDetails);
     actions.push_back(ArticleAction::deleteArticle);
     return actions;
-}
-
-bool openWebLink(const QUrl& url) {
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != u"http" && scheme != u"https")) return false;
-    return QDesktopServices::openUrl(url);
 }
 
 QCoro::Task<bool> openArticle(ArticleLauncher launcher, Article article,

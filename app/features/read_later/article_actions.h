@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/articles/article_service.h"
+#include "app/core/articles/article_url.h"
 #include "app/core/state/provider.h"
 
 #include <QDateTime>
@@ -28,9 +29,6 @@ std::vector<ArticleAction> availableArticleActions(const Article& article, const
 
 // Opens a link; inApp asks for a view inside the app (the reading list never does). Success flag.
 using ArticleLauncher = std::function<bool(const QUrl& url, bool inApp)>;
-
-// Hands an http(s) link to the default browser; anything else is refused.
-bool openWebLink(const QUrl& url);
 
 // The system's browser, and only for http and https links: a saved row may come from anywhere.
 inline const Provider<ArticleLauncher> articleLauncherProvider{
