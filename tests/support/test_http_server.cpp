@@ -150,6 +150,12 @@ Reply Reply::dropConnection() {
     return reply;
 }
 
+Reply Reply::inChunks(qsizetype size, std::chrono::milliseconds pause) && {
+    chunkSize = size;
+    chunkPause = pause;
+    return std::move(*this);
+}
+
 Reply Reply::cutOffResponse() {
     Reply reply = text(200, "{\"partial\":");
     reply.cutOff = true;
@@ -299,9 +305,28 @@ void TestHttpServer::read(const std::shared_ptr<Connection>& shared) {
         // A cut-off answer promises more body than it sends.
         const qsizetype length = reply.cutOff ? reply.body.size() + 100 : reply.body.size();
         out += "Content-Length: " + QByteArray::number(length) + "\r\nConnection: close\r\n\r\n";
-        out += reply.body;
-        socket->write(out);
-        socket->disconnectFromHost();
+        if (reply.chunkSize <= 0 || reply.body.size() <= reply.chunkSize) {
+            out += reply.body;
+            socket->write(out);
+            socket->disconnectFromHost();
+            return;
+        }
+        socket->write(out + reply.body.left(reply.chunkSize));
+        auto* pacer = new QTimer(socket);
+        auto sent = std::make_shared<qsizetype>(reply.chunkSize);
+        QObject::connect(pacer, &QTimer::timeout, socket, [socket, pacer, sent, reply] {
+            if (!socket || socket->state() != QAbstractSocket::ConnectedState) {
+                pacer->stop();
+                return;
+            }
+            socket->write(reply.body.mid(*sent, reply.chunkSize));
+            *sent += reply.chunkSize;
+            if (*sent >= reply.body.size()) {
+                pacer->stop();
+                socket->disconnectFromHost();
+            }
+        });
+        pacer->start(reply.chunkPause);
     };
     if (reply.delay.count() > 0)
         QTimer::singleShot(reply.delay, connection.socket, finish);

@@ -66,6 +66,10 @@ struct Reply {
     bool drop = false;
     // Send the status line and headers, then close halfway through the body.
     bool cutOff = false;
+    // Send the body in pieces of this size with a pause before each piece after the first (slow
+    // pages); 0 sends it whole.
+    qsizetype chunkSize = 0;
+    std::chrono::milliseconds chunkPause{0};
 
     static Reply json(int status, const QJsonValue& body);
     static Reply text(int status, QByteArray body, QByteArray contentType = "text/plain");
@@ -78,6 +82,8 @@ struct Reply {
     Reply withHeader(QByteArray name, QByteArray value) &&;
     // Answers only after the delay.
     Reply after(std::chrono::milliseconds wait) &&;
+    // Sends the body piece by piece, pausing before each piece after the first.
+    Reply inChunks(qsizetype size, std::chrono::milliseconds pause) &&;
 };
 
 using Handler = std::function<Reply(const RecordedRequest&)>;

@@ -104,6 +104,7 @@ public:
         return file_->commit();
     }
     QByteArray memory() const { return memory_; }
+    qint64 inMemory() const { return memory_.size(); }
     QString errorString() const { return file_ ? file_->errorString() : QString(); }
 
 private:
@@ -193,6 +194,9 @@ QString HttpResponse::bodyExcerpt(int maxLength) const {
 HttpTransportError::HttpTransportError(Kind kind, const QString& message)
     : std::runtime_error(message.toStdString()), kind_(kind) {}
 
+HttpTargetRefused::HttpTargetRefused(const QUrl& target)
+    : std::runtime_error(QStringLiteral("Refused to connect to %1").arg(describe(target)).toStdString()) {}
+
 HttpStatusError::HttpStatusError(const HttpResponse& response)
     : std::runtime_error(QStringLiteral("HTTP %1 from %2: %3")
                              .arg(response.status)
@@ -227,8 +231,13 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
     const std::shared_ptr<Core> core = core_;
     const auto limit = request.timeout.value_or(core->options.timeout);
     const QDeadlineTimer deadline(limit.count());
+    const int maxRedirects = request.maxRedirects.value_or(core->options.maxRedirects);
 
     for (int redirects = 0;; ++redirects) {
+        if (request.allowTarget) {
+            const bool allowed = co_await request.allowTarget(request.url);
+            if (!allowed) throw HttpTargetRefused(request.url);
+        }
         QNetworkRequest outgoing(request.url);
         outgoing.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                               QNetworkRequest::ManualRedirectPolicy);
@@ -255,7 +264,16 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
             reply = core->manager.sendCustomRequest(outgoing, request.method, request.body);
         }
         const auto sink = std::make_shared<BodySink>(request.responseFile);
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, sink] { sink->take(*reply); });
+        const auto overLimit = std::make_shared<bool>(false);
+        QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                         [reply, sink, overLimit, bodyLimit = request.bodyLimit] {
+                             if (*overLimit) return;
+                             sink->take(*reply);
+                             if (bodyLimit && sink->inMemory() > *bodyLimit) {
+                                 *overLimit = true;
+                                 reply->abort();
+                             }
+                         });
         // Resumed from the event loop, never from inside the reply's own signal.
         engine::Completion<bool> finished;
         QObject::connect(
@@ -268,7 +286,15 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
             *timedOut = true;
             reply->abort();
         });
-        timer->start(std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
+        if (const auto idle = request.idleTimeout) {
+            // Every sign of life (the head, a piece of the body) starts the wait afresh.
+            const auto restart = [timer, idle = *idle] { timer->start(idle); };
+            QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, restart);
+            QObject::connect(reply, &QNetworkReply::readyRead, timer, restart);
+            timer->start(*idle);
+        } else {
+            timer->start(std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
+        }
         if (!reply->isFinished()) co_await finished;
         timer->stop();
         reply->deleteLater();
@@ -278,7 +304,17 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
             throw HttpTransportError(HttpTransportError::Kind::timeout,
                                      QStringLiteral("No response from %1 within %2 ms")
                                          .arg(describe(request.url))
-                                         .arg(limit.count()));
+                                         .arg(request.idleTimeout.value_or(limit).count()));
+        if (*overLimit) {
+            HttpResponse response;
+            response.status = statusAttribute.toInt();
+            response.url = request.url;
+            for (const auto& pair : reply->rawHeaderPairs())
+                response.headers.append({pair.first, pair.second});
+            response.overLimit = true;
+            if (request.truncateAtLimit) response.body = sink->memory();
+            co_return response;
+        }
         if (!statusAttribute.isValid() || brokeOff(reply->error())) {
             const char* kind = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(reply->error());
             throw HttpTransportError(HttpTransportError::Kind::network,
@@ -302,7 +338,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
         const QByteArray location = response.header("location");
         if (location.isEmpty()) co_return response;
         const QUrl target = request.url.resolved(QUrl::fromEncoded(location));
-        if (redirects >= core->options.maxRedirects || !mayFollow(request, target)) {
+        if (redirects >= maxRedirects || !mayFollow(request, target)) {
             response.redirectRefused = true;
             co_return response;
         }

@@ -23,6 +23,7 @@
 #include <QString>
 #include <QUrl>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -58,6 +59,18 @@ struct HttpRequest {
     QString responseFile;
     // This request's own time limit instead of the client's (large transfers set a longer one).
     std::optional<std::chrono::milliseconds> timeout;
+    // A limit on silence instead of one on the whole request: the head must come within it, and each
+    // piece of the body within it of the one before, so a slow but steady page still arrives.
+    std::optional<std::chrono::milliseconds> idleTimeout;
+    // Reading stops once the body held in memory grows past this many bytes; the response says so with
+    // `overLimit`, keeping what came (truncateAtLimit) or nothing.
+    std::optional<qint64> bodyLimit;
+    bool truncateAtLimit = false;
+    // This request's own redirect limit instead of the client's.
+    std::optional<int> maxRedirects;
+    // Asked before the request and before each redirect is followed; false refuses the hop with
+    // HttpTargetRefused and nothing is sent there (fetching on behalf of saved links: no local services).
+    std::function<QCoro::Task<bool>(const QUrl&)> allowTarget;
 
     static HttpRequest get(QUrl url);
     // A request whose body is the JSON text of the value, with "content-type" "application/json".
@@ -80,6 +93,8 @@ struct HttpResponse {
     // The response is a redirect that was not followed (to another origin with an Authorization
     // header, to plain http from https, to something other than http(s), or one too many).
     bool redirectRefused = false;
+    // The body grew past the request's bodyLimit and reading stopped (see HttpRequest::bodyLimit).
+    bool overLimit = false;
 
     bool isSuccess() const { return status >= 200 && status < 300; }
     QByteArray header(const QByteArray& name) const { return headerValue(headers, name); }
@@ -99,6 +114,12 @@ public:
 
 private:
     Kind kind_;
+};
+
+// The request's allowTarget refused where it (or one of its redirects) was going; nothing was sent there.
+class HttpTargetRefused : public std::runtime_error {
+public:
+    explicit HttpTargetRefused(const QUrl& target);
 };
 
 // A response whose status a caller treats as a failure, kept with its body for the message.

@@ -93,7 +93,16 @@ namespace orvel {
     X(workingFromOffice, 0xe0af) /* business */                                                              \
     X(workingElsewhere, 0xe0c8)  /* location_on */                                                           \
     X(outOfOffice, 0xe615)       /* event_busy */                                                            \
-    X(dayEvent, 0xe878)          /* event */
+    X(dayEvent, 0xe878)          /* event */                                                                 \
+    X(markUnread, 0xe836)        /* radio_button_unchecked */                                                \
+    X(readToday, 0xe8df)         /* today */                                                                 \
+    X(readLater, 0xe924)         /* watch_later */                                                           \
+    X(moreVertical, 0xe5d4)      /* more_vert */                                                             \
+    X(website, 0xe80b)           /* public */                                                                \
+    X(articleUnread, 0xe867)     /* bookmark_border */                                                       \
+    X(taskInProgress, 0xe422)    /* timelapse */                                                             \
+    X(taskWaiting, 0xe88b)       /* hourglass_empty */                                                       \
+    X(taskCancelled, 0xe5c9)     /* cancel */
 
 #define ORVEL_ICON_PROPERTY(name, codePoint)                                                                 \
     Q_PROPERTY(QString name READ name CONSTANT)                                                              \

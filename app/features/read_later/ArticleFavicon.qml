@@ -1,0 +1,32 @@
+import QtQuick
+import Orvel.Theme
+import Orvel.Widgets
+// An article's icon at a size: the stored icon file, or the globe when there is none or it cannot be shown.
+Item {
+    id: favicon
+
+    property string source
+    property real size: 18
+
+    implicitWidth: size
+    implicitHeight: size
+
+    Image {
+        id: picture
+        anchors.fill: parent
+        source: favicon.source
+        sourceSize.width: Math.ceil(favicon.size * 2)
+        sourceSize.height: Math.ceil(favicon.size * 2)
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
+        visible: status === Image.Ready
+    }
+
+    IconLabel {
+        anchors.centerIn: parent
+        visible: picture.status !== Image.Ready
+        glyph: Icons.website
+        size: favicon.size
+        color: Theme.palette.textMuted
+    }
+}

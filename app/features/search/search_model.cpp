@@ -1,0 +1,208 @@
+#include "app/features/search/search_model.h"
+
+#include "app/core/articles/article_url.h"
+#include "app/core/router/router.h"
+#include "app/core/theme/icons.h"
+
+#include <QLocale>
+
+namespace orvel {
+
+namespace {
+const QColor doneColor(0x6D, 0x97, 0x55);
+const QColor inProgressColor(0x2D, 0x7D, 0xA0);
+
+QString statusGlyph(TaskStatus status) {
+    switch (status) {
+    case TaskStatus::todo:
+        return Icons::markUnread();
+    case TaskStatus::inProgress:
+        return Icons::taskInProgress();
+    case TaskStatus::waiting:
+        return Icons::taskWaiting();
+    case TaskStatus::done:
+        return Icons::checkCircle();
+    case TaskStatus::cancelled:
+        return Icons::taskCancelled();
+    }
+    return Icons::markUnread();
+}
+} // namespace
+
+SearchResultList::SearchResultList(QString name, QObject* parent)
+    : QAbstractListModel(parent), name_(std::move(name)) {}
+
+int SearchResultList::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+QVariant SearchResultList::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+    const Row& r = rows_[size_t(index.row())];
+    switch (role) {
+    case ItemIdRole:
+        return r.id;
+    case Qt::DisplayRole:
+    case TitleRole:
+        return r.title;
+    case SubtitleRole:
+        return r.subtitle;
+    case GlyphRole:
+        return r.glyph;
+    case GlyphColorRole:
+        return r.glyphColor;
+    case DueRole:
+        return r.due;
+    case ProjectNameRole:
+        return r.projectName;
+    case ProjectColorRole:
+        return r.projectColor;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> SearchResultList::roleNames() const {
+    return {{ItemIdRole, "itemId"},           {TitleRole, "title"},
+            {SubtitleRole, "subtitle"},       {GlyphRole, "glyph"},
+            {GlyphColorRole, "glyphColor"},   {DueRole, "due"},
+            {ProjectNameRole, "projectName"}, {ProjectColorRole, "projectColor"}};
+}
+
+QString SearchResultList::label() const {
+    return QStringLiteral("%1 (%2)").arg(name_.toUpper()).arg(rows_.size());
+}
+
+void SearchResultList::setRows(std::vector<Row> rows) {
+    if (rows == rows_) return;
+    const bool countChanges = rows.size() != rows_.size();
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+    if (countChanges) emit countChanged();
+}
+
+SearchModel::SearchModel(QObject* parent) : ViewModel(parent) {}
+SearchModel::~SearchModel() = default;
+
+QString SearchModel::noteSnippet(const QString& plainText) {
+    QString text = plainText.trimmed();
+    text.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
+    return text.size() > 120 ? text.left(120) + QStringLiteral("…") : text;
+}
+
+QString SearchModel::articleSubtitle(const Article& article) {
+    const QString source = article.siteName.value_or(article.domain);
+    return article.note ? source + QStringLiteral(" · ") + *article.note : source;
+}
+
+QString SearchModel::noMatchText() const {
+    return QStringLiteral("No tasks, notes, or articles match \"%1\"").arg(query_);
+}
+
+void SearchModel::setText(const QString& text) {
+    if (text_ == text) return;
+    text_ = text;
+    emit textChanged();
+    debounceTimer_ = Timer::singleShot(debounce, [this] { runQuery(); });
+}
+
+void SearchModel::bind(ProviderContainer&) {
+    watch(searchProjectsProvider, [this](const AsyncValue<std::vector<Project>>& value) {
+        projects_.clear();
+        if (value.hasValue())
+            for (const Project& p : value.value())
+                projects_.insert(p.id, p);
+        rebuildRows();
+    });
+}
+
+void SearchModel::runQuery() {
+    query_ = text_.trimmed();
+    search_.cancel();
+    if (query_.isEmpty()) {
+        results_ = {};
+        rebuildRows();
+        setState(QStringLiteral("hint"));
+        return;
+    }
+    setState(QStringLiteral("loading"));
+    search_ = container().listen(
+        globalSearchProvider(query_), [this](const AsyncValue<GlobalSearchResults>& value) { show(value); },
+        ListenOptions{.fireImmediately = true});
+}
+
+void SearchModel::show(const AsyncValue<GlobalSearchResults>& value) {
+    if (value.hasError() && !value.isLoading()) {
+        setState(QStringLiteral("error"));
+        return;
+    }
+    if (!value.hasValue()) return;
+    results_ = value.value();
+    rebuildRows();
+    setState(results_.isEmpty() ? QStringLiteral("empty") : QStringLiteral("results"));
+}
+
+void SearchModel::setState(const QString& state) {
+    state_ = state;
+    emit stateChanged();
+}
+
+void SearchModel::rebuildRows() {
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    const auto projectOf = [this](const std::optional<QString>& id) -> const Project* {
+        const auto it = id ? projects_.constFind(*id) : projects_.cend();
+        return it == projects_.cend() ? nullptr : &*it;
+    };
+    std::vector<SearchResultList::Row> tasks;
+    for (const Task& t : results_.tasks) {
+        SearchResultList::Row row{t.id, t.title, {}, statusGlyph(t.status), {}, {}, {}, {}};
+        row.glyphColor = t.status == TaskStatus::done         ? doneColor
+                         : t.status == TaskStatus::inProgress ? inProgressColor
+                                                              : QColor();
+        if (t.dueDate) row.due = english.toString(t.dueDate->toLocalTime().date(), QStringLiteral("MMM d"));
+        if (const Project* p = projectOf(t.projectId)) {
+            row.projectName = p->name;
+            row.projectColor = p->color.value_or(QString());
+        }
+        tasks.push_back(std::move(row));
+    }
+    std::vector<SearchResultList::Row> notes;
+    for (const Note& n : results_.notes) {
+        const QString title = n.title.trimmed().isEmpty() ? QStringLiteral("Untitled note") : n.title;
+        SearchResultList::Row row{n.id, title, noteSnippet(n.contentPlain), Icons::note(), {}, {}, {}, {}};
+        if (const Project* p = projectOf(n.projectId)) {
+            row.projectName = p->name;
+            row.projectColor = p->color.value_or(QString());
+        }
+        notes.push_back(std::move(row));
+    }
+    std::vector<SearchResultList::Row> articles;
+    for (const Article& a : results_.articles)
+        articles.push_back({a.id,
+                            a.title,
+                            articleSubtitle(a),
+                            a.readAt ? Icons::checkCircle() : Icons::articleUnread(),
+                            {},
+                            {},
+                            {},
+                            {}});
+    tasks_.setRows(std::move(tasks));
+    notes_.setRows(std::move(notes));
+    articles_.setRows(std::move(articles));
+}
+
+void SearchModel::openNote(const QString& noteId) {
+    container().read(routerProvider)->go(QStringLiteral("/notes/") + noteId);
+}
+
+void SearchModel::openArticle(const QString& articleId) {
+    for (const Article& a : results_.articles)
+        if (a.id == articleId) openWebLink(QUrl(a.url.trimmed(), QUrl::StrictMode));
+}
+
+void SearchModel::openTask(const QString& taskId) {
+    emit taskOpenRequested(taskId);
+}
+
+} // namespace orvel

@@ -1,0 +1,128 @@
+#pragma once
+
+#include "app/core/state/timer.h"
+#include "app/core/state/view_model.h"
+#include "app/features/search/search_providers.h"
+
+#include <QAbstractListModel>
+#include <QColor>
+#include <QHash>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace orvel {
+
+// The rows of one kind of result (tasks, notes or articles) as cards show them.
+class SearchResultList : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Result lists come from the search screen's model")
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+    Q_PROPERTY(QString label READ label NOTIFY countChanged)
+public:
+    struct Row {
+        QString id;
+        QString title;
+        QString subtitle;
+        QString glyph;
+        QColor glyphColor; // invalid: the palette's muted text colour
+        QString due;
+        QString projectName;
+        QString projectColor;
+        bool operator==(const Row&) const = default;
+    };
+    enum Role {
+        ItemIdRole = Qt::UserRole + 1,
+        TitleRole,
+        SubtitleRole,
+        GlyphRole,
+        GlyphColorRole,
+        DueRole,
+        ProjectNameRole,
+        ProjectColorRole
+    };
+
+    SearchResultList(QString name, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+    QString label() const;
+
+    void setRows(std::vector<Row> rows);
+    const std::vector<Row>& rows() const { return rows_; }
+
+signals:
+    void countChanged();
+
+private:
+    QString name_;
+    std::vector<Row> rows_;
+};
+
+// The search screen: what is typed is searched 300 ms after the last keystroke, across tasks, notes and
+// saved articles.
+class SearchModel : public ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    Q_PROPERTY(QString query READ query NOTIFY stateChanged)
+    // "hint", "loading", "error", "empty" or "results".
+    Q_PROPERTY(QString state READ state NOTIFY stateChanged)
+    Q_PROPERTY(QString noMatchText READ noMatchText NOTIFY stateChanged)
+    Q_PROPERTY(orvel::SearchResultList* tasks READ tasks CONSTANT)
+    Q_PROPERTY(orvel::SearchResultList* notes READ notes CONSTANT)
+    Q_PROPERTY(orvel::SearchResultList* articles READ articles CONSTANT)
+public:
+    static constexpr std::chrono::milliseconds debounce{300};
+
+    explicit SearchModel(QObject* parent = nullptr);
+    ~SearchModel() override;
+
+    QString text() const { return text_; }
+    void setText(const QString& text);
+    QString query() const { return query_; }
+    QString state() const { return state_; }
+    QString noMatchText() const;
+    SearchResultList* tasks() { return &tasks_; }
+    SearchResultList* notes() { return &notes_; }
+    SearchResultList* articles() { return &articles_; }
+
+    // A note opens in the notes screen, an article in the browser; a task asks its editor to open.
+    Q_INVOKABLE void openNote(const QString& noteId);
+    Q_INVOKABLE void openArticle(const QString& articleId);
+    Q_INVOKABLE void openTask(const QString& taskId);
+
+    // Preview of a note's text: trimmed, on one line, at most 120 characters and "…".
+    static QString noteSnippet(const QString& plainText);
+    // Site (or domain), then " · " and the note when there is one.
+    static QString articleSubtitle(const Article& article);
+
+signals:
+    void textChanged();
+    void stateChanged();
+    // The shell opens the task editor for it.
+    void taskOpenRequested(const QString& taskId);
+
+protected:
+    void bind(ProviderContainer& container) override;
+
+private:
+    void runQuery();
+    void show(const AsyncValue<GlobalSearchResults>& value);
+    void setState(const QString& state);
+    void rebuildRows();
+
+    QString text_;
+    QString query_;
+    QString state_ = QStringLiteral("hint");
+    Timer debounceTimer_;
+    Subscription search_;
+    GlobalSearchResults results_;
+    QHash<QString, Project> projects_;
+    SearchResultList tasks_{QStringLiteral("Tasks")};
+    SearchResultList notes_{QStringLiteral("Notes")};
+    SearchResultList articles_{QStringLiteral("Read Later")};
+};
+
+} // namespace orvel
