@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <optional>
 
 namespace orvel {
 
@@ -20,6 +21,14 @@ struct GithubRepositoryLinkInput {
     QString label() const;
 
     bool operator==(const GithubRepositoryLinkInput&) const = default;
+};
+
+// Reads a repository address as the user types or pastes it: "owner/repo" (on the public host),
+// "host/owner/repo", "git@host:owner/repo.git" or a web address of the repository or of anything inside
+// it (a pull request, a file).
+struct GithubRepositoryLinkParser {
+    // The repository, lower-cased and without a trailing ".git"; none when the text names none.
+    static std::optional<GithubRepositoryLinkInput> parse(const QString& text);
 };
 
 } // namespace orvel

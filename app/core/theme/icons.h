@@ -71,6 +71,7 @@ namespace orvel {
     X(remove, 0xe872)       /* delete */                                                                     \
     X(link, 0xe157)         /* link */                                                                       \
     X(openExternal, 0xe89e) /* open_in_new */                                                                \
+    X(copy, 0xe14d)         /* content_copy */                                                               \
     X(info, 0xe88e)         /* info */                                                                       \
     X(warning, 0xe002)      /* warning */                                                                    \
     X(more, 0xe5d3)         /* more_horiz */                                                                 \

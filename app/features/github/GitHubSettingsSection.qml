@@ -1,13 +1,99 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import Orvel.Theme
 import Orvel.Widgets
 import Orvel.Github
-// The Source Control pane; GitHub hosts come with the GitHub integration.
-Label {
-    text: "These settings are not available in this version yet."
-    wrapMode: Text.WordWrap
-    font.family: Theme.fontFamily
-    font.pixelSize: 13
-    color: Theme.palette.textMuted
+
+// The Source Control pane: the connected GitHub hosts, each with "Revoke", which forgets its token on
+// this computer. Hosts are connected where repositories are added to projects.
+ColumnLayout {
+    id: section
+
+    property SnackBarMessenger messenger: null
+
+    spacing: 0
+
+    GitHubSettingsModel {
+        id: settings
+
+        onRevokeDone: message => {
+            if (section.messenger)
+                section.messenger.showSelfDismissing(message)
+        }
+    }
+
+    BusyIndicator {
+        objectName: "github-connections-loading"
+        visible: settings.loading
+        running: visible
+        implicitWidth: 24
+        implicitHeight: 24
+        padding: 0
+    }
+
+    SettingsGroup {
+        objectName: "github-no-connections"
+        visible: !settings.loading && settings.connections.count === 0
+
+        Label {
+            width: parent ? parent.width : implicitWidth
+            padding: 14
+            text: "No GitHub connections yet. Add a repository to a project to connect and review its pull requests."
+            wrapMode: Text.WordWrap
+            font.family: Theme.fontFamily
+            font.pixelSize: 13
+            lineHeight: 1.3
+            color: Theme.palette.textMuted
+        }
+    }
+
+    SettingsGroup {
+        objectName: "github-connections"
+        visible: !settings.loading && settings.connections.count > 0
+        title: "GitHub"
+        footerText: "Add a repository from a project's settings to connect another host."
+
+        Repeater {
+            model: settings.connections
+
+            SettingsRow {
+                id: connectionRow
+
+                readonly property string host: model.host
+
+                title: model.host
+                subtitle: model.subtitle
+                trailing: Button {
+                    id: revokeButton
+
+                    objectName: model.revokeName
+                    text: "Revoke"
+                    hoverEnabled: true
+                    leftPadding: 14
+                    rightPadding: 14
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 400
+                    ToolTip.text: settings.revokeTooltip(connectionRow.host)
+                    onClicked: settings.revoke(connectionRow.host)
+                    contentItem: Label {
+                        text: revokeButton.text
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignVCenter
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 13
+                        font.weight: Font.DemiBold
+                        color: Theme.palette.textPrimary
+                    }
+                    background: Rectangle {
+                        implicitHeight: 32
+                        radius: 8
+                        color: revokeButton.hovered ? Theme.palette.fill : "transparent"
+                        border.width: 1
+                        border.color: Theme.palette.border
+                    }
+                }
+            }
+        }
+    }
 }

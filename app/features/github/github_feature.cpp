@@ -1,6 +1,6 @@
 #include "app/features/github/github_feature.h"
 
-#include "app/features/github/github_connections_provider.h"
+#include "app/core/github_client/github_providers.h"
 
 namespace orvel {
 

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "app/core/github_client/github_api.h"
+
+#include <QHash>
+#include <QString>
+#include <QUrl>
+#include <optional>
+
+namespace orvel {
+
+// The OAuth apps the device flow signs in with, by host (lower case). Fixed for the run.
+struct GitHubOAuthConfig {
+    QHash<QString, QString> clientIds;
+    QString scopes = QStringLiteral("repo read:user");
+
+    // From the two values the build supplies: the public host's client id (used when not blank) and the
+    // enterprise list, whose entries win for the same host.
+    static GitHubOAuthConfig fromEnvironment(const QString& publicClientId, const QString& enterpriseList);
+    // The configuration this build was made with.
+    static GitHubOAuthConfig fromEnvironment();
+
+    // "host=client-id" entries separated by whitespace, commas or semicolons; malformed entries are
+    // skipped and later entries win.
+    static QHash<QString, QString> parseHostClientIds(const QString& list);
+
+    // The trimmed client id of the host, or none when it has none.
+    std::optional<QString> clientIdFor(const QString& host) const;
+    bool supportsHost(const QString& host) const { return clientIdFor(host).has_value(); }
+
+    // On the host's web host, also for the public service.
+    static QUrl deviceCodeEndpoint(const QString& host, const GitHubEndpoints& endpoints = {});
+    static QUrl accessTokenEndpoint(const QString& host, const GitHubEndpoints& endpoints = {});
+};
+
+} // namespace orvel

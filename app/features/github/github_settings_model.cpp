@@ -1,0 +1,87 @@
+#include "app/features/github/github_settings_model.h"
+
+#include "app/core/async/detached.h"
+#include "app/core/github_client/github_providers.h"
+
+#include <QDebug>
+#include <QPointer>
+
+namespace orvel {
+
+QString githubConnectionSubtitle(const GithubConnection& connection) {
+    const QString method =
+        connection.authMethod == GithubAuthMethod::device ? QStringLiteral("OAuth") : QStringLiteral("Token");
+    const QString login = connection.login.value_or(QString()).trimmed();
+    return login.isEmpty() ? method : login + QStringLiteral(" · ") + method;
+}
+
+int GitHubConnectionListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : count();
+}
+
+QVariant GitHubConnectionListModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+    const GithubConnection& connection = connections_[std::size_t(index.row())];
+    switch (role) {
+    case HostRole:
+    case Qt::DisplayRole:
+        return connection.host;
+    case SubtitleRole:
+        return githubConnectionSubtitle(connection);
+    case RevokeNameRole:
+        return QStringLiteral("github-revoke-") + connection.host;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> GitHubConnectionListModel::roleNames() const {
+    return {{HostRole, "host"}, {SubtitleRole, "subtitle"}, {RevokeNameRole, "revokeName"}};
+}
+
+void GitHubConnectionListModel::setConnections(std::vector<GithubConnection> connections) {
+    if (connections == connections_) return;
+    const bool countChanges = connections.size() != connections_.size();
+    beginResetModel();
+    connections_ = std::move(connections);
+    endResetModel();
+    if (countChanges) emit countChanged();
+}
+
+GitHubSettingsModel::GitHubSettingsModel(QObject* parent)
+    : ViewModel(parent), connections_(new GitHubConnectionListModel(this)) {}
+
+void GitHubSettingsModel::bind(ProviderContainer&) {
+    watch(githubConnectionsProvider, [this](const AsyncValue<std::vector<GithubConnection>>& connections) {
+        if (!connections.hasValue() && !connections.hasError()) return;
+        connections_->setConnections(connections.valueOr({}));
+        if (std::exchange(loading_, false)) emit loadingChanged();
+    });
+}
+
+QString GitHubSettingsModel::revokeTooltip(const QString& host) const {
+    return QStringLiteral("Removes the token from this computer. To revoke it for good, delete it in your "
+                          "settings on %1.")
+        .arg(host);
+}
+
+void GitHubSettingsModel::revoke(const QString& host) {
+    runDetached(runRevoke(host), QStringLiteral("Removing a GitHub connection"));
+}
+
+QCoro::Task<void> GitHubSettingsModel::runRevoke(QString host) {
+    QPointer<GitHubSettingsModel> self(this);
+    const auto service = container().read(githubConnectionServiceProvider);
+    QString message =
+        QStringLiteral("Removed the %1 token from this computer. You can revoke it in your settings on %1.")
+            .arg(host);
+    try {
+        co_await service->clear(host);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "Removing a GitHub connection failed:" << e.what();
+        message = QStringLiteral("Couldn't remove the %1 token. Try again.").arg(host);
+    }
+    if (self) emit revokeDone(message);
+}
+
+} // namespace orvel
