@@ -1,6 +1,7 @@
 #include "app/core/oauth/loopback_oauth_server.h"
 
 #include <QAbstractHttpServer>
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QHttpServerRequest>
 #include <QHttpServerResponder>
@@ -30,6 +31,8 @@ LoopbackOAuthServer::LoopbackOAuthServer() : listener_(std::make_unique<Listener
 
 LoopbackOAuthServer::~LoopbackOAuthServer() {
     close();
+    // It may be answering a request further up the stack; it goes once that has returned.
+    listener_.release()->deleteLater();
 }
 
 std::unique_ptr<LoopbackOAuthServer> LoopbackOAuthServer::start() {
@@ -91,7 +94,12 @@ void LoopbackOAuthServer::cancel() {
 
 void LoopbackOAuthServer::finish(std::optional<QUrl> result) {
     timer_.cancel();
-    if (waiting_ && !waiting_->isDone()) waiting_->resolve(std::move(result));
+    if (!waiting_ || waiting_->isDone()) return;
+    // The waiter resumes on the next turn, never inside the listener's own request handling.
+    auto waiting = *waiting_;
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [waiting, result]() mutable { waiting.resolve(std::move(result)); },
+        Qt::QueuedConnection);
 }
 
 void LoopbackOAuthServer::close() {
