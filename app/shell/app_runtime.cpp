@@ -1,6 +1,7 @@
 #include "app/shell/app_runtime.h"
 
 #include "app/core/async/detached.h"
+#include "app/core/platform/app_lifecycle.h"
 #include "app/core/state/view_model.h"
 #include "app/core/storage/app_data_directory.h"
 #include "app/shell/orvel_app.h"
@@ -13,6 +14,7 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <utility>
 
 namespace orvel {
 
@@ -62,6 +64,7 @@ QCoro::Task<void> AppRuntime::run() {
 void AppRuntime::shutdown() {
     delete errorView_.data();
     // Views hold QML objects of the engine and view models bound to the container; they go first.
+    if (lifecycleListener_ != 0) engine_.removeListener(std::exchange(lifecycleListener_, 0));
     views_.reset();
     delete appModel_.data();
     if (container_) container_->dispose();
@@ -115,6 +118,11 @@ void AppRuntime::showStartupError(const QString& message) {
 
 void AppRuntime::runApp(ProviderContainer& container) {
     setProviderContainer(*qmlEngine_, &container);
+    // Services follow the app's lifecycle (backups run when it is hidden) through the container.
+    const auto lifecycle = container.read(appLifecycleProvider);
+    lifecycle->set(engine_.lifecycleState());
+    lifecycleListener_ =
+        engine_.addLifecycleListener([lifecycle](engine::AppLifecycleState state) { lifecycle->set(state); });
     auto* app = new OrvelAppModel(this);
     appModel_ = app;
     // The root app's creation starts the long-lived services.

@@ -68,6 +68,7 @@ private:
     QPointer<OrvelAppModel> appModel_;
     std::unique_ptr<OrvelViews> views_;
     QPointer<QQuickItem> errorView_;
+    engine::EngineApi::ListenerId lifecycleListener_ = 0;
 };
 
 } // namespace orvel

@@ -7,11 +7,12 @@ namespace orvel {
 
 namespace {
 
-// The pane's dot: amber after a failed backup. The destination's freshness joins when backups do.
+// The pane's dot: amber after a failed backup, or while the destination is ahead or holds another dataset.
 const Provider<SettingsStatusMark> backupStatusMarkProvider{
     "backupStatusMarkProvider", [](Ref& ref) {
-        return backupStatusMark(
-            ref.watch(backupSyncControllerProvider).activity == BackupSyncActivity::failed, std::nullopt);
+        return backupStatusMark(ref.watch(backupSyncControllerProvider).activity ==
+                                    BackupSyncActivity::failed,
+                                ref.watch(backupFreshnessProvider));
     }};
 
 } // namespace

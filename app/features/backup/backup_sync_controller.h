@@ -1,9 +1,11 @@
 #pragma once
 
 #include "app/core/state/provider.h"
+#include "app/features/backup/backup_settings_service.h"
 
 #include <QString>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 namespace orvel {
 
@@ -17,10 +19,14 @@ struct BackupSyncStatus {
     bool operator==(const BackupSyncStatus&) const = default;
 };
 
-// Holds the backup status. Until backups are built it stays idle.
+// Runs backups and restores through the settings service and shows what they are doing; a failure stays
+// shown until the next run.
 class BackupSyncController : public Notifier<BackupSyncStatus> {
 public:
     BackupSyncStatus build() override { return {}; }
+
+    QCoro::Task<BackupOutcome> backUpNow();
+    QCoro::Task<BackupManifest> restore(SnapshotRef snapshot);
 };
 
 inline const NotifierProvider<BackupSyncController> backupSyncControllerProvider{
