@@ -12,9 +12,10 @@ Pane {
 
     required property string message
 
-    // Created before it has a parent: it takes the window's size once it is placed.
-    width: parent ? parent.width : 0
-    height: parent ? parent.height : 0
+    // The window's own size: its content item takes that size only once the window has been shown, and
+    // the message may come first.
+    width: Window.width
+    height: Window.height
     padding: 24
     font: Theme.font
     Material.theme: Theme.dark ? Material.Dark : Material.Light

@@ -264,8 +264,14 @@ TEST(SettingsSheetView, HoldsItsShapeAtEveryWindowSizeInLightAndDark) {
                                        QStringLiteral("ToolTip.show(\"Close\", 10000)"));
                 showTip.evaluate();
                 ASSERT_FALSE(showTip.hasError()) << showTip.error().toString().toStdString();
-                EXPECT_TRUE(
-                    test::waitUntil([&] { return findText(view.window.get(), QStringLiteral("Close")); }));
+                // Shown once it has faded in.
+                EXPECT_TRUE(test::waitUntil([&] {
+                    qreal opacity = 1;
+                    QQuickItem* tip = findText(view.window.get(), QStringLiteral("Close"));
+                    for (QQuickItem* item = tip; item; item = item->parentItem())
+                        opacity *= item->opacity();
+                    return tip && opacity == 1;
+                }));
                 if (QQuickItem* tip = findText(view.window.get(), QStringLiteral("Close"))) {
                     EXPECT_EQ(tip->property("font").value<QFont>().family(), Theme::fontFamily());
                 }
