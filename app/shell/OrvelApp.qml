@@ -17,7 +17,7 @@ Pane {
 
     anchors.fill: parent
     padding: 0
-    font.family: Theme.fontFamily
+    font: Theme.font
     Material.theme: Theme.dark ? Material.Dark : Material.Light
     Material.accent: Theme.accent
     Material.primary: Theme.accent

@@ -20,7 +20,7 @@ Rectangle {
     Rectangle {
         anchors.top: parent.top
         width: parent.width
-        height: 0.5
+        height: Theme.hairline
         color: Theme.palette.hairline
     }
 

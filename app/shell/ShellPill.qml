@@ -29,7 +29,7 @@ AbstractButton {
         readonly property color surface: Theme.palette.surface
         radius: 8
         color: Qt.rgba(surface.r, surface.g, surface.b, pill.hovered ? 0.95 : 0.7)
-        border.width: 0.5
+        border.width: Theme.hairline
         border.color: Theme.palette.hairline
     }
 

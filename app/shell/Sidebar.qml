@@ -63,7 +63,7 @@ Rectangle {
     // A hairline on the right edge only.
     Rectangle {
         anchors.right: parent.right
-        width: 0.5
+        width: Theme.hairline
         height: parent.height
         color: Theme.palette.hairline
     }

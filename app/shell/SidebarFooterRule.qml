@@ -6,6 +6,6 @@ import Orvel
 // The hairline across the top of the sidebar's footer.
 Rectangle {
     width: parent ? parent.width : 0
-    height: 0.5
+    height: Theme.hairline
     color: Theme.palette.hairline
 }

@@ -1,37 +1,88 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
+import Orvel.Theme
+import Orvel.Widgets
 
-// Shown in the main view when start-up stops: what went wrong, and the way out.
+// Shown in the main view when start-up stops: what went wrong, and the way out. There is no settings row
+// to read, so it wears the theme the system asks for.
 Pane {
     id: root
+
     required property string message
 
-    anchors.fill: parent
-    Material.theme: Material.System
+    // The window's own size: its content item takes that size only once the window has been shown, and
+    // the message may come first.
+    width: Window.width
+    height: Window.height
+    padding: 24
+    font: Theme.font
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.accent: Theme.accent
+    Material.background: Theme.palette.background
+    Material.foreground: Theme.palette.textPrimary
 
-    ColumnLayout {
+    background: Rectangle {
+        color: Theme.palette.background
+    }
+
+    Rectangle {
+        objectName: "startup-error-card"
         anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 520)
-        spacing: 16
+        width: Math.min(root.availableWidth, 520)
+        height: content.implicitHeight + 48
+        radius: 16
+        color: Theme.palette.surface
+        border.width: Theme.hairline
+        border.color: Theme.palette.border
 
-        Label {
-            Layout.fillWidth: true
-            text: "Orvel can't start"
-            font.pixelSize: 20
-            font.weight: Font.DemiBold
-        }
-        Label {
-            Layout.fillWidth: true
-            text: root.message
-            wrapMode: Text.Wrap
-            textFormat: Text.PlainText
-        }
-        Button {
-            Layout.alignment: Qt.AlignRight
-            text: "Quit"
-            highlighted: true
-            onClicked: Qt.quit()
+        ColumnLayout {
+            id: content
+
+            anchors.fill: parent
+            anchors.margins: 24
+            spacing: 12
+
+            RowLayout {
+                spacing: 10
+                Layout.fillWidth: true
+
+                IconLabel {
+                    glyph: Icons.error
+                    size: 22
+                    color: Theme.error
+                }
+
+                Label {
+                    text: "Orvel can't start"
+                    font.pixelSize: 20
+                    font.weight: Font.ExtraBold
+                    color: Theme.palette.textPrimary
+                    wrapMode: Text.Wrap
+                    Layout.fillWidth: true
+                }
+            }
+
+            Label {
+                objectName: "startup-error-message"
+                text: root.message
+                wrapMode: Text.Wrap
+                textFormat: Text.PlainText
+                font.pixelSize: 13
+                lineHeight: 1.35
+                color: Theme.palette.textSecondary
+                Layout.fillWidth: true
+            }
+
+            Button {
+                Layout.alignment: Qt.AlignRight
+                Layout.topMargin: 4
+                text: "Quit"
+                highlighted: true
+                Material.accent: Theme.accent
+                onClicked: Qt.quit()
+            }
         }
     }
 }

@@ -9,7 +9,7 @@ Rectangle {
 
     radius: height / 2
     color: Qt.rgba(surface.r, surface.g, surface.b, 0.94)
-    border.width: 0.5
+    border.width: Theme.hairline
     border.color: Theme.palette.hairline
 
     BoxShadows {

@@ -88,7 +88,7 @@ Item {
         height: 16
         radius: 8
         color: Theme.palette.surface
-        border.width: 0.5
+        border.width: Theme.hairline
         border.color: Theme.palette.hairline
 
         IconLabel {

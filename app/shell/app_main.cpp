@@ -72,6 +72,17 @@ QCoro::Task<void> openDatabase(ProviderContainer& container, const QString& dire
             QDir(directory).filePath(QString::fromLatin1(AppDatabase::fileName)), failure));
 }
 
+// Reads the settings row before the views are built, so their first frame already wears the stored theme.
+// A row that cannot be read is left to the live query, which reports it where it is shown.
+QCoro::Task<void> loadSettings(ProviderContainer& container) {
+    try {
+        co_await container.future(settingsProvider);
+    } catch (...) {
+        qWarning().noquote() << "The settings could not be read at start-up:"
+                             << exceptionMessage(std::current_exception());
+    }
+}
+
 std::unique_ptr<ProviderContainer> createContainer(const QString& directory,
                                                    engine::BinaryMessenger& messenger,
                                                    std::vector<Override> overrides) {
@@ -106,6 +117,7 @@ QCoro::Task<std::unique_ptr<ProviderContainer>> appMain(AppStartupHost& host,
         directory = co_await host.initAppDataDirectory();
         container = createContainer(directory, host.messenger(), std::move(overrides));
         co_await openDatabase(*container, directory);
+        co_await loadSettings(*container);
         startEarlyWork(*container);
         host.runApp(*container);
     } catch (const AppDataMigrationError& error) {

@@ -32,7 +32,8 @@ public:
 //   1. binds the UI toolkit;
 //   2. waits for the app-data directory;
 //   3. builds the container with that directory and the engine's messenger (and `overrides`, for tests);
-//   4. opens the database (creating or upgrading its schema) and waits for it;
+//   4. opens the database (creating or upgrading its schema) and waits for it, then for the settings row,
+//      so the first frame has the stored theme;
 //   5. starts, without waiting: recovery of interrupted recordings, the recording permissions, removal of
 //      the legacy API key and the transcription capability check;
 //   6. runs the views.

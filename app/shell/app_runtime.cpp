@@ -4,10 +4,13 @@
 #include "app/core/platform/app_lifecycle.h"
 #include "app/core/state/view_model.h"
 #include "app/core/storage/app_data_directory.h"
+#include "app/core/theme/theme.h"
 #include "app/shell/orvel_app.h"
 #include "app/shell/orvel_views.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLocale>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -76,6 +79,12 @@ void AppRuntime::bindUiToolkit() {
     if (qmlEngine_) return;
     // The app speaks US English only: dates, numbers and the toolkit's own texts follow it.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    // Tooltips, menus and popups take Material's default fonts, which it derives from the application's
+    // font once, as the style loads: give it the UI family first, so they are not drawn in the fallback.
+    QFont font = QGuiApplication::font();
+    font.setFamilies({Theme::fontFamily()});
+    QGuiApplication::setFont(font);
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/app-icon.png")));
     QQuickStyle::setStyle(QStringLiteral("Material"));
     qmlEngine_ = std::make_unique<QQmlEngine>();
     qmlEngine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
@@ -98,17 +107,13 @@ void AppRuntime::showStartupError(const QString& message) {
         if (view.id == engine_.implicitViewId()) window = view.window;
     }
     QQmlComponent component(qmlEngine_.get(), QUrl(QStringLiteral("qrc:/qt/qml/Orvel/StartupErrorView.qml")));
-    QObject* object = component.isReady()
-                          ? component.createWithInitialProperties({{QStringLiteral("message"), message}})
-                          : nullptr;
-    auto* item = qobject_cast<QQuickItem*>(object);
-    if (!item || !window) {
+    QQuickItem* item =
+        window ? createRootItem(component, window, {{QStringLiteral("message"), message}}) : nullptr;
+    if (!item) {
         qCritical().noquote() << "Could not show the start-up error:" << component.errorString();
-        delete object;
         options_.quit();
         return;
     }
-    item->setParentItem(window->contentItem());
     errorView_ = item;
     // The message is all that is left: closing its window quits, like its Quit button.
     connect(window, &QWindow::visibleChanged, this, [this](bool visible) {

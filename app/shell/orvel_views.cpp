@@ -40,17 +40,26 @@ QQuickItem* OrvelViews::build(const engine::EngineView& view) {
     const QUrl url(main ? QStringLiteral("qrc:/qt/qml/Orvel/OrvelApp.qml")
                         : QStringLiteral("qrc:/qt/qml/Orvel/CapturePanelApp.qml"));
     QQmlComponent component(&qml_, url);
+    QQuickItem* item = createRootItem(component, view.window, main ? mainViewProperties_ : QVariantMap());
+    if (!item)
+        qWarning().noquote() << "Could not build the view" << url.toString() << component.errorString();
+    return item;
+}
+
+QQuickItem* createRootItem(QQmlComponent& component, QQuickWindow* window, const QVariantMap& properties) {
     // Creating from a component that failed to compile crashes Qt 6.4 when initial properties are given.
-    QObject* object = component.isReady()
-                          ? component.createWithInitialProperties(main ? mainViewProperties_ : QVariantMap())
-                          : nullptr;
+    if (!component.isReady()) return nullptr;
+    QObject* object = component.beginCreate(component.creationContext() ? component.creationContext()
+                                                                        : component.engine()->rootContext());
     auto* item = qobject_cast<QQuickItem*>(object);
     if (!item) {
-        qWarning().noquote() << "Could not build the view" << url.toString() << component.errorString();
         delete object;
         return nullptr;
     }
-    item->setParentItem(view.window->contentItem());
+    component.setInitialProperties(item, properties);
+    // Placed before its bindings settle, so its size and anchors hold from the first frame.
+    item->setParentItem(window->contentItem());
+    component.completeCreate();
     return item;
 }
 

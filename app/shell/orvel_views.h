@@ -8,7 +8,9 @@
 #include <QString>
 #include <QVariantMap>
 
+class QQmlComponent;
 class QQmlEngine;
+class QQuickWindow;
 
 namespace orvel {
 
@@ -35,5 +37,9 @@ private:
     engine::EngineApi::ListenerId listener_ = 0;
     QHash<engine::ViewId, QPointer<QQuickItem>> roots_;
 };
+
+// Creates the component's root item with `properties`, in the window's content, placed there before its
+// bindings settle; null (nothing created) when the component is not ready or is not an item.
+QQuickItem* createRootItem(QQmlComponent& component, QQuickWindow* window, const QVariantMap& properties);
 
 } // namespace orvel

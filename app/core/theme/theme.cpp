@@ -8,7 +8,9 @@
 #include <QGuiApplication>
 #include <QPalette>
 #include <QQmlEngine>
+#include <QScreen>
 #include <QVariantAnimation>
+#include <utility>
 
 namespace orvel {
 
@@ -53,6 +55,9 @@ void Theme::followEngineContainer() {
 
 void Theme::followSettings(ProviderContainer& container) {
     following_ = true;
+    // A row already read (start-up reads it before the first frame) applies at once: a dark user's first
+    // frame is dark, not a blend from light.
+    const bool animated = std::exchange(animated_, false);
     settings_ = container.listen(
         settingsProvider,
         [this](const AsyncValue<Setting>& settings) {
@@ -61,6 +66,7 @@ void Theme::followSettings(ProviderContainer& container) {
             setMode(themeModeFromName(row ? std::optional<QString>(row->themeMode) : std::nullopt));
         },
         ListenOptions{.fireImmediately = true});
+    animated_ = animated;
 }
 
 void Theme::setMode(ThemeMode mode) {
@@ -120,6 +126,19 @@ void Theme::update() {
 QString Theme::fontFamily() {
     return uiFontFamily();
 }
+QFont Theme::font() {
+    QFont font;
+    font.setFamilies({uiFontFamily()});
+    // Material writes button labels in capitals; ours are written as they should read.
+    font.setCapitalization(QFont::MixedCase);
+    return font;
+}
+
+qreal Theme::hairline() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return 1.0 / (screen ? screen->devicePixelRatio() : 1.0);
+}
+
 QString Theme::monoFamily() {
     return monoFontFamily();
 }

@@ -46,6 +46,10 @@ class Theme : public QObject {
     Q_PROPERTY(orvel::OrvelPalette palette READ palette NOTIFY paletteChanged)
 
     Q_PROPERTY(QString fontFamily READ fontFamily CONSTANT)
+    // What every window root and popup sets as its font: the UI family, and buttons in mixed case.
+    Q_PROPERTY(QFont font READ font CONSTANT)
+    // The width of a hairline: one device pixel, so it neither drops out nor blurs at any position.
+    Q_PROPERTY(qreal hairline READ hairline CONSTANT)
     Q_PROPERTY(QString monoFamily READ monoFamily CONSTANT)
     Q_PROPERTY(QFont displaySmall READ displaySmall CONSTANT)
     Q_PROPERTY(QFont headlineSmall READ headlineSmall CONSTANT)
@@ -93,6 +97,8 @@ public:
     void followSettings(ProviderContainer& container);
 
     static QString fontFamily();
+    static QFont font();
+    static qreal hairline();
     static QString monoFamily();
     static QFont displaySmall();
     static QFont headlineSmall();

@@ -107,7 +107,7 @@ Popup {
                 Rectangle {
                     anchors.bottom: parent.bottom
                     width: parent.width
-                    height: 0.5
+                    height: Theme.hairline
                     color: Theme.palette.hairline
                 }
             }
@@ -533,7 +533,7 @@ Popup {
             background: Rectangle {
                 radius: 12
                 color: Theme.palette.surface
-                border.width: 0.5
+                border.width: Theme.hairline
                 border.color: Theme.palette.border
 
                 BoxShadows {

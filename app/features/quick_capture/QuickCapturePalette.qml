@@ -37,7 +37,7 @@ Popup {
     background: Rectangle {
         radius: 14
         color: Theme.palette.surface
-        border.width: 0.5
+        border.width: Theme.hairline
         border.color: Theme.palette.border
 
         BoxShadows {

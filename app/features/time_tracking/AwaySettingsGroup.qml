@@ -4,7 +4,7 @@ import QtQuick.Layouts
 import Orvel.Theme
 import Orvel.Widgets
 import Orvel.TimeTracking
-// "Away from your Mac" in the General pane. Shows nothing until the settings row has arrived.
+// "Away from your computer" in the General pane. Shows nothing until the settings row has arrived.
 ColumnLayout {
     spacing: 0
 
@@ -18,12 +18,12 @@ ColumnLayout {
         Layout.fillWidth: true
 
         sourceComponent: SettingsGroup {
-            title: "Away from your Mac"
+            title: Wording.of("Away from your Mac")
             footerText: "When you come back, Orvel asks whether the time was a break, a meeting, or still the task — so the timeline shows the day you actually had. If Orvel is behind other apps, a notification says it is waiting. A shorter lock or sleep stays on the task."
 
             SettingsRow {
                 title: "Pause the timer while away"
-                subtitle: "When the Mac goes idle, locks, or sleeps"
+                subtitle: Wording.of("When the Mac goes idle, locks, or sleeps")
                 trailing: Switch {
                     objectName: "settings-away-enabled"
                     checked: away.detectionEnabled

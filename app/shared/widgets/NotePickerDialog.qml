@@ -98,7 +98,7 @@ Popup {
                 Rectangle {
                     anchors.bottom: parent.bottom
                     width: parent.width
-                    height: 0.5
+                    height: Theme.hairline
                     color: Theme.palette.hairline
                 }
             }

@@ -45,6 +45,10 @@ Item {
                 onLoaded: {
                     const dialog = item
                     dialog.parent = host.Overlay.overlay
+                    // A popup takes its font from the window, not from the item that opened it: give each
+                    // the UI family and mixed-case buttons, as the window roots have.
+                    dialog.font.family = Theme.fontFamily
+                    dialog.font.capitalization = Font.MixedCase
                     dialog.z = Qt.binding(() => entry.index)
                     // A dialog that goes because the navigator dropped it has nothing more to report.
                     dialog.closed.connect(() => {

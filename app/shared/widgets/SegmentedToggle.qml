@@ -21,7 +21,7 @@ Rectangle {
     implicitHeight: segments.implicitHeight + 6
     radius: 10
     color: Theme.palette.surface
-    border.width: 0.5
+    border.width: Theme.hairline
     border.color: Theme.palette.hairline
 
     Row {

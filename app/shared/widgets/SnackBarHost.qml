@@ -15,6 +15,7 @@ Item {
     required property SnackBarMessenger messenger
     readonly property SnackBar snackBar: messenger.current
 
+    objectName: "snack-bar-host"
     anchors.fill: parent
     z: 100
 

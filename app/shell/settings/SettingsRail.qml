@@ -23,7 +23,7 @@ Rectangle {
     }
     Rectangle {
         anchors.right: parent.right
-        width: 0.5
+        width: Theme.hairline
         height: parent.height
         color: Theme.palette.hairline
     }
@@ -47,7 +47,7 @@ Rectangle {
                 height: 30
                 radius: 9
                 color: Theme.palette.accentSoft
-                border.width: 0.5
+                border.width: Theme.hairline
                 border.color: Theme.palette.hairline
 
                 IconLabel {
@@ -91,7 +91,7 @@ Rectangle {
             background: Rectangle {
                 radius: 10
                 color: Theme.palette.surface
-                border.width: search.activeFocus ? 1.2 : 0.5
+                border.width: search.activeFocus ? 1.2 : Theme.hairline
                 border.color: search.activeFocus ? Theme.accent : Theme.palette.hairline
 
                 IconLabel {
@@ -113,6 +113,12 @@ Rectangle {
             padding: 10
             Layout.topMargin: 8
             Layout.fillWidth: true
+        }
+
+        // Holds the header and the field at the top while the list is hidden.
+        Item {
+            visible: rail.model.noMatches
+            Layout.fillHeight: true
         }
 
         ListView {

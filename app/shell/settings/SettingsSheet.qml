@@ -27,7 +27,10 @@ Popup {
     x: parent ? Math.round((parent.width - width) / 2) : 0
     y: parent ? Math.round((parent.height - height) / 2) : 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    font.family: Theme.fontFamily
+    // Shown whole in the frame after the click: a fade would show the dimmed window before the sheet.
+    enter: null
+    exit: null
+    font: Theme.font
     Material.theme: Theme.dark ? Material.Dark : Material.Light
     Material.accent: Theme.accent
     Material.background: Theme.palette.surface
@@ -40,7 +43,7 @@ Popup {
     background: Rectangle {
         radius: 16
         color: Theme.palette.surface
-        border.width: 0.5
+        border.width: Theme.hairline
         border.color: Theme.palette.border
 
         BoxShadows {

@@ -11,6 +11,8 @@ RowLayout {
 
     readonly property SettingsSheetModel model: sheetModel
     signal closeRequested
+    // The sheet frame's rounding.
+    readonly property real cornerRadius: 16
 
     spacing: 0
 
@@ -94,7 +96,7 @@ RowLayout {
             Rectangle {
                 anchors.bottom: parent.bottom
                 width: parent.width
-                height: 0.5
+                height: Theme.hairline
                 color: Theme.palette.hairline
             }
         }
@@ -108,7 +110,10 @@ RowLayout {
                 id: body
 
                 objectName: "settings-pane-" + sheetModel.selected
+                // The pane scrolls above the sheet's rounded corner, so neither its rows nor its scroll bar
+                // run past the rounding; the corner's height comes off the bottom padding.
                 anchors.fill: parent
+                anchors.bottomMargin: content.cornerRadius
                 contentWidth: availableWidth
                 clip: true
 
@@ -134,7 +139,7 @@ RowLayout {
     // The padding around a pane's groups.
     component PaneFrame: Item {
         default property alias groups: column.data
-        implicitHeight: column.implicitHeight + 18 + 24
+        implicitHeight: column.implicitHeight + 18 + 24 - content.cornerRadius
 
         ColumnLayout {
             id: column

@@ -16,7 +16,7 @@ Rectangle {
     implicitHeight: strip.implicitHeight + 6
     radius: 10
     color: "transparent"
-    border.width: 0.5
+    border.width: Theme.hairline
     border.color: Theme.palette.hairline
 
     Row {

@@ -1,8 +1,11 @@
+#include "app/core/database/daos/settings_dao.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/database/tables/tasks.h"
 #include "app/core/storage/app_data_directory.h"
 #include "app/core/storage/app_data_directory_provider.h"
 #include "app/core/storage/secure_token_store.h"
+#include "app/core/theme/orvel_colors.h"
+#include "app/core/theme/theme.h"
 #include "app/shell/app_runtime.h"
 #include "app/shell/orvel_app.h"
 #include "app/shell/orvel_views.h"
@@ -16,6 +19,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -77,6 +82,7 @@ TEST(AppRuntime, StartsTheAppOnTodayAndClosesEverythingWhenItQuits) {
     EXPECT_EQ(main->property("app").value<OrvelAppModel*>(), runtime.appModel());
     window.show();
     test::drainEvents();
+    EXPECT_FALSE(QGuiApplication::windowIcon().isNull()) << "every window has the app's icon";
 
     const auto database = container->read(appDatabaseProvider);
     runtime.shutdown();
@@ -110,11 +116,101 @@ TEST(AppRuntime, AFailedMoveShowsTheErrorInTheMainWindowAndQuitIsAllThatIsLeft) 
 
     window.show();
     test::drainEvents();
+    // The message lies across the window in the app's look, not in a strip at its edge.
+    EXPECT_EQ(error->width(), window.width());
+    EXPECT_EQ(error->height(), window.height());
+    QQuickItem* card = findItem(error, "objectName", QStringLiteral("startup-error-card"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->width(), 520);
+    const QPointF cardCentre = card->mapToScene(QPointF(card->width() / 2, card->height() / 2));
+    EXPECT_NEAR(cardCentre.x(), window.width() / 2.0, 1);
+    EXPECT_NEAR(cardCentre.y(), window.height() / 2.0, 1);
+    EXPECT_EQ(card->property("color").value<QColor>(),
+              platformPaletteIsDark() ? OrvelPalette::dark().surface : OrvelPalette::light().surface);
     QQuickItem* quit = findItem(error, "text", QStringLiteral("Quit"));
     ASSERT_NE(quit, nullptr);
+    EXPECT_EQ(quit->property("font").value<QFont>().family(), Theme::fontFamily());
+    EXPECT_EQ(quit->property("font").value<QFont>().capitalization(), QFont::MixedCase);
+    test::saveScreenshot(&window, QStringLiteral("startup-error-failed-move"));
     QMetaObject::invokeMethod(quit, "clicked");
     test::drainEvents();
     EXPECT_EQ(quits, 1);
+}
+
+namespace {
+
+void storeDarkTheme(const QString& folder) {
+    AppDatabase db([folder] { return folder; });
+    test::await(SettingsDao(db).setThemeMode(ThemeMode::dark));
+}
+
+// How light the image is on average, 0 (black) to 1 (white).
+double meanLightness(const QImage& image) {
+    double sum = 0;
+    int count = 0;
+    for (int y = 0; y < image.height(); y += 7) {
+        for (int x = 0; x < image.width(); x += 7) {
+            sum += image.pixelColor(x, y).lightnessF();
+            ++count;
+        }
+    }
+    return count ? sum / count : 1;
+}
+
+} // namespace
+
+TEST(AppRuntime, AStoredDarkThemeIsDarkFromTheFirstFrame) {
+    QTemporaryDir folder{test::scratchTemplate()};
+    storeDarkTheme(folder.path());
+    // As the host does: the window is up before the app starts.
+    QQuickWindow window;
+    window.resize(1000, 700);
+    window.show();
+    ASSERT_TRUE(test::waitUntil([&] { return window.contentItem()->width() == 1000; }));
+    engine::Engine engine(&window);
+    AppRuntime::Options options;
+    options.resolveAppDataDirectory = [path = folder.path()] { return resolvedTo(path); };
+    AppRuntime runtime(engine, std::move(options));
+    auto running = runtime.run();
+    ASSERT_TRUE(test::waitUntil([&] { return runtime.views() != nullptr; }));
+
+    // The first frame of the view, before any later event could blend the theme over.
+    const QImage first = window.grabWindow();
+    EXPECT_LT(meanLightness(first), 0.3);
+    test::saveScreenshot(&window, QStringLiteral("startup-dark-first-frame"));
+    // Let the start-up's channel calls finish before everything goes.
+    test::drainEvents();
+    runtime.shutdown();
+    window.grabWindow();
+}
+
+// The executable's own --screenshot, over a home whose stored theme is dark.
+TEST(AppRuntime, TheScreenshotOfAStoredDarkThemeIsDark) {
+    const QString orvel = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("Orvel"));
+    if (!QFileInfo::exists(orvel)) GTEST_SKIP() << "Orvel is not built";
+    QTemporaryDir home{test::scratchTemplate()};
+    const QString data = QDir(home.path()).filePath(QStringLiteral(".local/share"));
+    const QString appData = QDir(data).filePath(QStringLiteral("Halvenor/Orvel"));
+    ASSERT_TRUE(QDir().mkpath(appData));
+    storeDarkTheme(appData);
+
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("HOME"), home.path());
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
+                       QDir(home.path()).filePath(QStringLiteral(".config")));
+    environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    process.setProcessEnvironment(environment);
+    const QString shot = QDir(home.path()).filePath(QStringLiteral("shot.png"));
+    process.start(orvel, {QStringLiteral("--screenshot"), shot});
+    ASSERT_TRUE(process.waitForFinished(90000)) << process.readAllStandardError().toStdString();
+    EXPECT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QImage image(shot);
+    ASSERT_FALSE(image.isNull());
+    EXPECT_LT(meanLightness(image), 0.3);
 }
 
 namespace {

@@ -78,7 +78,7 @@ ComboBox {
         background: Rectangle {
             radius: 12
             color: "#FFFFFF"
-            border.width: 0.5
+            border.width: Theme.hairline
             border.color: "#1F142940"
 
             BoxShadows {

@@ -16,6 +16,8 @@ ColumnLayout {
     // Under the box: text (footerText) or any item (footer).
     property string footerText
     property Item footer
+    // The colour around the group (a pane's surface), which its rounded corners show.
+    property color backdrop: Theme.palette.surface
     default property alias rows: box.data
 
     spacing: 0
@@ -34,19 +36,46 @@ ColumnLayout {
         Layout.fillWidth: true
     }
 
-    Rectangle {
+    // The rows in a rounded box. The border is drawn over the rows and outside their clip, so no edge is
+    // cut off; what a row draws past the rounding is covered in the colour behind the group.
+    Item {
         Layout.fillWidth: true
         // A layout binding, so a group shown late still gets the height of its rows.
         Layout.preferredHeight: box.implicitHeight
-        radius: 14
-        color: Theme.palette.surface
-        border.width: 0.5
-        border.color: Theme.palette.border
-        clip: true
 
-        Column {
-            id: box
-            width: parent.width
+        Rectangle {
+            anchors.fill: parent
+            radius: 14
+            color: Theme.palette.surface
+        }
+
+        Item {
+            anchors.fill: parent
+            clip: true
+
+            Column {
+                id: box
+                width: parent.width
+            }
+
+            // A ring whose inner edge is the box's rounding: clipped to the box, it is the four corners.
+            Rectangle {
+                anchors.fill: parent
+                anchors.margins: -14
+                radius: 28
+                color: "transparent"
+                border.width: 14
+                border.color: group.backdrop
+            }
+        }
+
+        Rectangle {
+            objectName: "settings-group-frame"
+            anchors.fill: parent
+            radius: 14
+            color: "transparent"
+            border.width: Theme.hairline
+            border.color: Theme.palette.border
         }
     }
 

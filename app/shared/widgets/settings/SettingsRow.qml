@@ -24,7 +24,7 @@ Item {
     Rectangle {
         visible: row.Positioner.index > 0
         width: parent.width
-        height: 0.5
+        height: Theme.hairline
         color: Theme.palette.hairline
     }
 
@@ -49,8 +49,12 @@ Item {
             Layout.fillWidth: true
             spacing: 0
 
+            // A narrow sheet wraps a long title onto a second line before cutting it.
             Label {
+                objectName: "settings-row-title"
                 text: row.title
+                wrapMode: Text.Wrap
+                maximumLineCount: 2
                 elide: Text.ElideRight
                 font.family: Theme.fontFamily
                 font.pixelSize: 14

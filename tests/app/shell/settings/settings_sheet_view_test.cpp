@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
@@ -50,7 +51,7 @@ struct SheetWindow {
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
 
-    SheetWindow() {
+    explicit SheetWindow(QSize size = {1200, 800}) {
         setProviderContainer(engine, &store.container);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
@@ -58,7 +59,11 @@ struct SheetWindow {
         component.setData(sheetHost,
                           QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("SheetHost.qml"))));
         window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        if (!window) ADD_FAILURE() << component.errorString().toStdString();
+        if (!window) {
+            ADD_FAILURE() << component.errorString().toStdString();
+            return;
+        }
+        window->resize(size);
     }
 
     QObject* sheet() const { return window->property("sheet").value<QObject*>(); }
@@ -67,13 +72,33 @@ struct SheetWindow {
 
     bool open() {
         QMetaObject::invokeMethod(sheet(), "open");
-        return test::waitUntil([&] { return sheet()->property("opened").toBool() && model(); });
+        return test::waitUntil([&] {
+            return sheet()->property("opened").toBool() && model() &&
+                   find(QStringLiteral("settings-category-general")) &&
+                   find(QStringLiteral("settings-away-enabled"));
+        });
     }
 
     void screenshot(const QString& name) const {
         EXPECT_TRUE(test::saveScreenshot(window.get(), name)) << name.toStdString();
     }
 };
+
+// The first visible item under `item` that shows `text`.
+QQuickItem* findText(QQuickItem* item, const QString& text) {
+    if (!item || !item->isVisible()) return nullptr;
+    if (item->property("text").toString() == text) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findText(child, text)) return found;
+    return nullptr;
+}
+
+QQuickItem* findText(QQuickWindow* window, const QString& text) {
+    QQuickItem* root = window->contentItem();
+    while (root->parentItem())
+        root = root->parentItem();
+    return findText(root, text);
+}
 
 } // namespace
 
@@ -145,4 +170,128 @@ TEST(SettingsSheetView, TheRailSelectsThePaneAndEachOpeningStartsOnGeneral) {
         EXPECT_EQ(view.model()->query(), "");
     }
     EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
+}
+
+// What a new user sees around the edges: a search that finds nothing, a narrow window, the bottom of a
+// long pane, a tooltip and a snack bar, in both variants.
+TEST(SettingsSheetView, HoldsItsShapeAtEveryWindowSizeInLightAndDark) {
+    const struct {
+        const char* name;
+        QSize window;
+        bool narrow;
+    } sizes[] = {{"wide", {1200, 800}, false}, {"narrow", {640, 460}, true}};
+    const ThemeMode themes[] = {ThemeMode::light, ThemeMode::dark};
+    for (const auto& size : sizes) {
+        for (const ThemeMode mode : themes) {
+            const QString name = QString::fromLatin1(size.name) + u'-' + themeModeName(mode);
+            SCOPED_TRACE(name.toStdString());
+            test::QmlWarnings warnings;
+            {
+                SheetWindow view(size.window);
+                ASSERT_TRUE(view.window);
+                Theme* theme = view.engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
+                ASSERT_TRUE(theme);
+                theme->setAnimated(false);
+                test::await(view.store.dao().setThemeMode(mode));
+                ASSERT_TRUE(test::waitUntil([&] { return theme->themeMode() == mode; }));
+                ASSERT_TRUE(view.open());
+                ASSERT_TRUE(
+                    test::waitUntil([&] { return view.find(QStringLiteral("settings-away-enabled")); }));
+                test::drainEvents();
+
+                // A search that finds nothing leaves the field where it was.
+                QQuickItem* search = view.find(QStringLiteral("settings-search"));
+                ASSERT_TRUE(search);
+                const QPointF fieldAt = search->mapToScene(QPointF());
+                view.model()->setQuery(QStringLiteral("no such setting"));
+                test::drainEvents();
+                ASSERT_TRUE(view.model()->noMatches());
+                EXPECT_EQ(search->mapToScene(QPointF()), fieldAt);
+                view.screenshot(QStringLiteral("settings-sheet-no-match-") + name);
+                view.model()->setQuery(QString());
+                test::drainEvents();
+
+                // A title too long for a narrow row wraps instead of being cut.
+                auto* businessHours = findText(view.window.get(), QStringLiteral("Business hours"));
+                ASSERT_TRUE(businessHours);
+                EXPECT_FALSE(businessHours->property("truncated").toBool());
+                EXPECT_EQ(businessHours->property("lineCount").toInt(), size.narrow ? 2 : 1);
+
+                // Scrolled to the bottom, the last group keeps every edge of its border.
+                auto* pane = view.find(QStringLiteral("settings-pane-general"));
+                ASSERT_TRUE(pane);
+                auto* flickable = pane->property("contentItem").value<QQuickItem*>();
+                ASSERT_TRUE(flickable);
+                const qreal bottom =
+                    std::max(0.0, flickable->property("contentHeight").toReal() - flickable->height());
+                flickable->setProperty("contentY", bottom);
+                test::drainEvents();
+                view.screenshot(QStringLiteral("settings-sheet-bottom-") + name);
+
+                const QImage frame = view.window->grabWindow();
+                const QColor surface = theme->palette().surface;
+                const QRectF paneRect = pane->mapRectToScene(QRectF(0, 0, pane->width(), pane->height()));
+                int groupsChecked = 0;
+                for (QQuickItem* item = view.find(QStringLiteral("settings-group-frame")); item;) {
+                    const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+                    if (paneRect.contains(box)) {
+                        const int right = qFloor(box.right() - 0.5);
+                        // In the first row, clear of the hairlines between rows.
+                        const int middleY = qRound(box.top() + 26);
+                        const int bottomRow = qFloor(box.bottom() - 0.5);
+                        const int middleX = qRound(box.center().x());
+                        EXPECT_NE(frame.pixelColor(right, middleY), surface) << "right edge of a group";
+                        EXPECT_EQ(frame.pixelColor(right - 3, middleY), surface);
+                        EXPECT_NE(frame.pixelColor(middleX, bottomRow), surface) << "bottom edge of a group";
+                        ++groupsChecked;
+                    }
+                    // The next group frame, in the pane's tree order.
+                    item->setObjectName(QStringLiteral("settings-group-frame-checked"));
+                    item = view.find(QStringLiteral("settings-group-frame"));
+                }
+                EXPECT_GT(groupsChecked, 0);
+
+                // The pane, and so its scroll bar, ends above the sheet's rounded corner.
+                auto* sheetFrame = view.sheet()->property("background").value<QQuickItem*>();
+                ASSERT_TRUE(sheetFrame);
+                EXPECT_LE(paneRect.bottom(),
+                          sheetFrame->mapToScene(QPointF(0, sheetFrame->height())).y() - 16);
+
+                // The close button's tooltip, as hovering shows it.
+                QQuickItem* close = view.find(QStringLiteral("settings-close"));
+                ASSERT_TRUE(close);
+                QQmlExpression showTip(qmlContext(close), close,
+                                       QStringLiteral("ToolTip.show(\"Close\", 10000)"));
+                showTip.evaluate();
+                ASSERT_FALSE(showTip.hasError()) << showTip.error().toString().toStdString();
+                // Shown once it has faded in.
+                EXPECT_TRUE(test::waitUntil([&] {
+                    qreal opacity = 1;
+                    QQuickItem* tip = findText(view.window.get(), QStringLiteral("Close"));
+                    for (QQuickItem* item = tip; item; item = item->parentItem())
+                        opacity *= item->opacity();
+                    return tip && opacity == 1;
+                }));
+                if (QQuickItem* tip = findText(view.window.get(), QStringLiteral("Close"))) {
+                    EXPECT_EQ(tip->property("font").value<QFont>().family(), Theme::fontFamily());
+                }
+                view.screenshot(QStringLiteral("settings-sheet-tooltip-") + name);
+
+                // A snack bar over the pane, with its action in mixed case.
+                QQuickItem* snackBarHost = view.find(QStringLiteral("snack-bar-host"));
+                ASSERT_TRUE(snackBarHost);
+                auto* messenger = snackBarHost->property("messenger").value<QObject*>();
+                ASSERT_TRUE(messenger);
+                QMetaObject::invokeMethod(messenger, "showSelfDismissing",
+                                          Q_ARG(QString, QStringLiteral("Token copied")),
+                                          Q_ARG(QString, QStringLiteral("Undo")));
+                ASSERT_TRUE(test::waitUntil([&] { return view.find(QStringLiteral("snack-bar")); }));
+                QQuickItem* undo = findText(view.window.get(), QStringLiteral("Undo"));
+                ASSERT_TRUE(undo);
+                EXPECT_EQ(undo->property("font").value<QFont>().capitalization(), QFont::MixedCase);
+                view.screenshot(QStringLiteral("settings-sheet-snack-bar-") + name);
+            }
+            EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
+        }
+    }
 }
