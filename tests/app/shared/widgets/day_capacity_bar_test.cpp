@@ -1,6 +1,7 @@
 // The day capacity bar: today's minute ticker on the test clock, and the bar and the work-day tooltip on
 // screen, light and dark.
 #include "app/core/schedule/capacity_bar.h"
+#include "app/core/storage/app_data_directory_provider.h"
 #include "app/core/theme/theme.h"
 #include "app/core/time/current_time.h"
 #include "app/shared/widgets/day_capacity_bar.h"
@@ -15,6 +16,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -163,6 +165,57 @@ TEST(DayCapacityBarView, RendersEveryColourWithAndWithoutItsLabel) {
             EXPECT_TRUE(test::saveScreenshot(window.get(), mode == ThemeMode::dark
                                                                ? QStringLiteral("capacity-bars-dark")
                                                                : QStringLiteral("capacity-bars-light")));
+        }
+    }
+    EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
+}
+
+TEST(TodayCapacityBarView, ShowsTodaysCapacityWithItsLabelAndHostsTheTicker) {
+    test::ScopedTimeZone zone("America/New_York");
+    TestClock clock(local(2025, 3, 4, 10, 0, 30));
+    ScopedClock installed(clock);
+    test::QmlWarnings warnings;
+    {
+        QTemporaryDir appData;
+        ProviderContainer container({appDataDirectoryProvider.overrideWithValue(appData.path())});
+        QQmlEngine engine;
+        setProviderContainer(engine, &container);
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(R"(
+import QtQuick
+import QtQuick.Controls
+import Orvel.Theme
+import Orvel.Widgets
+ApplicationWindow {
+    width: 360; height: 60; visible: true
+    color: Theme.palette.background
+    TodayCapacityBar { objectName: "today-bar"; x: 16; y: 24; width: 320 }
+}
+)",
+                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("TodayBarHost.qml"))));
+        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+        ASSERT_TRUE(window) << component.errorString().toStdString();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QQuickItem* summary = nullptr;
+        ASSERT_TRUE(test::waitUntil([&] {
+            summary = test::findVisibleItem(window.get(), QStringLiteral("capacity-summary"));
+            return summary && summary->property("text").toString() == QStringLiteral("0m of 7h");
+        }));
+        auto* bar = test::findVisibleItem(window.get(), QStringLiteral("today-bar"));
+        auto models = bar->findChildren<DayCapacityBarModel*>();
+        ASSERT_EQ(models.size(), 1);
+        EXPECT_TRUE(models.front()->ticking());
+
+        Theme* theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
+        ASSERT_TRUE(theme);
+        theme->setAnimated(false);
+        for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+            theme->setMode(mode);
+            test::drainEvents();
+            EXPECT_TRUE(test::saveScreenshot(window.get(), mode == ThemeMode::dark
+                                                               ? QStringLiteral("today-bar-dark")
+                                                               : QStringLiteral("today-bar-light")));
         }
     }
     EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
