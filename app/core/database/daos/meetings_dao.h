@@ -25,6 +25,7 @@ struct MeetingWithProject {
     Meeting meeting;
     std::optional<Project> project;
     bool optionalAttendanceDefault = false;
+    bool operator==(const MeetingWithProject&) const = default;
 };
 
 // One calendar's copy of a meeting: the row (start and end in UTC) with the calendar and account it

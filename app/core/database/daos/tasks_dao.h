@@ -27,6 +27,7 @@ class Select;
 struct TaskWithProject {
     Task task;
     std::optional<Project> project;
+    bool operator==(const TaskWithProject&) const = default;
 };
 
 // One stretch of time tracked on a task: a time entry's bounds with the task it belongs to.
@@ -34,6 +35,7 @@ struct TaskWorkInterval {
     TaskWithProject taskWithProject;
     QDateTime start;
     std::optional<QDateTime> end; // none while the entry runs
+    bool operator==(const TaskWorkInterval&) const = default;
 };
 
 // A task with its issue-tracker links.

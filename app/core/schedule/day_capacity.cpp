@@ -1,0 +1,163 @@
+#include "app/core/schedule/day_capacity.h"
+
+#include "app/core/schedule/cal_date.h"
+#include "app/core/time/local_day.h"
+
+#include <algorithm>
+
+namespace orvel {
+
+namespace {
+
+QDateTime atHour(const QDateTime& day, int hour) {
+    const QDate date = day.toLocalTime().date();
+    if (hour >= 24) return localMidnight(date.addDays(1));
+    if (hour <= 0) return localMidnight(date);
+    return QDateTime(date, QTime(hour, 0), Qt::LocalTime);
+}
+
+int wholeMinutes(const QDateTime& from, const QDateTime& to) {
+    return int(from.msecsTo(to) / 60000);
+}
+
+// Minutes covered by the intervals within [from, to], overlaps counted once.
+int unionMinutes(const std::vector<const TimeWindow*>& intervals, const QDateTime& from,
+                 const QDateTime& to) {
+    std::vector<std::pair<qint64, qint64>> clipped;
+    const qint64 lo = from.toMSecsSinceEpoch();
+    const qint64 hi = to.toMSecsSinceEpoch();
+    for (const TimeWindow* w : intervals) {
+        const qint64 s = w->start.toMSecsSinceEpoch();
+        const qint64 e = w->end.toMSecsSinceEpoch();
+        if (s >= hi || e <= lo) continue;
+        clipped.emplace_back(std::max(s, lo), std::min(e, hi));
+    }
+    std::sort(clipped.begin(), clipped.end());
+    qint64 total = 0;
+    std::optional<std::pair<qint64, qint64>> block;
+    for (const auto& [s, e] : clipped) {
+        if (block && s <= block->second) {
+            block->second = std::max(block->second, e);
+            continue;
+        }
+        if (block) total += (block->second - block->first) / 60000;
+        block = std::pair(s, e);
+    }
+    if (block) total += (block->second - block->first) / 60000;
+    return int(total);
+}
+
+} // namespace
+
+int DayCapacity::roomMinutes() const {
+    return std::max(0, businessMinutes - elapsedMinutes - meetingMinutes - loggedMinutes);
+}
+
+DayCapacity DayCapacity::without(std::optional<int> minutes) const {
+    DayCapacity copy = *this;
+    if (minutes)
+        copy.plannedMinutes = std::max(0, plannedMinutes - *minutes);
+    else
+        copy.unestimatedTaskCount = std::max(0, unestimatedTaskCount - 1);
+    return copy;
+}
+
+bool meetingConsumesCapacity(const CalEvent& event) {
+    if (event.eventType == MeetingEventType::outOfOffice) return true;
+    if (!event.isMeeting) return false;
+    if (event.isAllDay) return false;
+    if (event.eventType != MeetingEventType::standard) return false;
+    if (event.responseStatus == CalendarResponseStatus::declined) return false;
+    const auto intent = event.attendance ? event.attendance->intent : std::nullopt;
+    if (intent == AttendanceIntent::notAttended) return false;
+    if (event.responseStatus == CalendarResponseStatus::tentative || event.optionalAttendanceDefault)
+        return intent.has_value();
+    return true;
+}
+
+std::optional<QDateTime> capacityDayFor(const std::optional<QDateTime>& dueDate,
+                                        const std::optional<QDateTime>& scheduledDate,
+                                        const QDateTime& today) {
+    const QDate todayDate = today.toLocalTime().date();
+    if (scheduledDate) {
+        const QDate scheduled = scheduledDate->toLocalTime().date();
+        if (scheduled >= todayDate) return localMidnight(scheduled);
+    }
+    if (dueDate) {
+        const QDate due = dueDate->toLocalTime().date();
+        return localMidnight(due < todayDate ? todayDate : due);
+    }
+    return std::nullopt;
+}
+
+DayCapacity buildDayCapacity(int businessStartHour, int businessEndHour, const QDateTime& day,
+                             const std::vector<TimeWindow>& logged, const std::vector<TimeWindow>& meetings,
+                             const QDateTime& now, const std::vector<CapacityTask>& tasks) {
+    const QDateTime windowStart = atHour(day, businessStartHour);
+    const QDateTime windowEnd = atHour(day, businessEndHour);
+    QDateTime cursor = now;
+    if (now <= windowStart)
+        cursor = windowStart;
+    else if (now >= windowEnd)
+        cursor = windowEnd;
+
+    // Only the intervals that reach this day's window take part in its sort.
+    std::vector<const TimeWindow*> meetingIntervals;
+    std::vector<const TimeWindow*> blocked;
+    for (const auto& w : meetings) {
+        if (w.start >= windowEnd || w.end <= cursor) continue;
+        meetingIntervals.push_back(&w);
+        blocked.push_back(&w);
+    }
+    for (const auto& w : logged)
+        if (w.start < windowEnd && w.end > cursor) blocked.push_back(&w);
+
+    DayCapacity capacity;
+    capacity.day = localDayOf(day);
+    capacity.meetingMinutes = unionMinutes(meetingIntervals, cursor, windowEnd);
+    capacity.loggedMinutes = unionMinutes(blocked, cursor, windowEnd) - capacity.meetingMinutes;
+    for (const auto& task : tasks) {
+        if (task.estimateMinutes)
+            capacity.plannedMinutes += std::max(0, *task.estimateMinutes - task.workedMinutes);
+        else
+            ++capacity.unestimatedTaskCount;
+    }
+    capacity.businessMinutes = std::max(0, wholeMinutes(windowStart, windowEnd));
+    capacity.elapsedMinutes = std::max(0, wholeMinutes(windowStart, cursor));
+    return capacity;
+}
+
+QString formatCapacityMinutes(int minutes) {
+    if (minutes < 60) return QStringLiteral("%1m").arg(minutes);
+    const int hours = minutes / 60;
+    const int rest = minutes % 60;
+    return rest == 0 ? QStringLiteral("%1h").arg(hours) : QStringLiteral("%1h %2m").arg(hours).arg(rest);
+}
+
+std::optional<QString> dropFitWarning(const DayCapacity& capacity, std::optional<int> extra) {
+    const QString label = formatScheduleDay(capacity.day);
+    if (!extra) {
+        if (capacity.freeMinutes() > 0) return std::nullopt;
+        return QStringLiteral("This might not fit — %1 is already full.").arg(label);
+    }
+    const int over = capacity.overrunWith(*extra);
+    if (over <= 0) return std::nullopt;
+    return QStringLiteral("This might not fit — %1 is over by %2.").arg(label, formatCapacityMinutes(over));
+}
+
+std::optional<QString> taskDropFitWarning(const Task& task, const DayCapacity& capacity,
+                                          const QDateTime& targetDay, const QDateTime& today,
+                                          int workedMinutes) {
+    if (task.status != TaskStatus::todo && task.status != TaskStatus::inProgress) return std::nullopt;
+    const auto weighsOn = capacityDayFor(task.dueDate, task.scheduledDate, today);
+    if (weighsOn && CalDate::isSameDay(*weighsOn, targetDay)) return std::nullopt;
+    std::optional<int> extra;
+    if (task.estimatedDuration) extra = std::max(0, int(*task.estimatedDuration) - workedMinutes);
+    return dropFitWarning(capacity, extra);
+}
+
+QCoro::Task<int> unscheduleTask(const TasksDao& tasks, const QString& taskId) {
+    co_return co_await tasks.setScheduledDate(taskId, std::nullopt);
+}
+
+} // namespace orvel

@@ -1,0 +1,283 @@
+#include "app/core/schedule/schedule_providers.h"
+
+#include "app/core/database/daos/work_sessions_dao.h"
+#include "app/core/database/database_provider.h"
+#include "app/core/meetings/merged_meeting.h"
+#include "app/core/meetings/occurrence_attendance_provider.h"
+#include "app/core/meetings/recurrence_expander.h"
+#include "app/core/meetings/recurring_meetings_providers.h"
+#include "app/core/time/current_time.h"
+#include "app/core/time/local_day.h"
+
+#include <QHash>
+#include <algorithm>
+
+namespace orvel {
+
+namespace {
+
+constexpr auto autoDispose = Lifetime::autoDispose;
+
+// The list's current value; empty while it loads or after it failed.
+template <typename T> T currentOrEmpty(const AsyncValue<T>& value) {
+    if (value.hasError() || !value.hasValue()) return T{};
+    return value.value();
+}
+
+void sortByStart(std::vector<CalEvent>& events) {
+    std::stable_sort(events.begin(), events.end(),
+                     [](const CalEvent& a, const CalEvent& b) { return a.start < b.start; });
+}
+
+bool isOpen(TaskStatus status) {
+    return status == TaskStatus::todo || status == TaskStatus::inProgress;
+}
+
+} // namespace
+
+std::pair<int, int> businessHours(Ref& ref) {
+    const auto& settings = ref.watch(settingsProvider);
+    if (const Setting* row = settings.valueOrNull(); row && !settings.hasError())
+        return {int(row->businessDayStartHour), int(row->businessDayEndHour)};
+    return {8, 17};
+}
+
+const StreamProviderFamily<std::vector<TaskWithProject>, DateRange> rangeTaskRowsProvider{
+    "rangeTaskRowsProvider",
+    [](Ref& ref, const DateRange& range) {
+        return ref.watch(tasksDaoProvider)->watchInRangeWithProject(range.start, range.end);
+    },
+    autoDispose};
+
+const StreamProvider<std::vector<TaskWithProject>> backlogTaskRowsProvider{
+    "backlogTaskRowsProvider",
+    [](Ref& ref) {
+        return ref.watch(tasksDaoProvider)->watchBacklogWithProject(ref.watch(currentDayProvider));
+    },
+    autoDispose};
+
+const StreamProviderFamily<std::vector<TimeEntryWithTaskAndProject>, DateRange> rangeTimeEntryRowsProvider{
+    "rangeTimeEntryRowsProvider",
+    [](Ref& ref, const DateRange& range) {
+        return ref.watch(timeEntriesDaoProvider)->watchInRangeWithTaskAndProject(range.start, range.end);
+    },
+    autoDispose};
+
+const StreamProviderFamily<std::vector<MeetingWithProject>, DateRange> rangeMeetingRowsProvider{
+    "rangeMeetingRowsProvider",
+    [](Ref& ref, const DateRange& range) {
+        return ref.watch(meetingsDaoProvider)->watchInRangeWithProject(range.start, range.end);
+    },
+    autoDispose};
+
+const StreamProviderFamily<std::vector<TaskWorkInterval>, DateRange> rangeWorkedTaskRowsProvider{
+    "rangeWorkedTaskRowsProvider",
+    [](Ref& ref, const DateRange& range) {
+        return ref.watch(tasksDaoProvider)->watchWorkedOnInRange(range.start, range.end);
+    },
+    autoDispose};
+
+const StreamProviderFamily<std::vector<WorkSession>, DateRange> rangeWorkSessionRowsProvider{
+    "rangeWorkSessionRowsProvider",
+    [](Ref& ref, const DateRange& range) {
+        return ref.watch(workSessionsDaoProvider)->watchInRange(range.start, range.end);
+    },
+    autoDispose};
+
+const StreamProviderFamily<std::vector<Task>, QDateTime> openTasksDueBeforeProvider{
+    "openTasksDueBeforeProvider",
+    [](Ref& ref, const QDateTime& before) { return ref.watch(tasksDaoProvider)->watchOpenDueBefore(before); },
+    autoDispose};
+
+const StreamProviderFamily<TaskWorkSummaries, DateRange> rangeTaskWorkSummariesProvider{
+    "rangeTaskWorkSummariesProvider",
+    [](Ref& ref, const DateRange& range) {
+        const QStringList ids =
+            ref.watch(rangeCapacityTasksProvider(range).select([](const std::vector<Task>& tasks) {
+                QStringList ids;
+                ids.reserve(qsizetype(tasks.size()));
+                for (const auto& t : tasks)
+                    ids << t.id;
+                return ids;
+            }));
+        return ref.watch(timeEntriesDaoProvider)->watchWorkSummaryForTasks(ids);
+    },
+    autoDispose};
+
+const ProviderFamily<std::vector<CalEvent>, DateRange> rangeEventsProvider{
+    "rangeEventsProvider",
+    [](Ref& ref, const DateRange& range) {
+        const auto standalone = currentOrEmpty(ref.watch(rangeMeetingRowsProvider(range)));
+        const auto masters = currentOrEmpty(ref.watch(recurringMastersProvider));
+        const auto exceptions = currentOrEmpty(ref.watch(recurringExceptionsProvider));
+        std::vector<MeetingWithProject> rows = standalone;
+        auto occurrences = expandRecurringOccurrences(masters, exceptions, {range.start, range.end});
+        rows.insert(rows.end(), std::make_move_iterator(occurrences.begin()),
+                    std::make_move_iterator(occurrences.end()));
+        const auto& attendance = ref.watch(occurrenceAttendanceProvider);
+        std::vector<CalEvent> events;
+        for (const auto& merged : dedupeMeetings(rows))
+            events.push_back(meetingRowToCalEvent(merged, attendance));
+        sortByStart(events);
+        return events;
+    },
+    autoDispose};
+
+const ProviderFamily<std::vector<CalEvent>, DateRange> rangeTimeEntryEventsProvider{
+    "rangeTimeEntryEventsProvider",
+    [](Ref& ref, const DateRange& range) {
+        const QDateTime now = clockNow();
+        std::vector<CalEvent> events;
+        for (const auto& row : currentOrEmpty(ref.watch(rangeTimeEntryRowsProvider(range))))
+            events.push_back(timeEntryToCalEvent(row, now));
+        sortByStart(events);
+        return events;
+    },
+    autoDispose};
+
+const ProviderFamily<QMap<QDateTime, WorkSession>, DateRange> workSessionsByDayProvider{
+    "workSessionsByDayProvider",
+    [](Ref& ref, const DateRange& range) {
+        QMap<QDateTime, WorkSession> byDay;
+        for (const auto& session : currentOrEmpty(ref.watch(rangeWorkSessionRowsProvider(range)))) {
+            const QDateTime day = localDayOf(session.date);
+            const auto kept = byDay.constFind(day);
+            if (kept == byDay.cend() || session.startedAt > kept->startedAt) byDay.insert(day, session);
+        }
+        return byDay;
+    },
+    autoDispose};
+
+const ProviderFamily<QMap<QDateTime, std::vector<ScheduledTask>>, DateRange> scheduledTasksByDayProvider{
+    "scheduledTasksByDayProvider",
+    [](Ref& ref, const DateRange& range) {
+        const auto scheduled = currentOrEmpty(ref.watch(rangeTaskRowsProvider(range)));
+        const auto worked = currentOrEmpty(ref.watch(rangeWorkedTaskRowsProvider(range)));
+        const QDateTime tomorrow = CalDate::addDays(ref.watch(currentDayProvider), 1);
+
+        QHash<QDateTime, std::vector<const TaskWithProject*>> placed;
+        QHash<QDateTime, QSet<QString>> seen;
+        const auto place = [&](const QDateTime& day, const TaskWithProject& row) {
+            if (seen[day].contains(row.task.id)) return;
+            seen[day].insert(row.task.id);
+            placed[day].push_back(&row);
+        };
+        for (const auto& row : scheduled)
+            if (row.task.scheduledDate) place(localDayOf(*row.task.scheduledDate), row);
+        for (const auto& interval : worked) {
+            const QDateTime end = interval.end ? *interval.end : tomorrow;
+            for (QDateTime day = std::max(localDayOf(interval.start), range.start);
+                 day < end && day < range.end; day = CalDate::addDays(day, 1))
+                place(day, interval.taskWithProject);
+        }
+
+        QMap<QDateTime, std::vector<ScheduledTask>> byDay;
+        for (auto it = placed.begin(); it != placed.end(); ++it) {
+            auto& rows = it.value();
+            std::stable_sort(rows.begin(), rows.end(),
+                             [](const TaskWithProject* a, const TaskWithProject* b) {
+                                 const auto& x = a->task.sortOrder;
+                                 const auto& y = b->task.sortOrder;
+                                 if (x.has_value() != y.has_value()) return x.has_value();
+                                 if (x && *x != *y) return *x < *y;
+                                 return a->task.title < b->task.title;
+                             });
+            auto& tasks = byDay[it.key()];
+            for (const auto* row : rows)
+                tasks.push_back(scheduledTaskFrom(*row));
+        }
+        return byDay;
+    },
+    autoDispose};
+
+const ProviderFamily<std::vector<Task>, DateRange> rangeCapacityTasksProvider{
+    "rangeCapacityTasksProvider",
+    [](Ref& ref, const DateRange& range) {
+        std::vector<Task> tasks;
+        QHash<QString, size_t> position;
+        const auto add = [&](const Task& task) {
+            if (const auto found = position.constFind(task.id); found != position.cend()) {
+                tasks[*found] = task;
+                return;
+            }
+            position.insert(task.id, tasks.size());
+            tasks.push_back(task);
+        };
+        for (const auto& row : currentOrEmpty(ref.watch(rangeTaskRowsProvider(range))))
+            if (isOpen(row.task.status)) add(row.task);
+        for (const auto& task : currentOrEmpty(ref.watch(openTasksDueBeforeProvider(range.end))))
+            add(task);
+        return tasks;
+    },
+    autoDispose};
+
+const ProviderFamily<QMap<QDateTime, DayCapacity>, DateRange> dayCapacitiesProvider{
+    "dayCapacitiesProvider",
+    [](Ref& ref, const DateRange& range) {
+        const auto [startHour, endHour] = businessHours(ref);
+        const QDateTime now = ref.watch(currentMinuteProvider);
+        const QDateTime today = ref.watch(currentDayProvider);
+
+        std::vector<TimeWindow> meetings;
+        for (const auto& e : ref.watch(rangeEventsProvider(range)))
+            if (meetingConsumesCapacity(e)) meetings.push_back({e.start, e.end});
+        std::vector<TimeWindow> logged;
+        for (const auto& e : ref.watch(rangeTimeEntryEventsProvider(range)))
+            logged.push_back({e.start, e.end});
+
+        const auto summaries = currentOrEmpty(ref.watch(rangeTaskWorkSummariesProvider(range)));
+        QHash<QDateTime, std::vector<CapacityTask>> tasksByDay;
+        for (const auto& task : ref.watch(rangeCapacityTasksProvider(range))) {
+            const auto day = capacityDayFor(task.dueDate, task.scheduledDate, today);
+            if (!day) continue;
+            const auto summary = summaries.constFind(task.id);
+            const int worked = summary == summaries.cend() ? 0 : int(summary->trackedSeconds / 60);
+            tasksByDay[*day].push_back(
+                {task.estimatedDuration ? std::optional(int(*task.estimatedDuration)) : std::nullopt,
+                 worked});
+        }
+
+        QMap<QDateTime, DayCapacity> capacities;
+        for (QDateTime day = range.start; day < range.end; day = CalDate::addDays(day, 1))
+            capacities.insert(
+                day, buildDayCapacity(startHour, endHour, day, logged, meetings, now, tasksByDay.value(day)));
+        return capacities;
+    },
+    autoDispose};
+
+const Provider<DayCapacity> todayCapacityProvider{
+    "todayCapacityProvider",
+    [](Ref& ref) {
+        const QDateTime today = ref.watch(currentDayProvider);
+        return ref.watch(dayCapacitiesProvider(DateRange::day(today))).value(today);
+    },
+    autoDispose};
+
+const Provider<DayLoad> todayDayLoadProvider{
+    "todayDayLoadProvider",
+    [](Ref& ref) {
+        const QDateTime today = ref.watch(currentDayProvider);
+        const DateRange range = DateRange::day(today);
+        const auto [startHour, endHour] = businessHours(ref);
+        std::vector<TimeWindow> meetings;
+        for (const auto& e : timedEventsOn(ref.watch(rangeEventsProvider(range)), today))
+            if (e.isMeeting) meetings.push_back({e.start, e.end});
+        std::vector<std::optional<int>> estimates;
+        for (const auto& row : currentOrEmpty(ref.watch(rangeTaskRowsProvider(range))))
+            if (isOpen(row.task.status))
+                estimates.push_back(row.task.estimatedDuration
+                                        ? std::optional(int(*row.task.estimatedDuration))
+                                        : std::nullopt);
+        return buildDayLoad(startHour, endHour, today, std::move(meetings), clockNow(), std::move(estimates));
+    },
+    autoDispose};
+
+bool BacklogOverlayOpen::toggle() {
+    const bool open = !state();
+    setState(open);
+    return open;
+}
+
+const NotifierProvider<BacklogOverlayOpen> backlogOverlayOpenProvider{"backlogOverlayOpenProvider"};
+
+} // namespace orvel
