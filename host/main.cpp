@@ -1,4 +1,5 @@
 // Orvel: the native host. It owns the windows and native services, and loads the App library.
+#include "host/first_frame.h"
 #include "host/main_window.h"
 
 #include <QCommandLineParser>
@@ -25,8 +26,12 @@ int main(int argc, char* argv[]) {
         QStringLiteral("file"));
     const QCommandLineOption smokeOption(
         QStringLiteral("smoke"), QStringLiteral("Quit with success once the main window has rendered."));
+    const QCommandLineOption firstFrameOption(
+        QStringLiteral("report-first-frame"),
+        QStringLiteral("Print \"first content frame <n>\" once a frame with content is shown, then quit."));
     parser.addOption(screenshotOption);
     parser.addOption(smokeOption);
+    parser.addOption(firstFrameOption);
     parser.process(app);
 
     orvel::host::MainWindow window;
@@ -58,5 +63,6 @@ int main(int argc, char* argv[]) {
             });
         });
     }
+    if (parser.isSet(firstFrameOption)) orvel::host::reportFirstContentFrame(window);
     return app.exec();
 }

@@ -1,0 +1,11 @@
+#pragma once
+
+class QQuickWindow;
+
+namespace orvel::host {
+
+// For the start-up benchmark: prints "first content frame <n>" once a frame is shown whose scene held
+// content (any item under the window's root), then closes the window. Frames count from 1.
+void reportFirstContentFrame(QQuickWindow& window);
+
+} // namespace orvel::host
