@@ -2,6 +2,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTimer>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -31,6 +32,23 @@ void reportFirstContentFrame(QQuickWindow& window) {
             window.close();
         },
         Qt::QueuedConnection);
+}
+
+void showWithFirstContent(QQuickWindow& window, std::chrono::milliseconds fallback) {
+    QQuickItem* root = window.contentItem();
+    if (!root->childItems().isEmpty()) {
+        window.show();
+        return;
+    }
+    auto* shown = new QObject(&window); // deleted on showing, which disconnects both triggers
+    auto show = [&window, shown] {
+        if (shown->parent() == nullptr) return;
+        shown->setParent(nullptr);
+        shown->deleteLater();
+        window.show();
+    };
+    QObject::connect(root, &QQuickItem::childrenChanged, shown, show);
+    QTimer::singleShot(fallback, shown, show);
 }
 
 } // namespace orvel::host

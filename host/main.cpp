@@ -42,7 +42,9 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "Orvel could not start its application library: %s\n", qPrintable(error));
         return 1;
     }
-    window.show();
+    // The first frame carries the app: the window shows once the App library has put its root view in,
+    // not empty frames before it. A start that never does still shows its window after a second.
+    orvel::host::showWithFirstContent(window, std::chrono::seconds(1));
 
     if (parser.isSet(screenshotOption) || parser.isSet(smokeOption)) {
         const QString file = parser.value(screenshotOption);
