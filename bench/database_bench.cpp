@@ -1,6 +1,8 @@
 // The database layer against hand-written sqlite3 code on the same file: a day of heavy writing (100,000
 // tasks in one transaction) and the most common read (one task by its id). The layer should stay
 // within 1.5x of raw SQLite; the summary at the end prints the ratios.
+#include "app/core/database/gen_id.h"
+#include "app/core/database/schema.h"
 #include "app/core/database/tables/tasks.h"
 #include "bench/support/bench_support.h"
 
@@ -14,23 +16,49 @@ using namespace orvel::bench;
 namespace {
 constexpr int insertCount = 100000;
 
+// Each benchmark sets up what it reads, so any one of them can run alone or in any order
+// (--benchmark_filter, --benchmark_enable_random_interleaving).
 struct Shared : BenchDatabase {
-    std::vector<QString> ids;
-
     Shared() {
         wait(db->run([](SqlConnection&) { return 0; })); // creates the file and its schema
     }
 };
 
-Shared& shared() {
+// The file the inserts fill and empty again.
+Shared& inserts() {
     static Shared s;
     return s;
 }
 
-// Nothing refers to the benchmark's tasks; without the foreign-key checks the delete skips a search of
-// tasks.parent_task_id (which has no index) for every row.
+// A file of 100,000 tasks that the reads look up, with their ids.
+struct Reads : Shared {
+    std::vector<QString> ids;
+
+    Reads() {
+        const TasksTable& tasks = db->tasks();
+        ids = wait(db->transaction([&](SqlConnection& c) {
+            std::vector<QString> out;
+            for (int i = 0; i < insertCount; ++i) {
+                auto task = TasksCompanion::insert(QStringLiteral("Task %1").arg(i));
+                const QString id = genId();
+                task.id = id;
+                out.push_back(id);
+                c.insert(tasks, task);
+            }
+            return out;
+        }));
+    }
+};
+
+Reads& reads() {
+    static Reads s;
+    return s;
+}
+
+// Nothing refers to the benchmark's tasks; without the foreign-key checks the delete skips the lookups
+// of subtasks and time entries for every row.
 void clearTasks() {
-    wait(shared().db->run([](SqlConnection& c) {
+    wait(inserts().db->run([](SqlConnection& c) {
         c.execute(QStringLiteral("PRAGMA foreign_keys = OFF"));
         c.execute(QStringLiteral("DELETE FROM tasks"));
         // Every run starts from an empty full-text index, not one full of deleted entries.
@@ -42,11 +70,11 @@ void clearTasks() {
 }
 } // namespace
 
-static void BM_InsertTasks_RawSqlite(benchmark::State& state) {
+static void BM_InsertTasks_RawSqlite(benchmark::State& state, RawSide side) {
     for (auto _ : state) {
         state.PauseTiming();
         clearTasks();
-        sqlite3* db = openRaw(shared().path);
+        sqlite3* db = openRaw(inserts().path, side);
         state.ResumeTiming();
         sqlite3_stmt* st = nullptr;
         sqlite3_prepare_v2(db, "INSERT INTO tasks (id, title, created_at, updated_at) VALUES (?, ?, ?, ?)",
@@ -69,10 +97,15 @@ static void BM_InsertTasks_RawSqlite(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * insertCount);
 }
-BENCHMARK(BM_InsertTasks_RawSqlite)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK_CAPTURE(BM_InsertTasks_RawSqlite, defaults, RawSide::defaults)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
+BENCHMARK_CAPTURE(BM_InsertTasks_RawSqlite, limit, RawSide::limit)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 
 static void BM_InsertTasks_Layer(benchmark::State& state) {
-    AppDatabase& db = *shared().db;
+    AppDatabase& db = *inserts().db;
     const TasksTable& tasks = db.tasks();
     for (auto _ : state) {
         state.PauseTiming();
@@ -85,18 +118,11 @@ static void BM_InsertTasks_Layer(benchmark::State& state) {
         }));
     }
     state.SetItemsProcessed(state.iterations() * insertCount);
-    // Leave the rows for the reads.
-    shared().ids = wait(db.run([&](SqlConnection& c) {
-        std::vector<QString> ids;
-        for (const auto& r : c.query(QStringLiteral("SELECT id FROM tasks")))
-            ids.push_back(r.text(u"id"));
-        return ids;
-    }));
 }
 BENCHMARK(BM_InsertTasks_Layer)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-static void BM_ReadTaskById_RawSqlite(benchmark::State& state) {
-    sqlite3* db = openRaw(shared().path);
+static void BM_ReadTaskById_RawSqlite(benchmark::State& state, RawSide side) {
+    sqlite3* db = openRaw(reads().path, side);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(
         db,
@@ -105,7 +131,7 @@ static void BM_ReadTaskById_RawSqlite(benchmark::State& state) {
         "waiting_on_kind, waiting_on, follow_up_date, sort_order, created_at, updated_at "
         "FROM tasks WHERE id = ?",
         -1, &st, nullptr);
-    const auto& ids = shared().ids;
+    const auto& ids = reads().ids;
     std::mt19937 random(7);
     for (auto _ : state) {
         bindText(st, 1, ids[random() % ids.size()]);
@@ -117,14 +143,15 @@ static void BM_ReadTaskById_RawSqlite(benchmark::State& state) {
     sqlite3_finalize(st);
     sqlite3_close(db);
 }
-BENCHMARK(BM_ReadTaskById_RawSqlite);
+BENCHMARK_CAPTURE(BM_ReadTaskById_RawSqlite, defaults, RawSide::defaults);
+BENCHMARK_CAPTURE(BM_ReadTaskById_RawSqlite, limit, RawSide::limit);
 
 // The layer's own work, on a connection of the benchmark's thread.
 static void BM_ReadTaskById_Layer(benchmark::State& state) {
     SqlConnection c;
-    c.open(shared().path);
-    const TasksTable& tasks = shared().db->tasks();
-    const auto& ids = shared().ids;
+    c.open(reads().path);
+    const TasksTable& tasks = reads().db->tasks();
+    const auto& ids = reads().ids;
     std::mt19937 random(7);
     for (auto _ : state) {
         auto task = c.select(tasks).where(tasks.id == ids[random() % ids.size()]).getSingleOrNull();
@@ -136,9 +163,9 @@ BENCHMARK(BM_ReadTaskById_Layer);
 
 // The same read as a screen asks for it: posted to the worker, resumed on this thread.
 static void BM_ReadTaskById_LayerRoundTrip(benchmark::State& state) {
-    AppDatabase& db = *shared().db;
+    AppDatabase& db = *reads().db;
     const TasksTable& tasks = db.tasks();
-    const auto& ids = shared().ids;
+    const auto& ids = reads().ids;
     std::mt19937 random(7);
     for (auto _ : state) {
         const QString id = ids[random() % ids.size()];
@@ -149,15 +176,61 @@ static void BM_ReadTaskById_LayerRoundTrip(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadTaskById_LayerRoundTrip);
 
+// Deleting tasks that have subtasks: each deleted row looks up its subtasks (ON DELETE SET NULL) and
+// time entries (ON DELETE CASCADE). Without the indexes on those columns each lookup scans the table.
+static void BM_DeleteTasksWithSubtasks_Layer(benchmark::State& state, bool withIndex) {
+    constexpr int parents = 1000, subtasksEach = 20;
+    AppDatabase& db = *inserts().db;
+    const TasksTable& tasks = db.tasks();
+    if (!withIndex)
+        wait(db.run(
+            [](SqlConnection& c) { return c.execute(QStringLiteral("DROP INDEX tasks_parent_task_id")); }));
+    for (auto _ : state) {
+        state.PauseTiming();
+        clearTasks();
+        wait(db.transaction([&](SqlConnection& c) {
+            for (int p = 0; p < parents; ++p) {
+                auto parent = TasksCompanion::insert(QStringLiteral("Parent %1").arg(p));
+                parent.id = QStringLiteral("parent-%1").arg(p);
+                c.insert(tasks, parent);
+                for (int s = 0; s < subtasksEach; ++s) {
+                    auto subtask = TasksCompanion::insert(QStringLiteral("Subtask %1").arg(s));
+                    subtask.parentTaskId = parent.id;
+                    c.insert(tasks, subtask);
+                }
+            }
+            return 0;
+        }));
+        state.ResumeTiming();
+        wait(db.transaction([&](SqlConnection& c) {
+            return c.execute(QStringLiteral("DELETE FROM tasks WHERE id LIKE 'parent-%'"));
+        }));
+    }
+    if (!withIndex) wait(db.run([](SqlConnection& c) { return (ensureQueryIndexes(c), 0); }));
+}
+BENCHMARK_CAPTURE(BM_DeleteTasksWithSubtasks_Layer, withIndex, true)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+BENCHMARK_CAPTURE(BM_DeleteTasksWithSubtasks_Layer, withoutIndex, false)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int status =
-        runWithRatios(argc, argv,
-                      {{"100,000 inserts in one transaction", "BM_InsertTasks_Layer/iterations:5",
-                        "BM_InsertTasks_RawSqlite/iterations:5"},
-                       {"read one task by id", "BM_ReadTaskById_Layer", "BM_ReadTaskById_RawSqlite"},
-                       {"read one task by id, with the worker round trip", "BM_ReadTaskById_LayerRoundTrip",
-                        "BM_ReadTaskById_RawSqlite"}});
-    shared().db.reset();
+    std::vector<Ratio> ratios;
+    for (auto&& group :
+         {ratiosWithLimit("100,000 inserts in one transaction", "BM_InsertTasks_Layer/iterations:5",
+                          "BM_InsertTasks_RawSqlite", "/iterations:5"),
+          ratiosWithLimit("read one task by id", "BM_ReadTaskById_Layer", "BM_ReadTaskById_RawSqlite"),
+          ratiosWithLimit("read one task by id, with the worker round trip", "BM_ReadTaskById_LayerRoundTrip",
+                          "BM_ReadTaskById_RawSqlite")})
+        ratios.insert(ratios.end(), group.begin(), group.end());
+    ratios.push_back({"deleting 1,000 tasks with 20 subtasks each",
+                      "BM_DeleteTasksWithSubtasks_Layer/withIndex/iterations:3",
+                      "BM_DeleteTasksWithSubtasks_Layer/withoutIndex/iterations:3",
+                      "with / without tasks_parent_task_id"});
+    const int status = runWithRatios(argc, argv, ratios);
+    inserts().db.reset();
+    reads().db.reset();
     return status;
 }

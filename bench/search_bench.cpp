@@ -61,8 +61,8 @@ Shared& shared() {
 }
 
 // The note search as hand-written code: the same statement, every row read into a Note.
-void searchRaw(benchmark::State& state, const char* typed) {
-    sqlite3* db = openRaw(shared().path);
+void searchRaw(benchmark::State& state, const char* typed, RawSide side) {
+    sqlite3* db = openRaw(shared().path, side);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(
         db,
@@ -111,10 +111,11 @@ void searchDao(benchmark::State& state, const char* typed) {
 }
 } // namespace
 
-static void BM_SearchPrefix_RawSqlite(benchmark::State& state) {
-    searchRaw(state, "meet");
+static void BM_SearchPrefix_RawSqlite(benchmark::State& state, RawSide side) {
+    searchRaw(state, "meet", side);
 }
-BENCHMARK(BM_SearchPrefix_RawSqlite)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SearchPrefix_RawSqlite, defaults, RawSide::defaults)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SearchPrefix_RawSqlite, limit, RawSide::limit)->Unit(benchmark::kMicrosecond);
 
 static void BM_SearchPrefix_Dao(benchmark::State& state) {
     searchDao(state, "meet");
@@ -140,18 +141,19 @@ static void BM_SearchPrefix_LayerOnThisThread(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchPrefix_LayerOnThisThread)->Unit(benchmark::kMicrosecond);
 
-static void BM_SearchTwoWords_RawSqlite(benchmark::State& state) {
-    searchRaw(state, "notes quarter");
+static void BM_SearchTwoWords_RawSqlite(benchmark::State& state, RawSide side) {
+    searchRaw(state, "notes quarter", side);
 }
-BENCHMARK(BM_SearchTwoWords_RawSqlite)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SearchTwoWords_RawSqlite, defaults, RawSide::defaults)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SearchTwoWords_RawSqlite, limit, RawSide::limit)->Unit(benchmark::kMicrosecond);
 
 static void BM_SearchTwoWords_Dao(benchmark::State& state) {
     searchDao(state, "notes quarter");
 }
 BENCHMARK(BM_SearchTwoWords_Dao)->Unit(benchmark::kMicrosecond);
 
-static void BM_ReadSettings_RawSqlite(benchmark::State& state) {
-    sqlite3* db = openRaw(shared().path);
+static void BM_ReadSettings_RawSqlite(benchmark::State& state, RawSide side) {
+    sqlite3* db = openRaw(shared().path, side);
     sqlite3_stmt* st = nullptr;
     sqlite3_prepare_v2(
         db,
@@ -210,7 +212,8 @@ static void BM_ReadSettings_RawSqlite(benchmark::State& state) {
     sqlite3_finalize(st);
     sqlite3_close(db);
 }
-BENCHMARK(BM_ReadSettings_RawSqlite)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReadSettings_RawSqlite, defaults, RawSide::defaults)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_ReadSettings_RawSqlite, limit, RawSide::limit)->Unit(benchmark::kMicrosecond);
 
 // What a screen pays for the settings: subscribe to the live query and take its first value.
 static void BM_ReadSettings_LiveDao(benchmark::State& state) {
@@ -224,14 +227,17 @@ BENCHMARK(BM_ReadSettings_LiveDao)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int status = runWithRatios(
-        argc, argv,
-        {{"prefix search over 100,000 notes", "BM_SearchPrefix_Dao", "BM_SearchPrefix_RawSqlite"},
-         {"prefix search, layer on this thread", "BM_SearchPrefix_LayerOnThisThread",
-          "BM_SearchPrefix_RawSqlite"},
-         {"two-word search over 100,000 notes", "BM_SearchTwoWords_Dao", "BM_SearchTwoWords_RawSqlite"},
-         {"live settings read", "BM_ReadSettings_LiveDao", "BM_ReadSettings_RawSqlite"}},
-        [] { shared(); }); // fills the file before anything is timed
+    std::vector<Ratio> ratios;
+    for (auto&& group :
+         {ratiosWithLimit("prefix search over 100,000 notes", "BM_SearchPrefix_Dao",
+                          "BM_SearchPrefix_RawSqlite"),
+          ratiosWithLimit("prefix search, layer on this thread", "BM_SearchPrefix_LayerOnThisThread",
+                          "BM_SearchPrefix_RawSqlite"),
+          ratiosWithLimit("two-word search over 100,000 notes", "BM_SearchTwoWords_Dao",
+                          "BM_SearchTwoWords_RawSqlite"),
+          ratiosWithLimit("live settings read", "BM_ReadSettings_LiveDao", "BM_ReadSettings_RawSqlite")})
+        ratios.insert(ratios.end(), group.begin(), group.end());
+    const int status = runWithRatios(argc, argv, ratios, [] { shared(); }); // fills the file before timing
     shared().db.reset();
     return status;
 }

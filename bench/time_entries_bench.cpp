@@ -77,8 +77,8 @@ struct Raw {
     sqlite3_stmt* week = nullptr;
     sqlite3_stmt* update = nullptr;
 
-    Raw() {
-        db = openRaw(shared().path);
+    explicit Raw(RawSide side) {
+        db = openRaw(shared().path, side);
         sqlite3_prepare_v3(db, shared().weekSql.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &week,
                            nullptr);
         sqlite3_prepare_v3(db,
@@ -155,9 +155,9 @@ struct WeekListener {
 };
 } // namespace
 
-static void BM_WeekEntries_FirstEmission_Raw(benchmark::State& state) {
+static void BM_WeekEntries_FirstEmission_Raw(benchmark::State& state, RawSide side) {
     shared();
-    Raw raw;
+    Raw raw(side);
     size_t rows = 0;
     for (auto _ : state) {
         auto week = raw.readWeek();
@@ -166,7 +166,9 @@ static void BM_WeekEntries_FirstEmission_Raw(benchmark::State& state) {
     }
     state.counters["rows"] = double(rows);
 }
-BENCHMARK(BM_WeekEntries_FirstEmission_Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WeekEntries_FirstEmission_Raw, defaults, RawSide::defaults)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WeekEntries_FirstEmission_Raw, limit, RawSide::limit)->Unit(benchmark::kMillisecond);
 
 static void BM_WeekEntries_FirstEmission_Layer(benchmark::State& state) {
     shared();
@@ -181,9 +183,9 @@ static void BM_WeekEntries_FirstEmission_Layer(benchmark::State& state) {
 BENCHMARK(BM_WeekEntries_FirstEmission_Layer)->Unit(benchmark::kMillisecond);
 
 // One write to an entry of the week, then the week read again.
-static void BM_WeekEntries_ReEmission_Raw(benchmark::State& state) {
+static void BM_WeekEntries_ReEmission_Raw(benchmark::State& state, RawSide side) {
     shared();
-    Raw raw;
+    Raw raw(side);
     const qint64 start = weekStart.addDays(3).toSecsSinceEpoch();
     qint64 length = 600;
     for (auto _ : state) {
@@ -192,7 +194,8 @@ static void BM_WeekEntries_ReEmission_Raw(benchmark::State& state) {
         benchmark::DoNotOptimize(week);
     }
 }
-BENCHMARK(BM_WeekEntries_ReEmission_Raw)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WeekEntries_ReEmission_Raw, defaults, RawSide::defaults)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_WeekEntries_ReEmission_Raw, limit, RawSide::limit)->Unit(benchmark::kMillisecond);
 
 // The same write through the data-access object, until the live query has emitted the new week.
 static void BM_WeekEntries_ReEmission_Layer(benchmark::State& state) {
@@ -212,12 +215,14 @@ BENCHMARK(BM_WeekEntries_ReEmission_Layer)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int status =
-        runWithRatios(argc, argv,
-                      {{"the week's entries, first emission", "BM_WeekEntries_FirstEmission_Layer",
-                        "BM_WeekEntries_FirstEmission_Raw"},
-                       {"the week's entries, re-emission after one write", "BM_WeekEntries_ReEmission_Layer",
-                        "BM_WeekEntries_ReEmission_Raw"}});
+    std::vector<Ratio> ratios;
+    for (auto&& group :
+         {ratiosWithLimit("the week's entries, first emission", "BM_WeekEntries_FirstEmission_Layer",
+                          "BM_WeekEntries_FirstEmission_Raw"),
+          ratiosWithLimit("the week's entries, re-emission after one write",
+                          "BM_WeekEntries_ReEmission_Layer", "BM_WeekEntries_ReEmission_Raw")})
+        ratios.insert(ratios.end(), group.begin(), group.end());
+    const int status = runWithRatios(argc, argv, ratios);
     shared().db.reset();
     return status;
 }

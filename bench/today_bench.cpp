@@ -163,9 +163,9 @@ const char* insertEntrySql = "INSERT INTO time_entries (id, task_id, started_at,
 
 } // namespace
 
-static void BM_TodayFirst_RawSqlite(benchmark::State& state) {
+static void BM_TodayFirst_RawSqlite(benchmark::State& state, RawSide side) {
     shared();
-    sqlite3* db = openRaw(shared().path);
+    sqlite3* db = openRaw(shared().path, side);
     sqlite3_stmt* st = nullptr;
     if (sqlite3_prepare_v2(db, todaySql, -1, &st, nullptr) != SQLITE_OK)
         state.SkipWithError(sqlite3_errmsg(db));
@@ -179,7 +179,12 @@ static void BM_TodayFirst_RawSqlite(benchmark::State& state) {
     sqlite3_finalize(st);
     sqlite3_close(db);
 }
-BENCHMARK(BM_TodayFirst_RawSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_TodayFirst_RawSqlite, defaults, RawSide::defaults)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_TodayFirst_RawSqlite, limit, RawSide::limit)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // Subscribing to the live query until its first list arrives on this thread.
 static void BM_TodayFirst_Layer(benchmark::State& state) {
@@ -199,8 +204,8 @@ static void BM_TodayFirst_Layer(benchmark::State& state) {
 }
 BENCHMARK(BM_TodayFirst_Layer)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-static void BM_TodayAfterWrite_RawSqlite(benchmark::State& state) {
-    sqlite3* db = openRaw(shared().path);
+static void BM_TodayAfterWrite_RawSqlite(benchmark::State& state, RawSide side) {
+    sqlite3* db = openRaw(shared().path, side);
     sqlite3_stmt* query = nullptr;
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, todaySql, -1, &query, nullptr);
@@ -214,7 +219,12 @@ static void BM_TodayAfterWrite_RawSqlite(benchmark::State& state) {
     sqlite3_finalize(query);
     sqlite3_close(db);
 }
-BENCHMARK(BM_TodayAfterWrite_RawSqlite)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_TodayAfterWrite_RawSqlite, defaults, RawSide::defaults)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_TodayAfterWrite_RawSqlite, limit, RawSide::limit)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // One time entry written through the layer, until the list that follows it arrives.
 static void BM_TodayAfterWrite_Layer(benchmark::State& state) {
@@ -244,11 +254,14 @@ BENCHMARK(BM_TodayAfterWrite_Layer)->Unit(benchmark::kMillisecond)->UseRealTime(
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    const int status = runWithRatios(
-        argc, argv,
-        {{"Today list, first emission", "BM_TodayFirst_Layer/real_time", "BM_TodayFirst_RawSqlite/real_time"},
-         {"Today list, re-emission after one time entry", "BM_TodayAfterWrite_Layer/real_time",
-          "BM_TodayAfterWrite_RawSqlite/real_time"}});
+    std::vector<Ratio> ratios;
+    for (auto&& group : {ratiosWithLimit("Today list, first emission", "BM_TodayFirst_Layer/real_time",
+                                         "BM_TodayFirst_RawSqlite", "/real_time"),
+                         ratiosWithLimit("Today list, re-emission after one time entry",
+                                         "BM_TodayAfterWrite_Layer/real_time", "BM_TodayAfterWrite_RawSqlite",
+                                         "/real_time")})
+        ratios.insert(ratios.end(), group.begin(), group.end());
+    const int status = runWithRatios(argc, argv, ratios);
     shared().db.reset();
     return status;
 }

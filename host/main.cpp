@@ -1,4 +1,5 @@
 // Orvel: the native host. It owns the windows and native services, and loads the App library.
+#include "host/first_frame.h"
 #include "host/main_window.h"
 
 #include <QCommandLineParser>
@@ -25,8 +26,12 @@ int main(int argc, char* argv[]) {
         QStringLiteral("file"));
     const QCommandLineOption smokeOption(
         QStringLiteral("smoke"), QStringLiteral("Quit with success once the main window has rendered."));
+    const QCommandLineOption firstFrameOption(
+        QStringLiteral("report-first-frame"),
+        QStringLiteral("Print \"first content frame <n>\" once a frame with content is shown, then quit."));
     parser.addOption(screenshotOption);
     parser.addOption(smokeOption);
+    parser.addOption(firstFrameOption);
     parser.process(app);
 
     orvel::host::MainWindow window;
@@ -37,7 +42,9 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "Orvel could not start its application library: %s\n", qPrintable(error));
         return 1;
     }
-    window.show();
+    // The first frame carries the app: the window shows once the App library has put its root view in,
+    // not empty frames before it. A start that never does still shows its window after a second.
+    orvel::host::showWithFirstContent(window, std::chrono::seconds(1));
 
     if (parser.isSet(screenshotOption) || parser.isSet(smokeOption)) {
         const QString file = parser.value(screenshotOption);
@@ -58,5 +65,6 @@ int main(int argc, char* argv[]) {
             });
         });
     }
+    if (parser.isSet(firstFrameOption)) orvel::host::reportFirstContentFrame(window);
     return app.exec();
 }

@@ -85,7 +85,9 @@ void AppRuntime::bindUiToolkit() {
     font.setFamilies({Theme::fontFamily()});
     QGuiApplication::setFont(font);
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/app-icon.png")));
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    // The style can only be chosen before any Quick Controls QML loads; a host (or a test run) that
+    // already chose Material may have loaded some.
+    if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));
     qmlEngine_ = std::make_unique<QQmlEngine>();
     qmlEngine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
     connect(qmlEngine_.get(), &QQmlEngine::quit, this, [this] { options_.quit(); });

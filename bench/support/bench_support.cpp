@@ -1,5 +1,7 @@
 #include "bench/support/bench_support.h"
 
+#include "app/core/database/sql/connection_settings.h"
+
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -34,11 +36,20 @@ QStringList addProjects(SqlConnection& c, const ProjectsTable& projects, int cou
     return ids;
 }
 
-sqlite3* openRaw(const QString& path) {
+sqlite3* openRaw(const QString& path, RawSide side) {
     sqlite3* db = nullptr;
     sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
     sqlite3_exec(db, "PRAGMA foreign_keys = ON; PRAGMA recursive_triggers = ON", nullptr, nullptr, nullptr);
+    if (side == RawSide::limit) applySpeedSettings(db);
     return db;
+}
+
+std::vector<Ratio> ratiosWithLimit(const char* what, const std::string& layer, const std::string& raw,
+                                   const std::string& suffix) {
+    const std::string defaults = raw + "/defaults" + suffix, limit = raw + "/limit" + suffix;
+    return {{what, layer, defaults},
+            {what, defaults, limit, "raw SQLite / raw limit"},
+            {what, layer, limit, "layer / raw limit"}};
 }
 
 void bindText(sqlite3_stmt* st, int i, const QString& s) {
@@ -58,8 +69,9 @@ std::optional<qint64> optionalInt(sqlite3_stmt* st, int i) {
     if (sqlite3_column_type(st, i) == SQLITE_NULL) return std::nullopt;
     return sqlite3_column_int64(st, i);
 }
+// As the layer reads them: UTC, converted to local time only where a rule needs it.
 QDateTime stamp(sqlite3_stmt* st, int i) {
-    return QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(st, i) * 1000);
+    return QDateTime::fromMSecsSinceEpoch(sqlite3_column_int64(st, i) * 1000, Qt::UTC);
 }
 std::optional<QDateTime> optionalTime(sqlite3_stmt* st, int i) {
     if (sqlite3_column_type(st, i) == SQLITE_NULL) return std::nullopt;

@@ -47,8 +47,14 @@ QStringList addProjects(SqlConnection& c, const ProjectsTable& projects, int cou
 
 // ---- Hand-written sqlite3 -------------------------------------------------------------------------
 
-// A connection of the benchmark's own to the file, with the pragmas the layer sets on its connections.
-sqlite3* openRaw(const QString& path);
+// How a raw connection is set up: with SQLite's defaults plus the pragmas the layer needs for
+// correctness (foreign keys, recursive triggers), or at its limit: the same with the speed settings the
+// layer gives its own connection (applySpeedSettings). A layer/raw ratio near 1.0 only
+// says the layer adds little; the raw side against its limit says what the settings are worth.
+enum class RawSide { defaults, limit };
+
+// A connection of the benchmark's own to the file.
+sqlite3* openRaw(const QString& path, RawSide side = RawSide::defaults);
 
 void bindText(sqlite3_stmt* st, int i, const QString& s);
 QString text(sqlite3_stmt* st, int i);
@@ -72,6 +78,12 @@ struct Ratio {
     // How the line names the two sides.
     const char* label = "layer / raw SQLite";
 };
+
+// The three lines of one raw benchmark registered as "<raw>/defaults" and "<raw>/limit": layer against
+// the raw defaults, the raw defaults against their limit, and the layer against the limit. `suffix`
+// follows the raw name's side ("/real_time", say).
+std::vector<Ratio> ratiosWithLimit(const char* what, const std::string& layer, const std::string& raw,
+                                   const std::string& suffix = {});
 
 // Runs the benchmarks the command line chose and prints the usual table, then each layer-to-raw ratio
 // (of the medians when there are repetitions). `beforeRuns` is called once the flags are read; an

@@ -76,6 +76,45 @@ const std::vector<IndexDescription>& schemaIndexes() {
     return indexes;
 }
 
+const std::vector<IndexDescription>& queryIndexes() {
+    // The day and week queries filter time entries by task and by start; deleting tasks looks up their
+    // subtasks (ON DELETE SET NULL) and their entries (ON DELETE CASCADE) once per deleted row.
+    static const std::vector<IndexDescription> indexes{
+        {QStringLiteral("time_entries_task_id"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS time_entries_task_id ON time_entries (task_id)")},
+        {QStringLiteral("time_entries_started_at"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS time_entries_started_at ON time_entries (started_at)")},
+        {QStringLiteral("tasks_parent_task_id"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS tasks_parent_task_id ON tasks (parent_task_id)")},
+    };
+    return indexes;
+}
+
+void useWriteAheadLog(SqlConnection& c) {
+    // Readers and the writer stop blocking each other and a commit appends to the log instead of
+    // rewriting pages. Only once the file is known to be ours and current: a refused or failed file is
+    // left as it was. A file that cannot switch (no shared memory) stays correct in its old mode.
+    try {
+        c.querySingle(QStringLiteral("PRAGMA journal_mode = WAL"));
+    } catch (const SqlError&) {
+    }
+}
+
+void ensureQueryIndexes(SqlConnection& c) {
+    SqlArgs names;
+    for (const IndexDescription& index : queryIndexes())
+        names.emplace_back(index.name);
+    const QString countPresent =
+        QStringLiteral("SELECT count(*) AS n FROM sqlite_master WHERE type = 'index' AND name IN (%1)")
+            .arg(sqlPlaceholders(qsizetype(names.size())));
+    // Skipped when all exist, so opening a current file writes nothing.
+    if (c.querySingle(countPresent, names).integer(u"n") == qint64(names.size())) return;
+    c.transaction([](SqlConnection& c) {
+        for (const IndexDescription& index : queryIndexes())
+            c.execute(index.createStatement);
+    });
+}
+
 const TableSchema& schemaTable(const QString& name) {
     for (const TableSchema* t : schemaTables())
         if (t->name == name) return *t;
@@ -217,6 +256,8 @@ void bringSchemaUpToDate(SqlConnection& c) {
     const int version = c.userVersion();
     if (version > AppDatabase::schemaVersion) throw SchemaTooNewError(version, AppDatabase::schemaVersion);
     if (version == AppDatabase::schemaVersion) {
+        useWriteAheadLog(c);
+        ensureQueryIndexes(c);
         enableForeignKeys(c);
         return;
     }
@@ -231,6 +272,8 @@ void bringSchemaUpToDate(SqlConnection& c) {
         }
         c.setUserVersion(AppDatabase::schemaVersion);
     });
+    useWriteAheadLog(c);
+    ensureQueryIndexes(c);
     enableForeignKeys(c);
 }
 

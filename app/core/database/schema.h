@@ -17,6 +17,13 @@ struct IndexDescription;
 const std::vector<const TableSchema*>& schemaTables();
 const std::vector<IndexDescription>& schemaIndexes();
 const TableSchema& schemaTable(const QString& name);
+// Indexes the app's queries need beyond the versioned schema: created on every open with IF NOT EXISTS
+// after the upgrade chain, so the schema version does not move and an older app reading the file
+// simply ignores them. time_entries_task_id, time_entries_started_at, tasks_parent_task_id.
+const std::vector<IndexDescription>& queryIndexes();
+void ensureQueryIndexes(SqlConnection& connection);
+// Switches the file to write-ahead logging (it stays so; the "-wal" and "-shm" files sit beside it).
+void useWriteAheadLog(SqlConnection& connection);
 
 // An FTS5 index over a content table, kept in step by three triggers.
 struct FullTextTable {
@@ -42,9 +49,10 @@ private:
     int fileVersion_;
 };
 
-// Brings the file to the current schema version, then turns foreign-key enforcement on: a new file
-// is created, an older one upgraded, a current one left alone (no DDL at all). Creation and upgrade
-// each run as one transaction, so a failure leaves the file as it was. A newer file is refused.
+// Brings the file to the current schema version, then switches it to write-ahead logging, adds the
+// query indexes it lacks and turns foreign-key enforcement on: a new file is created, an older one
+// upgraded, a current one left alone (no DDL at all). Creation and upgrade each run as one
+// transaction, so a failure leaves the file as it was. A newer file is refused and left as it was.
 void bringSchemaUpToDate(SqlConnection& connection);
 
 // The parts, run inside the caller's transaction.

@@ -56,8 +56,9 @@ void TasksDao::advance(SqlConnection& c, const TaskSeries& series, const QDateTi
     const bool hasOpen =
         !c.query(Select(t).columns({t.id}).where(t.seriesId == series.id && isOpen(t)).limit(1)).empty();
     // Throws for a rule that cannot be read, before anything of this series is written.
-    const auto next =
-        nextOccurrence({series.rule, series.anchorDate, series.lastOccurrenceDate, today, hasOpen});
+    // Rows hold UTC instants; the series counts in local days.
+    const auto next = nextOccurrence({series.rule, series.anchorDate.toLocalTime(),
+                                      series.lastOccurrenceDate.toLocalTime(), today.toLocalTime(), hasOpen});
     if (!next) return;
 
     auto occurrence = TasksCompanion::insert(series.title);

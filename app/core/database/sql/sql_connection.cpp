@@ -1,6 +1,7 @@
 #include "app/core/database/sql/sql_connection.h"
 
 #include "app/core/database/gen_id.h"
+#include "app/core/database/sql/connection_settings.h"
 
 #include <QStringList>
 #include <cstring>
@@ -112,6 +113,7 @@ void SqlConnection::open(const QString& path, OpenMode mode) {
     sqlite3_update_hook(db_, &SqlConnection::onUpdate, this);
     sqlite3_commit_hook(db_, &SqlConnection::onCommit, this);
     sqlite3_rollback_hook(db_, &SqlConnection::onRollback, this);
+    applySpeedSettings(db_);
     try {
         // Builds differ in these defaults: foreign keys are enforced, and INSERT OR REPLACE runs the
         // delete triggers that keep the full-text tables in step.
@@ -123,6 +125,11 @@ void SqlConnection::open(const QString& path, OpenMode mode) {
         close();
         throw;
     }
+}
+
+void applySpeedSettings(sqlite3* db) {
+    sqlite3_exec(db, "PRAGMA synchronous = FULL; PRAGMA cache_size = -65536; PRAGMA mmap_size = 268435456",
+                 nullptr, nullptr, nullptr);
 }
 
 void SqlConnection::close() {

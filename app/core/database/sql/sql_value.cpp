@@ -10,7 +10,10 @@ qint64 toUnixSeconds(const QDateTime& value) {
 }
 
 QDateTime fromUnixSeconds(qint64 seconds) {
-    return QDateTime::fromMSecsSinceEpoch(seconds * 1000);
+    // UTC costs nothing to build; a local date-time asks the system for its zone (a file check when TZ
+    // is unset) on every row. Rules take the local view when they need it, so a zone change made while
+    // the app runs shows at once.
+    return QDateTime::fromMSecsSinceEpoch(seconds * 1000, Qt::UTC);
 }
 
 SqlValue::SqlValue(const QDateTime& v) {

@@ -65,7 +65,7 @@ public:
     QByteArray toBlob() const;
     // 0 is false and any other number is true.
     bool toBool() const { return toInteger() != 0; }
-    // Unix seconds as a local date-time; NULL gives an invalid date-time.
+    // Unix seconds as a UTC date-time (toLocalTime() for local days); NULL gives an invalid date-time.
     QDateTime toDateTime() const;
 
     // How the value shows in messages: NULL, numbers, texts in single quotes.
@@ -81,7 +81,7 @@ using SqlArgs = std::vector<SqlValue>;
 
 // Unix seconds of an instant, as stored: its milliseconds since the epoch / 1000, truncated toward zero.
 qint64 toUnixSeconds(const QDateTime& value);
-// The local date-time of stored Unix seconds.
+// The UTC date-time of stored Unix seconds.
 QDateTime fromUnixSeconds(qint64 seconds);
 
 // "?, ?, ?": one placeholder per value, for IN lists in hand-written statements.

@@ -37,7 +37,7 @@ private:
 };
 } // namespace
 
-TEST(Records, DateTimesAreStoredAsWholeSecondsAndReadBackAsLocalTime) {
+TEST(Records, DateTimesAreStoredAsWholeSecondsAndReadBackAsUtcInstants) {
     LocalZone zone("America/New_York");
     DatabaseFixture f;
     const auto& entries = f.db->timeEntries();
@@ -52,12 +52,12 @@ TEST(Records, DateTimesAreStoredAsWholeSecondsAndReadBackAsLocalTime) {
     });
     const TimeEntry& entry = rows.first;
     EXPECT_EQ(entry.startedAt, QDateTime(QDate(2025, 3, 4), QTime(10, 15, 30)));
-    EXPECT_EQ(entry.startedAt.timeSpec(), Qt::LocalTime);
+    EXPECT_EQ(entry.startedAt.timeSpec(), Qt::UTC);
     EXPECT_EQ(rows.second.integer(u"started_at"), withMillis.toMSecsSinceEpoch() / 1000);
     ASSERT_TRUE(entry.endedAt);
     EXPECT_EQ(entry.endedAt->toMSecsSinceEpoch(), utc.toMSecsSinceEpoch());
-    EXPECT_EQ(entry.endedAt->timeSpec(), Qt::LocalTime);
-    EXPECT_EQ(entry.endedAt->time(), QTime(10, 0)); // 14:00 UTC is 10:00 in New York in July
+    EXPECT_EQ(entry.endedAt->timeSpec(), Qt::UTC);
+    EXPECT_EQ(entry.endedAt->toLocalTime().time(), QTime(10, 0)); // 14:00 UTC is 10:00 in New York in July
 
     // Query parameters follow the same rule.
     const auto found = f.run([&](SqlConnection& c) {

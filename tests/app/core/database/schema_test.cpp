@@ -59,6 +59,9 @@ TEST(Schema, ANewFileGetsEveryObjectInOrderAndVersion53) {
     expected << QStringLiteral("meetings_recurring_meeting_id")
              << QStringLiteral("meeting_recordings_meeting_id") << QStringLiteral("notes_fts")
              << QStringLiteral("tasks_fts") << QStringLiteral("articles_fts");
+    // The indexes the queries need come last, outside the versioned schema.
+    for (const auto& index : queryIndexes())
+        expected << index.name;
     EXPECT_EQ(
         names(c, QStringLiteral(
                      "type IN ('table', 'index') AND name NOT LIKE 'sqlite_%' AND name NOT LIKE '%_fts_%'")),
@@ -146,6 +149,39 @@ TEST(Schema, ACurrentFileIsOpenedWithoutAnyChange) {
     EXPECT_EQ(f.count(QStringLiteral("sqlite_master"), QStringLiteral("name = 'tasks_au'")), 0);
     f.db.reset();
     EXPECT_EQ(fileHash(f.filePath()), before);
+}
+
+TEST(Schema, AFileOfThisVersionWithoutTheQueryIndexesGetsThemAndKeepsItsVersion) {
+    DatabaseFixture f;
+    f.run([&](SqlConnection& c) { c.insert(f.db->tasks(), TasksCompanion::insert(QStringLiteral("T"))); });
+    f.db.reset();
+    {
+        // As an app without them left the file.
+        SqlConnection c;
+        c.open(f.filePath());
+        for (const auto& index : queryIndexes())
+            c.execute(QStringLiteral("DROP INDEX %1").arg(index.name));
+    }
+    f.reopen();
+    const QString named = QStringLiteral("type = 'index' AND name IN ('time_entries_task_id', "
+                                         "'time_entries_started_at', 'tasks_parent_task_id')");
+    EXPECT_EQ(f.count(QStringLiteral("sqlite_master"), named), 3);
+    EXPECT_EQ(f.run([](SqlConnection& c) { return c.userVersion(); }), 53);
+    // The week's entries and a task's subtasks are found through them, not by a scan.
+    const auto plan = [&](const QString& sql) {
+        return f.run([&](SqlConnection& c) {
+            QStringList steps;
+            for (const auto& r : c.query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql))
+                steps << r.text(u"detail");
+            return steps.join(QStringLiteral("; "));
+        });
+    };
+    EXPECT_TRUE(plan(QStringLiteral("SELECT * FROM time_entries WHERE started_at >= 0 AND started_at < 10"))
+                    .contains(u"time_entries_started_at"));
+    EXPECT_TRUE(plan(QStringLiteral("SELECT * FROM time_entries WHERE task_id = 'x'"))
+                    .contains(u"time_entries_task_id"));
+    EXPECT_TRUE(plan(QStringLiteral("SELECT * FROM tasks WHERE parent_task_id = 'x'"))
+                    .contains(u"tasks_parent_task_id"));
 }
 
 TEST(Schema, AFileFromANewerVersionIsRefusedAndLeftByteForByte) {

@@ -226,10 +226,12 @@ const Case cases[] = {
 
 } // namespace
 
-// Day-bound reads and writes on a day whose midnight does not exist (Havana), and on an ordinary change
-// day (New York), so a midnight gap stays covered.
+// Day-bound reads and writes on a day whose midnight does not exist (Havana), on an ordinary change
+// day (New York), so a midnight gap stays covered, and east of UTC (Tokyo), where a day's first instant
+// falls on the UTC day before: rows come back as UTC instants, so a rule that took their date without
+// the local view would land a day early there.
 TEST(DayBoundaries, DayBoundReadsAndWritesHoldOnAClockChangeDay) {
-    for (const char* zone : {"America/Havana", "America/New_York"}) {
+    for (const char* zone : {"America/Havana", "America/New_York", "Asia/Tokyo"}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(zone) + ": " + c.name);
             ChangeDay day(zone);
@@ -240,4 +242,29 @@ TEST(DayBoundaries, DayBoundReadsAndWritesHoldOnAClockChangeDay) {
             }
         }
     }
+}
+
+// The user moves the computer to another zone while the app runs: rows already read and those read
+// afterwards both fall on the day of the new zone, with nothing to restart.
+TEST(DayBoundaries, AZoneChangeWhileRunningIsSeenByTheNextDayComputation) {
+    test::ScopedTimeZone berlin("Europe/Berlin");
+    test::DatabaseFixture f;
+    // 23:30 in Berlin on the 9th is 07:30 on the 10th in Tokyo.
+    const QDateTime started = test::local(2025, 3, 9, 23, 30);
+    auto entry = TimeEntriesCompanion::insert(started);
+    entry.endedAt = started.addSecs(600);
+    entry.durationSeconds = qint64(600);
+    f.run([&](SqlConnection& c) { c.insert(f.db->timeEntries(), entry); });
+    const auto readEntry = [&] {
+        return f.run([&](SqlConnection& c) { return c.select(f.db->timeEntries()).getSingle(); });
+    };
+    const TimeEntry before = readEntry();
+    EXPECT_EQ(TasksDao::dayOf(before.startedAt), QDate(2025, 3, 9).startOfDay(Qt::LocalTime));
+
+    test::ScopedTimeZone tokyo("Asia/Tokyo");
+    const QDateTime tenth = QDate(2025, 3, 10).startOfDay(Qt::LocalTime);
+    EXPECT_EQ(TasksDao::dayOf(before.startedAt), tenth) << "a row read before the change";
+    EXPECT_EQ(TasksDao::dayOf(readEntry().startedAt), tenth) << "a row read after it";
+    EXPECT_EQ(readEntry().startedAt.toLocalTime().time(), QTime(7, 30));
+    EXPECT_EQ(test::await(f.db->timeEntriesDao().watchForDayWithTaskAndProject(tenth).first()).size(), 1u);
 }

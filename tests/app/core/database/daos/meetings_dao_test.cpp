@@ -122,10 +122,10 @@ TEST_F(MeetingsDaoTest, SeriesMastersAndExceptionsStayOutOfRangeReads) {
     EXPECT_EQ(titles(await(meetings().watchRecurringExceptionsWithProject().first())),
               QStringList{"Moved standup"});
 
-    // Exceptions come back as stored, in local time.
+    // Exceptions come back as stored: the same instants, in UTC.
     const auto exceptions = await(meetings().getExceptionsForMaster(masterId));
     ASSERT_EQ(exceptions.size(), 1u);
-    EXPECT_EQ(exceptions.front().startTime.timeSpec(), Qt::LocalTime);
+    EXPECT_EQ(exceptions.front().startTime.timeSpec(), Qt::UTC);
     EXPECT_EQ(exceptions.front().originalStartTime, nine);
 }
 

@@ -1,0 +1,29 @@
+// The baseline of the start-up benchmark: the least a Qt Quick app in the Material style does before it
+// shows content (one window, one label), reporting its first content frame as Orvel does.
+#include "host/first_frame.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+
+int main(int argc, char* argv[]) {
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QQmlApplicationEngine engine;
+    engine.loadData(R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+ApplicationWindow {
+    width: 1280; height: 820; visible: true
+    Material.theme: Material.Light
+    Label { anchors.centerIn: parent; text: "Orvel" }
+}
+)");
+    auto* window =
+        engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
+    if (!window) return 1;
+    orvel::host::reportFirstContentFrame(*window);
+    return app.exec();
+}

@@ -1,0 +1,54 @@
+#include "host/first_frame.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace orvel::host {
+
+void reportFirstContentFrame(QQuickWindow& window) {
+    struct Frames {
+        std::vector<bool> withContent; // per frame prepared, whether its scene held content
+        size_t swapped = 0;
+        bool reported = false;
+    };
+    auto frames = std::make_shared<Frames>();
+    // Prepared on this thread before the scene is synchronised to the renderer.
+    QObject::connect(&window, &QQuickWindow::afterAnimating, &window, [&window, frames] {
+        frames->withContent.push_back(!window.contentItem()->childItems().isEmpty());
+    });
+    QObject::connect(
+        &window, &QQuickWindow::frameSwapped, &window,
+        [&window, frames] {
+            const size_t frame = frames->swapped++;
+            if (frames->reported || frame >= frames->withContent.size() || !frames->withContent[frame])
+                return;
+            frames->reported = true;
+            std::printf("first content frame %zu\n", frame + 1);
+            std::fflush(stdout);
+            window.close();
+        },
+        Qt::QueuedConnection);
+}
+
+void showWithFirstContent(QQuickWindow& window, std::chrono::milliseconds fallback) {
+    QQuickItem* root = window.contentItem();
+    if (!root->childItems().isEmpty()) {
+        window.show();
+        return;
+    }
+    auto* shown = new QObject(&window); // deleted on showing, which disconnects both triggers
+    auto show = [&window, shown] {
+        if (shown->parent() == nullptr) return;
+        shown->setParent(nullptr);
+        shown->deleteLater();
+        window.show();
+    };
+    QObject::connect(root, &QQuickItem::childrenChanged, shown, show);
+    QTimer::singleShot(fallback, shown, show);
+}
+
+} // namespace orvel::host
