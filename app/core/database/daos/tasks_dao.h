@@ -188,6 +188,10 @@ public:
     void setWaiting(SqlConnection& c, const QString& id, WaitingOnKind kind, const QString& waitingOn,
                     const WaitingOptions& options, const QDateTime& now) const;
     void stopWaiting(SqlConnection& c, const QString& id, bool closeAgentRun, const QDateTime& now) const;
+    // Throws RowCountError when the task is gone.
+    void updateRecurringTask(SqlConnection& c, const TasksCompanion& task, const QString& rule,
+                             const QDateTime& now) const;
+    void stopRepeating(SqlConnection& c, const QString& taskId) const;
 
     // The local day of d: the first instant of its local date (localDayOf).
     static QDateTime dayOf(const QDateTime& d);

@@ -128,7 +128,13 @@ QCoro::Task<QString> TasksDao::insertRecurringTask(const TasksCompanion& first, 
 
 QCoro::Task<void> TasksDao::updateRecurringTask(const TasksCompanion& edited, const QString& rule) const {
     const QDateTime now = clockNow();
-    return db_.transaction([this, edited, rule, now](SqlConnection& c) {
+    return db_.transaction(
+        [this, edited, rule, now](SqlConnection& c) { updateRecurringTask(c, edited, rule, now); });
+}
+
+void TasksDao::updateRecurringTask(SqlConnection& c, const TasksCompanion& edited, const QString& rule,
+                                   const QDateTime& now) const {
+    c.transaction([&](SqlConnection&) {
         const auto& t = db_.tasks();
         const auto& s = db_.taskSeriesTable();
         c.updateByPrimaryKey(t, edited);
@@ -192,11 +198,13 @@ QCoro::Task<void> TasksDao::generateDueOccurrences(const QDateTime& day) const {
 }
 
 QCoro::Task<void> TasksDao::stopRepeating(const QString& taskId) const {
-    return db_.run([this, taskId](SqlConnection& c) {
-        // Deleting the series detaches its occurrences (series_id set to NULL); they stay as they are.
-        if (const auto series = seriesForTask(c, taskId))
-            c.deleteWhere(db_.taskSeriesTable(), db_.taskSeriesTable().id == series->id);
-    });
+    return db_.run([this, taskId](SqlConnection& c) { stopRepeating(c, taskId); });
+}
+
+void TasksDao::stopRepeating(SqlConnection& c, const QString& taskId) const {
+    // Deleting the series detaches its occurrences (series_id set to NULL); they stay as they are.
+    if (const auto series = seriesForTask(c, taskId))
+        c.deleteWhere(db_.taskSeriesTable(), db_.taskSeriesTable().id == series->id);
 }
 
 } // namespace orvel

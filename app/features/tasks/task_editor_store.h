@@ -1,0 +1,53 @@
+#pragma once
+
+#include "app/core/database/tables/notes.h"
+#include "app/core/database/tables/task_series.h"
+#include "app/core/database/tables/tasks.h"
+#include "app/core/state/provider.h"
+
+#include <QDateTime>
+#include <QString>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+namespace orvel {
+
+// What saving the waiting-on block writes.
+struct WaitingWrite {
+    enum class Change { none, stop, set };
+    Change change = Change::none;
+    WaitingOnKind kind{};
+    QString text;
+    std::optional<QDateTime> followUp;
+    bool operator==(const WaitingWrite&) const = default;
+};
+
+// Every write of one save in edit mode, run in this order as one transaction: the fields (this task, or
+// this task and its series under `seriesRule`), the end of the series, then the waiting state.
+struct TaskEditWrites {
+    TasksCompanion update;
+    // Set: updateRecurringTask with this rule; none: updateTask.
+    std::optional<QString> seriesRule;
+    bool stopRepeating = false;
+    WaitingWrite waiting;
+};
+
+// The reads and writes of the task editor, so its rules can be checked without a database.
+class TaskEditorStore {
+public:
+    virtual ~TaskEditorStore() = default;
+
+    virtual QCoro::Task<std::optional<TaskSeries>> seriesForTask(QString taskId) = 0;
+    virtual QCoro::Task<std::optional<Note>> noteById(QString noteId) = 0;
+    virtual QCoro::Task<void> insertTask(TasksCompanion task) = 0;
+    virtual QCoro::Task<void> insertRecurringTask(TasksCompanion task, QString rule) = 0;
+    // All of the writes or none; false (and nothing written) when the task no longer exists.
+    virtual QCoro::Task<bool> saveEdit(TaskEditWrites writes) = 0;
+    virtual QCoro::Task<void> acknowledgeRouting(QString taskId) = 0;
+};
+
+// The store over the app's database.
+extern const Provider<std::shared_ptr<TaskEditorStore>> taskEditorStoreProvider;
+
+} // namespace orvel

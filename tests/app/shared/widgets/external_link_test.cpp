@@ -1,0 +1,58 @@
+// Links from agents, Jira and GitHub reach the desktop only as web addresses.
+#include "app/shared/widgets/external_link.h"
+#include "app/shared/widgets/snack_bar.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+using namespace orvel;
+
+namespace {
+
+struct RecordingOpener final : UrlOpener {
+    bool answer = true;
+    QStringList opened;
+    bool open(const QUrl& url) override {
+        opened << url.toString();
+        return answer;
+    }
+};
+
+} // namespace
+
+TEST(ExternalLink, OnlyWebAddressesWithAHostAreOpened) {
+    struct Case {
+        const char* url;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"https://acme.atlassian.net/browse/PAY-12", true},
+        {"HTTP://github.com/orvel/orvel/pull/7", true},
+        {"file:///etc/passwd", false},
+        {"javascript:alert(1)", false},
+        {"not a url", false},
+        {"https://", false},
+        {"slack://channel?id=1", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        RecordingOpener opener;
+        SnackBarMessenger messenger;
+        EXPECT_EQ(openExternalLink(opener, &messenger, QString::fromUtf8(c.url)), c.opens) << c.url;
+        EXPECT_EQ(opener.opened.size(), c.opens ? 1 : 0) << c.url;
+        EXPECT_EQ(messenger.current() ? messenger.current()->text() : QString(),
+                  c.opens ? QString() : QStringLiteral("Couldn't open the link"))
+            << c.url;
+    }
+}
+
+TEST(ExternalLink, ADesktopThatCannotOpenItIsReported) {
+    RecordingOpener opener;
+    opener.answer = false;
+    SnackBarMessenger messenger;
+    EXPECT_FALSE(openExternalLink(opener, &messenger, QStringLiteral("https://example.com")));
+    ASSERT_TRUE(messenger.current());
+    EXPECT_EQ(messenger.current()->text(), "Couldn't open the link");
+    // Without a snack-bar host there is nobody to tell, and nothing fails.
+    EXPECT_FALSE(openExternalLink(opener, nullptr, QStringLiteral("https://example.com")));
+}
