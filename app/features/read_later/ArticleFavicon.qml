@@ -18,7 +18,7 @@ Item {
         sourceSize.width: Math.ceil(favicon.size * 2)
         sourceSize.height: Math.ceil(favicon.size * 2)
         fillMode: Image.PreserveAspectCrop
-        asynchronous: true
+        cache: false
         visible: status === Image.Ready
     }
 
