@@ -63,10 +63,17 @@ protected:
     // Images hand their textures to the window to release on its next frame: give them that frame.
     void closeWindow() {
         drainEvents();
-        if (window) window->grabWindow();
-        drainEvents();
+        if (window) {
+            // Rows replaced on the last change release their textures on the frames after.
+            for (int frame = 0; frame < 3; ++frame) {
+                window->grabWindow();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                drainEvents();
+            }
+        }
         window.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        drainEvents();
     }
     void TearDown() override { closeWindow(); }
     void useTheme(ThemeMode mode) {
