@@ -15,8 +15,6 @@ Item {
         id: picture
         anchors.fill: parent
         source: favicon.source
-        sourceSize.width: Math.ceil(favicon.size * 2)
-        sourceSize.height: Math.ceil(favicon.size * 2)
         fillMode: Image.PreserveAspectCrop
         cache: false
         visible: status === Image.Ready

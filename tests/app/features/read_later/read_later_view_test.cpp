@@ -75,7 +75,15 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         drainEvents();
     }
-    void TearDown() override { closeWindow(); }
+    void TearDown() override {
+        closeWindow();
+        // The render loop frees textures of a closed window on its next frame, whichever window draws it.
+        QQuickWindow last;
+        last.resize(10, 10);
+        last.show();
+        last.grabWindow();
+        drainEvents();
+    }
     void useTheme(ThemeMode mode) {
         await(container.read(settingsDaoProvider)->setThemeMode(mode));
         ASSERT_TRUE(waitUntil([&] { return theme->themeMode() == mode; }));
