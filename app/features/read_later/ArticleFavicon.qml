@@ -15,10 +15,8 @@ Item {
         id: picture
         anchors.fill: parent
         source: favicon.source
-        sourceSize.width: Math.ceil(favicon.size * 2)
-        sourceSize.height: Math.ceil(favicon.size * 2)
         fillMode: Image.PreserveAspectCrop
-        asynchronous: true
+        cache: false
         visible: status === Image.Ready
     }
 

@@ -110,7 +110,7 @@ Item {
                     source: row.showsThumbnail ? row.imageSource : ""
                     sourceSize.width: 192
                     fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
+                    cache: false
                 }
             }
 

@@ -33,7 +33,7 @@ ColumnLayout {
             required property string title
             required property string subtitle
             required property string glyph
-            required property color glyphColor
+            required property string glyphColor
             required property string due
             required property string projectName
             required property string projectColor
@@ -71,7 +71,7 @@ ColumnLayout {
                         Layout.topMargin: 1
                         glyph: card.glyph
                         size: 18
-                        color: card.glyphColor.a > 0 ? card.glyphColor : Theme.palette.textMuted
+                        color: card.glyphColor.length > 0 ? card.glyphColor : Theme.palette.textMuted
                     }
 
                     ColumnLayout {

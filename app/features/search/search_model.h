@@ -25,7 +25,7 @@ public:
         QString title;
         QString subtitle;
         QString glyph;
-        QColor glyphColor; // invalid: the palette's muted text colour
+        QColor glyphColor; // invalid: the palette's muted text colour (an empty text to the view)
         QString due;
         QString projectName;
         QString projectColor;

@@ -120,9 +120,11 @@ struct ShellWindow {
     }
 };
 
+// The title of the page's stand-in, or of a screen that has dropped in (the search screen so far).
 QString placeholderTitle(const ShellWindow& view) {
     QQuickItem* placeholder = view.find(QStringLiteral("page-placeholder"));
-    return placeholder ? placeholder->property("title").toString() : QString();
+    if (placeholder) return placeholder->property("title").toString();
+    return view.find(QStringLiteral("search-field")) ? QStringLiteral("Search") : QString();
 }
 
 } // namespace

@@ -106,8 +106,8 @@ TEST_F(SearchTest, TypingSearchesOnceAfterThePauseAndFollowsTheData) {
     ASSERT_TRUE(waitUntil([&] { return model.state() == "results"; }));
     ASSERT_EQ(model.tasks()->rowCount(), 1);
     EXPECT_EQ(model.tasks()->label(), "TASKS (1)");
-    EXPECT_EQ(model.tasks()->data(model.tasks()->index(0), SearchResultList::GlyphColorRole).value<QColor>(),
-              QColor(0x6D, 0x97, 0x55));
+    EXPECT_EQ(model.tasks()->data(model.tasks()->index(0), SearchResultList::GlyphColorRole).toString(),
+              "#6d9755");
 
     // Renamed elsewhere: the same text searched again shows what is there now.
     TasksCompanion rename;
