@@ -23,9 +23,10 @@ public:
     };
 
     BackupScheduler(Hooks hooks, std::shared_ptr<AppLifecycle> lifecycle);
+    virtual ~BackupScheduler() = default;
 
     // Starts observing the lifecycle; a second call does nothing.
-    void start();
+    virtual void start();
     void dispose();
     void onLifecycle(engine::AppLifecycleState state);
 

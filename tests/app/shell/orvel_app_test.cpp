@@ -35,6 +35,15 @@ private:
     QString name_;
 };
 
+class RecordedBackupScheduler : public BackupScheduler {
+public:
+    explicit RecordedBackupScheduler(Log log) : BackupScheduler({}, nullptr), log_(std::move(log)) {}
+    void start() override { *log_ << QStringLiteral("backupScheduler.start"); }
+
+private:
+    Log log_;
+};
+
 class RecordedQuickCapture : public QuickCaptureController {
 public:
     explicit RecordedQuickCapture(Log log) : QuickCaptureController(nullptr, nullptr), log_(std::move(log)) {}
@@ -65,9 +74,8 @@ std::vector<Override> recordingServices(const Log& log) {
         joinOverlayManagerProvider.overrideWith([log](Ref&) {
             return std::make_shared<Recorded<JoinOverlayManager>>(log, QStringLiteral("joinOverlayManager"));
         }),
-        backupSchedulerProvider.overrideWith([log](Ref&) {
-            return std::make_shared<Recorded<BackupScheduler>>(log, QStringLiteral("backupScheduler"));
-        }),
+        backupSchedulerProvider.overrideWith(
+            [log](Ref&) { return std::make_shared<RecordedBackupScheduler>(log); }),
         nudgeSchedulerProvider.overrideWith([log](Ref&) {
             return std::make_shared<Recorded<NudgeScheduler>>(log, QStringLiteral("nudgeScheduler"));
         }),
