@@ -4,7 +4,7 @@
 #include "app/core/async/detached.h"
 #include "app/core/router/router.h"
 #include "app/core/state/clock.h"
-#include "app/core/time/current_day.h"
+#include "app/core/time/current_time.h"
 #include "app/features/read_later/article_actions.h"
 #include "app/features/read_later/article_saved_ago.h"
 #include "app/features/read_later/read_later_providers.h"

@@ -2,7 +2,7 @@
 
 #include "app/core/database/database_provider.h"
 #include "app/core/state/provider.h"
-#include "app/core/time/current_day.h"
+#include "app/core/time/current_time.h"
 
 #include <vector>
 
