@@ -124,14 +124,17 @@ TEST_F(ReadLaterView, ShowsTheListsInBothThemes) {
             const Article read = insert("https://example.com/done", "Finished piece");
             await(service().markRead(read.id));
             ASSERT_TRUE(waitUntil([&] { return find("read-later-read-toggle"); }));
-            EXPECT_EQ(text("read-later-queue-empty"), "Nothing unread.");
+            // The lists arrive on their own emissions: wait for the queue's text, not only the toggle.
+            EXPECT_TRUE(waitUntil([&] { return text("read-later-queue-empty") == "Nothing unread."; }))
+                << text("read-later-queue-empty").toStdString();
             EXPECT_FALSE(find("read-later-section-read"));
             // One for today, nothing queued.
             const Article today = insert(web.url("/story").toString());
             await(enricher().enrich(today));
             await(service().readToday(today.id));
             ASSERT_TRUE(waitUntil([&] { return find("read-later-section-today"); }));
-            EXPECT_EQ(text("read-later-queue-empty"), "Nothing else waiting.");
+            EXPECT_TRUE(waitUntil([&] { return text("read-later-queue-empty") == "Nothing else waiting."; }))
+                << text("read-later-queue-empty").toStdString();
             const Article queued = insert("https://example.org/later", "A long read for the weekend");
             await(service().markRead(queued.id));
             await(service().markUnread(queued.id));
