@@ -49,7 +49,7 @@ QJsonArray everyKind() {
             textOp("Ship "),
             textOp("today", bold),
             textOp(", read "),
-            textOp("the spec", {{"link", "https://example.com"}}),
+            textOp("the plan", {{"link", "https://example.com"}}),
             textOp(", run "),
             textOp("make test", {{"code", true}}),
             textOp(" and "),

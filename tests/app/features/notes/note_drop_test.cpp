@@ -57,7 +57,7 @@ TEST(NoteDrop, ResolvesOnlyImagesAndWebOrMailLinks) {
     } cases[] = {
         {"an image file in capitals", fileItem("/tmp/photo.JPG"), DroppedImageFile{"/tmp/photo.JPG"}},
         {"heic", fileItem("/a/b.heic"), DroppedImageFile{"/a/b.heic"}},
-        {"a pdf", fileItem("/tmp/spec.pdf"), std::nullopt},
+        {"a pdf", fileItem("/tmp/roadmap.pdf"), std::nullopt},
         {"no extension", fileItem("/tmp/png"), std::nullopt},
         {"path not text", mapOf({{"kind", "file"}, {"path", 3}}), std::nullopt},
         {"image bytes", mapOf({{"kind", "imageBytes"}, {"bytes", QByteArray("x")}, {"extension", "png"}}),
@@ -119,7 +119,7 @@ TEST(NoteDrop, DropsInsertTheUsableItemsInOrder) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("jpeg");
     file.close();
-    const ChannelValue items = ChannelList{fileItem("/tmp/spec.pdf"), fileItem(photo), "junk",
+    const ChannelValue items = ChannelList{fileItem("/tmp/roadmap.pdf"), fileItem(photo), "junk",
                                            urlItem("ftp://x.org"), urlItem("docs/a")};
 
     test::expectSuccess(f.native.callLibrary("entered", at(150, 60)), true);
@@ -140,12 +140,12 @@ TEST(NoteDrop, DropsInsertTheUsableItemsInOrder) {
     test::expectSuccess(
         f.native.callLibrary(
             "drop",
-            at(150, 60, ChannelList{urlItem("mailto:a@b.co"), urlItem("https://x.org/spec", "  Spec  ")})),
+            at(150, 60, ChannelList{urlItem("mailto:a@b.co"), urlItem("https://x.org/plan", "  Plan  ")})),
         true);
     EXPECT_EQ(f.body(), QString::fromStdString(test::jsonOf(
                             {textOp("Notes: \n"), test::embedOp("image", images[0]), textOp("\n"),
                              textOp("mailto:a@b.co", {{"link", "mailto:a@b.co"}}), textOp(" "),
-                             textOp("Spec", {{"link", "https://x.org/spec"}}), textOp(" \n")})));
+                             textOp("Plan", {{"link", "https://x.org/plan"}}), textOp(" \n")})));
 }
 
 TEST(NoteDrop, OneRegionAnswersAtATimeAndTheNativeSideIsTold) {

@@ -76,7 +76,7 @@ NoteExportDocument fixtureNote(const QString& imagePath) {
          textOp("Ship "),
          textOp("today", bold),
          textOp(", read "),
-         textOp("the spec", {{"link", "https://example.com/spec?a=1&b=2"}}),
+         textOp("the plan", {{"link", "https://example.com/plan?a=1&b=2"}}),
          textOp(", run "),
          textOp("make test", {{"code", true}}),
          textOp(" and "),
