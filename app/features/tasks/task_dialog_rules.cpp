@@ -1,5 +1,6 @@
 #include "app/features/tasks/task_dialog_rules.h"
 
+#include "app/core/schedule/day_capacity.h"
 #include "app/core/time/local_day.h"
 
 #include <QRegularExpression>
@@ -24,10 +25,7 @@ std::optional<qint64> parseEstimate(const QString& text) {
 
 QString estimateText(std::optional<qint64> minutes) {
     if (!minutes) return {};
-    if (*minutes < 60) return QStringLiteral("%1m").arg(*minutes);
-    const qint64 rest = *minutes % 60;
-    return rest == 0 ? QStringLiteral("%1h").arg(*minutes / 60)
-                     : QStringLiteral("%1h %2m").arg(*minutes / 60).arg(rest);
+    return formatCapacityMinutes(int(*minutes));
 }
 
 std::optional<QDate> dayOfStored(const std::optional<QDateTime>& value) {
