@@ -1,7 +1,10 @@
 #include "app/features/search/search_model.h"
 
 #include "app/core/articles/article_url.h"
+#include "app/core/async/detached.h"
+#include "app/core/database/database_provider.h"
 #include "app/core/router/router.h"
+#include "app/core/tasks/task_editor.h"
 #include "app/core/theme/icons.h"
 
 #include <QLocale>
@@ -201,8 +204,18 @@ void SearchModel::openArticle(const QString& articleId) {
         if (a.id == articleId) openWebLink(QUrl(a.url.trimmed(), QUrl::StrictMode));
 }
 
+namespace {
+
+QCoro::Task<void> editTask(std::shared_ptr<RootNavigator> navigator, std::shared_ptr<TasksDao> tasks,
+                           QString taskId) {
+    co_await showEditTaskDialogById(std::move(navigator), std::move(tasks), std::move(taskId));
+}
+
+} // namespace
+
 void SearchModel::openTask(const QString& taskId) {
-    emit taskOpenRequested(taskId);
+    runDetached(editTask(container().read(rootNavigatorKey), container().read(tasksDaoProvider), taskId),
+                QStringLiteral("Opening a task from search"));
 }
 
 } // namespace orvel

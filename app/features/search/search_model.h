@@ -101,8 +101,6 @@ public:
 signals:
     void textChanged();
     void stateChanged();
-    // The shell opens the task editor for it.
-    void taskOpenRequested(const QString& taskId);
 
 protected:
     void bind(ProviderContainer& container) override;

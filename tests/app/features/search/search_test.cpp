@@ -1,6 +1,7 @@
 #include "app/core/database/daos/notes_dao.h"
 #include "app/core/database/daos/tasks_dao.h"
 #include "app/core/database/gen_id.h"
+#include "app/core/router/router.h"
 #include "app/features/search/search_model.h"
 #include "app/features/search/search_providers.h"
 #include "tests/support/articles_fixture.h"
@@ -140,4 +141,19 @@ TEST(SearchRows, NoteSnippetAndArticleSubtitle) {
     EXPECT_EQ(SearchModel::articleSubtitle(article), "example.com · for Friday");
     article.siteName = QStringLiteral("Example News");
     EXPECT_EQ(SearchModel::articleSubtitle(article), "Example News · for Friday");
+}
+
+TEST_F(SearchTest, OpeningATaskShowsTheTaskEditorAndAMissingTaskNothing) {
+    const QString id = addTask("Quarterly review");
+    SearchModel model;
+    model.attach(container);
+    const auto navigator = container.read(rootNavigatorKey);
+
+    // The worker answers in order: once the second task's editor shows, the missing one has been read.
+    model.openTask(QStringLiteral("gone"));
+    model.openTask(id);
+    ASSERT_TRUE(waitUntil([&] { return navigator->count() > 0; }));
+    drainEvents();
+    EXPECT_EQ(navigator->openDialogs(), QStringList{"TaskDialog"});
+    navigator->dismissAll();
 }
