@@ -45,8 +45,8 @@ public:
 };
 
 // A stream of values over time, listened to on the UI thread. A Stream is a cheap handle on its source:
-// each listen subscribes anew, so a live query runs per listener while a broadcast controller shares
-// one feed among its current listeners.
+// each listen subscribes anew, and the source decides what listeners share (a live query and a
+// broadcast controller both share one feed among the current listeners of one stream).
 template <typename T> class Stream {
 public:
     using Sink = StreamSink<T>;

@@ -243,6 +243,12 @@ QCoro::Task<void> SqlDatabase::close() {
     co_await done;
 }
 
+void SqlDatabase::postToHome(const std::weak_ptr<Core>& weak, std::function<void()> fn) {
+    const auto core = weak.lock();
+    if (!core || !core->home) return;
+    QMetaObject::invokeMethod(core->home.get(), std::move(fn), Qt::QueuedConnection);
+}
+
 std::function<void()> SqlDatabase::attachLiveQuery(const std::weak_ptr<Core>& weak, LiveRun run,
                                                    std::function<void(std::exception_ptr)> fail,
                                                    std::function<void()> end) {

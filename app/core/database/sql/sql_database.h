@@ -11,6 +11,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 class QThread;
 
@@ -47,10 +49,12 @@ public:
     template <typename F> auto run(F f) -> QCoro::Task<std::invoke_result_t<F&, SqlConnection&>>;
     // The same, inside one transaction: an exception rolls everything back and is rethrown here.
     template <typename F> auto transaction(F f) -> QCoro::Task<std::invoke_result_t<F&, SqlConnection&>>;
-    // A live query: runs f at once for each listener, and again after every commit that changed a table
-    // that f read (rows deleted or set to NULL by foreign keys included). Values and errors (a row that
-    // cannot be read, say) are delivered on this object's thread; nothing is delivered for a
-    // transaction that rolled back.
+    // A live query: runs f when its first listener arrives, and again after every commit that changed a
+    // table that f read (rows deleted or set to NULL by foreign keys included). The listeners of one
+    // stream share its runs; one that joins later first hears the latest value or error. Values and
+    // errors (a row that cannot be read, say) are delivered on this object's thread; nothing is
+    // delivered for a transaction that rolled back. After the last listener leaves, the next one starts
+    // a new run.
     template <typename F> auto watch(F f) -> Stream<std::invoke_result_t<F&, SqlConnection&>>;
 
     // Opens the file now (bringing its schema up to date) instead of at the first statement; fails as
@@ -83,6 +87,8 @@ private:
     static std::function<void()> attachLiveQuery(const std::weak_ptr<Core>& core, LiveRun run,
                                                  std::function<void(std::exception_ptr)> fail,
                                                  std::function<void()> end);
+    // Runs fn on the database's own thread, after what is already queued there.
+    static void postToHome(const std::weak_ptr<Core>& core, std::function<void()> fn);
 
     std::shared_ptr<Core> core_;
 };
@@ -118,16 +124,71 @@ auto SqlDatabase::transaction(F f) -> QCoro::Task<std::invoke_result_t<F&, SqlCo
 
 template <typename F> auto SqlDatabase::watch(F f) -> Stream<std::invoke_result_t<F&, SqlConnection&>> {
     using T = std::invoke_result_t<F&, SqlConnection&>;
-    auto shared = std::make_shared<F>(std::move(f));
+    // The listeners of one stream share one live query: it runs once per change whatever their
+    // number, and a listener that joins later starts from the latest outcome.
+    struct Shared {
+        std::vector<std::shared_ptr<StreamSink<T>>> sinks;
+        std::shared_ptr<const T> latest;
+        std::exception_ptr latestError;
+        std::function<void()> detach;
+    };
+    auto query = std::make_shared<F>(std::move(f));
+    auto state = std::make_shared<Shared>();
     std::weak_ptr<Core> core = core_;
-    return Stream<T>([core, shared](std::shared_ptr<StreamSink<T>> sink) -> std::function<void()> {
-        return attachLiveQuery(
-            core,
-            [shared, sink](SqlConnection& c) -> std::function<void()> {
-                auto value = std::make_shared<T>((*shared)(c));
-                return [sink, value] { sink->add(*value); };
-            },
-            [sink](std::exception_ptr e) { sink->addError(std::move(e)); }, [sink] { sink->close(); });
+    return Stream<T>([core, query, state](std::shared_ptr<StreamSink<T>> sink) -> std::function<void()> {
+        std::weak_ptr<Shared> weak = state;
+        state->sinks.push_back(sink);
+        if (state->sinks.size() == 1) {
+            state->detach = attachLiveQuery(
+                core,
+                [query, weak](SqlConnection& c) -> std::function<void()> {
+                    auto value = std::make_shared<const T>((*query)(c));
+                    return [weak, value] {
+                        const auto s = weak.lock();
+                        if (!s) return;
+                        s->latest = value;
+                        s->latestError = nullptr;
+                        for (const auto& each : std::vector(s->sinks))
+                            each->add(*value);
+                    };
+                },
+                [weak](std::exception_ptr error) {
+                    const auto s = weak.lock();
+                    if (!s) return;
+                    s->latest = nullptr;
+                    s->latestError = error;
+                    for (const auto& each : std::vector(s->sinks))
+                        each->addError(error);
+                },
+                [weak] {
+                    const auto s = weak.lock();
+                    if (!s) return;
+                    s->latest = nullptr;
+                    s->latestError = nullptr;
+                    for (const auto& each : std::exchange(s->sinks, {}))
+                        each->close();
+                });
+        } else if (state->latest || state->latestError) {
+            // Delivered later, as a first run would be; skipped if a newer outcome reached the sink first.
+            postToHome(core, [weak, sink, value = state->latest, error = state->latestError] {
+                const auto s = weak.lock();
+                if (!s || s->latest != value || s->latestError != error) return;
+                if (value)
+                    sink->add(*value);
+                else
+                    sink->addError(error);
+            });
+        }
+        // Each listener keeps the shared state alive, so the stream handle may go away while they listen.
+        return [state, sink] {
+            const auto& s = state;
+            const auto before = s->sinks.size();
+            std::erase(s->sinks, sink);
+            if (before == s->sinks.size() || !s->sinks.empty()) return;
+            s->latest = nullptr;
+            s->latestError = nullptr;
+            if (const auto detach = std::exchange(s->detach, {})) detach();
+        };
     });
 }
 

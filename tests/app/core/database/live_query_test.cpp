@@ -7,6 +7,7 @@
 #include "tests/support/live_values.h"
 
 #include <QThread>
+#include <atomic>
 #include <gtest/gtest.h>
 
 using namespace orvel;
@@ -183,4 +184,44 @@ TEST(LiveQuery, ACancelledListenerHearsNothingAndCloseEndsTheRest) {
     late.listen(stream);
     EXPECT_TRUE(late.done);
     EXPECT_TRUE(late.values.empty());
+}
+
+TEST(LiveQuery, ListenersOfOneStreamShareItsRunsAndALateOneStartsFromTheLatestValue) {
+    DatabaseFixture f;
+    const auto& tasks = f.db->tasks();
+    std::atomic<int> runs = 0;
+    auto stream = f.db->watch([&](SqlConnection& c) {
+        ++runs;
+        return qint64(c.select(tasks).get().size());
+    });
+    LiveValues<qint64> first, second;
+    first.listen(stream);
+    second.listen(stream);
+    settle(f);
+    EXPECT_EQ(runs, 1);
+    f.run([&](SqlConnection& c) { c.insert(tasks, TasksCompanion::insert(QStringLiteral("x"))); });
+    settle(f);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(first.values, (std::vector<qint64>{0, 1}));
+    EXPECT_EQ(second.values, first.values);
+
+    // A late listener hears the latest value without a run of its own, then what follows.
+    LiveValues<qint64> late;
+    late.listen(stream);
+    EXPECT_TRUE(late.values.empty()) << "delivered later, as a first run would be";
+    settle(f);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(late.values, std::vector<qint64>{1});
+    f.run([&](SqlConnection& c) { c.insert(tasks, TasksCompanion::insert(QStringLiteral("y"))); });
+    settle(f);
+    EXPECT_EQ(late.values, (std::vector<qint64>{1, 2}));
+
+    // Once every listener has left, the next one starts a fresh run.
+    first.subscription.cancel();
+    second.subscription.cancel();
+    late.subscription.cancel();
+    LiveValues<qint64> again(stream);
+    settle(f);
+    EXPECT_EQ(runs, 4);
+    EXPECT_EQ(again.values, std::vector<qint64>{2});
 }
