@@ -1,12 +1,21 @@
 #pragma once
 
+#include "app/core/database/daos/tasks_dao.h"
 #include "app/core/state/provider.h"
+
+#include <QDateTime>
+#include <memory>
+#include <qcoro/qcorotask.h>
 
 namespace orvel {
 
-// Generates the due occurrences of recurring tasks for the current day, at start and at every day change.
-// Its value is true once that run has completed. Until the sweep is built it completes at once.
-inline const FutureProvider<bool> recurringTaskSweepProvider{
-    "recurringTaskSweepProvider", [](Ref&) -> QCoro::Task<bool> { co_return true; }};
+// Lets every recurring series produce the occurrence due on `day`. A failure is logged with the day and
+// passed on.
+QCoro::Task<bool> sweepRecurringTasks(std::shared_ptr<TasksDao> tasks, QDateTime day);
+
+// Generates the due occurrences of recurring tasks at start and again whenever the day rolls over
+// (it watches the current day); nothing else runs it. Its value is true once that day's run completed;
+// a failed run stays failed until the next day.
+extern const FutureProvider<bool> recurringTaskSweepProvider;
 
 } // namespace orvel

@@ -1,0 +1,115 @@
+#include "app/core/today/today_providers.h"
+
+#include "app/core/database/database_provider.h"
+#include "app/core/meetings/occurrence_attendance_provider.h"
+#include "app/core/meetings/recurrence_expander.h"
+#include "app/core/meetings/recurring_meetings_providers.h"
+#include "app/core/state/clock.h"
+#include "app/core/time/current_time.h"
+#include "app/core/time/local_day.h"
+#include "app/core/today/today_rules.h"
+
+namespace orvel {
+
+namespace {
+
+constexpr auto autoDispose = Lifetime::autoDispose;
+
+template <typename T> T currentOrEmpty(const AsyncValue<T>& value) {
+    if (value.hasError() || !value.hasValue()) return T{};
+    return value.value();
+}
+
+} // namespace
+
+const StreamProvider<std::vector<TaskWithProject>> todayTaskRowsProvider{
+    "todayTaskRowsProvider",
+    [](Ref& ref) {
+        return ref.watch(tasksDaoProvider)->watchTodayWithProject(ref.watch(currentDayProvider));
+    },
+    autoDispose};
+
+const StreamProvider<std::vector<TaskWithProject>> todayTaskListRowsProvider{
+    "todayTaskListRowsProvider",
+    [](Ref& ref) {
+        // Only a change of who lingers re-runs the query, not the fade step.
+        const QSet<QString> lingering =
+            ref.watch(completionLingerProvider.select([](const LingerState& s) { return s.ids; }));
+        return ref.watch(tasksDaoProvider)->watchTodayTaskList(ref.watch(currentDayProvider), lingering);
+    },
+    autoDispose};
+
+const StreamProvider<std::vector<TimeEntryWithTaskAndProject>> todayTimeEntryRowsProvider{
+    "todayTimeEntryRowsProvider",
+    [](Ref& ref) {
+        return ref.watch(timeEntriesDaoProvider)
+            ->watchForDayWithTaskAndProject(ref.watch(currentDayProvider));
+    },
+    autoDispose};
+
+const StreamProvider<std::optional<WorkSession>> todayWorkSessionProvider{
+    "todayWorkSessionProvider",
+    [](Ref& ref) {
+        return ref.watch(workSessionsDaoProvider)->watchForDayIncludingActive(ref.watch(currentDayProvider));
+    },
+    autoDispose};
+
+const StreamProvider<std::vector<MeetingWithProject>> todayMeetingRowsProvider{
+    "todayMeetingRowsProvider",
+    [](Ref& ref) {
+        return ref.watch(meetingsDaoProvider)->watchTodayWithProject(ref.watch(currentDayProvider));
+    },
+    autoDispose};
+
+const StreamProvider<QSet<QString>> reviewTaskIdsProvider{
+    "reviewTaskIdsProvider",
+    [](Ref& ref) { return ref.watch(tasksDaoProvider)->watchTaskIdsWithLinkType(ExternalLinkType::github); },
+    autoDispose};
+
+const StreamProvider<QHash<QString, AgentRun>> openAgentRunsProvider{
+    "openAgentRunsProvider", [](Ref& ref) { return ref.watch(agentRunsDaoProvider)->watchOpenRuns(); },
+    autoDispose};
+
+const StreamProvider<qint64> pastIncompleteCountProvider{
+    "pastIncompleteCountProvider",
+    [](Ref& ref) {
+        return ref.watch(tasksDaoProvider)->watchPastIncompleteCount(ref.watch(currentDayProvider));
+    },
+    autoDispose};
+
+const Provider<std::vector<MeetingWithProject>> todayRecurringMeetingRowsProvider{
+    "todayRecurringMeetingRowsProvider",
+    [](Ref& ref) {
+        const QDateTime today = ref.watch(currentDayProvider);
+        const QDateTime tomorrow = localMidnight(today.date().addDays(1));
+        return expandRecurringOccurrences(currentOrEmpty(ref.watch(recurringMastersProvider)),
+                                          currentOrEmpty(ref.watch(recurringExceptionsProvider)),
+                                          {today, tomorrow});
+    },
+    autoDispose};
+
+const Provider<TaskGroups> todayTaskGroupsProvider{
+    "todayTaskGroupsProvider",
+    [](Ref& ref) {
+        return todayTaskGroups(currentOrEmpty(ref.watch(todayTaskListRowsProvider)),
+                               currentOrEmpty(ref.watch(reviewTaskIdsProvider)),
+                               currentOrEmpty(ref.watch(openAgentRunsProvider)),
+                               ref.watch(currentDayProvider));
+    },
+    autoDispose};
+
+const Provider<std::vector<ScheduleItem>> todayScheduleProvider{
+    "todayScheduleProvider",
+    [](Ref& ref) {
+        return todaySchedule(currentOrEmpty(ref.watch(todayMeetingRowsProvider)),
+                             ref.watch(todayRecurringMeetingRowsProvider),
+                             currentOrEmpty(ref.watch(todayTimeEntryRowsProvider)),
+                             ref.watch(occurrenceAttendanceProvider), clockNow());
+    },
+    autoDispose};
+
+const Provider<TodayWorkingLocation> todayWorkingLocationProvider{
+    "todayWorkingLocationProvider",
+    [](Ref& ref) { return todayWorkingLocation(ref.watch(todayScheduleProvider)); }, autoDispose};
+
+} // namespace orvel
