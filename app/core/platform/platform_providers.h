@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/platform/activity_monitor.h"
+#include "app/core/platform/nudge_notifications_channel.h"
 #include "app/core/platform/presence_monitor.h"
 #include "app/core/platform/sleep_monitor.h"
 #include "app/core/state/provider.h"
@@ -34,6 +35,14 @@ inline const Provider<std::shared_ptr<SleepMonitor>> sleepMonitorProvider{
         auto monitor = std::make_shared<SleepMonitor>(*ref.watch(binaryMessengerProvider));
         ref.onDispose([monitor] { monitor->dispose(); });
         return monitor;
+    }};
+
+// The one notification client: nudges and the away prompt post through it.
+inline const Provider<std::shared_ptr<NudgeNotificationsChannel>> nudgeNotificationsChannelProvider{
+    "nudgeNotificationsChannelProvider", [](Ref& ref) {
+        auto channel = std::make_shared<NudgeNotificationsChannel>(*ref.watch(binaryMessengerProvider));
+        ref.onDispose([channel] { channel->dispose(); });
+        return channel;
     }};
 
 } // namespace orvel

@@ -59,6 +59,15 @@ void RootNavigator::dismissAll() {
         close(entries_.back()->id);
 }
 
+void RootNavigator::attachHost() {
+    if (++hosts_ == 1) emit hostAttachedChanged();
+}
+
+void RootNavigator::detachHost() {
+    if (hosts_ == 0) return;
+    if (--hosts_ == 0) emit hostAttachedChanged();
+}
+
 QStringList RootNavigator::openDialogs() const {
     QStringList names;
     for (const auto& entry : entries_)

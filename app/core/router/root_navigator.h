@@ -21,6 +21,7 @@ class RootNavigator : public QAbstractListModel {
     QML_ELEMENT
     QML_UNCREATABLE("The root navigator belongs to the app's router")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(bool hostAttached READ hostAttached NOTIFY hostAttachedChanged)
 public:
     enum Role { DialogIdRole = Qt::UserRole + 1, NameRole, PropertiesRole, SourceRole };
     Q_ENUM(Role)
@@ -38,6 +39,11 @@ public:
     Q_INVOKABLE void dismissAll();
 
     int count() const { return static_cast<int>(entries_.size()); }
+    // A window shows this navigator's dialogs. Services that would wait on an answer ask first, so they
+    // never wait on a dialog nobody sees.
+    bool hostAttached() const { return hosts_ > 0; }
+    Q_INVOKABLE void attachHost();
+    Q_INVOKABLE void detachHost();
     // Type names of the open dialogs, oldest first.
     QStringList openDialogs() const;
     // The id of the newest open dialog of that name, or 0.
@@ -49,11 +55,13 @@ public:
 
 signals:
     void countChanged();
+    void hostAttachedChanged();
 
 private:
     struct Entry;
     std::vector<std::shared_ptr<Entry>> entries_;
     int nextId_ = 1;
+    int hosts_ = 0;
 };
 
 } // namespace orvel

@@ -2,11 +2,18 @@
 
 #include "app/core/async/detached.h"
 #include "app/core/database/database_provider.h"
+#include "app/core/platform/platform_providers.h"
 #include "app/features/time_tracking/time_tracking_settings.h"
 
 #include <algorithm>
 
 namespace orvel {
+
+namespace {
+QCoro::Task<void> askNotificationPermission(std::shared_ptr<NudgeNotificationsChannel> notifications) {
+    co_await notifications->requestPermission();
+}
+} // namespace
 
 QList<int> awayThresholdChoices(int currentMinutes) {
     QList<int> minutes{5, 10, 15, 20, 30, 45, 60};
@@ -36,10 +43,13 @@ void AwaySettingsModel::bind(ProviderContainer&) {
 }
 
 void AwaySettingsModel::setDetectionEnabled(bool enabled) {
-    // Turning detection on also asks for permission to notify; that request comes with the notification
-    // client of the nudges.
     runDetached(setAwayDetectionEnabled(*container().read(settingsDaoProvider), enabled),
                 QStringLiteral("Saving away detection"));
+    // When Orvel is behind other windows, a notification says the prompt is waiting.
+    if (enabled) {
+        const auto notifications = container().read(nudgeNotificationsChannelProvider);
+        runDetached(askNotificationPermission(notifications), QStringLiteral("Asking to notify"));
+    }
 }
 
 void AwaySettingsModel::chooseThreshold(int minutes) {

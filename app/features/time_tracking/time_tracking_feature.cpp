@@ -1,6 +1,6 @@
 #include "app/features/time_tracking/time_tracking_feature.h"
 
-#include "app/features/time_tracking/away_watcher.h"
+#include "app/features/time_tracking/away_detection.h"
 
 namespace orvel {
 

@@ -10,6 +10,25 @@ Item {
     id: host
 
     property RootNavigator navigator: null
+    // The navigator this host told that a window shows its dialogs.
+    property RootNavigator attachedTo: null
+
+    function follow() {
+        if (attachedTo === navigator)
+            return
+        if (attachedTo)
+            attachedTo.detachHost()
+        attachedTo = navigator
+        if (attachedTo)
+            attachedTo.attachHost()
+    }
+
+    onNavigatorChanged: follow()
+    Component.onCompleted: follow()
+    Component.onDestruction: {
+        if (attachedTo)
+            attachedTo.detachHost()
+    }
 
     Repeater {
         model: host.navigator

@@ -1,0 +1,168 @@
+#include "app/core/timer/timer_controller.h"
+
+#include "app/core/async/detached.h"
+#include "app/core/async/exception_message.h"
+#include "app/core/state/clock.h"
+
+#include <QDebug>
+#include <algorithm>
+#include <chrono>
+#include <exception>
+
+using namespace std::chrono_literals;
+
+namespace orvel {
+
+namespace {
+
+qint64 elapsedSince(const QDateTime& start) {
+    return std::max<qint64>(0, start.secsTo(clockNow()));
+}
+
+QCoro::Task<void> awaitBoth(QCoro::Task<void> first, QCoro::Task<void> second) {
+    // Both run to their end; the first failure is the one reported.
+    std::exception_ptr error;
+    try {
+        co_await std::move(first);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    try {
+        co_await std::move(second);
+    } catch (...) {
+        if (!error) error = std::current_exception();
+    }
+    if (error) std::rethrow_exception(error);
+}
+
+QCoro::Task<void> nothingToDo() {
+    co_return;
+}
+
+} // namespace
+
+TimerController::TimerController(std::shared_ptr<TimerStore> store) : store_(std::move(store)) {}
+
+std::optional<TimerSession> TimerController::build() {
+    if (!restoring_) {
+        restoring_ = true;
+        runDetached(restore(), QStringLiteral("Restoring the running timer"));
+    }
+    return session_;
+}
+
+QCoro::Task<void> TimerController::restore() {
+    const auto alive = lifetime();
+    const auto store = store_;
+    SharedFuture<void> restored = restored_;
+    std::optional<TimeEntry> running;
+    try {
+        running = co_await store->runningEntry();
+    } catch (...) {
+        // Two running rows, say: the timer stays idle rather than pick one.
+        qWarning().noquote() << "The running time entry could not be restored:"
+                             << exceptionMessage(std::current_exception());
+    }
+    if (!alive.expired() && running && running->taskId && !session_) adopt(*running);
+    restored.resolve();
+}
+
+void TimerController::adopt(const TimeEntry& entry) {
+    publish(
+        TimerSession{*entry.taskId, elapsedSince(entry.startedAt), entry.startedAt, entry.id, ++lastToken_});
+    restartTicker();
+}
+
+void TimerController::publish(std::optional<TimerSession> session) {
+    session_ = std::move(session);
+    setState(session_);
+}
+
+void TimerController::restartTicker() {
+    ticker_ = Timer::periodic(1s, [this] { tick(); });
+}
+
+void TimerController::tick() {
+    if (!session_) return;
+    const qint64 elapsed = elapsedSince(session_->startedAt);
+    if (elapsed != session_->elapsedSeconds) publish(session_->copyWith(elapsed));
+}
+
+QCoro::Task<void> TimerController::start(QString taskId, std::optional<QDateTime> at) {
+    if (session_ && session_->taskId == taskId) {
+        co_await stopAt(std::nullopt);
+        co_return;
+    }
+    // A previous session still waiting for its insert closes that entry itself once it arrives.
+    const std::optional<QString> previousEntry = session_ ? session_->entryId : std::nullopt;
+    const QDateTime startedAt = at.value_or(clockNow());
+    const quint64 token = ++lastToken_;
+    publish(TimerSession{taskId, 0, startedAt, std::nullopt, token});
+    restartTicker();
+
+    QCoro::Task<void> closing =
+        previousEntry ? store_->stopEntry(*previousEntry, std::nullopt) : nothingToDo();
+    QCoro::Task<void> opening = openEntry(taskId, startedAt, token);
+    co_await awaitBoth(std::move(closing), std::move(opening));
+}
+
+QCoro::Task<void> TimerController::openEntry(QString taskId, QDateTime startedAt, quint64 token) {
+    const auto alive = lifetime();
+    const auto store = store_;
+    QString entryId;
+    try {
+        const std::optional<Task> task = co_await store->task(taskId);
+        const std::optional<QString> projectId = task ? task->projectId : std::nullopt;
+        entryId = co_await store->startEntry(taskId, projectId, startedAt);
+    } catch (...) {
+        if (!alive.expired() && session_ && session_->token == token) {
+            ticker_.cancel();
+            publish(std::nullopt);
+        }
+        throw;
+    }
+    // At shutdown the entry stays running and is adopted at the next start.
+    if (alive.expired()) co_return;
+    if (!session_ || session_->token != token) {
+        // Stopped or replaced while the insert ran: the stretch up to now stays recorded.
+        co_await store->stopEntry(entryId, std::nullopt);
+        co_return;
+    }
+    TimerSession session = *session_;
+    session.entryId = entryId;
+    publish(std::move(session));
+}
+
+QCoro::Task<void> TimerController::stop() {
+    return stopAt(std::nullopt);
+}
+
+QCoro::Task<void> TimerController::stopAt(std::optional<QDateTime> at) {
+    ticker_.cancel();
+    const std::optional<TimerSession> session = session_;
+    publish(std::nullopt);
+    if (session && session->entryId) co_await store_->stopEntry(*session->entryId, at);
+}
+
+QCoro::Task<bool> TimerController::resumeEntry(QString entryId) {
+    if (session_) co_return false;
+    const auto alive = lifetime();
+    const auto store = store_;
+    const std::optional<TimeEntry> reopened = co_await store->reopenEntry(entryId);
+    if (!reopened) co_return false;
+    if (!reopened->taskId || alive.expired() || session_) {
+        // The timer never runs an entry without a task, nor a second session.
+        co_await store->stopEntry(entryId, std::nullopt);
+        co_return false;
+    }
+    adopt(*reopened);
+    co_return true;
+}
+
+void TimerController::discardEntry(const QString& entryId) {
+    if (!session_ || session_->entryId != entryId) return;
+    ticker_.cancel();
+    publish(std::nullopt);
+}
+
+} // namespace orvel
