@@ -47,6 +47,16 @@ Popup {
         }
     }
 
+    // The editor's own snack bars (a link that cannot open, a write that failed): the window's would sit
+    // under the barrier.
+    SnackBarMessenger {
+        id: dialogMessenger
+    }
+
+    SnackBarHost {
+        messenger: dialogMessenger
+    }
+
     contentItem: Loader {
         active: dialog.visible
         sourceComponent: ColumnLayout {
@@ -537,19 +547,44 @@ Popup {
                         }
                     }
 
-                    FieldLabel {
-                        visible: editor.editMode
-                        text: "Working note"
+                    // The sections below write at once, not on save.
+                    Loader {
+                        active: editor.editMode
+                        visible: active
+                        Layout.fillWidth: true
                         Layout.topMargin: 6
-                    }
+                        sourceComponent: ColumnLayout {
+                            spacing: 14
 
-                    BusyIndicator {
-                        objectName: "task-note-loading"
-                        visible: editor.editMode && editor.noteLoading
-                        running: visible
-                        implicitWidth: 22
-                        implicitHeight: 22
-                        padding: 0
+                            TaskWorkingNoteSection {
+                                taskEditor: editor
+                                linkedNoteIds: linkedNotes.linkedNoteIds
+                                Layout.fillWidth: true
+                            }
+
+                            TaskLinkedNotesSection {
+                                id: linkedNotes
+
+                                taskId: editor.taskId
+                                workingNoteId: editor.workingNoteId
+                                messenger: dialogMessenger
+                                Layout.fillWidth: true
+                                onOpenNote: noteId => editor.openNote(noteId)
+                            }
+
+                            TaskLinksSection {
+                                task: dialog.task
+                                messenger: dialogMessenger
+                                Layout.fillWidth: true
+                            }
+
+                            TaskWorkIntervalsSection {
+                                taskId: editor.taskId
+                                projectId: editor.projectId
+                                messenger: dialogMessenger
+                                Layout.fillWidth: true
+                            }
+                        }
                     }
                 }
             }

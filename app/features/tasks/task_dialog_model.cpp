@@ -2,6 +2,7 @@
 
 #include "app/core/async/detached.h"
 #include "app/core/async/exception_message.h"
+#include "app/core/router/router.h"
 #include "app/core/state/clock.h"
 #include "app/core/tasks/task_editor.h"
 #include "app/core/time/day_text.h"
@@ -29,6 +30,7 @@ QString dayText(const std::optional<QDate>& day) {
 
 const QString saveFailedText = QStringLiteral("The task couldn't be saved. Try again.");
 const QString goneText = QStringLiteral("This task no longer exists.");
+const QString noteFailedText = QStringLiteral("The working note couldn't be changed. Try again.");
 
 } // namespace
 
@@ -412,6 +414,81 @@ QCoro::Task<void> TaskDialogModel::runSave(TaskEditWrites writes) {
     if (!self) co_return;
     saved_ = true;
     emit finished(true);
+}
+
+QString TaskDialogModel::workingNoteTitle() const {
+    if (!workingNote_) return {};
+    return workingNote_->title.isEmpty() ? QStringLiteral("Untitled note") : workingNote_->title;
+}
+
+void TaskDialogModel::addNote() {
+    if (!task_ || noteBusy_ || noteLoading_) return;
+    runDetached(runAddNote(), QStringLiteral("Adding a task's working note"));
+}
+
+void TaskDialogModel::linkExistingNote(const QString& noteId) {
+    if (!task_ || noteBusy_ || noteLoading_ || noteId.isEmpty()) return;
+    runDetached(runSetNote(noteId), QStringLiteral("Linking a task's working note"));
+}
+
+void TaskDialogModel::detachNote() {
+    if (!task_ || noteBusy_ || noteLoading_ || !workingNote_) return;
+    runDetached(runSetNote(std::nullopt), QStringLiteral("Detaching a task's working note"));
+}
+
+void TaskDialogModel::openNote(const QString& noteId) {
+    if (noteId.isEmpty() || (saving_ && !saved_)) return;
+    const std::shared_ptr<Router> router = container().read(routerProvider);
+    emit finished(QVariant());
+    router->go(QStringLiteral("/notes/") + noteId);
+}
+
+void TaskDialogModel::finishNoteWrite(const QString& failure) {
+    noteBusy_ = false;
+    noteError_ = failure;
+    emit stateChanged();
+}
+
+QCoro::Task<void> TaskDialogModel::runAddNote() {
+    QPointer<TaskDialogModel> self(this);
+    const auto store = container().read(taskEditorStoreProvider);
+    noteBusy_ = true;
+    emit stateChanged();
+    std::optional<Note> note;
+    QString failure;
+    try {
+        note = co_await store->createWorkingNote(task_->id, task_->title);
+        if (!note) failure = goneText;
+    } catch (...) {
+        qWarning().noquote() << "Adding the task's working note failed:"
+                             << exceptionMessage(std::current_exception());
+        failure = noteFailedText;
+    }
+    if (!self) co_return;
+    if (note) workingNote_ = note;
+    finishNoteWrite(failure);
+}
+
+QCoro::Task<void> TaskDialogModel::runSetNote(std::optional<QString> noteId) {
+    QPointer<TaskDialogModel> self(this);
+    const auto store = container().read(taskEditorStoreProvider);
+    noteBusy_ = true;
+    emit stateChanged();
+    std::optional<Note> note;
+    QString failure;
+    try {
+        if (!co_await store->setWorkingNote(task_->id, noteId))
+            failure = goneText;
+        else if (noteId)
+            note = co_await store->noteById(*noteId);
+    } catch (...) {
+        qWarning().noquote() << "Changing the task's working note failed:"
+                             << exceptionMessage(std::current_exception());
+        failure = noteFailedText;
+    }
+    if (!self) co_return;
+    if (failure.isEmpty()) workingNote_ = note;
+    finishNoteWrite(failure);
 }
 
 } // namespace orvel

@@ -47,6 +47,12 @@ class TaskDialogModel : public ViewModel {
     Q_PROPERTY(QString estimate READ estimate WRITE setEstimate NOTIFY stateChanged)
     Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY stateChanged)
     Q_PROPERTY(bool noteLoading READ noteLoading NOTIFY stateChanged)
+    // The working note: its id (empty without one), its title as shown, and whether a write runs.
+    Q_PROPERTY(QString workingNoteId READ workingNoteId NOTIFY stateChanged)
+    Q_PROPERTY(QString workingNoteTitle READ workingNoteTitle NOTIFY stateChanged)
+    Q_PROPERTY(bool noteBusy READ noteBusy NOTIFY stateChanged)
+    // Why the last working-note change failed; empty once one succeeds.
+    Q_PROPERTY(QString noteError READ noteError NOTIFY stateChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY stateChanged)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY stateChanged)
     // "Edit recurring task" is waiting for an answer (answerScope).
@@ -87,6 +93,10 @@ public:
     void setDescription(const QString& text);
     bool noteLoading() const { return noteLoading_; }
     const std::optional<Note>& workingNote() const { return workingNote_; }
+    QString workingNoteId() const { return workingNote_ ? workingNote_->id : QString(); }
+    QString workingNoteTitle() const;
+    bool noteBusy() const { return noteBusy_; }
+    QString noteError() const { return noteError_; }
     bool saving() const { return saving_; }
     bool canSubmit() const;
     bool askingScope() const { return askingScope_; }
@@ -115,8 +125,18 @@ public:
     // -1 (Cancel or dismissed), 0 (This task) or 1 (This and future tasks).
     Q_INVOKABLE void answerScope(int answer);
 
+    // The working note, written at once rather than on save; each is ignored while one runs.
+    // "Add note": a new note titled with the task's stored title.
+    Q_INVOKABLE void addNote();
+    // "Link existing": the note picked.
+    Q_INVOKABLE void linkExistingNote(const QString& noteId);
+    // "Detach note": the note itself stays.
+    Q_INVOKABLE void detachNote();
+    // Closes the editor (unsaved, with no result) and goes to the note's page.
+    Q_INVOKABLE void openNote(const QString& noteId);
+
     // A load or a save is running (tests wait on it).
-    bool isBusy() const { return (saving_ && !saved_) || seriesLoading_ || noteLoading_; }
+    bool isBusy() const { return (saving_ && !saved_) || seriesLoading_ || noteLoading_ || noteBusy_; }
 
 signals:
     void stateChanged();
@@ -134,6 +154,9 @@ private:
     TasksCompanion buildUpdate() const;
     QCoro::Task<void> loadSeries();
     QCoro::Task<void> loadNote();
+    QCoro::Task<void> runAddNote();
+    QCoro::Task<void> runSetNote(std::optional<QString> noteId);
+    void finishNoteWrite(const QString& failure);
     QCoro::Task<void> runCreate(TasksCompanion insert, std::optional<QString> rule);
     QCoro::Task<void> runSave(TaskEditWrites writes);
     void startSave(const TasksCompanion& update, EditScope scope);
@@ -153,6 +176,8 @@ private:
     bool saved_ = false; // saving stays set after a save: the dialog closes
     bool noteLoading_ = false;
     std::optional<Note> workingNote_;
+    bool noteBusy_ = false;
+    QString noteError_;
     std::optional<QString> rule_;
     std::optional<QString> loadedRule_;
     std::optional<TaskRepeat> preset_;

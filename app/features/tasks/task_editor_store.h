@@ -45,6 +45,11 @@ public:
     // All of the writes or none; false (and nothing written) when the task no longer exists.
     virtual QCoro::Task<bool> saveEdit(TaskEditWrites writes) = 0;
     virtual QCoro::Task<void> acknowledgeRouting(QString taskId) = 0;
+    // A new note titled `title`, made the task's working note in the same transaction; none (and no note
+    // left behind) when the task no longer exists.
+    virtual QCoro::Task<std::optional<Note>> createWorkingNote(QString taskId, QString title) = 0;
+    // Sets or clears the task's working note; false when the task no longer exists.
+    virtual QCoro::Task<bool> setWorkingNote(QString taskId, std::optional<QString> noteId) = 0;
 };
 
 // The store over the app's database.

@@ -54,6 +54,19 @@ public:
         co_return;
     }
 
+    QCoro::Task<std::optional<Note>> createWorkingNote(QString, QString title) override {
+        failIfAsked();
+        Note created;
+        created.id = QStringLiteral("note-new");
+        created.title = title;
+        note = created;
+        co_return created;
+    }
+    QCoro::Task<bool> setWorkingNote(QString, std::optional<QString>) override {
+        failIfAsked();
+        co_return taskExists;
+    }
+
 private:
     void failIfAsked() const {
         if (failWrites) throw std::runtime_error("disk I/O error");

@@ -2,9 +2,11 @@
 // renders in both themes, wide and narrow, without a QML warning, and what is typed reaches the
 // database. With ORVEL_SCREENSHOT_DIR set it saves what it drew there.
 #include "app/core/async/detached.h"
+#include "app/core/database/daos/notes_dao.h"
 #include "app/core/database/daos/projects_dao.h"
 #include "app/core/database/daos/settings_dao.h"
 #include "app/core/database/daos/tasks_dao.h"
+#include "app/core/database/daos/time_entries_dao.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/database/gen_id.h"
 #include "app/core/router/root_navigator.h"
@@ -12,6 +14,7 @@
 #include "app/core/tasks/task_editor.h"
 #include "app/core/theme/theme.h"
 #include "app/features/tasks/task_dialog_model.h"
+#include "app/shared/widgets/external_link.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
@@ -24,6 +27,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace orvel;
@@ -56,13 +60,24 @@ ApplicationWindow {
 }
 )";
 
+struct RecordingOpener final : UrlOpener {
+    QStringList opened;
+    bool open(const QUrl& url) override {
+        opened << url.toString();
+        return true;
+    }
+};
+
 class TaskDialogView : public ::testing::Test {
 protected:
     ScopedTimeZone zone_{"America/New_York"};
     TestClock clock_{local(2024, 3, 12, 9, 30)};
     ScopedClock scopedClock_{clock_};
     QTemporaryDir dir{scratchTemplate()};
-    ProviderContainer container{{appDataDirectoryProvider.overrideWithValue(dir.path())}};
+    std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
+    ProviderContainer container{
+        {appDataDirectoryProvider.overrideWithValue(dir.path()),
+         urlOpenerProvider.overrideWithValue(std::static_pointer_cast<UrlOpener>(opener))}};
     RootNavigator navigator;
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
@@ -148,10 +163,26 @@ protected:
         window->grabWindow();
         drainEvents();
     }
+    // Scrolls the editor's body so the item shows, when it lies in the body.
+    void reveal(QQuickItem* item) {
+        QQuickItem* flickable = item->parentItem();
+        while (flickable && !flickable->inherits("QQuickFlickable"))
+            flickable = flickable->parentItem();
+        if (!flickable) return;
+        auto* content = flickable->property("contentItem").value<QQuickItem*>();
+        const qreal top = item->mapToItem(content, QPointF(0, 0)).y();
+        const qreal contentY = flickable->property("contentY").toReal();
+        if (top >= contentY && top + item->height() <= contentY + flickable->height()) return;
+        const qreal most =
+            std::max<qreal>(0, flickable->property("contentHeight").toReal() - flickable->height());
+        flickable->setProperty("contentY", std::clamp<qreal>(top - 24, 0, most));
+        drainEvents();
+    }
     void click(const QString& name) {
         QQuickItem* item = find(name);
         ASSERT_TRUE(item) << name.toStdString();
         ASSERT_TRUE(item->isEnabled()) << name.toStdString();
+        reveal(item);
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
         drainEvents();
@@ -313,6 +344,102 @@ TEST_F(TaskDialogView, AnUnknownTaskIdShowsNothing) {
     const auto shown = await(showEditTaskDialogById(unowned, container.read(tasksDaoProvider), genId()));
     EXPECT_EQ(shown, std::nullopt);
     EXPECT_EQ(navigator.count(), 0);
+}
+
+// A task with everything its sections show: a working note, two linked notes, a Jira and a web link, and
+// a running and two finished intervals.
+TEST_F(TaskDialogView, TheSectionsRenderFilledInBothThemesWithoutWarnings) {
+    QmlWarnings warnings;
+    auto insert = TasksCompanion::insert(QStringLiteral("Fix the refund flow"));
+    const QString id = genId();
+    insert.id = id;
+    await(tasks().insertTask(insert));
+    NotesDao& notes = *container.read(notesDaoProvider);
+    const Note working = await(notes.createNote(QStringLiteral("Refund flow – working notes")));
+    await(tasks().setTaskNote(id, working.id));
+    for (const char* title : {"Payments architecture", ""})
+        await(tasks().linkNoteToTask(id, await(notes.createNote(QString::fromUtf8(title))).id));
+    auto jira =
+        TaskLinksCompanion::insert(id, ExternalLinkType::jira, QStringLiteral("Refunds fail on retry"),
+                                   QStringLiteral("https://acme.atlassian.net/browse/PAY-12"));
+    jira.externalId = QStringLiteral("PAY-12");
+    await(tasks().insertTaskLink(jira));
+    await(tasks().insertTaskLink(
+        TaskLinksCompanion::insert(id, ExternalLinkType::url, QStringLiteral("Runbook"),
+                                   QStringLiteral("https://wiki.example.com/payments/runbook"))));
+    TimeEntriesDao& entries = *container.read(timeEntriesDaoProvider);
+    await(entries.createManualEntry(id, std::nullopt, local(2024, 3, 11, 9, 0), local(2024, 3, 11, 10, 30)));
+    await(entries.createManualEntry(id, std::nullopt, local(2024, 3, 12, 7, 45), local(2024, 3, 12, 8, 20)));
+    await(entries.startTimer(id, std::nullopt, local(2024, 3, 12, 9, 10)));
+    const Task task = *await(tasks().getTaskById(id));
+
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        const QString suffix = mode == ThemeMode::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        useTheme(mode);
+        openEdit(task);
+        ASSERT_TRUE(waitUntil([&] { return find("task-intervals-total") && find("task-link-1"); }));
+        EXPECT_EQ(find("task-intervals-total")->property("text").toString(), "2h 5m");
+        EXPECT_TRUE(find("task-working-note"));
+        EXPECT_FALSE(find("task-intervals-empty"));
+
+        // An interval being added with its stop before its start shows why it cannot be saved.
+        click("task-intervals-add");
+        ASSERT_TRUE(find("add-interval"));
+        EXPECT_FALSE(find("task-intervals-add")->isEnabled());
+        click("add-interval-stop-time");
+        waitForPopupOf("time-picker-text");
+        EXPECT_EQ(find("time-picker-text")->property("text").toString(), "9:30 AM");
+        screenshot("task-dialog-time-picker" + suffix);
+        QObject* picker = nullptr;
+        for (QQuickItem* item = find("time-picker-text"); item && !picker; item = item->parentItem())
+            if (item->parent() && item->parent()->inherits("QQuickPopup")) picker = item->parent();
+        ASSERT_TRUE(picker);
+        QMetaObject::invokeMethod(picker, "picked", Q_ARG(QString, QStringLiteral("08:00")));
+        QMetaObject::invokeMethod(picker, "close");
+        ASSERT_TRUE(waitUntil([&] { return !picker->property("visible").toBool(); }));
+        ASSERT_TRUE(waitUntil([&] { return find("add-interval-error"); }));
+        EXPECT_EQ(find("add-interval-error")->property("text").toString(),
+                  "Stop time must be after the start time.");
+        EXPECT_FALSE(find("add-interval-save")->isEnabled());
+        reveal(find("task-working-note"));
+        drainEvents();
+        window->grabWindow();
+        screenshot("task-dialog-sections" + suffix);
+
+        click("task-link-1");
+        EXPECT_EQ(opener->opened.value(opener->opened.size() - 1),
+                  "https://wiki.example.com/payments/runbook");
+        closeDialog();
+    }
+    EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
+}
+
+TEST_F(TaskDialogView, DeletingAnIntervalAsksFirstAndCancelKeepsIt) {
+    auto insert = TasksCompanion::insert(QStringLiteral("Fix the refund flow"));
+    const QString id = genId();
+    insert.id = id;
+    await(tasks().insertTask(insert));
+    TimeEntriesDao& entries = *container.read(timeEntriesDaoProvider);
+    await(entries.createManualEntry(id, std::nullopt, local(2024, 3, 11, 9, 0), local(2024, 3, 11, 10, 30)));
+    const QString running = await(entries.startTimer(id, std::nullopt, local(2024, 3, 12, 9, 10)));
+    openEdit(*await(tasks().getTaskById(id)));
+    ASSERT_TRUE(waitUntil([&] { return find("task-interval-delete-" + running); }));
+    EXPECT_FALSE(find("task-interval-edit-" + running)) << "a running interval cannot be edited";
+    EXPECT_TRUE(find("task-interval-running-" + running));
+
+    click("task-interval-delete-" + running);
+    waitForPopupOf("delete-interval-title");
+    EXPECT_EQ(find("delete-interval-title")->property("text").toString(), "Delete running interval?");
+    click("delete-interval-cancel");
+    ASSERT_TRUE(waitUntil([&] { return !find("delete-interval-title"); }));
+    drainEvents();
+    EXPECT_TRUE(find("task-interval-" + running)) << "Cancel deletes nothing";
+
+    click("task-interval-delete-" + running);
+    waitForPopupOf("delete-interval-confirm");
+    click("delete-interval-confirm");
+    ASSERT_TRUE(waitUntil([&] { return !find("task-interval-" + running); }));
+    EXPECT_FALSE(await(entries.getRunningEntry()));
 }
 
 } // namespace

@@ -1,0 +1,121 @@
+#include "app/features/tasks/task_links_model.h"
+
+#include "app/core/async/detached.h"
+#include "app/core/router/router.h"
+#include "app/core/tasks/task_editor.h"
+#include "app/features/tasks/task_section_providers.h"
+#include "app/shared/widgets/external_link.h"
+#include "app/shared/widgets/snack_bar.h"
+
+#include <QPointer>
+
+namespace orvel {
+
+TaskLinkChip taskLinkChip(const TaskLink& link) {
+    QString kind;
+    switch (link.type) {
+    case ExternalLinkType::jira:
+    case ExternalLinkType::linear:
+        kind = QStringLiteral("ticket");
+        break;
+    case ExternalLinkType::github:
+        kind = QStringLiteral("github");
+        break;
+    case ExternalLinkType::confluence:
+        kind = QStringLiteral("confluence");
+        break;
+    case ExternalLinkType::url:
+        kind = QStringLiteral("url");
+        break;
+    }
+    const bool hasExternalId = link.externalId && !link.externalId->isEmpty();
+    return {kind, hasExternalId ? *link.externalId : link.title, link.url};
+}
+
+int TaskLinkChipsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(chips_.size());
+}
+
+QVariant TaskLinkChipsModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
+    const TaskLinkChip& chip = chips_[index.row()];
+    switch (role) {
+    case KindRole:
+        return chip.kind;
+    case HeadlineRole:
+    case Qt::DisplayRole:
+        return chip.headline;
+    case UrlRole:
+        return chip.url;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> TaskLinkChipsModel::roleNames() const {
+    return {{KindRole, "kind"}, {HeadlineRole, "headline"}, {UrlRole, "url"}};
+}
+
+void TaskLinkChipsModel::setChips(QList<TaskLinkChip> chips) {
+    if (chips == chips_) return;
+    beginResetModel();
+    chips_ = std::move(chips);
+    endResetModel();
+}
+
+TaskLinksModel::TaskLinksModel(QObject* parent) : ViewModel(parent), list_(new TaskLinkChipsModel(this)) {}
+
+QVariant TaskLinksModel::taskValue() const {
+    return task_ ? QVariant::fromValue(*task_) : QVariant();
+}
+
+void TaskLinksModel::setTask(const QVariant& value) {
+    if (task_ || isAttached()) return;
+    task_ = taskFromDialogProperty(value);
+    if (task_) emit changed();
+}
+
+void TaskLinksModel::setMessenger(SnackBarMessenger* messenger) {
+    if (messenger == messenger_) return;
+    messenger_ = messenger;
+    emit changed();
+}
+
+void TaskLinksModel::bind(ProviderContainer&) {
+    if (!task_) return;
+    watch(taskLinksProvider(task_->id), [this](const AsyncValue<std::vector<TaskLink>>& links) {
+        if (!links.hasValue()) return;
+        QList<TaskLinkChip> chips;
+        for (const TaskLink& link : links.value())
+            chips << taskLinkChip(link);
+        list_->setChips(std::move(chips));
+        emit changed();
+    });
+    watch(taskFollowUpTargetsProvider({task_->projectId, task_->id}),
+          [this](const AsyncValue<std::vector<TaskFollowUpTarget>>& targets) {
+              targets_ = targets.hasValue() ? targets.value() : std::vector<TaskFollowUpTarget>{};
+              emit changed();
+          });
+}
+
+void TaskLinksModel::open(const QString& url) {
+    if (!isAttached()) return;
+    openExternalLink(*container().read(urlOpenerProvider), messenger_, url);
+}
+
+void TaskLinksModel::updateSource() {
+    if (!isAttached() || !task_ || targets_.empty() || followingUp_) return;
+    runDetached(runFollowUp(), QStringLiteral("Updating a task's linked items"));
+}
+
+QCoro::Task<void> TaskLinksModel::runFollowUp() {
+    QPointer<TaskLinksModel> self(this);
+    followingUp_ = true;
+    const std::optional<QString> message = co_await runTaskFollowUp(container().read(rootNavigatorKey),
+                                                                    task_->projectId, targets_, task_->title);
+    if (!self) co_return;
+    followingUp_ = false;
+    if (message && !message->isEmpty() && messenger_) messenger_->showSelfDismissing(*message);
+}
+
+} // namespace orvel

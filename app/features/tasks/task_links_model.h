@@ -1,0 +1,89 @@
+#pragma once
+
+#include "app/core/database/tables/task_links.h"
+#include "app/core/database/tables/tasks.h"
+#include "app/core/state/view_model.h"
+#include "app/core/tasks/task_follow_up.h"
+#include "app/shared/widgets/snack_bar.h"
+
+#include <QAbstractListModel>
+#include <QList>
+#include <QPointer>
+#include <QVariant>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+#include <vector>
+
+namespace orvel {
+
+// One chip of the links section.
+struct TaskLinkChip {
+    QString kind;     // "ticket" (Jira, Linear), "github", "confluence" or "url"
+    QString headline; // the external id, else the title
+    QString url;
+    bool operator==(const TaskLinkChip&) const = default;
+};
+
+TaskLinkChip taskLinkChip(const TaskLink& link);
+
+class TaskLinkChipsModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ANONYMOUS
+public:
+    enum Role { KindRole = Qt::UserRole + 1, HeadlineRole, UrlRole };
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void setChips(QList<TaskLinkChip> chips);
+
+private:
+    QList<TaskLinkChip> chips_;
+};
+
+// The editor's "Links": the task's external links as chips that open in the browser, and "Update source"
+// when a linked ticket or pull request can be told about the task.
+class TaskLinksModel : public ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    // The task row (set once, before the model is attached).
+    Q_PROPERTY(QVariant task READ taskValue WRITE setTask NOTIFY changed)
+    Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger WRITE setMessenger NOTIFY changed)
+    // False while loading and for a task without links: the section then shows nothing.
+    Q_PROPERTY(bool hasLinks READ hasLinks NOTIFY changed)
+    Q_PROPERTY(orvel::TaskLinkChipsModel* links READ links CONSTANT)
+    Q_PROPERTY(bool canUpdateSource READ canUpdateSource NOTIFY changed)
+public:
+    explicit TaskLinksModel(QObject* parent = nullptr);
+
+    QVariant taskValue() const;
+    void setTask(const QVariant& value);
+    SnackBarMessenger* messenger() const { return messenger_; }
+    void setMessenger(SnackBarMessenger* messenger);
+    bool hasLinks() const { return list_->rowCount() > 0; }
+    TaskLinkChipsModel* links() const { return list_; }
+    bool canUpdateSource() const { return !targets_.empty(); }
+
+    // Hands the link to the browser; an address that is not a web page says "Couldn't open the link".
+    Q_INVOKABLE void open(const QString& url);
+    Q_INVOKABLE void updateSource();
+
+signals:
+    void changed();
+
+protected:
+    void bind(ProviderContainer& container) override;
+
+private:
+    QCoro::Task<void> runFollowUp();
+
+    std::optional<Task> task_;
+    QPointer<SnackBarMessenger> messenger_;
+    std::vector<TaskFollowUpTarget> targets_;
+    bool followingUp_ = false;
+    TaskLinkChipsModel* list_;
+};
+
+} // namespace orvel
