@@ -92,6 +92,18 @@ namespace orvel {
     X(repeat, 0xe040)        /* repeat */                                                                    \
     X(calendarToday, 0xe935) /* calendar_today */                                                            \
     X(hourglass, 0xe88b)     /* hourglass_empty */                                                           \
+    /* meetings: attendance, calendars and the meeting editor */                                             \
+    X(attendancePlanned, 0xe614)     /* event_available */                                                   \
+    X(attendanceAttended, 0xe86c)    /* check_circle */                                                      \
+    X(attendanceNotAttended, 0xe14b) /* block */                                                             \
+    X(attendanceClear, 0xe15d)       /* remove_circle_outline */                                             \
+    X(recordMeeting, 0xe061)         /* fiber_manual_record */                                               \
+    X(calendar, 0xe878)              /* event */                                                             \
+    X(pending, 0xe88b)               /* hourglass_empty */                                                   \
+    X(videoCall, 0xe04b)             /* videocam */                                                          \
+    X(place, 0xe55f)                 /* place */                                                             \
+    X(people, 0xe7fb)                /* people */                                                            \
+    X(linkOff, 0xe16f)               /* link_off */                                                          \
     /* day markers: working location and out of office */                                                    \
     X(workingFromHome, 0xe88a)   /* home */                                                                  \
     X(workingFromOffice, 0xe0af) /* business */                                                              \

@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <cmath>
 
 namespace orvel {
 
@@ -125,6 +126,19 @@ QColor hexColor(const QString& text, const QColor& fallback) {
     const qulonglong value = digits.toULongLong(&ok, 16);
     if (!ok) return fallback;
     return QColor::fromRgba(static_cast<QRgb>(value & 0xFFFFFFFFu));
+}
+
+qreal relativeLuminance(const QColor& color) {
+    const auto linear = [](qreal channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    const QColor rgb = color.toRgb();
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+}
+
+bool isDarkColor(const QColor& color) {
+    const qreal l = relativeLuminance(color) + 0.05;
+    return l * l <= colorBrightnessThreshold;
 }
 
 } // namespace orvel

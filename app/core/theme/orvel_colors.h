@@ -112,4 +112,13 @@ inline constexpr QRgb hexColorFallback = 0xFF9AA8B4;
 // is 0x00000FFF, a transparent colour). No text or text that is not hexadecimal gives the fallback.
 QColor hexColor(const QString& text, const QColor& fallback = QColor::fromRgba(hexColorFallback));
 
+// The one line between dark and light colours: a colour is dark when (L + 0.05)² does not pass this, L
+// being its relative luminance (the Material brightness estimate). Text and outlines drawn over a colour
+// pick white or black by it.
+inline constexpr qreal colorBrightnessThreshold = 0.15;
+
+// The relative luminance of the colour (sRGB, 0 for black to 1 for white); alpha is ignored.
+qreal relativeLuminance(const QColor& color);
+bool isDarkColor(const QColor& color);
+
 } // namespace orvel
