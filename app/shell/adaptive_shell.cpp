@@ -276,6 +276,8 @@ void AdaptiveShellModel::announce() {
     const Layout before = std::exchange(shown_, now);
     if (now.phone != before.phone) emit phoneChanged();
     if (now.collapsed != before.collapsed) emit sidebarCollapsedChanged();
+    // Screens that fit themselves beside the sidebar follow what is shown, not the stored choice.
+    if (isAttached()) container().notifier(shownSidebarCollapsedProvider).set(now.collapsed);
 }
 
 void AdaptiveShellModel::updateSync() {

@@ -6,6 +6,7 @@
 
 #include "app/core/database/tables/meeting_recordings.h"
 #include "app/core/router/router.h"
+#include "app/core/router/shown_sidebar.h"
 #include "app/core/state/timer.h"
 #include "app/core/state/view_model.h"
 #include "app/features/backup/backup_sync_controller.h"

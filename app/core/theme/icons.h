@@ -90,6 +90,10 @@ namespace orvel {
     X(tag, 0xe9ef)           /* tag */                                                                       \
     X(flag, 0xe153)          /* flag */                                                                      \
     X(repeat, 0xe040)        /* repeat */                                                                    \
+    X(agent, 0xf06c)         /* smart_toy */                                                                 \
+    X(snooze, 0xe046)        /* snooze */                                                                    \
+    X(videoCall, 0xe070)     /* video_call */                                                                \
+    X(carryForward, 0xe889)  /* history */                                                                   \
     X(calendarToday, 0xe935) /* calendar_today */                                                            \
     X(hourglass, 0xe88b)     /* hourglass_empty */                                                           \
     /* meetings: attendance, calendars and the meeting editor */                                             \

@@ -223,6 +223,24 @@ TEST(AdaptiveShell, CollapseFollowsWidthAndRouteUntilTheUserChooses) {
     EXPECT_EQ(collapsed.count(), 3);
 }
 
+// Screens that fit themselves beside the sidebar (the Tasks tab) read it as drawn: with no choice the
+// automatic rule collapses it on "/week" at 1000 pixels, which the stored choice alone would not tell.
+TEST(AdaptiveShell, ScreensReadTheSidebarAsShown) {
+    Shell shell(1000);
+    shell.go(QStringLiteral("/week"));
+    shell.settle();
+    EXPECT_TRUE(shell.container.read(shownSidebarCollapsedProvider)) << "collapsed by the automatic rule";
+    EXPECT_FALSE(shell.container.exists(sidebarCollapsedProvider) &&
+                 shell.container.read(sidebarCollapsedProvider).has_value());
+
+    shell.model.toggleSidebar();
+    shell.settle();
+    EXPECT_FALSE(shell.container.read(shownSidebarCollapsedProvider)) << "expanded by the user";
+    shell.model.toggleSidebar();
+    shell.settle();
+    EXPECT_TRUE(shell.container.read(shownSidebarCollapsedProvider)) << "collapsed by the user";
+}
+
 TEST(AdaptiveShell, TheUsersChoiceSurvivesRoutesAndResizesAndEndsWithThePhoneForm) {
     Shell shell(800);
     shell.go(QStringLiteral("/week"));

@@ -1,0 +1,5 @@
+import QtQuick
+// The month calendar of the Tasks tab.
+ScheduleStandIn {
+    title: "Month"
+}

@@ -1,0 +1,5 @@
+import QtQuick
+// The week calendar of the Tasks tab.
+ScheduleStandIn {
+    title: "Week"
+}

@@ -1,0 +1,202 @@
+#include "app/features/today/task_list_card.h"
+
+#include "app/core/async/detached.h"
+#include "app/core/async/exception_message.h"
+#include "app/core/database/database_provider.h"
+#include "app/core/router/router.h"
+#include "app/core/schedule/fit_check.h"
+#include "app/core/tasks/task_editor.h"
+#include "app/core/time/current_time.h"
+#include "app/shared/widgets/snack_bar.h"
+#include "app/shared/widgets/task_drag.h"
+
+#include <QDebug>
+#include <QVariantMap>
+
+namespace orvel {
+
+namespace {
+
+QVariantMap rowMap(const TaskListRow& row) {
+    return {
+        {QStringLiteral("id"), row.id},
+        {QStringLiteral("title"), row.title},
+        {QStringLiteral("projectName"), row.projectName},
+        {QStringLiteral("color"),
+         row.projectColor.isValid() ? row.projectColor.name(QColor::HexRgb) : QString()},
+        {QStringLiteral("done"), row.done},
+        {QStringLiteral("firstMeta"), row.scheduledLabel},
+        {QStringLiteral("secondMeta"), row.dueLabel},
+        {QStringLiteral("estimate"), row.estimateLabel},
+        {QStringLiteral("repeats"), row.repeats},
+        {QStringLiteral("waiting"), !row.waitingLabel.isEmpty()},
+        {QStringLiteral("waitingLabel"), row.waitingLabel},
+        {QStringLiteral("waitingOnAgent"), row.waitingOnAgent},
+        {QStringLiteral("followUp"), row.followUpDue ? followUpDueText : QString()},
+    };
+}
+
+QVariantMap section(const QString& key, const QString& title, const QString& tone, bool dropTarget,
+                    const QString& emptyHint, const std::vector<TaskListRow>& rows) {
+    QVariantList list;
+    for (const TaskListRow& row : rows)
+        list << rowMap(row);
+    return {
+        {QStringLiteral("key"), key},
+        {QStringLiteral("heading"), taskGroupHeading(title, int(rows.size()))},
+        {QStringLiteral("tone"), tone},
+        {QStringLiteral("dropTarget"), dropTarget},
+        {QStringLiteral("emptyHint"), emptyHint},
+        {QStringLiteral("rows"), list},
+    };
+}
+
+QStringList idsOf(const std::vector<TaskListRow>& rows) {
+    QStringList ids;
+    for (const TaskListRow& row : rows)
+        ids << row.id;
+    return ids;
+}
+
+std::optional<TaskListSection> sectionNamed(const QString& key) {
+    if (key == u"today") return TaskListSection::today;
+    if (key == u"reviewQueue") return TaskListSection::reviewQueue;
+    if (key == u"backlog") return TaskListSection::backlog;
+    return std::nullopt;
+}
+
+} // namespace
+
+QString taskGroupHeading(const QString& title, int count) {
+    return title.toUpper() + QStringLiteral("  ·  ") + QString::number(count);
+}
+
+QString TaskListCardModel::deleteQuestion(const QString& title) {
+    return u'"' + title + QStringLiteral("\" will be permanently removed.");
+}
+
+void TaskListCardModel::setGroups(TaskListGroups groups) {
+    if (groups == groups_ && !sections_.isEmpty()) return;
+    groups_ = std::move(groups);
+    rebuild();
+}
+
+void TaskListCardModel::rebuild() {
+    QVariantList sections;
+    sections << section(QStringLiteral("today"), QStringLiteral("Today"), {}, true,
+                        QStringLiteral("Drop here to schedule for today"), groups_.today);
+    if (!groups_.review.empty())
+        sections << section(QStringLiteral("reviewQueue"), QStringLiteral("Review queue"), {}, true,
+                            QStringLiteral("Drop here to schedule for today"), groups_.review);
+    if (!groups_.overdue.empty())
+        sections << section(QStringLiteral("overdue"), QStringLiteral("Overdue"), QStringLiteral("overdue"),
+                            false, {}, groups_.overdue);
+    if (!groups_.waiting.empty())
+        sections << section(QStringLiteral("waiting"), QStringLiteral("Waiting"), QStringLiteral("muted"),
+                            false, {}, groups_.waiting);
+    sections << section(QStringLiteral("backlog"), QStringLiteral("Backlog"), {}, true,
+                        QStringLiteral("Drop here to move to the backlog"), groups_.backlog);
+    sections_ = std::move(sections);
+    emit sectionsChanged();
+}
+
+void TaskListCardModel::setRunningTaskId(const QString& id) {
+    if (id == runningTaskId_) return;
+    runningTaskId_ = id;
+    emit runningChanged();
+}
+
+void TaskListCardModel::setRunningTime(const QString& text) {
+    if (text == runningTime_) return;
+    runningTime_ = text;
+    emit runningChanged();
+}
+
+void TaskListCardModel::setFadingIds(const QStringList& ids) {
+    if (ids == fadingIds_) return;
+    fadingIds_ = ids;
+    emit fadingIdsChanged();
+}
+
+void TaskListCardModel::setMessenger(SnackBarMessenger* messenger) {
+    if (messenger == messenger_) return;
+    messenger_ = messenger;
+    emit messengerChanged();
+}
+
+QStringList TaskListCardModel::sectionIds(const QString& key) const {
+    // Overdue and waiting tasks take no drops, so they are in no section's order.
+    if (key == u"today") return idsOf(groups_.today);
+    if (key == u"reviewQueue") return idsOf(groups_.review);
+    if (key == u"backlog") return idsOf(groups_.backlog);
+    return {};
+}
+
+void TaskListCardModel::drop(const QVariant& payload, const QString& key, int position) {
+    const auto task = DraggableTask::fromVariant(payload);
+    const auto section = sectionNamed(key);
+    if (!task || !section || !isAttached()) return;
+    runDetached(runDrop(task->taskId, *section, sectionIds(key), position),
+                QStringLiteral("Dropping a task on the Today list"));
+}
+
+QCoro::Task<void> TaskListCardModel::runDrop(QString taskId, TaskListSection section, QStringList ids,
+                                             int position) {
+    QPointer<TaskListCardModel> self(this);
+    ProviderContainer& container = this->container();
+    const auto store = container.read(taskListStoreProvider);
+    const QDateTime today = container.read(currentDayProvider);
+    std::optional<Task> scheduled;
+    try {
+        scheduled = co_await dropTaskInSection(*store, ids, section, taskId, position, today);
+    } catch (...) {
+        // The list shows the data as it is; a drop that did not take simply leaves the row where it was.
+        qWarning().noquote() << "A task drop on the Today list failed:"
+                             << exceptionMessage(std::current_exception());
+    }
+    if (!self) co_return;
+    emit dropSettled();
+    if (scheduled && self->isAttached()) {
+        runDetached(checkFitAfterScheduling(self->container(), QPointer<QObject>(self->messenger_.data()),
+                                            *scheduled, today),
+                    QStringLiteral("Checking whether a dropped task fits the day"));
+    }
+}
+
+namespace {
+
+// The store is held here for as long as its write runs.
+QCoro::Task<void> stopWaitingOn(std::shared_ptr<TaskListStore> store, QString taskId) {
+    co_await store->stopWaiting(std::move(taskId));
+}
+
+QCoro::Task<void> deleteFrom(std::shared_ptr<TaskListStore> store, QString taskId) {
+    co_await store->deleteTask(std::move(taskId));
+}
+
+QCoro::Task<void> editTask(std::shared_ptr<RootNavigator> navigator, std::shared_ptr<TasksDao> tasks,
+                           QString taskId) {
+    co_await showEditTaskDialogById(std::move(navigator), std::move(tasks), std::move(taskId));
+}
+
+} // namespace
+
+void TaskListCardModel::stopWaiting(const QString& taskId) {
+    if (!isAttached()) return;
+    runDetached(stopWaitingOn(container().read(taskListStoreProvider), taskId),
+                QStringLiteral("Stopping a wait from the Today list"));
+}
+
+void TaskListCardModel::deleteTask(const QString& taskId) {
+    if (!isAttached()) return;
+    runDetached(deleteFrom(container().read(taskListStoreProvider), taskId),
+                QStringLiteral("Deleting a task from the Today list"));
+}
+
+void TaskListCardModel::open(const QString& taskId) {
+    if (!isAttached()) return;
+    runDetached(editTask(container().read(rootNavigatorKey), container().read(tasksDaoProvider), taskId),
+                QStringLiteral("Opening a task from the Today list"));
+}
+
+} // namespace orvel

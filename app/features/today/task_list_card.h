@@ -1,0 +1,120 @@
+#pragma once
+
+#include "app/core/state/view_model.h"
+#include "app/features/today/task_list_store.h"
+#include "app/shared/widgets/snack_bar.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <vector>
+
+namespace orvel {
+
+// One task as a row of the Today list shows it.
+struct TaskListRow {
+    QString id;
+    QString title;
+    QString projectName;
+    QColor projectColor; // invalid: no project colour
+    bool done = false;
+    QString scheduledLabel;
+    QString dueLabel;
+    QString estimateLabel;
+    bool repeats = false;
+    QString waitingLabel; // empty: not waiting
+    bool followUpDue = false;
+    bool waitingOnAgent = false;
+
+    bool operator==(const TaskListRow&) const = default;
+};
+
+// The list's five groups, in their display order: today, review queue, overdue, waiting, backlog.
+struct TaskListGroups {
+    std::vector<TaskListRow> today;
+    std::vector<TaskListRow> review;
+    std::vector<TaskListRow> overdue;
+    std::vector<TaskListRow> waiting;
+    std::vector<TaskListRow> backlog;
+
+    bool operator==(const TaskListGroups&) const = default;
+};
+
+// "TODAY  ·  3": the group's title in capitals and its count.
+QString taskGroupHeading(const QString& title, int count);
+// What the waiting line says after "Follow up · " when the follow-up is due.
+inline const QString followUpDueText = QStringLiteral("due");
+
+// The Today task list (TaskListCard.qml): its sections, the drops between them, and the row actions it
+// carries out itself (stop waiting, delete, open). Completing and timing are the screen's.
+//
+// Each section is a map: key ("today", "reviewQueue", "overdue", "waiting", "backlog"), heading, tone
+// ("" for the palette's heading colour, "overdue", "muted"), dropTarget, emptyHint and rows (maps with
+// the TaskListRow fields and the card's inputs: firstMeta, secondMeta, estimate, followUp, color).
+// "Today" and "Backlog" always show; the others only with tasks.
+class TaskListCardModel : public ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
+    // The task whose timer runs, if any, and its running time text.
+    Q_PROPERTY(QString runningTaskId READ runningTaskId WRITE setRunningTaskId NOTIFY runningChanged)
+    Q_PROPERTY(QString runningTime READ runningTime WRITE setRunningTime NOTIFY runningChanged)
+    // Rows of completed tasks on their way out.
+    Q_PROPERTY(QStringList fadingIds READ fadingIds WRITE setFadingIds NOTIFY fadingIdsChanged)
+    // Where the fit warning after a drop goes.
+    Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger WRITE setMessenger NOTIFY messengerChanged)
+public:
+    using ViewModel::ViewModel;
+
+    QVariantList sections() const { return sections_; }
+    const TaskListGroups& groups() const { return groups_; }
+    void setGroups(TaskListGroups groups);
+
+    QString runningTaskId() const { return runningTaskId_; }
+    void setRunningTaskId(const QString& id);
+    QString runningTime() const { return runningTime_; }
+    void setRunningTime(const QString& text);
+    QStringList fadingIds() const { return fadingIds_; }
+    void setFadingIds(const QStringList& ids);
+    SnackBarMessenger* messenger() const { return messenger_; }
+    void setMessenger(SnackBarMessenger* messenger);
+
+    // The ids of a drop section in display order ("today", "reviewQueue", "backlog"); empty otherwise.
+    QStringList sectionIds(const QString& section) const;
+
+    // A task payload dropped on a slot of a section.
+    Q_INVOKABLE void drop(const QVariant& payload, const QString& section, int position);
+    Q_INVOKABLE void stopWaiting(const QString& taskId);
+    // Only after the user confirmed.
+    Q_INVOKABLE void deleteTask(const QString& taskId);
+    Q_INVOKABLE void open(const QString& taskId);
+    // "\"Write report\" will be permanently removed."
+    Q_INVOKABLE static QString deleteQuestion(const QString& title);
+
+signals:
+    void sectionsChanged();
+    void runningChanged();
+    void fadingIdsChanged();
+    void messengerChanged();
+    // A drop finished its writes (or failed), for tests and for the screen to settle.
+    void dropSettled();
+
+protected:
+    void bind(ProviderContainer&) override {}
+
+private:
+    QCoro::Task<void> runDrop(QString taskId, TaskListSection section, QStringList ids, int position);
+    void rebuild();
+
+    TaskListGroups groups_;
+    QVariantList sections_;
+    QString runningTaskId_;
+    QString runningTime_;
+    QStringList fadingIds_;
+    QPointer<SnackBarMessenger> messenger_;
+};
+
+} // namespace orvel

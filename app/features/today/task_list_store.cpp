@@ -1,0 +1,58 @@
+#include "app/features/today/task_list_store.h"
+
+#include "app/core/database/daos/tasks_dao.h"
+#include "app/core/database/database_provider.h"
+#include "app/shared/widgets/task_drag.h"
+
+namespace orvel {
+
+namespace {
+
+class DatabaseTaskListStore final : public TaskListStore {
+public:
+    explicit DatabaseTaskListStore(std::shared_ptr<TasksDao> tasks) : tasks_(std::move(tasks)) {}
+
+    // Each awaits here, so the id outlives the data-access object's coroutine that refers to it.
+    QCoro::Task<std::optional<Task>> getTaskById(QString id) override {
+        co_return co_await tasks_->getTaskById(id);
+    }
+    QCoro::Task<void> setScheduledDate(QString id, QDateTime day) override {
+        co_await tasks_->setScheduledDate(id, day);
+    }
+    QCoro::Task<void> moveToBacklog(QString id, QDateTime today) override {
+        co_await tasks_->moveToBacklog(id, today);
+    }
+    QCoro::Task<void> reorderTasks(QStringList ids) override { co_await tasks_->reorderTasks(ids); }
+    QCoro::Task<void> stopWaiting(QString id) override { co_await tasks_->stopWaiting(id); }
+    QCoro::Task<void> deleteTask(QString id) override { co_await tasks_->deleteTask(id); }
+
+private:
+    std::shared_ptr<TasksDao> tasks_;
+};
+
+} // namespace
+
+const Provider<std::shared_ptr<TaskListStore>> taskListStoreProvider{
+    "taskListStoreProvider", [](Ref& ref) -> std::shared_ptr<TaskListStore> {
+        return std::make_shared<DatabaseTaskListStore>(ref.watch(tasksDaoProvider));
+    }};
+
+QCoro::Task<std::optional<Task>> dropTaskInSection(TaskListStore& store, QStringList sectionIds,
+                                                   TaskListSection section, QString taskId, int position,
+                                                   QDateTime today) {
+    const bool sameSection = sectionIds.contains(taskId);
+    const QStringList newOrder = reorderedTaskIds(sectionIds, taskId, position);
+    std::optional<Task> before;
+    if (!sameSection) {
+        if (section == TaskListSection::backlog) {
+            co_await store.moveToBacklog(taskId, today);
+        } else {
+            before = co_await store.getTaskById(taskId);
+            co_await store.setScheduledDate(taskId, today);
+        }
+    }
+    co_await store.reorderTasks(newOrder);
+    co_return before;
+}
+
+} // namespace orvel

@@ -1,0 +1,268 @@
+// The Today task list on screen: the sections it shows for its groups, in both themes without a QML
+// warning; a row dragged within "Today" and the writes that follow; the stop button only on the running
+// row; and deleting only once the user confirms.
+#include "app/core/database/daos/settings_dao.h"
+#include "app/core/database/database_provider.h"
+#include "app/core/state/view_model.h"
+#include "app/core/theme/theme.h"
+#include "app/features/today/task_list_card.h"
+#include "tests/app/features/today/fake_task_list_store.h"
+#include "tests/support/database_fixture.h"
+#include "tests/support/qml_warnings.h"
+#include "tests/support/quick_items.h"
+#include "tests/support/test_support.h"
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace orvel;
+using namespace orvel::test;
+
+namespace {
+
+const char* const listHost = R"(
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Orvel.Theme
+import Orvel.Widgets
+import Orvel.Today
+
+ApplicationWindow {
+    id: root
+    width: 520
+    height: 1000
+    visible: true
+    font.family: Theme.fontFamily
+    color: Theme.palette.background
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    property alias list: list
+    property var toggled: []
+    property int stops: 0
+
+    Flickable {
+        anchors.fill: parent
+        contentHeight: list.height + 32
+        interactive: false
+
+        TaskListCard {
+            id: list
+            x: 16
+            y: 16
+            width: 480
+            onToggle: id => root.toggled = root.toggled.concat([id])
+            onStop: root.stops++
+        }
+    }
+}
+)";
+
+TaskListRow row(const QString& id, const QString& title, const QString& project = QStringLiteral("Payments"),
+                const QString& color = QStringLiteral("#2D7DA0")) {
+    TaskListRow r;
+    r.id = id;
+    r.title = title;
+    r.projectName = project;
+    r.projectColor = QColor::fromString(color);
+    return r;
+}
+
+TaskListGroups fullGroups() {
+    TaskListGroups groups;
+    auto a = row("a", "Write report");
+    a.scheduledLabel = "Mar 12";
+    a.estimateLabel = "1h 30m";
+    auto b = row("b", "Plan the sprint", "Platform", "#6D9755");
+    b.estimateLabel = "45m";
+    b.repeats = true;
+    auto c = row("c", "Ship the release notes");
+    c.done = true;
+    groups.today = {a, b, c};
+    auto r = row("r", "Review PR #412", "Platform", "#6D9755");
+    groups.review = {r};
+    auto o = row("o", "Renew the certificate", "Inbox", "");
+    o.scheduledLabel = "Mar 4";
+    groups.overdue = {o};
+    auto w = row("w", "Summarise the incident", "Platform", "#6D9755");
+    w.waitingLabel = "someone · drafting the summary";
+    w.waitingOnAgent = true;
+    auto v = row("v", "Contract signature", "Legal", "#C89B5C");
+    v.waitingLabel = "Waiting on Dana";
+    v.followUpDue = true;
+    groups.waiting = {w, v};
+    auto k = row("k", "Tidy the backlog");
+    k.dueLabel = "Due Mar 20";
+    groups.backlog = {k};
+    return groups;
+}
+
+class TaskListCardView : public ::testing::Test {
+protected:
+    std::shared_ptr<FakeTaskListStore> store = std::make_shared<FakeTaskListStore>();
+    QTemporaryDir dir{scratchTemplate()};
+    ProviderContainer container{{appDataDirectoryProvider.overrideWithValue(dir.path()),
+                                 taskListStoreProvider.overrideWithValue(store)}};
+    QmlWarnings warnings;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+    Theme* theme = nullptr;
+    QQuickItem* list = nullptr;
+    TaskListCardModel* model = nullptr;
+
+    void SetUp() override {
+        setProviderContainer(engine, &container);
+        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+        QQmlComponent component(&engine);
+        component.setData(listHost,
+                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("TaskListHost.qml"))));
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        ASSERT_TRUE(window) << component.errorString().toStdString();
+        theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
+        ASSERT_TRUE(theme);
+        theme->setAnimated(false);
+        list = window->property("list").value<QQuickItem*>();
+        ASSERT_TRUE(list);
+        model = list->property("model").value<TaskListCardModel*>();
+        ASSERT_TRUE(model);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void TearDown() override {
+        drainEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        drainEvents();
+        if (window) window->grabWindow();
+        window.reset();
+        drainEvents();
+        EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
+    }
+
+    QQuickItem* find(const QString& name) { return findVisibleItem(window.get(), name); }
+
+    QStringList headings() {
+        QStringList texts;
+        collectHeadings(list, texts);
+        return texts;
+    }
+    void collectHeadings(QQuickItem* item, QStringList& texts) {
+        if (item->objectName() == u"task-section-heading" && item->isVisible())
+            texts << item->property("text").toString();
+        for (QQuickItem* child : item->childItems())
+            collectHeadings(child, texts);
+    }
+
+    void useTheme(ThemeMode mode) {
+        await(container.read(settingsDaoProvider)->setThemeMode(mode));
+        ASSERT_TRUE(waitUntil([&] { return theme->themeMode() == mode; }));
+        drainEvents();
+    }
+
+    QPoint centreOf(QQuickItem* item) {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+    void click(QQuickItem* item) { QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(item)); }
+};
+
+} // namespace
+
+TEST_F(TaskListCardView, EmptyGroupsShowOnlyTodayAndBacklogWithTheirHints) {
+    model->setGroups({});
+    drainEvents();
+    EXPECT_EQ(headings(), (QStringList{"TODAY  ·  0", "BACKLOG  ·  0"}));
+    QStringList hints;
+    for (const char* key : {"task-section-today", "task-section-backlog"}) {
+        auto* zone = findVisibleItem(find(key), QStringLiteral("task-section-empty"));
+        ASSERT_TRUE(zone) << key;
+        hints << zone->childItems().at(0)->property("text").toString();
+    }
+    EXPECT_EQ(hints, (QStringList{"Drop here to schedule for today", "Drop here to move to the backlog"}));
+    EXPECT_TRUE(saveScreenshot(window.get(), "task-list-empty"));
+}
+
+TEST_F(TaskListCardView, AllFiveSectionsRenderInBothThemesWithAFadingRow) {
+    model->setGroups(fullGroups());
+    list->setProperty("fadingIds", QStringList{"c"});
+    list->setProperty("runningTaskId", QStringLiteral("b"));
+    list->setProperty("runningTime", QStringLiteral("0:25:10"));
+    drainEvents();
+    EXPECT_EQ(headings(), (QStringList{"TODAY  ·  3", "REVIEW QUEUE  ·  1", "OVERDUE  ·  1", "WAITING  ·  2",
+                                       "BACKLOG  ·  1"}));
+    auto* overdue = findVisibleItem(find("task-section-overdue"), QStringLiteral("task-section-heading"));
+    EXPECT_EQ(overdue->property("color").value<QColor>(), QColor(0xC8, 0x50, 0x3C));
+
+    QTest::qWait(300); // the fading row halfway out
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        useTheme(mode);
+        EXPECT_TRUE(
+            saveScreenshot(window.get(), mode == ThemeMode::dark ? "task-list-dark" : "task-list-light"));
+    }
+
+    // Only the running row offers stop; its time shows in place of its meta.
+    for (const char* id : {"a", "b", "c", "r", "o", "w", "v", "k"}) {
+        auto* card = find(QStringLiteral("task-row-") + id);
+        ASSERT_TRUE(card) << id;
+        EXPECT_EQ(card->property("offersStop").toBool(), QString(id) == "b") << id;
+        EXPECT_EQ(card->property("offersStopWaiting").toBool(), QString(id) == "w" || QString(id) == "v")
+            << id;
+    }
+    EXPECT_EQ(find("task-row-b")->property("runningTime").toString(), "0:25:10");
+    EXPECT_EQ(find("task-row-a")->property("runningTime").toString(), "");
+    EXPECT_EQ(find("task-row-v")->property("followUp").toString(), "due");
+
+    click(findVisibleItem(find("task-row-b"), QStringLiteral("task-row-stop")));
+    EXPECT_EQ(window->property("stops").toInt(), 1);
+}
+
+TEST_F(TaskListCardView, DraggingTheFirstTodayRowToTheEndReordersOnly) {
+    model->setGroups(fullGroups());
+    drainEvents();
+    auto* first = find("task-row-a");
+    auto* end = findVisibleItem(find("task-section-today"), QStringLiteral("task-section-end"));
+    ASSERT_TRUE(first && end);
+    const QPoint from = centreOf(first);
+    const QPoint to = centreOf(end);
+    QTest::mousePress(window.get(), Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 14; ++step) {
+        QTest::mouseMove(window.get(), from + (to - from) * step / 14);
+        QTest::qWait(10);
+    }
+    // The slot under the pointer opens its bar and pushes what follows down: follow the end box there.
+    QPoint at = to;
+    for (int settle = 0; settle < 3; ++settle) {
+        QTest::qWait(150);
+        at = centreOf(end);
+        QTest::mouseMove(window.get(), at);
+    }
+    QTest::qWait(150);
+    QTest::mouseRelease(window.get(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(waitUntil([&] { return !store->calls.isEmpty(); }));
+    EXPECT_EQ(store->calls, QStringList{"reorderTasks(b,c,a)"});
+}
+
+TEST_F(TaskListCardView, DeletingAsksFirst) {
+    model->setGroups(fullGroups());
+    drainEvents();
+    auto* card = find("task-row-a");
+    ASSERT_TRUE(card);
+    const auto ask = [&] {
+        QMetaObject::invokeMethod(card, "deleteTask");
+        EXPECT_TRUE(waitUntil([&] { return find("confirm-delete-cancel") != nullptr; }));
+    };
+    ask();
+    EXPECT_EQ(model->deleteQuestion("Write report"), "\"Write report\" will be permanently removed.");
+    EXPECT_TRUE(saveScreenshot(window.get(), "task-list-confirm-delete"));
+    click(find("confirm-delete-cancel"));
+    ASSERT_TRUE(waitUntil([&] { return !find("confirm-delete-cancel"); }));
+    drainEvents();
+    EXPECT_TRUE(store->calls.isEmpty());
+
+    ask();
+    click(find("confirm-delete-delete"));
+    ASSERT_TRUE(waitUntil([&] { return !store->calls.isEmpty(); }));
+    EXPECT_EQ(store->calls, QStringList{"deleteTask(a)"});
+}
