@@ -104,7 +104,6 @@ namespace orvel {
     X(recordMeeting, 0xe061)         /* fiber_manual_record */                                               \
     X(calendar, 0xe878)              /* event */                                                             \
     X(pending, 0xe88b)               /* hourglass_empty */                                                   \
-    X(videoCall, 0xe04b)             /* videocam */                                                          \
     X(place, 0xe55f)                 /* place */                                                             \
     X(people, 0xe7fb)                /* people */                                                            \
     X(linkOff, 0xe16f)               /* link_off */                                                          \

@@ -5,6 +5,7 @@
 #include "app/core/time/current_time.h"
 #include "app/core/time/day_text.h"
 #include "app/core/time/tracked_time.h"
+#include "app/core/timer/timer_controller.h"
 #include "app/features/tasks/task_section_providers.h"
 #include "app/shared/widgets/snack_bar.h"
 
@@ -24,8 +25,7 @@ std::optional<QString> optionalId(const QString& id) {
 // The task timer lets go of the entry, writing nothing, when it is the one being tracked; any other entry
 // leaves it alone. The row itself is deleted by the caller.
 void discardTimerEntry(ProviderContainer& container, const QString& entryId) {
-    (void)container;
-    (void)entryId;
+    container.notifier(timerControllerProvider).discardEntry(entryId);
 }
 
 } // namespace

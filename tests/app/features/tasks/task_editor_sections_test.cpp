@@ -9,6 +9,7 @@
 #include "app/core/database/gen_id.h"
 #include "app/core/router/router.h"
 #include "app/core/tasks/task_editor.h"
+#include "app/core/timer/timer_controller.h"
 #include "app/features/tasks/task_dialog_model.h"
 #include "app/features/tasks/task_linked_notes_model.h"
 #include "app/features/tasks/task_links_model.h"
@@ -297,6 +298,29 @@ TEST_F(TaskEditorSections, DeletingAsksByStateAndRemovesTheRow) {
     ASSERT_EQ(model->intervals()->rowCount(), 1);
     EXPECT_EQ(model->intervals()->rows()[0].id, running);
     EXPECT_EQ(storedEntries(task.id).size(), 1u);
+}
+
+TEST_F(TaskEditorSections, DeletingTheTimedIntervalStopsTheTimerWithoutWritingAnother) {
+    const Task task = addTask(QStringLiteral("Write the report"));
+    const QString finished = addEntry(task.id, local(2026, 3, 10, 6, 0), local(2026, 3, 10, 7, 0), 3600);
+    TimerController& timer = container.notifier(timerControllerProvider);
+    await(timer.restored());
+    await(timer.start(task.id));
+    ASSERT_TRUE(timer.current());
+    ASSERT_TRUE(timer.current()->entryId);
+    const QString running = *timer.current()->entryId;
+    auto model = intervalsOf(task.id);
+
+    model->deleteInterval(finished);
+    ASSERT_TRUE(waitUntil([&] { return !model->isBusy(); }));
+    settle();
+    EXPECT_TRUE(timer.current()) << "another interval leaves the timer running";
+
+    model->deleteInterval(running);
+    ASSERT_TRUE(waitUntil([&] { return !model->isBusy(); }));
+    settle();
+    EXPECT_FALSE(timer.current());
+    EXPECT_TRUE(storedEntries(task.id).empty()) << "stopping wrote no closing entry";
 }
 
 // ---- Working note ---------------------------------------------------------------------------------
