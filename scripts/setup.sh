@@ -19,6 +19,8 @@ packages=(
   qtkeychain-qt6-dev qcoro-qt6-dev libsecret-1-dev libhttp-parser-dev
   # note export: WebP and TIFF images, and links between notes of a combined PDF
   qt6-image-formats-plugins libqpdf-dev
+  # code blocks: highlight.js
+  libjs-highlight.js
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # reading exported PDFs back in tests
