@@ -17,8 +17,14 @@ packages=(
   # storage, formats and protocols
   libsqlite3-dev sqlite3 zlib1g-dev libzip-dev libical-dev libgumbo-dev
   qtkeychain-qt6-dev qcoro-qt6-dev libsecret-1-dev libhttp-parser-dev
+  # note export: WebP and TIFF images, and links between notes of a combined PDF
+  qt6-image-formats-plugins libqpdf-dev
+  # code blocks: highlight.js
+  libjs-highlight.js
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # reading exported PDFs back in tests
+  poppler-utils qpdf
   # running without a display, fonts and icons
   xvfb xauth x11-utils imagemagick fonts-dejavu-core fonts-material-design-icons-iconfont
   fonts-inter fonts-jetbrains-mono

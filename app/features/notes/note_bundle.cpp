@@ -3,6 +3,7 @@
 #include "app/core/async/background.h"
 #include "app/core/notes/note_document.h"
 #include "app/features/notes/note_export.h"
+#include "app/features/notes/note_pdf.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -148,7 +149,22 @@ void NoteExporter::writeCombined(const std::vector<NoteBundleEntry>& entries,
         writeBytes(path, (page + htmlPageClosing()).toUtf8());
         return;
     }
-    throw NoteExportError("PDF export is not available in this build");
+    writeBytes(path, combinedPdfBytes(entries, baseNames));
+}
+
+QByteArray NoteExporter::combinedPdfBytes(const std::vector<NoteBundleEntry>& entries,
+                                          const QHash<QString, QString>& baseNames) const {
+    const NotePdfFonts fonts = NotePdfFonts::load(pdfFonts_);
+    std::vector<NotePdfNote> notes;
+    for (const NoteBundleEntry& entry : entries) {
+        NoteExportDocument document =
+            noteBundleDocument(entry, baseNames, NoteBundleOutput::combined, NoteExportFormat::pdf);
+        std::vector<NoteExportImageAsset> images = prepareImages(document);
+        notes.push_back({std::move(document), std::move(images), baseNames.value(entry.note.id)});
+    }
+    const QString title =
+        entries.empty() ? QStringLiteral("Notes") : noteExportLinkTitle(entries.front().note);
+    return renderNotesPdf(notes, title, fonts);
 }
 
 QCoro::Task<NoteBundleResult> NoteExporter::exportBundle(std::vector<NoteBundleEntry> entries,

@@ -3,6 +3,7 @@
 #include "app/core/async/background.h"
 #include "app/core/notes/note_code_block.h"
 #include "app/core/notes/note_table.h"
+#include "app/features/notes/note_pdf.h"
 
 #include <QDir>
 #include <QFile>
@@ -445,7 +446,8 @@ bool isExportableImageFile(const QString& path) {
 // ---- Exporter
 // ----------------------------------------------------------------------------------------------
 
-NoteExporter::NoteExporter(Resolver resolver) : resolver_(std::move(resolver)) {}
+NoteExporter::NoteExporter(Resolver resolver, NotePdfFontFiles pdfFonts)
+    : resolver_(std::move(resolver)), pdfFonts_(std::move(pdfFonts)) {}
 
 std::vector<NoteExportImageAsset> NoteExporter::prepareImages(const NoteExportDocument& document,
                                                               const QString& prefix) const {
@@ -721,9 +723,20 @@ void NoteExporter::writeNote(const NoteExportDocument& document, NoteExportForma
                             .toUtf8());
         return;
     case NoteExportFormat::pdf:
-        break;
+        writeFile(path, pdfBytes(document));
+        return;
     }
-    throw NoteExportError("PDF export is not available in this build");
+}
+
+QByteArray NoteExporter::pdfBytes(const NoteExportDocument& document) const {
+    const NotePdfFonts fonts = NotePdfFonts::load(pdfFonts_);
+    return renderNotesPdf({NotePdfNote{document, prepareImages(document), std::nullopt}},
+                          document.displayTitle(), fonts);
+}
+
+QCoro::Task<QByteArray> NoteExporter::renderPdf(NoteExportDocument document) const {
+    auto render = [this, document = std::move(document)] { return pdfBytes(document); };
+    co_return co_await runInBackground(std::move(render));
 }
 
 QCoro::Task<void> NoteExporter::exportNote(NoteExportDocument document, NoteExportFormat format,

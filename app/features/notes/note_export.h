@@ -179,13 +179,21 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The files of the four faces a PDF embeds: the app's own (qrc:/fonts) unless a test points elsewhere.
+struct NotePdfFontFiles {
+    QString regular = QStringLiteral(":/fonts/Inter-Regular.otf");
+    QString italic = QStringLiteral(":/fonts/Inter-Italic.otf");
+    QString bold = QStringLiteral(":/fonts/Inter-Bold.otf");
+    QString mono = QStringLiteral(":/fonts/JetBrainsMono-Regular.ttf");
+};
+
 // Writes notes as Markdown (with an assets folder of images), self-contained HTML and PDF. Files are
 // written whole or not at all (QSaveFile), off the UI thread.
 class NoteExporter {
 public:
     using Resolver = std::function<QString(const QString&)>;
 
-    explicit NoteExporter(Resolver resolver);
+    explicit NoteExporter(Resolver resolver, NotePdfFontFiles pdfFonts = {});
 
     // The document's images in block order, numbered from 1, named prefix + "image-" + n + extension.
     std::vector<NoteExportImageAsset> prepareImages(const NoteExportDocument& document,
@@ -200,6 +208,8 @@ public:
     static QString htmlNoteBody(const NoteExportDocument& document,
                                 const std::vector<NoteExportImageAsset>& assets);
     static QString htmlPageClosing();
+    // The A4 PDF of one note, titled by its display title. Fails when a font face does not load.
+    QCoro::Task<QByteArray> renderPdf(NoteExportDocument document) const;
 
     // Writes one note to exactly that path (an existing file is replaced).
     QCoro::Task<void> exportNote(NoteExportDocument document, NoteExportFormat format, QString path) const;
@@ -214,8 +224,12 @@ private:
     void writeNote(const NoteExportDocument& document, NoteExportFormat format, const QString& path) const;
     void writeCombined(const std::vector<NoteBundleEntry>& entries, const QHash<QString, QString>& baseNames,
                        NoteExportFormat format, const QString& path) const;
+    QByteArray pdfBytes(const NoteExportDocument& document) const;
+    QByteArray combinedPdfBytes(const std::vector<NoteBundleEntry>& entries,
+                                const QHash<QString, QString>& baseNames) const;
 
     Resolver resolver_;
+    NotePdfFontFiles pdfFonts_;
 };
 
 inline const Provider<std::shared_ptr<const NoteExporter>> noteExporterProvider{
