@@ -53,6 +53,36 @@ Rectangle {
         jump.restart()
     }
 
+    // Drops from other apps land on the body only where it shows in the window.
+    function placeDropRegion() {
+        const region = editor.dropRegion
+        if (!region)
+            return
+        if (editor.loading || !bodyEditor.visible) {
+            region.clearWindowRect()
+            return
+        }
+        const top = Math.max(bodyEditor.mapToItem(null, 0, 0).y, scroll.mapToItem(null, 0, 0).y)
+        const bottom = Math.min(bodyEditor.mapToItem(null, 0, bodyEditor.height).y, scroll.mapToItem(null, 0, scroll.height).y)
+        const left = bodyEditor.mapToItem(null, 0, 0).x
+        region.setWindowRect(Qt.rect(left, top, bodyEditor.width, Math.max(0, bottom - top)))
+    }
+
+    onWidthChanged: placeDropRegion()
+    onHeightChanged: placeDropRegion()
+
+    Connections {
+        target: editor
+
+        function onLoadingChanged() {
+            page.placeDropRegion()
+        }
+
+        function onDropRegionChanged() {
+            page.placeDropRegion()
+        }
+    }
+
     function revealCaret() {
         if (!bodyEditor.activeFocus)
             return
@@ -259,6 +289,7 @@ Rectangle {
                         contentHeight: bodyColumn.height + 40
                         boundsBehavior: Flickable.StopAtBounds
                         ScrollBar.vertical: ScrollBar {}
+                        onContentYChanged: page.placeDropRegion()
 
                         Column {
                             id: bodyColumn
@@ -274,6 +305,7 @@ Rectangle {
                                 height: Math.max(180, implicitHeight)
                                 inputMethodHints: Qt.ImhNone
                                 onCursorRectangleChanged: page.revealCaret()
+                                onHeightChanged: page.placeDropRegion()
                                 onActiveFocusChanged: {
                                     if (activeFocus)
                                         page.revealCaret()

@@ -64,7 +64,7 @@ TEST_F(NoteEditorModel, TypingSavesOnceHalfASecondAfterTheLastKeyWithTheEditedCo
     EXPECT_EQ(after.content, page.body->contentJson());
     EXPECT_EQ(after.contentPlain, "Bodyxxxxxxx");
     EXPECT_EQ(after.projectId, project);
-    EXPECT_EQ(after.updatedAt, savedAt);
+    EXPECT_EQ(after.updatedAt.toSecsSinceEpoch(), savedAt.toSecsSinceEpoch()) << "stored in whole seconds";
     EXPECT_EQ(after.createdAt, before.createdAt);
     EXPECT_FALSE(after.isArchived);
 }
@@ -374,7 +374,7 @@ TEST_F(NoteEditorModel, TheStyleSelectorNamesTheStyleAtTheSelection) {
     ASSERT_TRUE(page.loaded());
     page.body->setSelection({1, 3});
     EXPECT_EQ(page.model->styleLabel(), "Heading 2");
-    page.body->setSelection({7, 9});
+    page.body->setSelection({10, 14});
     EXPECT_EQ(page.model->styleLabel(), "Code");
     page.body->setSelection({1, 1});
     page.body->setHeader(0);

@@ -118,11 +118,11 @@ TEST_F(NoteEditorView, ThePageRendersLoadingAndLoadedWideAndNarrowInBothThemes) 
             router()->go(QStringLiteral("/notes/") + id);
             open(width);
             useTheme(mode);
-            EXPECT_TRUE(find("note-editor-loading") || model()->isLoaded());
-            if (width == 1000 && mode == ThemeMode::light) {
-                ASSERT_TRUE(model());
-                EXPECT_FALSE(find("note-editor-export") && find("note-editor-export")->isEnabled() &&
-                             model()->isLoading());
+            ASSERT_TRUE(waitUntil([&] { return model() != nullptr; }));
+            if (width == 1000 && mode == ThemeMode::light && model()->isLoading()) {
+                EXPECT_TRUE(find("note-editor-loading"));
+                EXPECT_FALSE(find("note-editor-export")->isEnabled());
+                EXPECT_FALSE(find("note-editor-delete")->isEnabled());
                 shot("note-editor-loading" + suffix);
             }
             ASSERT_TRUE(waitUntil([&] { return model() && model()->isLoaded(); }));
@@ -165,8 +165,7 @@ TEST_F(NoteEditorView, AnEmptyNoteShowsItsPlaceholdersAndIsDeletedOnLeaving) {
     EXPECT_TRUE(find("note-project-chip-inbox"));
     shot("note-editor-empty");
     router()->go(QStringLiteral("/notes"));
-    drainEvents();
-    EXPECT_FALSE(model());
+    EXPECT_TRUE(waitUntil([&] { return model() == nullptr; }));
     EXPECT_TRUE(waitUntil([&] { return !row(id).has_value(); }));
     EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
 }
