@@ -269,7 +269,6 @@ private:
     void refreshOutline();
     void rebuildOutlineRows();
     void refreshStyleLabel();
-    void refreshProjectColor();
     void showMessage(const QString& text);
     void setExporting(bool exporting);
 
