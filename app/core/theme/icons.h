@@ -88,6 +88,19 @@ namespace orvel {
     X(person, 0xe7fd)        /* person */                                                                    \
     X(inbox, 0xe156)         /* inbox */                                                                     \
     X(tag, 0xe9ef)           /* tag */                                                                       \
+    X(formatBold, 0xe238)    /* format_bold */                                                               \
+    X(formatItalic, 0xe23f)  /* format_italic */                                                             \
+    X(bulletList, 0xe241)    /* format_list_bulleted */                                                      \
+    X(numberedList, 0xe242)  /* format_list_numbered */                                                      \
+    X(checklist, 0xe834)     /* check_box */                                                                 \
+    X(image, 0xe3f4)         /* image */                                                                     \
+    X(table, 0xe265)         /* table_chart */                                                               \
+    X(code, 0xe86f)          /* code */                                                                      \
+    X(redo, 0xe15a)          /* redo */                                                                      \
+    X(dropDown, 0xe5c5)      /* arrow_drop_down */                                                           \
+    X(archive, 0xe149)       /* archive */                                                                   \
+    X(unarchive, 0xe169)     /* unarchive */                                                                 \
+    X(exportFile, 0xe2c4)    /* file_download */                                                             \
     X(flag, 0xe153)          /* flag */                                                                      \
     X(repeat, 0xe040)        /* repeat */                                                                    \
     X(agent, 0xf06c)         /* smart_toy */                                                                 \

@@ -1,0 +1,51 @@
+#include "app/features/notes/note_dialogs.h"
+
+#include <QJsonDocument>
+#include <QUrl>
+
+namespace orvel {
+
+namespace {
+const QString module = QStringLiteral("Orvel.Notes");
+} // namespace
+
+QCoro::Task<bool> confirmDeleteNote(RootNavigator& navigator, QString title) {
+    // Built apart from the co_await: GCC 12 miscompiles literals inside one.
+    const QmlComponentName dialog{module, QStringLiteral("DeleteNoteDialog")};
+    const QVariantMap properties{{QStringLiteral("noteTitle"), title}};
+    const QVariant answer = co_await navigator.show(dialog, properties);
+    co_return answer.isValid() && answer.toBool();
+}
+
+namespace detail {
+
+QCoro::Task<std::optional<QString>> pickNoteImage(std::shared_ptr<RootNavigator> navigator) {
+    const QmlComponentName dialog{module, QStringLiteral("NoteFileDialog")};
+    const QVariantMap properties{{QStringLiteral("mode"), QStringLiteral("open")}};
+    const QVariant chosen = co_await navigator->show(dialog, properties);
+    const QString path = chosen.toString();
+    if (path.isEmpty()) co_return std::nullopt;
+    co_return path;
+}
+
+QCoro::Task<std::optional<NoteCodeBlock>> editNoteCode(std::shared_ptr<RootNavigator> navigator,
+                                                       NoteCodeBlock block) {
+    const QmlComponentName dialog{module, QStringLiteral("NoteCodeEditor")};
+    const QVariantMap properties{{QStringLiteral("data"), block.encode()}};
+    const QVariant edited = co_await navigator->show(dialog, properties);
+    if (!edited.isValid() || edited.isNull()) co_return std::nullopt;
+    co_return NoteCodeBlock::decode(QJsonValue::fromVariant(edited));
+}
+
+QCoro::Task<std::optional<NoteTable>> editNoteTable(std::shared_ptr<RootNavigator> navigator,
+                                                    NoteTable table) {
+    const QmlComponentName dialog{module, QStringLiteral("NoteTableEditor")};
+    const QVariantMap properties{{QStringLiteral("data"), table.encode()}};
+    const QVariant edited = co_await navigator->show(dialog, properties);
+    if (!edited.isValid() || edited.isNull()) co_return std::nullopt;
+    co_return NoteTable::decode(QJsonValue::fromVariant(edited));
+}
+
+} // namespace detail
+
+} // namespace orvel

@@ -1,0 +1,730 @@
+#include "app/features/notes/note_editor_screen_model.h"
+
+#include "app/core/async/detached.h"
+#include "app/core/database/daos/project_routing_decisions_dao.h"
+#include "app/core/database/database_provider.h"
+#include "app/core/notes/note_document.h"
+#include "app/core/platform/platform_providers.h"
+#include "app/core/router/router.h"
+#include "app/core/state/clock.h"
+#include "app/core/tasks/project_lists.h"
+#include "app/features/notes/note_dialogs.h"
+#include "app/features/notes/note_editor_rules.h"
+#include "app/features/notes/note_embed_inserts.h"
+#include "app/features/notes/note_image_store.h"
+#include "app/features/notes/notes_providers.h"
+#include "app/shared/widgets/external_link.h"
+
+#include <QLocale>
+#include <QTextDocument>
+
+namespace orvel {
+
+namespace {
+
+// The row of one note; live.
+const StreamProviderFamily<std::optional<Note>, QString> noteByIdProvider{
+    "noteByIdProvider",
+    [](Ref& ref, const QString& id) { return ref.watch(notesDaoProvider)->watchNoteById(id); },
+    Lifetime::autoDispose};
+
+// Writes outlive the page: they hold the DAO, never the page.
+QCoro::Task<void> writeNote(std::shared_ptr<NotesDao> dao, NotesCompanion note) {
+    co_await dao->upsertNote(note);
+}
+
+QCoro::Task<void> dropNote(std::shared_ptr<NotesDao> dao, QString id) {
+    co_await dao->deleteNote(id);
+}
+
+QCoro::Task<void> acknowledgeRouting(std::shared_ptr<ProjectRoutingDecisionsDao> dao, QString noteId) {
+    co_await dao->acknowledgeFor(RoutedEntityType::note, noteId);
+}
+
+QCoro::Task<std::optional<QString>> storePastedImage(std::shared_ptr<const NoteImageStore> store,
+                                                     QByteArray bytes, QString extension) {
+    co_return co_await store->importImageBytes(std::move(bytes), std::move(extension));
+}
+
+} // namespace
+
+// ---- List models ----------------------------------------------------------------------------------------
+
+int NoteLinkListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(notes_.size());
+}
+
+QVariant NoteLinkListModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
+    const Note& note = notes_[size_t(index.row())];
+    switch (role) {
+    case IdRole:
+        return note.id;
+    case TitleRole:
+    case Qt::DisplayRole:
+        return noteDisplayTitle(note.title);
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> NoteLinkListModel::roleNames() const {
+    return {{IdRole, "noteId"}, {TitleRole, "title"}};
+}
+
+void NoteLinkListModel::setNotes(std::vector<Note> notes) {
+    const bool countChanges = notes.size() != notes_.size();
+    beginResetModel();
+    notes_ = std::move(notes);
+    endResetModel();
+    if (countChanges) emit countChanged();
+}
+
+int NoteOutlineListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+QVariant NoteOutlineListModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
+    const Row& row = rows_[index.row()];
+    switch (role) {
+    case EntryIndexRole:
+        return row.entryIndex;
+    case LevelRole:
+        return row.entry.level;
+    case TextRole:
+    case Qt::DisplayRole:
+        return row.entry.text;
+    case KeyRole:
+        return row.key;
+    case OffsetRole:
+        return row.entry.offset;
+    case HasChildrenRole:
+        return row.hasChildren;
+    case CollapsedRole:
+        return row.collapsed;
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> NoteOutlineListModel::roleNames() const {
+    return {{EntryIndexRole, "entryIndex"}, {LevelRole, "level"},   {TextRole, "text"},
+            {KeyRole, "sectionKey"},        {OffsetRole, "offset"}, {HasChildrenRole, "hasChildren"},
+            {CollapsedRole, "collapsed"}};
+}
+
+void NoteOutlineListModel::setRows(QList<Row> rows) {
+    if (rows == rows_) return;
+    const bool countChanges = rows.size() != rows_.size();
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+    if (countChanges) emit countChanged();
+}
+
+int NoteTagListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(tags_.size());
+}
+
+QVariant NoteTagListModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
+    const Tag& tag = tags_[size_t(index.row())];
+    switch (role) {
+    case IdRole:
+        return tag.id;
+    case NameRole:
+    case Qt::DisplayRole:
+        return tag.name;
+    case ColorRole:
+        return tag.color.value_or(QString());
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> NoteTagListModel::roleNames() const {
+    return {{IdRole, "tagId"}, {NameRole, "name"}, {ColorRole, "tagColor"}};
+}
+
+void NoteTagListModel::setTags(std::vector<Tag> tags) {
+    if (tags == tags_) return;
+    const bool countChanges = tags.size() != tags_.size();
+    beginResetModel();
+    tags_ = std::move(tags);
+    endResetModel();
+    if (countChanges) emit countChanged();
+}
+
+// ---- The page -------------------------------------------------------------------------------------------
+
+NoteEditorScreenModel::NoteEditorScreenModel(QObject* parent)
+    : ViewModel(parent), projects_(new TaskProjectListModel(this)), outbound_(new NoteLinkListModel(this)),
+      backlinks_(new NoteLinkListModel(this)), outlineRows_(new NoteOutlineListModel(this)),
+      tags_(new NoteTagListModel(this)) {}
+
+NoteEditorScreenModel::~NoteEditorScreenModel() {
+    try {
+        leave();
+    } catch (const std::exception& error) {
+        qWarning("The note could not be saved on leaving: %s", error.what());
+    }
+    if (dropRegion_) dropRegion_->dispose();
+}
+
+void NoteEditorScreenModel::setNoteId(const QString& id) {
+    if (noteId_ == id) return;
+    noteId_ = id;
+    emit noteIdChanged();
+}
+
+void NoteEditorScreenModel::setBody(NoteEditorController* body) {
+    if (body_ == body) return;
+    if (body_) body_->disconnect(this);
+    body_ = body;
+    emit bodyChanged();
+    if (!body_) return;
+    connect(body_, &NoteEditorController::editorChanged, this, &NoteEditorScreenModel::watchBody);
+    connect(body_, &NoteEditorController::formatStateChanged, this,
+            &NoteEditorScreenModel::refreshStyleLabel);
+    connect(body_, &NoteEditorController::imagePasteFailed, this,
+            [this] { showMessage(QStringLiteral("Couldn't add the pasted image.")); });
+    watchBody();
+    if (pendingBody_) {
+        const NoteDocument document = *std::exchange(pendingBody_, std::nullopt);
+        body_->load(document);
+        saved_.content = body_->contentJson();
+        refreshOutline();
+    }
+    if (isAttached()) {
+        std::shared_ptr<const NoteImageStore> store = container().read(noteImageStoreProvider);
+        body_->setImagePasteHook([store](QByteArray bytes, QString extension) {
+            return storePastedImage(store, std::move(bytes), std::move(extension));
+        });
+        body_->setImageResolver([store](const QString& path) { return store->resolve(path); });
+    }
+}
+
+void NoteEditorScreenModel::setMessenger(SnackBarMessenger* messenger) {
+    if (messenger_ == messenger) return;
+    messenger_ = messenger;
+    emit messengerChanged();
+}
+
+void NoteEditorScreenModel::watchBody() {
+    disconnect(documentConnection_);
+    if (!body_ || !body_->textDocument()) return;
+    documentConnection_ = connect(body_->textDocument(), &QTextDocument::contentsChanged, this,
+                                  &NoteEditorScreenModel::bodyChangedContents);
+}
+
+void NoteEditorScreenModel::bind(ProviderContainer& container) {
+    if (body_) {
+        // The hooks need the container, which a body set before binding did not have.
+        NoteEditorController* body = std::exchange(body_, nullptr);
+        setBody(body);
+    }
+    try {
+        engine::BinaryMessenger* messenger = container.read(binaryMessengerProvider);
+        if (messenger) {
+            QPointer<NoteEditorScreenModel> self(this);
+            dropRegion_ = std::make_unique<NoteDropRegion>(*messenger, [self](NoteDropPayload payload) {
+                return self ? self->handleDrop(std::move(payload)) : nextEventLoopTurn();
+            });
+            emit dropRegionChanged();
+        }
+    } catch (const std::exception&) {
+        // No native side (tests, the capture panel): the body takes no drops.
+    }
+    watch(allProjectsProvider, [this](const AsyncValue<std::vector<Project>>& value) {
+        QString status = value.hasError() && !value.isLoading() ? QStringLiteral("error")
+                         : value.hasValue()                     ? QStringLiteral("ready")
+                                                                : QStringLiteral("loading");
+        if (value.hasValue()) {
+            allProjects_ = value.value();
+            projects_->setProjects(allProjects_);
+            emit projectChanged();
+        }
+        if (status != projectsStatus_) {
+            projectsStatus_ = status;
+            emit projectsStatusChanged();
+        }
+    });
+    watch(allTagsProvider, [this](const AsyncValue<std::vector<Tag>>& value) {
+        if (value.hasValue()) allTags_ = value.value();
+    });
+    if (noteId_.isEmpty()) return;
+    watch(noteTagsProvider(noteId_), [this](const AsyncValue<std::vector<Tag>>& value) {
+        if (value.hasValue()) tags_->setTags(value.value());
+    });
+    watch(noteByIdProvider(noteId_), [this](const AsyncValue<std::optional<Note>>& value) {
+        if (value.hasValue() && !value.isLoading()) onStoredNote(value.value());
+    });
+    runDetached(load(), QStringLiteral("Loading a note"));
+}
+
+QCoro::Task<void> NoteEditorScreenModel::load() {
+    QPointer<NoteEditorScreenModel> self(this);
+    std::shared_ptr<NotesDao> dao = container().read(notesDaoProvider);
+    const QString id = noteId_;
+    const std::optional<Note> note = co_await dao->getNoteById(id);
+    if (!self) co_return;
+    if (!note) {
+        container().read(routerProvider)->go(QStringLiteral("/notes"));
+        co_return;
+    }
+    std::vector<Note> outbound = co_await dao->getOutboundLinks(id);
+    std::vector<Note> backlinks = co_await dao->getBacklinks(id);
+    if (!self) co_return;
+    takeNote(*note);
+    outbound_->setNotes(std::move(outbound));
+    backlinks_->setNotes(std::move(backlinks));
+    emit linksChanged();
+    loaded_ = true;
+    loading_ = false;
+    emit loadingChanged();
+    registration_ = OpenNoteEditors::add(id, {body_, [self]() -> QCoro::Task<void> {
+                                                  return self ? self->flushSave() : nextEventLoopTurn();
+                                              }});
+}
+
+void NoteEditorScreenModel::takeNote(const Note& note) {
+    saveTimer_.cancel();
+    title_ = note.title;
+    projectId_ = note.projectId;
+    archived_ = note.isArchived;
+    stored_ = {note.title, note.projectId, note.content};
+    const NoteDocument document = readNoteDocument(note);
+    saved_ = {note.title, note.projectId, document.toJson()};
+    if (body_) {
+        body_->load(document);
+        saved_.content = body_->contentJson();
+    } else {
+        pendingBody_ = document;
+    }
+    emit titleChanged();
+    emit projectChanged();
+    emit archivedChanged();
+    refreshOutline();
+}
+
+void NoteEditorScreenModel::onStoredNote(const std::optional<Note>& note) {
+    if (!loaded_ || deleted_ || !note) return;
+    if (note->isArchived != archived_) {
+        archived_ = note->isArchived;
+        emit archivedChanged();
+    }
+    const Snapshot row{note->title, note->projectId, note->content};
+    if (row == stored_) return;
+    // Unsaved edits win: the next save writes them over the row.
+    if (hasUnsavedChanges()) return;
+    takeNote(*note);
+}
+
+NoteEditorScreenModel::Snapshot NoteEditorScreenModel::current() const {
+    return {title_, projectId_, body_ ? body_->contentJson() : saved_.content};
+}
+
+bool NoteEditorScreenModel::hasUnsavedChanges() const {
+    return loaded_ && current() != saved_;
+}
+
+void NoteEditorScreenModel::setTitle(const QString& title) {
+    if (title_ == title) return;
+    title_ = title;
+    emit titleChanged();
+    scheduleSave();
+}
+
+void NoteEditorScreenModel::bodyChangedContents() {
+    if (!loaded_) return;
+    scheduleSave();
+    refreshOutline();
+}
+
+void NoteEditorScreenModel::scheduleSave() {
+    if (!loaded_ || deleted_) return;
+    saveTimer_ = Timer::singleShot(saveDelay, [this] { save(); });
+}
+
+void NoteEditorScreenModel::fieldsLostFocus() {
+    if (!saveTimer_.isActive()) return;
+    saveTimer_.cancel();
+    save();
+}
+
+void NoteEditorScreenModel::save() {
+    runDetached(flushSave(), QStringLiteral("Saving a note"));
+}
+
+QCoro::Task<void> NoteEditorScreenModel::flushSave() {
+    saveTimer_.cancel();
+    if (deleted_ || !loaded_ || !body_ || !isAttached()) co_return;
+    const Snapshot now = current();
+    if (now == saved_) co_return;
+    NotesCompanion note;
+    note.id = noteId_;
+    note.projectId = now.projectId;
+    note.title = now.title;
+    note.content = now.content;
+    note.contentPlain = body_->plainText();
+    note.updatedAt = clockNow();
+    saved_ = now;
+    stored_ = now;
+    // Nothing of the page is touched once the write is queued: it may be gone when the write ends.
+    co_await writeNote(container().read(notesDaoProvider), std::move(note));
+}
+
+void NoteEditorScreenModel::leave() {
+    saveTimer_.cancel();
+    registration_.reset();
+    if (deleted_ || !loaded_ || !body_ || !isAttached()) return;
+    if (isNoteLeftEmpty(title_, body_->document(), archived_)) {
+        deleted_ = true;
+        runDetached(dropNote(container().read(notesDaoProvider), noteId_),
+                    QStringLiteral("Deleting an empty note"));
+        return;
+    }
+    save();
+}
+
+// ---- Project --------------------------------------------------------------------------------------------
+
+QString NoteEditorScreenModel::projectColor() const {
+    if (!projectId_) return {};
+    for (const Project& project : allProjects_)
+        if (project.id == *projectId_) return project.color.value_or(QString());
+    return {};
+}
+
+void NoteEditorScreenModel::selectProject(const QString& projectId) {
+    std::optional<QString> chosen = projectId.isEmpty() ? std::nullopt : std::optional(projectId);
+    if (chosen != projectId_) {
+        projectId_ = std::move(chosen);
+        emit projectChanged();
+    }
+    scheduleSave();
+    runDetached(acknowledgeRouting(container().read(projectRoutingDecisionsDaoProvider), noteId_),
+                QStringLiteral("Acknowledging a note's project"));
+}
+
+// ---- Archive and delete ---------------------------------------------------------------------------------
+
+void NoteEditorScreenModel::toggleArchive() {
+    if (!loaded_) return;
+    runDetached(setArchived(!archived_), QStringLiteral("Archiving a note"));
+}
+
+QCoro::Task<void> NoteEditorScreenModel::setArchived(bool archived) {
+    QPointer<NoteEditorScreenModel> self(this);
+    std::shared_ptr<NotesDao> dao = container().read(notesDaoProvider);
+    if (archived) {
+        co_await dao->archiveNote(noteId_);
+        if (!self) co_return;
+        archived_ = true;
+        emit archivedChanged();
+        container().read(routerProvider)->go(QStringLiteral("/notes"));
+    } else {
+        co_await dao->unarchiveNote(noteId_);
+        if (!self) co_return;
+        archived_ = false;
+        emit archivedChanged();
+    }
+}
+
+void NoteEditorScreenModel::requestDelete() {
+    if (!loaded_) return;
+    runDetached(deleteNote(), QStringLiteral("Deleting a note"));
+}
+
+QCoro::Task<void> NoteEditorScreenModel::deleteNote() {
+    QPointer<NoteEditorScreenModel> self(this);
+    std::shared_ptr<RootNavigator> navigator = container().read(rootNavigatorKey);
+    const bool confirmed = co_await confirmDeleteNote(*navigator, noteDisplayTitle(title_));
+    if (!self || !confirmed) co_return;
+    deleted_ = true;
+    saveTimer_.cancel();
+    registration_.reset();
+    const QString content = body_ ? body_->contentJson() : QString();
+    std::shared_ptr<NotesDao> dao = container().read(notesDaoProvider);
+    std::shared_ptr<const NoteImageStore> store = container().read(noteImageStoreProvider);
+    std::shared_ptr<Router> router = container().read(routerProvider);
+    co_await dao->deleteNote(noteId_);
+    runDetached(store->deleteImagesIn(content, dao), QStringLiteral("Deleting a note's images"));
+    if (self) router->go(QStringLiteral("/notes"));
+}
+
+// ---- Links ----------------------------------------------------------------------------------------------
+
+QStringList NoteEditorScreenModel::linkExcludeIds() const {
+    QStringList ids{noteId_};
+    for (const Note& note : outbound_->notes())
+        ids << note.id;
+    return ids;
+}
+
+void NoteEditorScreenModel::linkNote(const QString& targetId) {
+    runDetached(addLinkTo(targetId), QStringLiteral("Linking notes"));
+}
+
+void NoteEditorScreenModel::removeLink(const QString& targetId) {
+    runDetached(removeLinkTo(targetId), QStringLiteral("Unlinking notes"));
+}
+
+QCoro::Task<void> NoteEditorScreenModel::addLinkTo(QString targetId) {
+    QPointer<NoteEditorScreenModel> self(this);
+    co_await container().read(notesDaoProvider)->addLink(noteId_, targetId);
+    if (self) co_await refreshLinks();
+}
+
+QCoro::Task<void> NoteEditorScreenModel::removeLinkTo(QString targetId) {
+    QPointer<NoteEditorScreenModel> self(this);
+    co_await container().read(notesDaoProvider)->removeLink(noteId_, targetId);
+    if (self) co_await refreshLinks();
+}
+
+QCoro::Task<void> NoteEditorScreenModel::refreshLinks() {
+    QPointer<NoteEditorScreenModel> self(this);
+    std::shared_ptr<NotesDao> dao = container().read(notesDaoProvider);
+    const QString id = noteId_;
+    std::vector<Note> outbound = co_await dao->getOutboundLinks(id);
+    std::vector<Note> backlinks = co_await dao->getBacklinks(id);
+    if (!self) co_return;
+    outbound_->setNotes(std::move(outbound));
+    backlinks_->setNotes(std::move(backlinks));
+    emit linksChanged();
+}
+
+void NoteEditorScreenModel::openNote(const QString& noteId) {
+    container().read(routerProvider)->go(QStringLiteral("/notes/") + noteId);
+}
+
+void NoteEditorScreenModel::backToNotes() {
+    container().read(routerProvider)->go(QStringLiteral("/notes"));
+}
+
+// ---- Outline --------------------------------------------------------------------------------------------
+
+void NoteEditorScreenModel::refreshOutline() {
+    QList<NoteOutlineEntry> entries =
+        body_ ? buildNoteOutline(body_->document())
+              : (pendingBody_ ? buildNoteOutline(*pendingBody_) : QList<NoteOutlineEntry>());
+    if (entries == outlineEntries_) return;
+    outlineEntries_ = std::move(entries);
+    const QStringList keys = noteOutlineKeys(outlineEntries_);
+    const QSet<QString> present(keys.begin(), keys.end());
+    collapsed_.intersect(present);
+    rebuildOutlineRows();
+    emit outlineChanged();
+}
+
+void NoteEditorScreenModel::toggleOutlineSection(const QString& key) {
+    if (!collapsed_.remove(key)) collapsed_.insert(key);
+    rebuildOutlineRows();
+}
+
+void NoteEditorScreenModel::rebuildOutlineRows() {
+    const QStringList keys = noteOutlineKeys(outlineEntries_);
+    QSet<int> folded;
+    for (int i = 0; i < keys.size(); ++i)
+        if (collapsed_.contains(keys[i])) folded.insert(i);
+    QList<NoteOutlineListModel::Row> rows;
+    for (const int i : visibleNoteOutlineIndices(outlineEntries_, folded)) {
+        const bool hasChildren =
+            i + 1 < outlineEntries_.size() && outlineEntries_[i + 1].level > outlineEntries_[i].level;
+        rows.push_back({i, outlineEntries_[i], keys[i], hasChildren, folded.contains(i)});
+    }
+    outlineRows_->setRows(std::move(rows));
+}
+
+// ---- Toolbar and inserts --------------------------------------------------------------------------------
+
+void NoteEditorScreenModel::refreshStyleLabel() {
+    const QString label =
+        body_ ? noteTextStyleLabel(body_->isCode(), body_->headerLevel()) : QStringLiteral("Normal");
+    if (label == styleLabel_) return;
+    styleLabel_ = label;
+    emit styleLabelChanged();
+}
+
+void NoteEditorScreenModel::insertDate() {
+    if (!body_) return;
+    const QString text = QLocale().toString(clockNow().date(), QLocale::LongFormat);
+    NoteSelection selection = body_->selection();
+    if (selection.end < 0) selection = NoteSelection::caret(0);
+    const int start = std::max(0, selection.start);
+    body_->replaceText(start, selection.end - start, text);
+    body_->setSelection(NoteSelection::caret(start + int(text.size())));
+}
+
+void NoteEditorScreenModel::insertImage() {
+    runDetached(insertImageFromPicker(), QStringLiteral("Inserting an image"));
+}
+
+QCoro::Task<void> NoteEditorScreenModel::insertImageFromPicker() {
+    if (!body_) co_return;
+    QPointer<NoteEditorScreenModel> self(this);
+    const NoteImagePicker picker = container().read(noteImagePickerProvider);
+    std::shared_ptr<const NoteImageStore> store = container().read(noteImageStoreProvider);
+    const std::optional<QString> path = co_await picker();
+    if (!self || !path) co_return;
+    bool failed = false;
+    try {
+        const QString stored = co_await store->importImage(*path);
+        if (self && self->body_) insertImageEmbed(*body_, stored);
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    if (failed && self) showMessage(QStringLiteral("Couldn't add that image."));
+}
+
+void NoteEditorScreenModel::insertCode() {
+    runDetached(insertCodeBlock(), QStringLiteral("Inserting a code block"));
+}
+
+QCoro::Task<void> NoteEditorScreenModel::insertCodeBlock() {
+    if (!body_) co_return;
+    QPointer<NoteEditorScreenModel> self(this);
+    const NoteCodeEditor editor = container().read(noteCodeEditorProvider);
+    const int at = insertCodeEmbed(*body_);
+    const NoteCodeBlock block = noteCodeBlockAt(body_->document(), at).value_or(NoteCodeBlock{});
+    const std::optional<NoteCodeBlock> edited = co_await editor(block);
+    if (!self || !edited || !body_) co_return;
+    body_->replaceEmbedAt(at, NoteEmbed{QStringLiteral("code"), edited->encode()});
+}
+
+void NoteEditorScreenModel::insertTable() {
+    runDetached(insertTableBlock(), QStringLiteral("Inserting a table"));
+}
+
+QCoro::Task<void> NoteEditorScreenModel::insertTableBlock() {
+    if (!body_) co_return;
+    QPointer<NoteEditorScreenModel> self(this);
+    const NoteTableEditor editor = container().read(noteTableEditorProvider);
+    const int at = insertTableEmbed(*body_);
+    const NoteTable table = noteTableAt(body_->document(), at).value_or(NoteTable::initial());
+    const std::optional<NoteTable> edited = co_await editor(table);
+    if (!self || !edited || !body_) co_return;
+    body_->replaceEmbedAt(at, NoteEmbed{QStringLiteral("table"), edited->encode()});
+}
+
+QCoro::Task<void> NoteEditorScreenModel::handleDrop(NoteDropPayload payload) {
+    if (!body_) co_return;
+    QPointer<NoteEditorScreenModel> self(this);
+    bool failed = false;
+    try {
+        co_await applyNoteDrop(*body_, std::move(payload), container().read(noteImageStoreProvider));
+    } catch (const std::exception&) {
+        failed = true;
+    }
+    if (failed && self) showMessage(QStringLiteral("Couldn't add the dropped item."));
+}
+
+bool NoteEditorScreenModel::launchLink(const QString& text) {
+    const std::optional<QUrl> url = noteLinkToOpen(text);
+    if (!url) return false;
+    return container().read(urlOpenerProvider)->open(*url);
+}
+
+// ---- Tags -----------------------------------------------------------------------------------------------
+
+QVariantList NoteEditorScreenModel::tagSuggestions(const QString& text) const {
+    QVariantList list;
+    for (const Tag& tag : noteTagSuggestions(allTags_, tags_->tags(), text))
+        list << QVariantMap{{QStringLiteral("tagId"), tag.id}, {QStringLiteral("name"), tag.name}};
+    return list;
+}
+
+void NoteEditorScreenModel::submitTag(const QString& text) {
+    runDetached(submitTagText(text), QStringLiteral("Adding a tag"));
+}
+
+void NoteEditorScreenModel::addTag(const QString& tagId) {
+    runDetached(addTagById(tagId), QStringLiteral("Adding a tag"));
+}
+
+void NoteEditorScreenModel::removeTag(const QString& tagId) {
+    runDetached(removeTagById(tagId), QStringLiteral("Removing a tag"));
+}
+
+QCoro::Task<void> NoteEditorScreenModel::submitTagText(QString text) {
+    const QString name = text.trimmed();
+    if (name.isEmpty()) co_return;
+    QPointer<NoteEditorScreenModel> self(this);
+    QString tagId;
+    if (const std::optional<Tag> known = existingNoteTag(allTags_, name)) {
+        tagId = known->id;
+    } else {
+        const Tag created = co_await container().read(notesDaoProvider)->findOrCreateTag(name);
+        tagId = created.id;
+    }
+    if (self) co_await addTagById(tagId);
+}
+
+QCoro::Task<void> NoteEditorScreenModel::addTagById(QString tagId) {
+    QPointer<NoteEditorScreenModel> self(this);
+    QStringList ids;
+    for (const Tag& tag : tags_->tags())
+        ids << tag.id;
+    if (!ids.contains(tagId)) {
+        co_await container().read(notesDaoProvider)->setNoteTags(noteId_, ids << tagId);
+        if (!self) co_return;
+    }
+    emit tagFieldCleared();
+}
+
+QCoro::Task<void> NoteEditorScreenModel::removeTagById(QString tagId) {
+    QStringList ids;
+    for (const Tag& tag : tags_->tags())
+        if (tag.id != tagId) ids << tag.id;
+    co_await container().read(notesDaoProvider)->setNoteTags(noteId_, ids);
+}
+
+// ---- Export and messages --------------------------------------------------------------------------------
+
+void NoteEditorScreenModel::exportNote(const QString& format) {
+    Q_UNUSED(format);
+    if (!loaded_ || exporting_) return;
+    // The export flows write the note first, then the file; until they are wired in, the menu flushes.
+    runDetached(flushSave(), QStringLiteral("Saving a note before export"));
+}
+
+void NoteEditorScreenModel::exportLinkedNotes() {
+    if (!loaded_ || exporting_) return;
+    runDetached(flushSave(), QStringLiteral("Saving a note before export"));
+}
+
+void NoteEditorScreenModel::setExporting(bool exporting) {
+    if (exporting_ == exporting) return;
+    exporting_ = exporting;
+    emit exportingChanged();
+}
+
+void NoteEditorScreenModel::showMessage(const QString& text) {
+    if (!messenger_) return;
+    QPointer<SnackBar> bar = messenger_->showSelfDismissing(text, {}, int(messageDuration.count()));
+    messageHide_ = Timer::singleShot(messageHideDelay, [bar] {
+        if (bar) bar->close(SnackBar::ClosedReason::hidden);
+    });
+}
+
+// ---- The route ------------------------------------------------------------------------------------------
+
+void NoteEditorRoute::bind(ProviderContainer& container) {
+    Q_UNUSED(container);
+    watch(routerProvider, [this](const std::shared_ptr<Router>& router) {
+        if (router_) router_->disconnect(this);
+        router_ = router;
+        connect(router_.get(), &Router::locationChanged, this, &NoteEditorRoute::refresh);
+        refresh();
+    });
+}
+
+void NoteEditorRoute::refresh() {
+    const QString id = router_->current().parameters.value(QStringLiteral("id"));
+    if (id == noteId_) return;
+    noteId_ = id;
+    emit noteIdChanged();
+}
+
+} // namespace orvel

@@ -1,0 +1,129 @@
+#pragma once
+
+// The editor page's world for tests: a database in a temporary app-data folder, the notes routes with a
+// router kept alive, the test clock in New York, and the page's outside hooks faked: the link opener
+// records, the image picker, the code editor and the table editor answer what the test queued.
+
+#include "app/core/database/daos/projects_dao.h"
+#include "app/core/database/database_provider.h"
+#include "app/core/database/gen_id.h"
+#include "app/core/router/router.h"
+#include "app/features/notes/note_dialogs.h"
+#include "app/features/notes/note_editor_screen_model.h"
+#include "app/features/notes/notes_feature.h"
+#include "app/shared/widgets/external_link.h"
+#include "tests/app/core/notes/note_ops.h"
+#include "tests/support/database_fixture.h"
+#include "tests/support/scoped_time_zone.h"
+#include "tests/support/test_clock.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace orvel::test {
+
+struct RecordingUrlOpener final : UrlOpener {
+    QList<QUrl> opened;
+    bool open(const QUrl& url) override {
+        opened << url;
+        return true;
+    }
+};
+
+struct NoteEditorHooks {
+    std::optional<QString> pickedImage;
+    std::function<std::optional<NoteCodeBlock>(NoteCodeBlock)> editCode = [](NoteCodeBlock) {
+        return std::nullopt;
+    };
+    std::function<std::optional<NoteTable>(NoteTable)> editTable = [](NoteTable) { return std::nullopt; };
+};
+
+inline QCoro::Task<std::optional<QString>> answerPicker(std::shared_ptr<NoteEditorHooks> hooks) {
+    co_return hooks->pickedImage;
+}
+inline QCoro::Task<std::optional<NoteCodeBlock>> answerCode(std::shared_ptr<NoteEditorHooks> hooks,
+                                                            NoteCodeBlock block) {
+    co_return hooks->editCode(block);
+}
+inline QCoro::Task<std::optional<NoteTable>> answerTable(std::shared_ptr<NoteEditorHooks> hooks,
+                                                         NoteTable table) {
+    co_return hooks->editTable(table);
+}
+
+class NoteEditorFixture : public ::testing::Test {
+protected:
+    ScopedTimeZone zone_{"America/New_York"};
+    TestClock clock_{local(2026, 3, 13, 9, 30)};
+    ScopedClock scopedClock_{clock_};
+    QTemporaryDir dir{scratchTemplate()};
+    std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
+    std::shared_ptr<NoteEditorHooks> hooks = std::make_shared<NoteEditorHooks>();
+    ProviderContainer container{{
+        appDataDirectoryProvider.overrideWithValue(dir.path()),
+        routeTableProvider.overrideWithValue(
+            std::make_shared<const RouteTable>(notesFeature().routes, QStringLiteral("/notes"))),
+        urlOpenerProvider.overrideWithValue(opener),
+        noteImagePickerProvider.overrideWithValue(NoteImagePicker([h = hooks] { return answerPicker(h); })),
+        noteCodeEditorProvider.overrideWithValue(
+            NoteCodeEditor([h = hooks](NoteCodeBlock block) { return answerCode(h, std::move(block)); })),
+        noteTableEditorProvider.overrideWithValue(
+            NoteTableEditor([h = hooks](NoteTable table) { return answerTable(h, std::move(table)); })),
+    }};
+    Subscription routerKept = container.listen(routerProvider, [](const auto&...) {});
+
+    std::shared_ptr<NotesDao> dao() { return container.read(notesDaoProvider); }
+    std::shared_ptr<Router> router() { return container.read(routerProvider); }
+    std::shared_ptr<RootNavigator> navigator() { return container.read(rootNavigatorKey); }
+
+    // A stored note, updated an hour before the clock's time.
+    QString addNote(const QString& title, const QJsonArray& body = {}, bool archived = false,
+                    std::optional<QString> project = std::nullopt) {
+        auto note = NotesCompanion::insert(title);
+        const QString id = genId();
+        note.id = id;
+        const NoteDocument document = body.isEmpty() ? NoteDocument() : documentOf(body);
+        note.content = body.isEmpty() ? QString() : document.toJson();
+        note.contentPlain = notePlainText(document);
+        note.isArchived = archived;
+        note.projectId = project;
+        note.createdAt = clock_.now().addSecs(-7200);
+        note.updatedAt = clock_.now().addSecs(-3600);
+        await(dao()->upsertNote(note));
+        return id;
+    }
+    QString addProject(const QString& name, const QString& color) {
+        auto project = ProjectsCompanion::insert(name);
+        const QString id = genId();
+        project.id = id;
+        project.color = color;
+        await(container.read(projectsDaoProvider)->insertProject(project));
+        return id;
+    }
+    std::optional<Note> row(const QString& id) { return await(dao()->getNoteById(id)); }
+};
+
+// One open page over a controller without an editor item.
+struct OpenPage {
+    std::unique_ptr<NoteEditorController> body = std::make_unique<NoteEditorController>();
+    std::unique_ptr<SnackBarMessenger> messenger = std::make_unique<SnackBarMessenger>();
+    std::unique_ptr<NoteEditorScreenModel> model = std::make_unique<NoteEditorScreenModel>();
+
+    OpenPage(ProviderContainer& container, const QString& id) {
+        model->setNoteId(id);
+        model->setBody(body.get());
+        model->setMessenger(messenger.get());
+        model->attach(container);
+    }
+    bool loaded() {
+        return waitUntil([&] { return model->isLoaded(); });
+    }
+    // Leaves the page: the model goes first, as the view's items do.
+    void leave() {
+        model.reset();
+        body.reset();
+    }
+    QString message() const { return messenger->current() ? messenger->current()->text() : QString(); }
+};
+
+} // namespace orvel::test
