@@ -268,7 +268,7 @@ const Provider<DayLoad> todayDayLoadProvider{
                 estimates.push_back(row.task.estimatedDuration
                                         ? std::optional(int(*row.task.estimatedDuration))
                                         : std::nullopt);
-        return buildDayLoad(startHour, endHour, today, std::move(meetings), clockNow(), std::move(estimates));
+        return buildDayLoad(startHour, endHour, today, meetings, clockNow(), estimates);
     },
     autoDispose};
 

@@ -228,9 +228,9 @@ TEST_F(ScheduleProvidersTest, TodaysDayLoad) {
     EXPECT_EQ(load.day, local(2025, 3, 4));
     EXPECT_EQ(load.businessStartHour, 8); // no settings row stored
     EXPECT_EQ(load.businessEndHour, 17);
-    ASSERT_EQ(load.meetings.size(), 1u);
-    EXPECT_EQ(load.meetings[0].start, local(2025, 3, 4, 9));
-    EXPECT_EQ(load.taskEstimates, (std::vector<std::optional<int>>{30, std::nullopt}));
+    EXPECT_EQ(load.meetingMinutes, 15); // the all-day and tomorrow's meetings count nothing
+    EXPECT_EQ(load.scheduledTaskCount, 2);
+    EXPECT_EQ(load.committedMinutes, 60);
     EXPECT_EQ(load.now, local(2025, 3, 4, 10));
 }
 
