@@ -136,7 +136,6 @@ namespace orvel {
     X(taskWaiting, 0xe88b)       /* hourglass_empty */                                                       \
     X(taskCancelled, 0xe5c9)     /* cancel */                                                                \
     X(ticket, 0xe638)            /* confirmation_number */                                                   \
-    X(code, 0xe86f)              /* code */                                                                  \
     X(unlink, 0xe16f)            /* link_off */
 
 #define ORVEL_ICON_PROPERTY(name, codePoint)                                                                 \
