@@ -9,6 +9,7 @@
 #include "app/features/quick_capture/quick_capture_controller.h"
 #include "app/features/read_later/read_later_startup.h"
 #include "app/features/tasks/recurring_task_sweep.h"
+#include "app/features/time_tracking/away_detection.h"
 #include "app/features/time_tracking/away_watcher.h"
 #include "app/shell/app_features.h"
 #include "app/shell/orvel_app.h"
