@@ -1,7 +1,8 @@
 // Full-text search and the live settings read against hand-written sqlite3 code on the same file.
 // 100,000 notes are searched with a prefix query ("meet", about 1,000 hits) and a two-word query
 // ("notes quarter", about 100 hits); the settings row is read the way screens read it, through the live
-// query. The summary at the end prints each layer-to-raw ratio.
+// query. The global search runs over 100,000 tasks, notes and articles each, against the three raw
+// full-text queries. The summary at the end prints each layer-to-raw ratio.
 //
 // On a busy machine run with --benchmark_enable_random_interleaving=true --benchmark_repetitions=6, so
 // load spikes fall on both sides of a ratio. Large results cost the worker thread extra: glibc hands
@@ -10,7 +11,9 @@
 #include "app/core/database/daos/search_dao.h"
 #include "app/core/database/daos/settings_dao.h"
 #include "app/core/database/fts_query.h"
+#include "app/core/database/tables/articles.h"
 #include "app/core/database/tables/notes.h"
+#include "app/features/search/search_providers.h"
 #include "bench/support/bench_support.h"
 
 #include <QCoreApplication>
@@ -23,6 +26,8 @@ using namespace orvel::bench;
 
 namespace {
 constexpr int noteCount = 100000;
+constexpr int taskCount = 100000;
+constexpr int articleCount = 100000;
 
 // Filler words, and the searched ones at fixed rates: "meeting" in 1 % of the notes, "notes" in 5 %,
 // "quarterly" in 2 %, so the two-word query meets about 0.1 %.
@@ -39,13 +44,28 @@ QString noteText(std::mt19937& random, int words) {
 
 struct Shared : BenchDatabase {
     Shared() {
-        const NotesTable& notes = db->notes();
-        wait(db->transaction([&notes](SqlConnection& c) {
+        AppDatabase* database = db.get();
+        wait(db->transaction([database](SqlConnection& c) {
             std::mt19937 random(11);
             for (int i = 0; i < noteCount; ++i) {
                 auto note = NotesCompanion::insert(noteText(random, 4));
                 note.contentPlain = noteText(random, 40);
-                c.insert(notes, note);
+                c.insert(database->notes(), note);
+            }
+            // Tasks and articles with the same word rates, for the global search.
+            for (int i = 0; i < taskCount; ++i) {
+                auto task = TasksCompanion::insert(noteText(random, 6));
+                task.id = QStringLiteral("task-%1").arg(i);
+                if (random() % 2) task.description = noteText(random, 20);
+                c.insert(database->tasks(), task);
+            }
+            for (int i = 0; i < articleCount; ++i) {
+                const QString url = QStringLiteral("https://site%1.example.com/post/%2").arg(i % 500).arg(i);
+                auto article = ArticlesCompanion::insert(url, url, noteText(random, 8),
+                                                         QStringLiteral("site%1.example.com").arg(i % 500));
+                article.id = QStringLiteral("article-%1").arg(i);
+                if (random() % 4 == 0) article.note = noteText(random, 10);
+                c.insert(database->articles(), article);
             }
             return 0;
         }));
@@ -225,6 +245,133 @@ static void BM_ReadSettings_LiveDao(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSettings_LiveDao)->Unit(benchmark::kMicrosecond);
 
+namespace {
+
+Article readArticle(sqlite3_stmt* st) {
+    Article a;
+    int i = 0;
+    a.id = text(st, i++);
+    a.url = text(st, i++);
+    a.normalizedUrl = text(st, i++);
+    a.title = text(st, i++);
+    a.siteName = optionalText(st, i++);
+    a.domain = text(st, i++);
+    a.note = optionalText(st, i++);
+    a.faviconPath = optionalText(st, i++);
+    a.imagePath = optionalText(st, i++);
+    a.savedAt = stamp(st, i++);
+    a.scheduledDate = optionalTime(st, i++);
+    a.readAt = optionalTime(st, i++);
+    const QString status = text(st, i++);
+    a.metadataStatus = status == u"complete" ? ArticleMetadataStatus::complete
+                       : status == u"failed" ? ArticleMetadataStatus::failed
+                                             : ArticleMetadataStatus::pending;
+    a.metadataAttempts = sqlite3_column_int64(st, i++);
+    return a;
+}
+
+Note readNote(sqlite3_stmt* st) {
+    Note n;
+    n.id = text(st, 0);
+    n.projectId = optionalText(st, 1);
+    n.title = text(st, 2);
+    n.content = text(st, 3);
+    n.contentPlain = text(st, 4);
+    n.createdAt = stamp(st, 5);
+    n.updatedAt = stamp(st, 6);
+    n.isArchived = flag(st, 7);
+    return n;
+}
+
+template <typename Row, typename Read>
+std::vector<Row> runSearch(sqlite3_stmt* st, const QString& match, Read read) {
+    bindText(st, 1, match);
+    std::vector<Row> rows;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        rows.push_back(read(st));
+    sqlite3_reset(st);
+    return rows;
+}
+
+// The three full-text queries by hand, one after another on one connection, every row read into its
+// record; the text goes through the same safe-query step.
+void globalSearchRaw(benchmark::State& state, const char* typed, RawSide side) {
+    sqlite3* db = openRaw(shared().path, side);
+    const auto prepare = [db](const char* table, const char* alias) {
+        const QByteArray sql =
+            QStringLiteral("SELECT %2.* FROM %1 %2 INNER JOIN %1_fts ON %2.rowid = %1_fts.rowid "
+                           "WHERE %1_fts MATCH ? ORDER BY rank")
+                .arg(QLatin1String(table), QLatin1String(alias))
+                .toUtf8();
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
+        return st;
+    };
+    sqlite3_stmt* tasks = prepare("tasks", "t");
+    sqlite3_stmt* notes = prepare("notes", "n");
+    sqlite3_stmt* articles = prepare("articles", "a");
+    size_t hits = 0;
+    for (auto _ : state) {
+        const QString match = ftsSafeQuery(boundedSearchText(QString::fromLatin1(typed))) + u'*';
+        GlobalSearchResults results;
+        results.tasks = runSearch<Task>(tasks, match, [](sqlite3_stmt* st) { return readTask(st, 0); });
+        results.notes = runSearch<Note>(notes, match, readNote);
+        results.articles = runSearch<Article>(articles, match, readArticle);
+        hits = results.tasks.size() + results.notes.size() + results.articles.size();
+        benchmark::DoNotOptimize(results);
+    }
+    state.counters["hits"] = double(hits);
+    for (auto* st : {tasks, notes, articles})
+        sqlite3_finalize(st);
+    sqlite3_close(db);
+}
+
+// What the search screen awaits for one text.
+void globalSearchLayer(benchmark::State& state, const char* typed) {
+    // Not owned: the database outlives the run.
+    auto dao = std::shared_ptr<SearchDao>(std::shared_ptr<SearchDao>(), &shared().db->searchDao());
+    size_t hits = 0;
+    for (auto _ : state) {
+        GlobalSearchResults results = wait(globalSearch(dao, QString::fromLatin1(typed)));
+        hits = results.tasks.size() + results.notes.size() + results.articles.size();
+        benchmark::DoNotOptimize(results);
+    }
+    state.counters["hits"] = double(hits);
+}
+
+} // namespace
+
+static void BM_GlobalSearchPrefix_RawSqlite(benchmark::State& state, RawSide side) {
+    globalSearchRaw(state, "meet", side);
+}
+BENCHMARK_CAPTURE(BM_GlobalSearchPrefix_RawSqlite, defaults, RawSide::defaults)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_GlobalSearchPrefix_RawSqlite, limit, RawSide::limit)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+static void BM_GlobalSearchPrefix_Layer(benchmark::State& state) {
+    globalSearchLayer(state, "meet");
+}
+// The work runs on the database worker: real time, not this thread's CPU time.
+BENCHMARK(BM_GlobalSearchPrefix_Layer)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+static void BM_GlobalSearchTwoWords_RawSqlite(benchmark::State& state, RawSide side) {
+    globalSearchRaw(state, "notes quarter", side);
+}
+BENCHMARK_CAPTURE(BM_GlobalSearchTwoWords_RawSqlite, defaults, RawSide::defaults)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_GlobalSearchTwoWords_RawSqlite, limit, RawSide::limit)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
+
+static void BM_GlobalSearchTwoWords_Layer(benchmark::State& state) {
+    globalSearchLayer(state, "notes quarter");
+}
+BENCHMARK(BM_GlobalSearchTwoWords_Layer)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::vector<Ratio> ratios;
@@ -235,7 +382,13 @@ int main(int argc, char** argv) {
                           "BM_SearchPrefix_RawSqlite"),
           ratiosWithLimit("two-word search over 100,000 notes", "BM_SearchTwoWords_Dao",
                           "BM_SearchTwoWords_RawSqlite"),
-          ratiosWithLimit("live settings read", "BM_ReadSettings_LiveDao", "BM_ReadSettings_RawSqlite")})
+          ratiosWithLimit("live settings read", "BM_ReadSettings_LiveDao", "BM_ReadSettings_RawSqlite"),
+          ratiosWithLimit("global prefix search, 100,000 tasks, notes and articles",
+                          "BM_GlobalSearchPrefix_Layer/real_time", "BM_GlobalSearchPrefix_RawSqlite",
+                          "/real_time"),
+          ratiosWithLimit("global two-word search, 100,000 tasks, notes and articles",
+                          "BM_GlobalSearchTwoWords_Layer/real_time", "BM_GlobalSearchTwoWords_RawSqlite",
+                          "/real_time")})
         ratios.insert(ratios.end(), group.begin(), group.end());
     const int status = runWithRatios(argc, argv, ratios, [] { shared(); }); // fills the file before timing
     shared().db.reset();

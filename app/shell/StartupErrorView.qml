@@ -75,13 +75,36 @@ Pane {
                 Layout.fillWidth: true
             }
 
+            // Drawn by hand: Material's filled button draws its fill through a shader effect, which the
+            // software renderer leaves out, and its white label then vanishes on the card.
             Button {
+                id: quit
+
+                objectName: "startup-error-quit"
                 Layout.alignment: Qt.AlignRight
                 Layout.topMargin: 4
                 text: "Quit"
-                highlighted: true
-                Material.accent: Theme.accent
+                implicitWidth: quitLabel.implicitWidth + 40
+                implicitHeight: 38
                 onClicked: Qt.quit()
+
+                contentItem: Label {
+                    id: quitLabel
+
+                    text: quit.text
+                    font.family: Theme.fontFamily
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                    color: "#FFFFFF"
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+
+                background: Rectangle {
+                    radius: 10
+                    color: quit.down ? Qt.darker(Theme.accent, 1.15) : quit.hovered ? Qt.lighter(Theme.accent, 1.08)
+                                                                                    : Theme.accent
+                }
             }
         }
     }

@@ -2,6 +2,7 @@
 
 #include "app/core/database/database_provider.h"
 #include "app/core/state/view_model.h"
+#include "app/core/theme/desktop_color_scheme.h"
 #include "app/core/theme/fonts.h"
 
 #include <QEvent>
@@ -35,7 +36,13 @@ bool platformPaletteIsDark() {
 Theme::Theme(QObject* parent)
     : QObject(parent), systemDark_(platformPaletteIsDark()), dark_(systemDark_),
       palette_(dark_ ? OrvelPalette::dark() : OrvelPalette::light()) {
-    if (qApp) qApp->installEventFilter(this);
+    if (!qApp) return;
+    qApp->installEventFilter(this);
+    // Only a session that names its bus: asking for one otherwise may autolaunch a daemon.
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) return;
+    auto* desktop = new DesktopColorScheme(QDBusConnection::sessionBus(), this);
+    connect(desktop, &DesktopColorScheme::changed, this,
+            [this, desktop] { setDesktopPrefersDark(desktop->prefersDark()); });
 }
 
 Theme::~Theme() = default;
@@ -78,10 +85,15 @@ void Theme::setMode(ThemeMode mode) {
 
 bool Theme::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::ApplicationPaletteChange && watched == qApp)
-        setSystemDark(platformPaletteIsDark());
+        setSystemDark(desktopDark_.value_or(platformPaletteIsDark()));
     else if (event->type() == QEvent::DynamicPropertyChange && watched == engine_ && !following_)
         followEngineContainer();
     return QObject::eventFilter(watched, event);
+}
+
+void Theme::setDesktopPrefersDark(std::optional<bool> dark) {
+    desktopDark_ = dark;
+    setSystemDark(desktopDark_.value_or(platformPaletteIsDark()));
 }
 
 void Theme::setSystemDark(bool dark) {

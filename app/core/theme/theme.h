@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <optional>
 
 class QQmlEngine;
 class QJSEngine;
@@ -34,7 +35,8 @@ bool platformPaletteIsDark();
 //   Label { font: Theme.monoFont(12, 700); color: Theme.monoColor }
 //
 // The theme mode comes from the settings row ("system", "light", "dark"); with "system" the variant
-// follows the platform palette live. A change re-themes every window of the engine at once, the palette
+// follows the desktop's colour-scheme preference where the session publishes one, else the platform
+// palette, live. A change re-themes every window of the engine at once, the palette
 // blending over a short animation.
 class Theme : public QObject {
     Q_OBJECT
@@ -90,6 +92,8 @@ public:
     const OrvelPalette& palette() const { return palette_; }
     // The palette the theme is heading to (equal to palette() once an animation has ended).
     const OrvelPalette& targetPalette() const { return dark_ ? OrvelPalette::dark() : OrvelPalette::light(); }
+    // The desktop's light/dark preference (nullopt: none); while it has one it outranks the palette.
+    void setDesktopPrefersDark(std::optional<bool> dark);
     // Off: a change of variant replaces the palette at once.
     void setAnimated(bool animated) { animated_ = animated; }
 
@@ -141,6 +145,7 @@ private:
     void update();
 
     ThemeMode mode_ = ThemeMode::system;
+    std::optional<bool> desktopDark_;
     bool systemDark_ = false;
     bool dark_ = false;
     bool animated_ = true;

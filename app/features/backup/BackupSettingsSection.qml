@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Dialogs
 import QtQuick.Layouts
 import Orvel.Theme
@@ -156,8 +157,41 @@ ColumnLayout {
         width: Math.min(460, parent ? parent.width - 48 : 460)
         modal: true
         title: "Restore a backup"
-        standardButtons: Dialog.Cancel
-        font.family: Theme.fontFamily
+        font: Theme.font
+        Material.theme: Theme.dark ? Material.Dark : Material.Light
+        Material.accent: Theme.accent
+        Material.foreground: Theme.palette.textPrimary
+
+        // Drawn like the app's other dialogs: an inherited Material background let the pane show through.
+        Overlay.modal: Rectangle {
+            color: Theme.dialogBarrier
+        }
+        background: Rectangle {
+            radius: 18
+            color: Theme.palette.surface
+            border.width: Theme.dark ? 0.5 : 0
+            border.color: Theme.palette.border
+
+            BoxShadows {
+                radius: 18
+                layers: [Theme.palette.raisedShadow]
+            }
+        }
+        // Material paints the title and button bars in its own dialog colour, square-cornered.
+        header: Label {
+            text: picker.title
+            topPadding: 22
+            leftPadding: 24
+            rightPadding: 24
+            font: Theme.headlineSmall
+            color: Theme.palette.textPrimary
+            elide: Label.ElideRight
+        }
+
+        footer: DialogButtonBox {
+            standardButtons: DialogButtonBox.Cancel
+            background: Item {}
+        }
 
         ColumnLayout {
             anchors.fill: parent
@@ -212,7 +246,36 @@ ColumnLayout {
         width: Math.min(420, parent ? parent.width - 48 : 420)
         modal: true
         title: "Replace all local data?"
-        font.family: Theme.fontFamily
+        font: Theme.font
+        Material.theme: Theme.dark ? Material.Dark : Material.Light
+        Material.accent: Theme.accent
+        Material.foreground: Theme.palette.textPrimary
+
+        // Drawn like the app's other dialogs: an inherited Material background let the pane show through.
+        Overlay.modal: Rectangle {
+            color: Theme.dialogBarrier
+        }
+        background: Rectangle {
+            radius: 18
+            color: Theme.palette.surface
+            border.width: Theme.dark ? 0.5 : 0
+            border.color: Theme.palette.border
+
+            BoxShadows {
+                radius: 18
+                layers: [Theme.palette.raisedShadow]
+            }
+        }
+        // Material paints the title and button bars in its own dialog colour, square-cornered.
+        header: Label {
+            text: confirm.title
+            topPadding: 22
+            leftPadding: 24
+            rightPadding: 24
+            font: Theme.headlineSmall
+            color: Theme.palette.textPrimary
+            elide: Label.ElideRight
+        }
 
         Label {
             anchors.fill: parent
@@ -221,6 +284,8 @@ ColumnLayout {
         }
 
         footer: DialogButtonBox {
+            background: Item {}
+
             Button {
                 text: "Cancel"
                 flat: true

@@ -132,6 +132,15 @@ TEST(AppRuntime, AFailedMoveShowsTheErrorInTheMainWindowAndQuitIsAllThatIsLeft) 
     EXPECT_EQ(quit->property("font").value<QFont>().family(), Theme::fontFamily());
     EXPECT_EQ(quit->property("font").value<QFont>().capitalization(), QFont::MixedCase);
     test::saveScreenshot(&window, QStringLiteral("startup-error-failed-move"));
+    // The button shows on the software renderer too: its accent fill, and its white label on it.
+    const QImage shot = window.grabWindow();
+    const QRect button = quit->mapRectToScene(QRectF(0, 0, quit->width(), quit->height())).toRect();
+    EXPECT_EQ(shot.pixelColor(button.left() + 6, button.center().y()), Theme::accent());
+    int labelPixels = 0;
+    for (int y = button.top(); y <= button.bottom(); ++y)
+        for (int x = button.left(); x <= button.right(); ++x)
+            labelPixels += shot.pixelColor(x, y).lightness() > 230;
+    EXPECT_GT(labelPixels, 20);
     QMetaObject::invokeMethod(quit, "clicked");
     test::drainEvents();
     EXPECT_EQ(quits, 1);

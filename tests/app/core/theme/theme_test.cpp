@@ -1,10 +1,12 @@
 #include "app/core/state/view_model.h"
+#include "app/core/theme/desktop_color_scheme.h"
 #include "app/core/theme/fonts.h"
 #include "app/core/theme/icons.h"
 #include "app/core/theme/theme.h"
 #include "tests/support/settings_store.h"
 #include "tests/support/test_support.h"
 
+#include <QDBusVariant>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPalette>
@@ -59,6 +61,59 @@ TEST(Theme, FollowsThePlatformPaletteLiveInSystemMode) {
     }
     theme.setMode(ThemeMode::system);
     EXPECT_FALSE(theme.isDark());
+}
+
+TEST(Theme, ReadsTheDesktopColorScheme) {
+    const auto nested = [](const QVariant& v) { return QVariant::fromValue(QDBusVariant(v)); };
+    const struct {
+        const char* what;
+        QVariant value;
+        std::optional<bool> dark;
+    } cases[] = {
+        {"prefers dark", QVariant(1u), true},
+        {"prefers light", QVariant(2u), false},
+        {"no preference", QVariant(0u), std::nullopt},
+        {"a value from a newer desktop", QVariant(3u), std::nullopt},
+        {"signed", QVariant(1), true},
+        {"in one variant (ReadOne, the change signal)", nested(1u), true},
+        {"in two variants (Read)", nested(nested(2u)), false},
+        {"a string", QVariant(QStringLiteral("dark")), std::nullopt},
+        {"nothing", QVariant(), std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(colorSchemePrefersDark(c.value), c.dark) << c.what;
+}
+
+TEST(Theme, WithoutABusThereIsNoDesktopPreference) {
+    const QDBusConnection none = QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
+                                                               QStringLiteral("orvel-theme-test-none"));
+    DesktopColorScheme scheme(none);
+    int changes = 0;
+    QObject::connect(&scheme, &DesktopColorScheme::changed, [&changes] { ++changes; });
+    test::drainEvents();
+    EXPECT_EQ(scheme.prefersDark(), std::nullopt);
+    scheme.apply(QVariant(1u));
+    scheme.apply(QVariant(1u));
+    EXPECT_EQ(scheme.prefersDark(), std::optional(true));
+    EXPECT_EQ(changes, 1);
+    QDBusConnection::disconnectFromBus(QStringLiteral("orvel-theme-test-none"));
+}
+
+TEST(Theme, TheDesktopPreferenceOutranksThePaletteUntilItGoesAway) {
+    ScopedPlatformPalette light(false);
+    Theme theme(nullptr);
+    theme.setAnimated(false);
+    theme.setDesktopPrefersDark(true);
+    EXPECT_TRUE(theme.isDark());
+    theme.setMode(ThemeMode::light);
+    EXPECT_FALSE(theme.isDark()) << "a forced mode ignores the desktop";
+    theme.setMode(ThemeMode::system);
+    theme.setDesktopPrefersDark(std::nullopt);
+    EXPECT_FALSE(theme.isDark()) << "back to the palette";
+    ScopedPlatformPalette dark(true);
+    EXPECT_TRUE(theme.isDark());
+    theme.setDesktopPrefersDark(false);
+    EXPECT_FALSE(theme.isDark()) << "the desktop asks for light over a dark palette";
 }
 
 TEST(Theme, FollowsTheStoredThemeModeAndBlendsIntoTheNewPalette) {

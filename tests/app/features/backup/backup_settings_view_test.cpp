@@ -216,9 +216,26 @@ TEST_F(BackupSettingsView, BacksUpThenRestoresThroughBothConfirmations) {
     click("backup-restore-open");
     settle();
     ASSERT_TRUE(waitUntil([&] { return find("backup-restore-r1") != nullptr; }));
+    const auto opened = [&](const char* name) {
+        return waitUntil([&] { return window->findChild<QObject*>(name)->property("opened").toBool(); });
+    };
+    ASSERT_TRUE(opened("backup-restore-picker")); // past its opening transition
     shot("backup-restore-picker");
+    // The picker is opaque in both variants: the pane must not show through it.
+    const auto pickerFill = [&] {
+        auto* background =
+            window->findChild<QObject*>("backup-restore-picker")->property("background").value<QQuickItem*>();
+        const QPointF inside = background->mapToScene(QPointF(background->width() - 12, 12));
+        return window->grabWindow().pixelColor(inside.toPoint());
+    };
+    EXPECT_EQ(pickerFill(), theme->palette().surface);
+    useTheme(ThemeMode::dark);
+    shot("backup-restore-picker-dark");
+    EXPECT_EQ(pickerFill(), theme->palette().surface);
+    useTheme(ThemeMode::light);
     click("backup-restore-r1");
     ASSERT_TRUE(waitUntil([&] { return find("backup-restore-confirm") != nullptr; }));
+    ASSERT_TRUE(opened("backup-restore-confirmation"));
     shot("backup-restore-confirmation");
     QMetaObject::invokeMethod(window->findChild<QObject*>("backup-restore-confirmation"), "reject");
     QMetaObject::invokeMethod(window->findChild<QObject*>("backup-restore-picker"), "reject");
