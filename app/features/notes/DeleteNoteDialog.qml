@@ -47,7 +47,7 @@ Popup {
             wrapMode: Text.Wrap
             lineHeight: 1.4
             font.family: Theme.fontFamily
-            font.pixelSize: 13.5
+            font.pixelSize: 14
             color: Theme.palette.textSecondary
         }
 
@@ -91,7 +91,7 @@ Popup {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13.5
+                    font.pixelSize: 14
                     font.weight: Font.DemiBold
                     color: "white"
                 }

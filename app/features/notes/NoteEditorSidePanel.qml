@@ -25,7 +25,7 @@ Column {
     component GroupLabel: Label {
         bottomPadding: 6
         font.family: Theme.fontFamily
-        font.pixelSize: 12.5
+        font.pixelSize: 13
         font.weight: Font.Bold
         color: Theme.palette.textSecondary
     }
@@ -33,7 +33,7 @@ Column {
     component Placeholder: Label {
         bottomPadding: 6
         font.family: Theme.fontFamily
-        font.pixelSize: 12.5
+        font.pixelSize: 13
         color: Theme.palette.textMuted
     }
 
@@ -74,7 +74,7 @@ Column {
                 text: linkRow.title
                 elide: Text.ElideRight
                 font.family: Theme.fontFamily
-                font.pixelSize: 13.5
+                font.pixelSize: 14
                 font.weight: Font.Medium
                 color: Theme.palette.textPrimary
             }

@@ -1,3 +1,4 @@
+import QtCore
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
@@ -39,7 +40,8 @@ Popup {
         fileMode: wrapper.mode === "save" ? FileDialog.SaveFile : FileDialog.OpenFile
         nameFilters: wrapper.nameFilters
         defaultSuffix: wrapper.defaultSuffix
-        selectedFile: wrapper.mode === "save" && wrapper.suggestedName !== "" ? "file:///" + wrapper.suggestedName : ""
+        currentFolder: StandardPaths.standardLocations(StandardPaths.DocumentsLocation)[0]
+        selectedFile: wrapper.mode === "save" && wrapper.suggestedName !== "" ? currentFolder + "/" + encodeURIComponent(wrapper.suggestedName) : ""
         onAccepted: wrapper.finish(selectedFile)
         onRejected: wrapper.close()
     }

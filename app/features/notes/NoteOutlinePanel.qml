@@ -18,7 +18,7 @@ Column {
         bottomPadding: 6
         text: "Headings you add appear here"
         font.family: Theme.fontFamily
-        font.pixelSize: 12.5
+        font.pixelSize: 13
         color: Theme.palette.textMuted
     }
 

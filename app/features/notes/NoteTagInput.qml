@@ -80,7 +80,7 @@ Flow {
         placeholderTextColor: Theme.palette.textMuted
         color: Theme.palette.textPrimary
         font.family: Theme.fontFamily
-        font.pixelSize: 12.5
+        font.pixelSize: 13
         leftPadding: 10
         rightPadding: 10
         topPadding: 8
@@ -138,7 +138,7 @@ Flow {
                     width: list.width
                     text: modelData.name
                     font.family: Theme.fontFamily
-                    font.pixelSize: 12.5
+                    font.pixelSize: 13
                     onClicked: input.editor.addTag(modelData.tagId)
                 }
             }

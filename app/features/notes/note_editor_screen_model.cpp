@@ -11,6 +11,7 @@
 #include "app/features/notes/note_dialogs.h"
 #include "app/features/notes/note_editor_rules.h"
 #include "app/features/notes/note_embed_inserts.h"
+#include "app/features/notes/note_export_flows.h"
 #include "app/features/notes/note_image_store.h"
 #include "app/features/notes/notes_providers.h"
 #include "app/shared/widgets/external_link.h"
@@ -314,6 +315,8 @@ void NoteEditorScreenModel::onStoredNote(const std::optional<Note>& note) {
         archived_ = note->isArchived;
         emit archivedChanged();
     }
+    // A row read before the page's own write landed: that write goes over it.
+    if (writesInFlight_ > 0) return;
     const Snapshot row{note->title, note->projectId, note->content};
     if (row == stored_) return;
     // Unsaved edits win: the next save writes them over the row.
@@ -371,8 +374,16 @@ QCoro::Task<void> NoteEditorScreenModel::flushSave() {
     note.updatedAt = clockNow();
     saved_ = now;
     stored_ = now;
-    // Nothing of the page is touched once the write is queued: it may be gone when the write ends.
-    co_await writeNote(container().read(notesDaoProvider), std::move(note));
+    QPointer<NoteEditorScreenModel> self(this);
+    ++writesInFlight_;
+    try {
+        co_await writeNote(container().read(notesDaoProvider), std::move(note));
+    } catch (...) {
+        if (self) --writesInFlight_;
+        throw;
+    }
+    // The page may be gone when the write ends (leaving queues it).
+    if (self) --writesInFlight_;
 }
 
 void NoteEditorScreenModel::leave() {
@@ -683,15 +694,116 @@ QCoro::Task<void> NoteEditorScreenModel::removeTagById(QString tagId) {
 // ---- Export and messages --------------------------------------------------------------------------------
 
 void NoteEditorScreenModel::exportNote(const QString& format) {
-    Q_UNUSED(format);
-    if (!loaded_ || exporting_) return;
-    // The export flows write the note first, then the file; until they are wired in, the menu flushes.
-    runDetached(flushSave(), QStringLiteral("Saving a note before export"));
+    const std::optional<NoteExportFormat> chosen = noteExportFormatNamed(format);
+    if (!chosen) return;
+    runDetached(exportAs(*chosen), QStringLiteral("Exporting a note"));
 }
 
 void NoteEditorScreenModel::exportLinkedNotes() {
-    if (!loaded_ || exporting_) return;
-    runDetached(flushSave(), QStringLiteral("Saving a note before export"));
+    runDetached(exportLinked(), QStringLiteral("Exporting linked notes"));
+}
+
+std::optional<Project> NoteEditorScreenModel::noteProject() const {
+    if (!projectId_) return std::nullopt;
+    for (const Project& project : allProjects_)
+        if (project.id == *projectId_) return project;
+    return std::nullopt;
+}
+
+QCoro::Task<void> NoteEditorScreenModel::exportAs(NoteExportFormat format) {
+    if (deleted_ || !loaded_ || !body_ || exporting_) co_return;
+    QPointer<NoteEditorScreenModel> self(this);
+    setExporting(true);
+    const NoteSaveLocationPicker picker = container().read(noteSaveLocationPickerProvider);
+    const NoteExportReplaceConfirmer confirmReplace = container().read(noteExportReplaceConfirmerProvider);
+    std::shared_ptr<const NoteExporter> exporter = container().read(noteExporterProvider);
+    bool failed = false;
+    std::optional<QString> written;
+    try {
+        // The file holds what is on screen; the row is written first only when it changed.
+        co_await flushSave();
+        std::optional<QString> path;
+        if (self) {
+            QCoro::Task<std::optional<QString>> choosing =
+                chooseNoteExportFile(picker, confirmReplace, title_, format);
+            path = co_await std::move(choosing);
+        }
+        if (self && path && body_) {
+            NoteExportDocument document =
+                noteExportDocumentFromDelta(title_, body_->document().toOperations(), noteProject(),
+                                            tags_->tags(), outbound_->notes(), backlinks_->notes());
+            QCoro::Task<void> writing = exporter->exportNote(std::move(document), format, *path);
+            co_await std::move(writing);
+            written = path;
+        }
+    } catch (const std::exception& error) {
+        qWarning("A note export failed: %s", error.what());
+        failed = true;
+    }
+    if (!self) co_return;
+    if (failed)
+        showMessage(noteExportFailedMessage(format));
+    else if (written)
+        showMessage(QStringLiteral("Exported ") + noteExportFormatLabel(format) + QStringLiteral(" to "),
+                    *written);
+    setExporting(false);
+}
+
+QCoro::Task<void> NoteEditorScreenModel::exportLinked() {
+    if (deleted_ || !loaded_ || !body_ || exporting_) co_return;
+    QPointer<NoteEditorScreenModel> self(this);
+    const LinkedNoteExportAsker ask = container().read(linkedNoteExportAskerProvider);
+    const std::optional<LinkedNoteExportOptions> options = co_await ask();
+    if (!self || !options || deleted_ || exporting_) co_return;
+    setExporting(true);
+    const NoteSaveLocationPicker picker = container().read(noteSaveLocationPickerProvider);
+    const NoteExportReplaceConfirmer confirmReplace = container().read(noteExportReplaceConfirmerProvider);
+    const NoteExportDirectoryPicker folderPicker = container().read(noteExportDirectoryPickerProvider);
+    std::shared_ptr<const NoteExporter> exporter = container().read(noteExporterProvider);
+    std::shared_ptr<NotesDao> dao = container().read(notesDaoProvider);
+    const QString id = noteId_;
+    bool failed = false;
+    bool nothingCollected = false;
+    std::optional<NoteBundleResult> result;
+    try {
+        co_await flushSave();
+        std::optional<QString> destination;
+        if (self) {
+            QCoro::Task<std::optional<QString>> choosing =
+                options->output == NoteBundleOutput::combined
+                    ? chooseNoteExportFile(picker, confirmReplace, title_, options->format)
+                    : folderPicker();
+            destination = co_await std::move(choosing);
+        }
+        if (self && destination) {
+            QHash<QString, Project> projects;
+            for (const Project& project : allProjects_)
+                projects.insert(project.id, project);
+            QCoro::Task<std::vector<NoteBundleEntry>> collecting =
+                collectNoteBundle(dao, id, options->direction, std::move(projects));
+            std::vector<NoteBundleEntry> entries = co_await std::move(collecting);
+            if (entries.empty()) {
+                nothingCollected = true;
+            } else {
+                QCoro::Task<NoteBundleResult> writing = exporter->exportBundle(
+                    std::move(entries), options->format, options->output, *destination);
+                result = co_await std::move(writing);
+            }
+        }
+    } catch (const std::exception& error) {
+        qWarning("A linked notes export failed: %s", error.what());
+        failed = true;
+    }
+    if (!self) co_return;
+    if (failed)
+        showMessage(noteExportFailedMessage(options->format));
+    else if (nothingCollected)
+        showMessage(QStringLiteral("Couldn't export linked notes."));
+    else if (result)
+        showMessage(QStringLiteral("Exported ") + noteCountText(result->count) + QStringLiteral(" as ") +
+                        noteExportFormatLabel(options->format) + QStringLiteral(" to "),
+                    result->path);
+    setExporting(false);
 }
 
 void NoteEditorScreenModel::setExporting(bool exporting) {
@@ -700,12 +812,9 @@ void NoteEditorScreenModel::setExporting(bool exporting) {
     emit exportingChanged();
 }
 
-void NoteEditorScreenModel::showMessage(const QString& text) {
-    if (!messenger_) return;
-    QPointer<SnackBar> bar = messenger_->showSelfDismissing(text, {}, int(messageDuration.count()));
-    messageHide_ = Timer::singleShot(messageHideDelay, [bar] {
-        if (bar) bar->close(SnackBar::ClosedReason::hidden);
-    });
+void NoteEditorScreenModel::showMessage(const QString& text, const QString& filePath) {
+    std::shared_ptr<UrlOpener> opener = isAttached() ? container().read(urlOpenerProvider) : nullptr;
+    showNoteScreenMessage(messenger_, messageHide_, text, filePath, std::move(opener));
 }
 
 // ---- The route ------------------------------------------------------------------------------------------

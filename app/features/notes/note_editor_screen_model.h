@@ -8,6 +8,7 @@
 #include "app/core/state/view_model.h"
 #include "app/features/notes/note_drop.h"
 #include "app/features/notes/note_editor_controller.h"
+#include "app/features/notes/note_export.h"
 #include "app/features/notes/note_outline.h"
 #include "app/shared/widgets/snack_bar.h"
 #include "app/shared/widgets/task_project_selector.h"
@@ -146,8 +147,6 @@ class NoteEditorScreenModel : public ViewModel {
 
 public:
     static constexpr std::chrono::milliseconds saveDelay{500};
-    static constexpr std::chrono::milliseconds messageDuration{4000};
-    static constexpr std::chrono::milliseconds messageHideDelay{3000};
 
     explicit NoteEditorScreenModel(QObject* parent = nullptr);
     // Leaving the page: queues the save or the deletion before anything closes.
@@ -220,6 +219,9 @@ public:
     QCoro::Task<void> addTagById(QString tagId);
     QCoro::Task<void> removeTagById(QString tagId);
     QCoro::Task<void> handleDrop(NoteDropPayload payload);
+    // The single-note and linked-notes exports; a second one while one runs is ignored.
+    QCoro::Task<void> exportAs(NoteExportFormat format);
+    QCoro::Task<void> exportLinked();
     // Writes the note now when it changed since it was loaded or last written (the export's flush).
     QCoro::Task<void> flushSave();
 
@@ -269,7 +271,8 @@ private:
     void refreshOutline();
     void rebuildOutlineRows();
     void refreshStyleLabel();
-    void showMessage(const QString& text);
+    void showMessage(const QString& text, const QString& filePath = {});
+    std::optional<Project> noteProject() const;
     void setExporting(bool exporting);
 
     QString noteId_;
@@ -285,6 +288,7 @@ private:
     std::optional<NoteDocument> pendingBody_;
     Snapshot saved_;  // what the page last loaded or wrote, in the editor's form
     Snapshot stored_; // the row's raw values as last read or written
+    int writesInFlight_ = 0;
     std::vector<Project> allProjects_;
     QString projectsStatus_ = QStringLiteral("loading");
     std::vector<Tag> allTags_;

@@ -765,13 +765,4 @@ QCoro::Task<QStringList> NoteExporter::exportMany(std::vector<NoteExportDocument
     co_return written;
 }
 
-namespace detail {
-QCoro::Task<std::optional<QString>> noSaveLocation(QString, NoteExportFormat) {
-    co_return std::nullopt;
-}
-QCoro::Task<std::optional<QString>> noExportDirectory() {
-    co_return std::nullopt;
-}
-} // namespace detail
-
 } // namespace orvel

@@ -239,22 +239,4 @@ inline const Provider<std::shared_ptr<const NoteExporter>> noteExporterProvider{
             [store](const QString& path) { return store->resolve(path); });
     }};
 
-// The save dialog of an export: the suggested file name and the format in, the chosen path or nothing out.
-using NoteSaveLocationPicker =
-    std::function<QCoro::Task<std::optional<QString>>(QString suggestedName, NoteExportFormat format)>;
-// The folder dialog of an export ("Export"): the chosen folder or nothing.
-using NoteExportDirectoryPicker = std::function<QCoro::Task<std::optional<QString>>()>;
-
-namespace detail {
-QCoro::Task<std::optional<QString>> noSaveLocation(QString, NoteExportFormat);
-QCoro::Task<std::optional<QString>> noExportDirectory();
-} // namespace detail
-
-// Until the export dialogs are wired in, both answer as a cancelled dialog.
-inline const Provider<NoteSaveLocationPicker> noteSaveLocationPickerProvider{
-    "noteSaveLocationPickerProvider", [](Ref&) { return NoteSaveLocationPicker(&detail::noSaveLocation); }};
-inline const Provider<NoteExportDirectoryPicker> noteExportDirectoryPickerProvider{
-    "noteExportDirectoryPickerProvider",
-    [](Ref&) { return NoteExportDirectoryPicker(&detail::noExportDirectory); }};
-
 } // namespace orvel

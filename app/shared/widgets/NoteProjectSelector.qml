@@ -74,7 +74,7 @@ Flow {
                     anchors.verticalCenter: parent.verticalCenter
                     text: chip.text
                     font.family: Theme.fontFamily
-                    font.pixelSize: 12.5
+                    font.pixelSize: 13
                     font.weight: chip.selected ? Font.Bold : Font.Medium
                     color: chip.selected ? (chip.inbox ? Theme.palette.textPrimary : chip.tones.ink)
                                          : Theme.palette.textSecondary

@@ -52,8 +52,37 @@ Item {
                 font.pixelSize: 13
                 font.weight: Font.Medium
                 color: Theme.dark ? "#14293D" : "#FFFFFF"
-                Layout.fillWidth: true
+                Layout.fillWidth: !link.visible
                 Accessible.role: Accessible.AlertMessage
+            }
+
+            // The snack bar inverts the page's colours, so the link's light blue becomes a dark one on
+            // the light bar of the dark theme.
+            Label {
+                id: link
+
+                objectName: "snack-bar-link"
+                visible: host.snackBar !== null && host.snackBar.linkText.length > 0
+                text: host.snackBar ? host.snackBar.linkText : ""
+                elide: Text.ElideMiddle
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                font.weight: Font.Bold
+                font.underline: true
+                color: Theme.dark ? "#1C4F6B" : "#CCE2EF"
+                Layout.fillWidth: true
+                Layout.maximumWidth: implicitWidth
+
+                MouseArea {
+                    anchors.fill: parent
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: host.snackBar.activateLink()
+                }
+            }
+
+            Item {
+                visible: link.visible
+                Layout.fillWidth: true
             }
 
             Button {

@@ -14,6 +14,17 @@ void SnackBar::triggerAction() {
     close(ClosedReason::action);
 }
 
+void SnackBar::setLink(const QString& text, const QUrl& target) {
+    if (text == linkText_ && target == linkTarget_) return;
+    linkText_ = text;
+    linkTarget_ = target;
+    emit linkChanged();
+}
+
+void SnackBar::activateLink() {
+    if (open_ && linkTarget_.isValid()) emit linkActivated(linkTarget_);
+}
+
 void SnackBar::close(ClosedReason reason) {
     if (!open_) return;
     open_ = false;

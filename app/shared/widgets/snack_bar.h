@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
 
@@ -18,6 +19,9 @@ class SnackBar : public QObject {
     Q_PROPERTY(QString text READ text CONSTANT)
     Q_PROPERTY(QString actionLabel READ actionLabel CONSTANT)
     Q_PROPERTY(bool open READ isOpen NOTIFY closed)
+    // An optional link after the text (a file just written, say): what it reads and where it points.
+    Q_PROPERTY(QString linkText READ linkText NOTIFY linkChanged)
+    Q_PROPERTY(QUrl linkTarget READ linkTarget NOTIFY linkChanged)
 public:
     enum class ClosedReason { action, dismissed, hidden, timeout };
     Q_ENUM(ClosedReason)
@@ -30,6 +34,12 @@ public:
     std::chrono::milliseconds duration() const { return duration_; }
     bool isOpen() const { return open_; }
     ClosedReason closedReason() const { return reason_; }
+    QString linkText() const { return linkText_; }
+    QUrl linkTarget() const { return linkTarget_; }
+    void setLink(const QString& text, const QUrl& target);
+
+    // The user clicked the link: whoever showed the snack bar opens the target.
+    Q_INVOKABLE void activateLink();
 
     // The user pressed the action: tells the caller, then closes.
     Q_INVOKABLE void triggerAction();
@@ -44,6 +54,8 @@ public:
 signals:
     void actionTriggered();
     void closed();
+    void linkChanged();
+    void linkActivated(const QUrl& target);
 
 private:
     QString text_;
@@ -51,6 +63,8 @@ private:
     std::chrono::milliseconds duration_;
     bool open_ = true;
     ClosedReason reason_ = ClosedReason::hidden;
+    QString linkText_;
+    QUrl linkTarget_;
     Timer autoClose_;
 };
 

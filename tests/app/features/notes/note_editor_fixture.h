@@ -10,6 +10,7 @@
 #include "app/core/router/router.h"
 #include "app/features/notes/note_dialogs.h"
 #include "app/features/notes/note_editor_screen_model.h"
+#include "app/features/notes/note_export_flows.h"
 #include "app/features/notes/notes_feature.h"
 #include "app/shared/widgets/external_link.h"
 #include "tests/app/core/notes/note_ops.h"
@@ -37,10 +38,38 @@ struct NoteEditorHooks {
         return std::nullopt;
     };
     std::function<std::optional<NoteTable>(NoteTable)> editTable = [](NoteTable) { return std::nullopt; };
+    // The export dialogs: what they answer, and what they were asked.
+    std::optional<QString> savePath;
+    std::optional<QString> folder;
+    std::optional<LinkedNoteExportOptions> linkedOptions;
+    bool replace = false;
+    QStringList suggestedNames;
+    QStringList replaceAsked;
+    int folderAsked = 0;
 };
 
 inline QCoro::Task<std::optional<QString>> answerPicker(std::shared_ptr<NoteEditorHooks> hooks) {
-    co_return hooks->pickedImage;
+    std::optional<QString> answer = hooks->pickedImage;
+    co_return answer;
+}
+inline QCoro::Task<std::optional<QString>> answerSave(std::shared_ptr<NoteEditorHooks> hooks, QString name) {
+    hooks->suggestedNames << name;
+    std::optional<QString> answer = hooks->savePath; // co_return moves from what it is given
+    co_return answer;
+}
+inline QCoro::Task<std::optional<QString>> answerFolder(std::shared_ptr<NoteEditorHooks> hooks) {
+    ++hooks->folderAsked;
+    std::optional<QString> answer = hooks->folder;
+    co_return answer;
+}
+inline QCoro::Task<std::optional<LinkedNoteExportOptions>>
+answerLinked(std::shared_ptr<NoteEditorHooks> hooks) {
+    std::optional<LinkedNoteExportOptions> answer = hooks->linkedOptions;
+    co_return answer;
+}
+inline QCoro::Task<bool> answerReplace(std::shared_ptr<NoteEditorHooks> hooks, QString path) {
+    hooks->replaceAsked << path;
+    co_return hooks->replace;
 }
 inline QCoro::Task<std::optional<NoteCodeBlock>> answerCode(std::shared_ptr<NoteEditorHooks> hooks,
                                                             NoteCodeBlock block) {
@@ -69,6 +98,14 @@ protected:
             NoteCodeEditor([h = hooks](NoteCodeBlock block) { return answerCode(h, std::move(block)); })),
         noteTableEditorProvider.overrideWithValue(
             NoteTableEditor([h = hooks](NoteTable table) { return answerTable(h, std::move(table)); })),
+        noteSaveLocationPickerProvider.overrideWithValue(NoteSaveLocationPicker(
+            [h = hooks](QString name, NoteExportFormat) { return answerSave(h, std::move(name)); })),
+        noteExportDirectoryPickerProvider.overrideWithValue(
+            NoteExportDirectoryPicker([h = hooks] { return answerFolder(h); })),
+        linkedNoteExportAskerProvider.overrideWithValue(
+            LinkedNoteExportAsker([h = hooks] { return answerLinked(h); })),
+        noteExportReplaceConfirmerProvider.overrideWithValue(NoteExportReplaceConfirmer(
+            [h = hooks](QString path) { return answerReplace(h, std::move(path)); })),
     }};
     Subscription routerKept = container.listen(routerProvider, [](const auto&...) {});
 

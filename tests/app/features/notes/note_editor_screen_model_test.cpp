@@ -300,10 +300,11 @@ TEST_F(NoteEditorModel, InsertsPutTheDateCodeAndTablesAtTheSelection) {
     };
     page.body->setSelection(NoteSelection::caret(page.body->length() - 1));
     await(page.model->insertCodeBlock());
+    const NoteDocument withCode = page.body->document();
     const auto code =
-        std::find_if(page.body->document().operations().begin(), page.body->document().operations().end(),
+        std::find_if(withCode.operations().begin(), withCode.operations().end(),
                      [](const NoteOperation& op) { return op.embed && op.embed->type == "code"; });
-    ASSERT_NE(code, page.body->document().operations().end());
+    ASSERT_NE(code, withCode.operations().end());
     EXPECT_EQ(NoteCodeBlock::decode(code->embed->data).code, "print(\"hi\")");
 
     hooks->editTable = [](NoteTable) { return std::optional(NoteTable{{{"A", "B"}, {"1", "2"}}}); };
@@ -400,7 +401,8 @@ TEST_F(NoteEditorModel, TagsSuggestAddAndRemove) {
             list << v.toMap().value("name").toString();
         return list;
     };
-    EXPECT_EQ(names(QStringLiteral("PL")), QStringList{"Plan"});
+    EXPECT_EQ(names(QStringLiteral("PLA")), QStringList{"Plan"});
+    EXPECT_EQ(names(QStringLiteral("pl")), QStringList({"People", "Plan"}));
     EXPECT_EQ(names(QStringLiteral("e")), QStringList{"People"});
     EXPECT_EQ(names(QStringLiteral("  ")), QStringList{});
 

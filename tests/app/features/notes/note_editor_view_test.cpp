@@ -59,6 +59,7 @@ protected:
         QQmlComponent component(&engine);
         component.setData(host,
                           QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("NoteEditorHost.qml"))));
+        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
         window.reset(qobject_cast<QQuickWindow*>(component.createWithInitialProperties(
             {{"navigator", QVariant::fromValue(navigator().get())}, {"width", width}})));
         ASSERT_TRUE(window) << component.errorString().toStdString();
@@ -82,7 +83,15 @@ protected:
         drainEvents();
     }
     QQuickItem* find(const QString& name) const { return findVisibleItem(window.get(), name); }
-    NoteEditorScreenModel* model() const { return window->findChild<NoteEditorScreenModel*>(); }
+    // The page comes from a Repeater, whose items have no QObject parent: walk the item tree.
+    static NoteEditorScreenModel* modelUnder(QQuickItem* item) {
+        if (auto* found = item->findChild<NoteEditorScreenModel*>(QString(), Qt::FindDirectChildrenOnly))
+            return found;
+        for (QQuickItem* child : item->childItems())
+            if (auto* found = modelUnder(child)) return found;
+        return nullptr;
+    }
+    NoteEditorScreenModel* model() const { return modelUnder(window->contentItem()); }
     void shot(const QString& name) {
         window->grabWindow();
         drainEvents();
@@ -157,7 +166,8 @@ TEST_F(NoteEditorView, AnEmptyNoteShowsItsPlaceholdersAndIsDeletedOnLeaving) {
     const QString id = addNote("");
     router()->go(QStringLiteral("/notes/") + id);
     open(1000);
-    ASSERT_TRUE(waitUntil([&] { return model() && model()->isLoaded(); }));
+    ASSERT_TRUE(waitUntil([&] { return model() && model()->isLoaded(); }))
+        << warnings.messages().join('\n').toStdString();
     ASSERT_TRUE(waitUntil([&] { return find("note-outline-empty"); }));
     EXPECT_EQ(find("note-outline-empty")->property("text").toString(), "Headings you add appear here");
     EXPECT_TRUE(find("note-links-empty"));
