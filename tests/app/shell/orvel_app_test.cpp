@@ -9,6 +9,7 @@
 #include "app/features/quick_capture/quick_capture_controller.h"
 #include "app/features/read_later/read_later_startup.h"
 #include "app/features/tasks/recurring_task_sweep.h"
+#include "app/features/time_tracking/away_detection.h"
 #include "app/features/time_tracking/away_watcher.h"
 #include "app/shell/app_features.h"
 #include "app/shell/orvel_app.h"
@@ -39,6 +40,15 @@ class RecordedBackupScheduler : public BackupScheduler {
 public:
     explicit RecordedBackupScheduler(Log log) : BackupScheduler({}, nullptr), log_(std::move(log)) {}
     void start() override { *log_ << QStringLiteral("backupScheduler.start"); }
+
+private:
+    Log log_;
+};
+
+class RecordedAwayWatcher : public AwayWatcher {
+public:
+    explicit RecordedAwayWatcher(Log log) : AwayWatcher(nullptr, {}), log_(std::move(log)) {}
+    void start() override { *log_ << QStringLiteral("awayWatcher.start"); }
 
 private:
     Log log_;
@@ -79,9 +89,7 @@ std::vector<Override> recordingServices(const Log& log) {
         nudgeSchedulerProvider.overrideWith([log](Ref&) {
             return std::make_shared<Recorded<NudgeScheduler>>(log, QStringLiteral("nudgeScheduler"));
         }),
-        awayWatcherProvider.overrideWith([log](Ref&) {
-            return std::make_shared<Recorded<AwayWatcher>>(log, QStringLiteral("awayWatcher"));
-        }),
+        awayWatcherProvider.overrideWith([log](Ref&) { return std::make_shared<RecordedAwayWatcher>(log); }),
         activitySamplerProvider.overrideWith([log](Ref&) {
             *log << QStringLiteral("activitySampler.created");
             return std::make_shared<ActivitySampler>();
