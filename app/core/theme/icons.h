@@ -105,7 +105,6 @@ namespace orvel {
     X(repeat, 0xe040)        /* repeat */                                                                    \
     X(agent, 0xf06c)         /* smart_toy */                                                                 \
     X(snooze, 0xe046)        /* snooze */                                                                    \
-    X(videoCall, 0xe070)     /* video_call */                                                                \
     X(carryForward, 0xe889)  /* history */                                                                   \
     X(calendarToday, 0xe935) /* calendar_today */                                                            \
     X(hourglass, 0xe88b)     /* hourglass_empty */                                                           \

@@ -7,6 +7,9 @@
 #include "app/core/schedule/fit_check.h"
 #include "app/core/tasks/task_editor.h"
 #include "app/core/time/current_time.h"
+#include "app/core/timer/timer_controller.h"
+#include "app/core/today/completion_linger.h"
+#include "app/core/today/today_providers.h"
 #include "app/shared/widgets/snack_bar.h"
 #include "app/shared/widgets/task_drag.h"
 
@@ -17,29 +20,28 @@ namespace orvel {
 
 namespace {
 
-QVariantMap rowMap(const TaskListRow& row) {
+QVariantMap rowMap(const TodayTask& task) {
     return {
-        {QStringLiteral("id"), row.id},
-        {QStringLiteral("title"), row.title},
-        {QStringLiteral("projectName"), row.projectName},
-        {QStringLiteral("color"),
-         row.projectColor.isValid() ? row.projectColor.name(QColor::HexRgb) : QString()},
-        {QStringLiteral("done"), row.done},
-        {QStringLiteral("firstMeta"), row.scheduledLabel},
-        {QStringLiteral("secondMeta"), row.dueLabel},
-        {QStringLiteral("estimate"), row.estimateLabel},
-        {QStringLiteral("repeats"), row.repeats},
-        {QStringLiteral("waiting"), !row.waitingLabel.isEmpty()},
-        {QStringLiteral("waitingLabel"), row.waitingLabel},
-        {QStringLiteral("waitingOnAgent"), row.waitingOnAgent},
-        {QStringLiteral("followUp"), row.followUpDue ? followUpDueText : QString()},
+        {QStringLiteral("id"), task.id},
+        {QStringLiteral("title"), task.title},
+        {QStringLiteral("projectName"), task.projectName},
+        {QStringLiteral("color"), task.projectColor ? task.projectColor->name(QColor::HexRgb) : QString()},
+        {QStringLiteral("done"), task.done},
+        {QStringLiteral("firstMeta"), task.scheduledLabel.value_or(QString())},
+        {QStringLiteral("secondMeta"), task.dueLabel.value_or(QString())},
+        {QStringLiteral("estimate"), task.estimateLabel.value_or(QString())},
+        {QStringLiteral("repeats"), task.isRecurring},
+        {QStringLiteral("waiting"), task.waitingLabel.has_value()},
+        {QStringLiteral("waitingLabel"), task.waitingLabel.value_or(QString())},
+        {QStringLiteral("waitingOnAgent"), task.waitingOnAgent},
+        {QStringLiteral("followUp"), task.followUpDue ? followUpDueText : QString()},
     };
 }
 
 QVariantMap section(const QString& key, const QString& title, const QString& tone, bool dropTarget,
-                    const QString& emptyHint, const std::vector<TaskListRow>& rows) {
+                    const QString& emptyHint, const std::vector<TodayTask>& rows) {
     QVariantList list;
-    for (const TaskListRow& row : rows)
+    for (const TodayTask& row : rows)
         list << rowMap(row);
     return {
         {QStringLiteral("key"), key},
@@ -51,9 +53,9 @@ QVariantMap section(const QString& key, const QString& title, const QString& ton
     };
 }
 
-QStringList idsOf(const std::vector<TaskListRow>& rows) {
+QStringList idsOf(const std::vector<TodayTask>& rows) {
     QStringList ids;
-    for (const TaskListRow& row : rows)
+    for (const TodayTask& row : rows)
         ids << row.id;
     return ids;
 }
@@ -75,7 +77,7 @@ QString TaskListCardModel::deleteQuestion(const QString& title) {
     return u'"' + title + QStringLiteral("\" will be permanently removed.");
 }
 
-void TaskListCardModel::setGroups(TaskListGroups groups) {
+void TaskListCardModel::setGroups(TaskGroups groups) {
     if (groups == groups_ && !sections_.isEmpty()) return;
     groups_ = std::move(groups);
     rebuild();
@@ -98,6 +100,19 @@ void TaskListCardModel::rebuild() {
                         QStringLiteral("Drop here to move to the backlog"), groups_.backlog);
     sections_ = std::move(sections);
     emit sectionsChanged();
+}
+
+void TaskListCardModel::bind(ProviderContainer&) {
+    watch(todayTaskGroupsProvider, [this](const TaskGroups& groups) { setGroups(groups); });
+    watch(completionLingerProvider, [this](const LingerState& linger) {
+        QStringList ids(linger.fadingIds.begin(), linger.fadingIds.end());
+        ids.sort();
+        setFadingIds(ids);
+    });
+    watch(timerControllerProvider, [this](const std::optional<TimerSession>& session) {
+        setRunningTaskId(session ? session->taskId : QString());
+        setRunningTime(session ? session->formatted() : QString());
+    });
 }
 
 void TaskListCardModel::setRunningTaskId(const QString& id) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/state/view_model.h"
+#include "app/core/today/today_values.h"
 #include "app/features/today/task_list_store.h"
 #include "app/shared/widgets/snack_bar.h"
 
@@ -10,38 +11,8 @@
 #include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
-#include <vector>
 
 namespace orvel {
-
-// One task as a row of the Today list shows it.
-struct TaskListRow {
-    QString id;
-    QString title;
-    QString projectName;
-    QColor projectColor; // invalid: no project colour
-    bool done = false;
-    QString scheduledLabel;
-    QString dueLabel;
-    QString estimateLabel;
-    bool repeats = false;
-    QString waitingLabel; // empty: not waiting
-    bool followUpDue = false;
-    bool waitingOnAgent = false;
-
-    bool operator==(const TaskListRow&) const = default;
-};
-
-// The list's five groups, in their display order: today, review queue, overdue, waiting, backlog.
-struct TaskListGroups {
-    std::vector<TaskListRow> today;
-    std::vector<TaskListRow> review;
-    std::vector<TaskListRow> overdue;
-    std::vector<TaskListRow> waiting;
-    std::vector<TaskListRow> backlog;
-
-    bool operator==(const TaskListGroups&) const = default;
-};
 
 // "TODAY  ·  3": the group's title in capitals and its count.
 QString taskGroupHeading(const QString& title, int count);
@@ -49,11 +20,13 @@ QString taskGroupHeading(const QString& title, int count);
 inline const QString followUpDueText = QStringLiteral("due");
 
 // The Today task list (TaskListCard.qml): its sections, the drops between them, and the row actions it
-// carries out itself (stop waiting, delete, open). Completing and timing are the screen's.
+// carries out itself (stop waiting, delete, open). Completing and timing are the screen's. Once bound it
+// follows today's task groups, the completion linger and the task timer.
 //
 // Each section is a map: key ("today", "reviewQueue", "overdue", "waiting", "backlog"), heading, tone
 // ("" for the palette's heading colour, "overdue", "muted"), dropTarget, emptyHint and rows (maps with
-// the TaskListRow fields and the card's inputs: firstMeta, secondMeta, estimate, followUp, color).
+// the row card's inputs: id, title, projectName, color, done, firstMeta, secondMeta, estimate, repeats,
+// waiting, waitingLabel, waitingOnAgent, followUp).
 // "Today" and "Backlog" always show; the others only with tasks.
 class TaskListCardModel : public ViewModel {
     Q_OBJECT
@@ -70,8 +43,8 @@ public:
     using ViewModel::ViewModel;
 
     QVariantList sections() const { return sections_; }
-    const TaskListGroups& groups() const { return groups_; }
-    void setGroups(TaskListGroups groups);
+    const TaskGroups& groups() const { return groups_; }
+    void setGroups(TaskGroups groups);
 
     QString runningTaskId() const { return runningTaskId_; }
     void setRunningTaskId(const QString& id);
@@ -103,13 +76,13 @@ signals:
     void dropSettled();
 
 protected:
-    void bind(ProviderContainer&) override {}
+    void bind(ProviderContainer& container) override;
 
 private:
     QCoro::Task<void> runDrop(QString taskId, TaskListSection section, QStringList ids, int position);
     void rebuild();
 
-    TaskListGroups groups_;
+    TaskGroups groups_;
     QVariantList sections_;
     QString runningTaskId_;
     QString runningTime_;

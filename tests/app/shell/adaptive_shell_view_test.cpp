@@ -120,10 +120,11 @@ struct ShellWindow {
     }
 };
 
-// The title of the page's stand-in, or of a screen that has dropped in (the search screen so far).
+// The title of the page's stand-in, or of a screen that has dropped in (search and the week so far).
 QString placeholderTitle(const ShellWindow& view) {
     QQuickItem* placeholder = view.find(QStringLiteral("page-placeholder"));
     if (placeholder) return placeholder->property("title").toString();
+    if (view.find(QStringLiteral("tasks-calendar"))) return QStringLiteral("Week");
     return view.find(QStringLiteral("search-field")) ? QStringLiteral("Search") : QString();
 }
 

@@ -45,6 +45,15 @@ private:
     Log log_;
 };
 
+class RecordedAwayWatcher : public AwayWatcher {
+public:
+    explicit RecordedAwayWatcher(Log log) : AwayWatcher(nullptr, {}), log_(std::move(log)) {}
+    void start() override { *log_ << QStringLiteral("awayWatcher.start"); }
+
+private:
+    Log log_;
+};
+
 class RecordedQuickCapture : public QuickCaptureController {
 public:
     explicit RecordedQuickCapture(Log log) : QuickCaptureController(nullptr, nullptr), log_(std::move(log)) {}
@@ -80,9 +89,7 @@ std::vector<Override> recordingServices(const Log& log) {
         nudgeSchedulerProvider.overrideWith([log](Ref&) {
             return std::make_shared<Recorded<NudgeScheduler>>(log, QStringLiteral("nudgeScheduler"));
         }),
-        awayWatcherProvider.overrideWith([log](Ref&) {
-            return std::make_shared<Recorded<AwayWatcher>>(log, QStringLiteral("awayWatcher"));
-        }),
+        awayWatcherProvider.overrideWith([log](Ref&) { return std::make_shared<RecordedAwayWatcher>(log); }),
         activitySamplerProvider.overrideWith([log](Ref&) {
             *log << QStringLiteral("activitySampler.created");
             return std::make_shared<ActivitySampler>();

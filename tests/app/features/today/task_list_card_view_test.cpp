@@ -3,13 +3,18 @@
 // row; and deleting only once the user confirms.
 #include "app/core/database/daos/settings_dao.h"
 #include "app/core/database/database_provider.h"
+#include "app/core/database/gen_id.h"
 #include "app/core/state/view_model.h"
 #include "app/core/theme/theme.h"
+#include "app/core/time/local_day.h"
+#include "app/core/timer/timer_controller.h"
+#include "app/core/today/today_providers.h"
 #include "app/features/today/task_list_card.h"
 #include "tests/app/features/today/fake_task_list_store.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
+#include "tests/support/test_clock.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -62,24 +67,24 @@ ApplicationWindow {
 }
 )";
 
-TaskListRow row(const QString& id, const QString& title, const QString& project = QStringLiteral("Payments"),
-                const QString& color = QStringLiteral("#2D7DA0")) {
-    TaskListRow r;
+TodayTask row(const QString& id, const QString& title, const QString& project = QStringLiteral("Payments"),
+              const QString& color = QStringLiteral("#2D7DA0")) {
+    TodayTask r;
     r.id = id;
     r.title = title;
     r.projectName = project;
-    r.projectColor = QColor::fromString(color);
+    if (!color.isEmpty()) r.projectColor = QColor::fromString(color);
     return r;
 }
 
-TaskListGroups fullGroups() {
-    TaskListGroups groups;
+TaskGroups fullGroups() {
+    TaskGroups groups;
     auto a = row("a", "Write report");
     a.scheduledLabel = "Mar 12";
     a.estimateLabel = "1h 30m";
     auto b = row("b", "Plan the sprint", "Platform", "#6D9755");
     b.estimateLabel = "45m";
-    b.repeats = true;
+    b.isRecurring = true;
     auto c = row("c", "Ship the release notes");
     c.done = true;
     groups.today = {a, b, c};
@@ -105,8 +110,9 @@ class TaskListCardView : public ::testing::Test {
 protected:
     std::shared_ptr<FakeTaskListStore> store = std::make_shared<FakeTaskListStore>();
     QTemporaryDir dir{scratchTemplate()};
-    ProviderContainer container{{appDataDirectoryProvider.overrideWithValue(dir.path()),
-                                 taskListStoreProvider.overrideWithValue(store)}};
+    TestClock clock{QDateTime(QDate(2025, 3, 11), QTime(10, 0))};
+    ScopedClock installedClock{clock};
+    std::unique_ptr<ProviderContainer> container;
     QmlWarnings warnings;
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
@@ -114,8 +120,16 @@ protected:
     QQuickItem* list = nullptr;
     TaskListCardModel* model = nullptr;
 
+    // Live: the groups and the timer come from the database, as in the app; otherwise each test sets the
+    // groups itself.
+    virtual bool live() const { return false; }
+
     void SetUp() override {
-        setProviderContainer(engine, &container);
+        std::vector<Override> overrides{appDataDirectoryProvider.overrideWithValue(dir.path()),
+                                        taskListStoreProvider.overrideWithValue(store)};
+        if (!live()) overrides.push_back(todayTaskGroupsProvider.overrideWithValue(TaskGroups{}));
+        container = std::make_unique<ProviderContainer>(std::move(overrides));
+        setProviderContainer(engine, container.get());
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
         component.setData(listHost,
@@ -157,7 +171,7 @@ protected:
     }
 
     void useTheme(ThemeMode mode) {
-        await(container.read(settingsDaoProvider)->setThemeMode(mode));
+        await(container->read(settingsDaoProvider)->setThemeMode(mode));
         ASSERT_TRUE(waitUntil([&] { return theme->themeMode() == mode; }));
         drainEvents();
     }
@@ -265,4 +279,36 @@ TEST_F(TaskListCardView, DeletingAsksFirst) {
     click(find("confirm-delete-delete"));
     ASSERT_TRUE(waitUntil([&] { return !store->calls.isEmpty(); }));
     EXPECT_EQ(store->calls, QStringList{"deleteTask(a)"});
+}
+
+namespace {
+
+class LiveTaskListCardView : public TaskListCardView {
+protected:
+    bool live() const override { return true; }
+
+    QString addTask(const QString& title) {
+        auto task = TasksCompanion::insert(title);
+        const QString id = genId();
+        task.id = id;
+        task.scheduledDate = localMidnight(QDate(2025, 3, 11));
+        AppDatabase& db = *container->read(appDatabaseProvider);
+        await(db.run([&](SqlConnection& c) { c.insert(db.tasks(), task); }));
+        return id;
+    }
+};
+
+} // namespace
+
+TEST_F(LiveTaskListCardView, OnlyTheTimedRowOffersStopAndItsStopGoesOut) {
+    const QString report = addTask("Write report");
+    const QString sprint = addTask("Plan the sprint");
+    ASSERT_TRUE(waitUntil([&] { return find("task-row-" + report) && find("task-row-" + sprint); }));
+    await(container->notifier(timerControllerProvider).start(sprint));
+    ASSERT_TRUE(waitUntil([&] { return find("task-row-" + sprint)->property("offersStop").toBool(); }));
+    EXPECT_FALSE(find("task-row-" + report)->property("offersStop").toBool());
+    EXPECT_EQ(find("task-row-" + sprint)->property("runningTime").toString(), "00:00");
+
+    click(findVisibleItem(find("task-row-" + sprint), QStringLiteral("task-row-stop")));
+    EXPECT_EQ(window->property("stops").toInt(), 1);
 }
