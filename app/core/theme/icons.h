@@ -115,6 +115,7 @@ namespace orvel {
     X(attendanceClear, 0xe15d)       /* remove_circle_outline */                                             \
     X(recordMeeting, 0xe061)         /* fiber_manual_record */                                               \
     X(calendar, 0xe878)              /* event */                                                             \
+    X(videoCall, 0xe04b)             /* videocam */                                                          \
     X(pending, 0xe88b)               /* hourglass_empty */                                                   \
     X(place, 0xe55f)                 /* place */                                                             \
     X(people, 0xe7fb)                /* people */                                                            \
