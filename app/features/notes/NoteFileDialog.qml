@@ -1,4 +1,3 @@
-import QtCore
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Dialogs
@@ -13,6 +12,8 @@ Popup {
     property var nameFilters: []
     property string defaultSuffix
     property string acceptLabel
+    // Where a save starts (the documents folder, given by the opener).
+    property url documentsFolder
     property var result
 
     width: 0
@@ -28,10 +29,13 @@ Popup {
     }
 
     onOpened: {
-        if (mode === "folder")
+        if (mode === "folder") {
             folderDialog.open()
-        else
-            fileDialog.open()
+            return
+        }
+        if (mode === "save" && suggestedName !== "")
+            fileDialog.selectedFile = documentsFolder + "/" + encodeURIComponent(suggestedName)
+        fileDialog.open()
     }
 
     FileDialog {
@@ -40,8 +44,7 @@ Popup {
         fileMode: wrapper.mode === "save" ? FileDialog.SaveFile : FileDialog.OpenFile
         nameFilters: wrapper.nameFilters
         defaultSuffix: wrapper.defaultSuffix
-        currentFolder: StandardPaths.standardLocations(StandardPaths.DocumentsLocation)[0]
-        selectedFile: wrapper.mode === "save" && wrapper.suggestedName !== "" ? currentFolder + "/" + encodeURIComponent(wrapper.suggestedName) : ""
+        currentFolder: wrapper.documentsFolder
         onAccepted: wrapper.finish(selectedFile)
         onRejected: wrapper.close()
     }

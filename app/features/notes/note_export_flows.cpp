@@ -4,6 +4,8 @@
 
 #include <QFileInfo>
 #include <QPointer>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QVariantMap>
 
 namespace orvel {
@@ -25,6 +27,8 @@ QCoro::Task<std::optional<QString>> pickNoteSaveLocation(std::shared_ptr<RootNav
         {QStringLiteral("nameFilters"),
          QStringList{noteExportFormatLabel(format) + QStringLiteral(" (*.") + extension + u')'}},
         {QStringLiteral("defaultSuffix"), extension},
+        {QStringLiteral("documentsFolder"),
+         QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))},
     };
     const QVariant chosen = co_await navigator->show(dialog, properties);
     const QString path = chosen.toString();

@@ -304,7 +304,7 @@ TEST_F(TaskEditorSections, DeletingTheTimedIntervalStopsTheTimerWithoutWritingAn
     const Task task = addTask(QStringLiteral("Write the report"));
     const QString finished = addEntry(task.id, local(2026, 3, 10, 6, 0), local(2026, 3, 10, 7, 0), 3600);
     TimerController& timer = container.notifier(timerControllerProvider);
-    await(timer.restored());
+    ASSERT_TRUE(waitUntil([&] { return timer.restored().isReady(); }));
     await(timer.start(task.id));
     ASSERT_TRUE(timer.current());
     ASSERT_TRUE(timer.current()->entryId);

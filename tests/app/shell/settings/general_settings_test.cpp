@@ -1,5 +1,8 @@
+#include "app/core/platform/platform_providers.h"
 #include "app/features/time_tracking/away_settings.h"
 #include "app/shell/settings/general_settings.h"
+#include "engine/binary_messenger.h"
+#include "tests/support/fake_native_channel.h"
 #include "tests/support/settings_store.h"
 
 #include <QAbstractItemModelTester>
@@ -98,7 +101,11 @@ TEST(AwaySettings, OffersTheUsualThresholdsAndTheCurrentOne) {
     for (const auto& [current, choices] : cases)
         EXPECT_EQ(awayThresholdChoices(current), choices) << current;
 
-    test::SettingsStore store;
+    // Switching detection on asks the host to notify, so the store talks to a fake host.
+    engine::MessengerPair pair;
+    test::FakeNativeChannel nudges(pair.first(), u"nudges");
+    nudges.answer(QStringLiteral("requestPermission"), true);
+    test::SettingsStore store({binaryMessengerProvider.overrideWithValue(&pair.second())});
     AwaySettingsModel away;
     away.attach(store.container);
     QAbstractItemModelTester tester(away.thresholdOptions(),
