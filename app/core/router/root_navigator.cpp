@@ -2,6 +2,7 @@
 
 #include "engine/completion.h"
 
+#include <QJSValue>
 #include <QQmlEngine>
 
 namespace orvel {
@@ -49,7 +50,11 @@ void RootNavigator::close(int dialogId, const QVariant& result) {
         entries_.erase(entries_.begin() + row);
         endRemoveRows();
         emit countChanged();
-        entry->done.resolve(result);
+        // A JavaScript object from QML arrives wrapped; callers read plain maps and lists.
+        if (result.metaType() == QMetaType::fromType<QJSValue>())
+            entry->done.resolve(result.value<QJSValue>().toVariant());
+        else
+            entry->done.resolve(result);
         return;
     }
 }

@@ -2,6 +2,7 @@
 #include "tests/support/test_support.h"
 
 #include <QAbstractItemModelTester>
+#include <QJSEngine>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -85,6 +86,24 @@ TEST(RootNavigator, DialogsOpenAboveEachOtherAndCompleteWithTheirResult) {
     ASSERT_TRUE(palette.has_value());
     EXPECT_FALSE(palette->isValid());
     EXPECT_EQ(navigator.count(), 0);
+}
+
+TEST(RootNavigator, AResultMadeInJavaScriptArrivesAsAPlainMap) {
+    RootNavigator navigator;
+    QJSEngine engine;
+    std::optional<QVariant> result;
+    const auto open = [&]() -> QCoro::Task<void> {
+        result =
+            co_await navigator.show({QStringLiteral("Orvel.Widgets"), QStringLiteral("WorkSessionEditor")});
+    };
+    auto waiting = open();
+    const QJSValue answer =
+        engine.evaluate(QStringLiteral("({kind: 'timesUpdated', startedAt: new Date(0)})"));
+    navigator.close(navigator.idOf(QStringLiteral("WorkSessionEditor")), QVariant::fromValue(answer));
+    ASSERT_TRUE(result.has_value());
+    ASSERT_EQ(result->typeId(), QMetaType::QVariantMap);
+    EXPECT_EQ(result->toMap().value("kind"), "timesUpdated");
+    EXPECT_EQ(result->toMap().value("startedAt").toDateTime(), QDateTime::fromMSecsSinceEpoch(0));
 }
 
 TEST(RootNavigator, DialogsStillOpenEndWithoutAResultWhenItGoes) {
