@@ -1,4 +1,5 @@
 #include "app/core/database/daos/settings_dao.h"
+#include "app/core/time/local_day.h"
 #include "tests/app/features/mcp_server/mcp_tools_fixture.h"
 
 using namespace orvel;
@@ -261,4 +262,31 @@ TEST_F(McpReadToolsTest, ToolListFollowsTheSwitchForChanges) {
             false),
         R"({"jsonrpc":"2.0","id":1,"error":{"code":-32602,"message":"Unknown tool: create_task"}})");
     EXPECT_TRUE(ok("list_tasks", R"({"view":"backlog"})")["tasks"].toArray().isEmpty());
+}
+
+TEST_F(McpReadToolsTest, DaysWhoseMidnightIsSkippedStillNameTheirDate) {
+    // In Havana the clocks go from 00:00 to 01:00 on 8 March 2026: that day starts at 01:00.
+    const test::ScopedTimeZone havana("America/Havana");
+    const QDate skipped(2026, 3, 8);
+    clock_.set(local(2026, 3, 8, 10));
+    auto row = TasksCompanion::insert(QStringLiteral("On the short day"));
+    row.scheduledDate = localMidnight(skipped);
+    addTask(row);
+    auto late = TasksCompanion::insert(QStringLiteral("The evening before"));
+    late.scheduledDate = localMidnight(skipped.addDays(-1));
+    addTask(late);
+    addMeeting(MeetingsCompanion::insert(QStringLiteral("First thing"), localMidnight(skipped),
+                                         localMidnight(skipped).addSecs(3600)));
+    addEntry(std::nullopt, local(2026, 3, 7, 23), local(2026, 3, 7, 23, 30));
+
+    const QJsonArray tasks = ok("list_tasks", R"({"view":"scheduled"})")["tasks"].toArray();
+    EXPECT_EQ(titlesOf(tasks), QStringList{"On the short day"});
+    EXPECT_EQ(tasks[0]["scheduledDate"].toString(), "2026-03-08");
+    EXPECT_EQ(titlesOf(ok("list_tasks", R"({"view":"scheduled","date":"2026-03-08"})")["tasks"].toArray()),
+              QStringList{"On the short day"});
+    const QJsonArray meetings = ok("list_meetings")["meetings"].toArray();
+    ASSERT_EQ(meetings.size(), 1);
+    EXPECT_EQ(meetings[0]["start"].toString(), "2026-03-08T01:00:00-04:00");
+    EXPECT_TRUE(ok("list_time_entries")["entries"].toArray().isEmpty());
+    EXPECT_EQ(ok("list_time_entries", R"({"from":"2026-03-07"})")["entries"].toArray().size(), 1);
 }
