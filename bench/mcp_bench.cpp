@@ -4,9 +4,20 @@
 // run beside a bare handler on the same listener, which answers a fixed 200 body after the same HTTP
 // parsing; the summary prints the endpoint-to-bare ratios. Each run reports requests per second
 // (items_per_second) and the p50 and p99 latency of one request in microseconds.
+//
+// The app's own tools run on a database of 100,000 tasks and 100,000 notes: `list_tasks` (view
+// "scheduled") and `search`, each as one client's HTTP round trips one after another beside the same
+// queries made directly on the data-access objects; the summary prints round trip / direct query.
+#include "app/core/database/daos/search_dao.h"
+#include "app/core/database/daos/tasks_dao.h"
+#include "app/core/database/fts_query.h"
+#include "app/core/database/tables/notes.h"
+#include "app/core/database/tables/tasks.h"
+#include "app/core/time/local_day.h"
 #include "app/features/mcp_server/loopback_http_listener.h"
 #include "app/features/mcp_server/mcp_http_server.h"
 #include "app/features/mcp_server/mcp_server.h"
+#include "app/features/mcp_server/orvel_mcp_tools.h"
 #include "bench/support/bench_support.h"
 
 #include <QCoreApplication>
@@ -17,6 +28,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -49,12 +61,12 @@ QByteArray post(const QByteArray& body) {
 // the request `requestsPerClient` times, one after another, while this thread serves them.
 class LoadClients {
 public:
-    explicit LoadClients(quint16 port) {
-        for (int i = 0; i < clientCount; ++i)
+    explicit LoadClients(quint16 port, int clients = clientCount) : clients_(clients) {
+        for (int i = 0; i < clients_; ++i)
             threads_.emplace_back([this, port] { clientLoop(port); });
         std::unique_lock lock(mutex_);
         // The connections are accepted by the event loop of this thread.
-        while (connected_ < clientCount) {
+        while (connected_ < clients_) {
             lock.unlock();
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             lock.lock();
@@ -81,7 +93,7 @@ public:
             ++generation_;
         }
         wake_.notify_all();
-        while (finished_.load() < clientCount)
+        while (finished_.load() < clients_)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         std::lock_guard lock(mutex_);
         return latencies_;
@@ -150,6 +162,7 @@ private:
         }
     }
 
+    int clients_;
     std::vector<std::thread> threads_;
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -169,8 +182,9 @@ double percentile(std::vector<double>& values, double fraction) {
     return *at;
 }
 
-void runRounds(benchmark::State& state, quint16 port, const QByteArray& request) {
-    LoadClients clients(port);
+void runRounds(benchmark::State& state, quint16 port, const QByteArray& request,
+               int clientTotal = clientCount) {
+    LoadClients clients(port, clientTotal);
     std::vector<double> all;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
@@ -180,7 +194,7 @@ void runRounds(benchmark::State& state, quint16 port, const QByteArray& request)
         all.insert(all.end(), latencies.begin(), latencies.end());
     }
     if (clients.failed()) state.SkipWithError("a request failed");
-    state.SetItemsProcessed(state.iterations() * clientCount * requestsPerClient);
+    state.SetItemsProcessed(state.iterations() * clientTotal * requestsPerClient);
     state.counters["p50_us"] = percentile(all, 0.50);
     state.counters["p99_us"] = percentile(all, 0.99);
 }
@@ -214,6 +228,109 @@ void BM_ToolCall(benchmark::State& state) {
 }
 BENCHMARK(BM_ToolCall)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+constexpr int rowCount = 100000;
+
+// 100,000 tasks (30 of them on today, a few hundred with "meet" in the title) and 100,000 notes.
+struct AppData : BenchDatabase {
+    AppData() {
+        const TasksTable& tasks = db->tasks();
+        const NotesTable& notes = db->notes();
+        const QDateTime today = localDayOf(QDateTime::currentDateTime());
+        wait(db->transaction([&](SqlConnection& c) {
+            std::mt19937 random(7);
+            const QStringList projects = addProjects(c, db->projects(), 20);
+            for (int i = 0; i < rowCount; ++i) {
+                auto task =
+                    TasksCompanion::insert(QStringLiteral("Task w%1 w%2%3")
+                                               .arg(random() % 5000)
+                                               .arg(random() % 5000)
+                                               .arg(i % 300 == 0 ? QStringLiteral(" meeting") : QString()));
+                task.projectId = projects[int(random() % 20)];
+                if (i % 3000 == 0 && i / 3000 < 30)
+                    task.scheduledDate = today;
+                else if (i % 2 == 0)
+                    task.scheduledDate = today.addDays(int(random() % 400) - 200);
+                c.insert(tasks, task);
+                auto note = NotesCompanion::insert(QStringLiteral("Note w%1").arg(random() % 5000));
+                note.contentPlain = QStringLiteral("w%1 w%2 w%3%4")
+                                        .arg(random() % 5000)
+                                        .arg(random() % 5000)
+                                        .arg(random() % 5000)
+                                        .arg(i % 100 == 0 ? QStringLiteral(" meeting") : QString());
+                c.insert(notes, note);
+            }
+            return 0;
+        }));
+        database = std::shared_ptr<AppDatabase>(db.get(), [](AppDatabase*) {});
+    }
+    std::shared_ptr<AppDatabase> database;
+};
+
+AppData& appData() {
+    static AppData data;
+    return data;
+}
+
+std::shared_ptr<const McpServer> appDispatcher() {
+    static const auto server =
+        std::make_shared<const McpServer>(OrvelMcpTools(appData().database, false).catalog());
+    return server;
+}
+
+const QByteArray scheduledCall =
+    R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_tasks","arguments":{"view":"scheduled"}}})";
+const QByteArray searchCall =
+    R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"search","arguments":{"query":"meet"}}})";
+
+// One client: each request waits for the answer to the last, as an agent's calls do.
+void roundTrips(benchmark::State& state, const QByteArray& call) {
+    appData();
+    const auto endpoint = McpHttpServer::bind([] { return appDispatcher(); }, token, 0);
+    runRounds(state, endpoint->port(), post(call), 1);
+}
+
+void BM_ScheduledRoundTrip(benchmark::State& state) {
+    roundTrips(state, scheduledCall);
+}
+BENCHMARK(BM_ScheduledRoundTrip)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ScheduledDirect(benchmark::State& state) {
+    const TasksDao& tasks = appData().db->tasksDao();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < requestsPerClient; ++i) {
+            const QDateTime today = localDayOf(QDateTime::currentDateTime());
+            benchmark::DoNotOptimize(wait(tasks.watchTodayWithProject(today).first()));
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.SetItemsProcessed(state.iterations() * requestsPerClient);
+}
+BENCHMARK(BM_ScheduledDirect)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SearchRoundTrip(benchmark::State& state) {
+    roundTrips(state, searchCall);
+}
+BENCHMARK(BM_SearchRoundTrip)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_SearchDirect(benchmark::State& state) {
+    const SearchDao& search = appData().db->searchDao();
+    const QString safe = ftsSafeQuery(QStringLiteral("meet"));
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < requestsPerClient; ++i) {
+            benchmark::DoNotOptimize(wait(search.searchTasks(safe)));
+            benchmark::DoNotOptimize(wait(search.searchNotes(safe)));
+            benchmark::DoNotOptimize(wait(search.searchArticles(safe)));
+        }
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.SetItemsProcessed(state.iterations() * requestsPerClient);
+}
+BENCHMARK(BM_SearchDirect)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -223,5 +340,9 @@ int main(int argc, char** argv) {
         {
             {"ping", "BM_Ping/manual_time", "BM_Bare/manual_time", "endpoint / bare handler"},
             {"tools/call", "BM_ToolCall/manual_time", "BM_Bare/manual_time", "endpoint / bare handler"},
+            {"list_tasks scheduled", "BM_ScheduledRoundTrip/manual_time", "BM_ScheduledDirect/manual_time",
+             "round trip / direct query"},
+            {"search", "BM_SearchRoundTrip/manual_time", "BM_SearchDirect/manual_time",
+             "round trip / direct query"},
         });
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "app/core/async/shared_future.h"
+#include "app/core/database/database_provider.h"
 #include "app/core/database/tables/settings.h"
 #include "app/core/state/provider.h"
 #include "app/features/mcp_server/mcp_http_server.h"
 #include "app/features/mcp_server/mcp_server.h"
+#include "app/features/mcp_server/orvel_mcp_tools.h"
 
 #include <QString>
 #include <functional>
@@ -43,9 +45,16 @@ inline const QString mcpPortConflictMessage =
 // Builds what agents are offered (tools, resource templates, prompts) for one position of the "Allow
 // changes" switch. The dispatcher in use is rebuilt when the switch or this builder changes.
 using McpCatalogBuilder = std::function<McpCatalog(bool allowWrites)>;
+// The app's own tools over its database, with an article service of their own that enriches nothing (the
+// next start-up pass enriches what agents save). A restored database brings a new catalog.
 inline const Provider<std::shared_ptr<const McpCatalogBuilder>> mcpCatalogProvider{
-    "mcpCatalogProvider",
-    [](Ref&) { return std::make_shared<const McpCatalogBuilder>([](bool) { return McpCatalog{}; }); }};
+    "mcpCatalogProvider", [](Ref& ref) {
+        std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
+        auto articles = std::make_shared<const ArticleService>(ref.watch(articlesDaoProvider));
+        return std::make_shared<const McpCatalogBuilder>([database, articles](bool allowWrites) {
+            return OrvelMcpTools(database, allowWrites, articles).catalog();
+        });
+    }};
 
 // Runs the local agent server while "Let AI agents connect" is on. It follows the settings row: each row
 // that arrives queues a reconcile that starts the endpoint when wanted and stopped, or stops it when not

@@ -62,6 +62,17 @@ QCoro::Task<Note> NotesDao::createNote(const QString& title, const std::optional
     return db_.run([notes, note](SqlConnection& c) { return c.insertReturning(*notes, note); });
 }
 
+QCoro::Task<Note> NotesDao::createNote(const QString& title, const std::optional<QString>& projectId,
+                                       const QString& content, const QString& contentPlain) const {
+    const NotesTable* notes = &db_.notes();
+    NotesCompanion note = NotesCompanion::insert(title);
+    note.id = genId();
+    note.projectId = projectId;
+    note.content = content;
+    note.contentPlain = contentPlain;
+    return db_.run([notes, note](SqlConnection& c) { return c.insertReturning(*notes, note); });
+}
+
 QCoro::Task<qint64> NotesDao::upsertNote(const NotesCompanion& note) const {
     const NotesTable* notes = &db_.notes();
     return db_.run([notes, note](SqlConnection& c) { return c.upsert(*notes, note); });

@@ -32,6 +32,9 @@ public:
     // A new note with defaults for everything but the title and project, as stored.
     QCoro::Task<Note> createNote(const QString& title,
                                  const std::optional<QString>& projectId = std::nullopt) const;
+    // The same with its body (content and plain text) in place: one insert, so no empty note is ever seen.
+    QCoro::Task<Note> createNote(const QString& title, const std::optional<QString>& projectId,
+                                 const QString& content, const QString& contentPlain) const;
     // Inserts, or on a clash of ids updates that note with the companion's present columns; the rowid.
     QCoro::Task<qint64> upsertNote(const NotesCompanion& note) const;
     QCoro::Task<int> deleteNote(const QString& id) const;

@@ -166,6 +166,20 @@ QCoro::Task<void> TimeEntriesDao::createProjectTimeEntry(const std::optional<QSt
     return db_.run([entries, entry](SqlConnection& c) { c.insert(*entries, entry); });
 }
 
+QCoro::Task<bool> TimeEntriesDao::createProjectTimeEntryBeforeRunning(
+    const std::optional<QString>& projectId, const QDateTime& startedAt, const QDateTime& endedAt,
+    const std::optional<QString>& taskId, const std::optional<QString>& notes) const {
+    const TimeEntriesTable* entries = &db_.timeEntries();
+    auto entry = finishedEntry(taskId, projectId, startedAt, endedAt);
+    entry.notes = notes;
+    return db_.transaction([entries, entry, endedAt](SqlConnection& c) {
+        const auto running = c.select(*entries).where(entries->endedAt.isNull()).getSingleOrNull();
+        if (running && endedAt > running->startedAt) return false;
+        c.insert(*entries, entry);
+        return true;
+    });
+}
+
 QCoro::Task<int> TimeEntriesDao::updateEntryTimes(const QString& id, const QDateTime& startedAt,
                                                   const QDateTime& endedAt) const {
     const TimeEntriesTable* entries = &db_.timeEntries();

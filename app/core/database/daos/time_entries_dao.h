@@ -74,6 +74,14 @@ public:
                                              const QDateTime& startedAt, const QDateTime& endedAt,
                                              const std::optional<QString>& taskId = std::nullopt,
                                              const std::optional<QString>& notes = std::nullopt) const;
+    // The same, only when it ends no later than the running entry's start (or nothing runs): the check
+    // and the insert are one transaction, so a timer started meanwhile is seen. False, writing nothing,
+    // when the span reaches into the running entry.
+    QCoro::Task<bool> createProjectTimeEntryBeforeRunning(const std::optional<QString>& projectId,
+                                                          const QDateTime& startedAt,
+                                                          const QDateTime& endedAt,
+                                                          const std::optional<QString>& taskId,
+                                                          const std::optional<QString>& notes) const;
     // New times for an entry; its task, project and notes stay.
     QCoro::Task<int> updateEntryTimes(const QString& id, const QDateTime& startedAt,
                                       const QDateTime& endedAt) const;

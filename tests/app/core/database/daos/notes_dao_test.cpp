@@ -62,6 +62,17 @@ TEST(NotesDao, CreateNote_StoresDefaultsAndReadsTheNoteBack) {
     EXPECT_EQ(test::await(f.dao.getNoteById(note.id)), note);
 }
 
+TEST(NotesDao, CreateNote_WithItsBodyInOneInsert) {
+    NotesFixture f;
+    const QString content = QStringLiteral(R"([{"insert":"Body\n"}])");
+    const Note note =
+        test::await(f.dao.createNote(QStringLiteral("Plan"), std::nullopt, content, QStringLiteral("Body")));
+    EXPECT_EQ(note.content, content);
+    EXPECT_EQ(note.contentPlain, QStringLiteral("Body"));
+    EXPECT_FALSE(note.projectId);
+    EXPECT_EQ(test::await(f.dao.getNoteById(note.id)), note);
+}
+
 TEST(NotesDao, SetNoteTags_ReplacesTheTagsAndADuplicateRollsBackToThePreviousOnes) {
     NotesFixture f;
     const Note note = test::await(f.dao.createNote(QStringLiteral("n")));

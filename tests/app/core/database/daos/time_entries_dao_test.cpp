@@ -116,6 +116,19 @@ TEST(TimeEntriesDao, ReopenEntry_IsRefusedWhileAnotherEntryRuns) {
     EXPECT_EQ(test::await(f.dao.getRunningEntry())->id, finished);
 }
 
+TEST(TimeEntriesDao, EntryBeforeRunning_IsWrittenOnlyWhenItEndsByTheTimersStart) {
+    EntriesFixture f;
+    EXPECT_TRUE(test::await(f.dao.createProjectTimeEntryBeforeRunning(
+        QStringLiteral("p1"), s0, s0.addSecs(60), std::nullopt, QStringLiteral("n"))));
+    test::await(f.dao.startTimer(std::nullopt, std::nullopt, s0.addSecs(600)));
+    EXPECT_FALSE(test::await(f.dao.createProjectTimeEntryBeforeRunning(
+        std::nullopt, s0.addSecs(500), s0.addSecs(601), std::nullopt, std::nullopt)));
+    EXPECT_EQ(f.count(QStringLiteral("time_entries")), 2);
+    EXPECT_TRUE(test::await(f.dao.createProjectTimeEntryBeforeRunning(
+        std::nullopt, s0.addSecs(500), s0.addSecs(600), std::nullopt, std::nullopt)));
+    EXPECT_EQ(f.count(QStringLiteral("time_entries")), 3);
+}
+
 TEST(TimeEntriesDao, GetRunningEntry_FailsRatherThanPickOneOfTwo) {
     EntriesFixture f;
     f.run([&](SqlConnection& c) {

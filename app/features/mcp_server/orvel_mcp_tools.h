@@ -1,0 +1,34 @@
+#pragma once
+
+#include "app/core/articles/article_service.h"
+#include "app/core/database/app_database.h"
+#include "app/features/mcp_server/mcp_server.h"
+
+#include <memory>
+
+namespace orvel {
+
+namespace mcp {
+struct ToolContext;
+}
+
+// What the agent server offers over the app's database: the read tools (always), the write tools (only
+// while the user allows changes), the context-pack resource and the prompts. Every tool reads afresh on
+// each call; nothing is cached between calls.
+class OrvelMcpTools {
+public:
+    // Without an article service one is made over the database's articles with no enrichment: links an
+    // agent saves are enriched by the next start-up pass.
+    OrvelMcpTools(std::shared_ptr<AppDatabase> database, bool allowWrites,
+                  std::shared_ptr<const ArticleService> articleService = nullptr);
+
+    QList<McpTool> tools() const;
+    QList<McpResourceTemplate> resources() const;
+    QList<McpPrompt> prompts() const;
+    McpCatalog catalog() const { return {tools(), resources(), prompts()}; }
+
+private:
+    std::shared_ptr<const mcp::ToolContext> context_;
+};
+
+} // namespace orvel
