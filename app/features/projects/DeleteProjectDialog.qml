@@ -5,17 +5,20 @@ import QtQuick.Layouts
 import Orvel.Theme
 
 // Confirms deleting a project; closes with true when confirmed.
-Dialog {
+Popup {
     id: dialog
 
+    property string title
     property string message
     property var result
 
     parent: Overlay.overlay
     modal: true
+    padding: 20
     width: Math.min(420, (parent ? parent.width : 420) - 48)
     x: parent ? Math.round((parent.width - width) / 2) : 0
     y: parent ? Math.round((parent.height - height) / 2) : 0
+    closePolicy: Popup.CloseOnEscape
     Material.theme: Theme.dark ? Material.Dark : Material.Light
     Material.accent: Theme.accent
 
@@ -23,32 +26,52 @@ Dialog {
         color: Theme.dialogBarrier
     }
 
-    contentItem: Label {
-        objectName: "delete-project-message"
-        text: dialog.message
-        textFormat: Text.PlainText
-        wrapMode: Text.WordWrap
-        font: Theme.bodyMedium
-        color: Theme.palette.textSecondary
+    background: Rectangle {
+        radius: 18
+        color: Theme.palette.surface
+        border.width: Theme.dark ? 0.5 : 0
+        border.color: Theme.palette.border
     }
 
-    footer: DialogButtonBox {
-        Button {
-            text: "Cancel"
-            flat: true
-            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+    contentItem: ColumnLayout {
+        spacing: 12
+
+        Label {
+            Layout.fillWidth: true
+            text: dialog.title
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            font: Theme.titleMedium
+            color: Theme.palette.textPrimary
         }
-        Button {
-            objectName: "delete-project-confirm"
-            text: "Delete"
-            flat: true
-            Material.foreground: Theme.error
-            onClicked: {
-                dialog.result = true
-                dialog.close()
+        Label {
+            objectName: "delete-project-message"
+            Layout.fillWidth: true
+            text: dialog.message
+            textFormat: Text.PlainText
+            wrapMode: Text.WordWrap
+            font: Theme.bodyMedium
+            color: Theme.palette.textSecondary
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            spacing: 8
+
+            Button {
+                text: "Cancel"
+                flat: true
+                onClicked: dialog.close()
+            }
+            Button {
+                objectName: "delete-project-confirm"
+                text: "Delete"
+                flat: true
+                Material.foreground: Theme.error
+                onClicked: {
+                    dialog.result = true
+                    dialog.close()
+                }
             }
         }
     }
-
-    onRejected: close()
 }
