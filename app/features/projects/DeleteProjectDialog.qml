@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvel.Theme
+import Orvel.Projects
 
 // Confirms deleting a project; closes with true when confirmed.
 Popup {
@@ -57,16 +58,14 @@ Popup {
             Layout.alignment: Qt.AlignRight
             spacing: 8
 
-            Button {
+            ActionButton {
                 text: "Cancel"
-                flat: true
                 onClicked: dialog.close()
             }
-            Button {
+            ActionButton {
                 objectName: "delete-project-confirm"
                 text: "Delete"
-                flat: true
-                Material.foreground: Theme.error
+                tint: Theme.error
                 onClicked: {
                     dialog.result = true
                     dialog.close()

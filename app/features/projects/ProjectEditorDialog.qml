@@ -51,7 +51,7 @@ Popup {
         Layout.fillWidth: true
         implicitHeight: inner.implicitHeight + 28
         radius: 12
-        color: Theme.palette.paper
+        color: Theme.palette.fillSubtle
         border.width: Theme.hairline
         border.color: Theme.palette.border
 
@@ -147,20 +147,18 @@ Popup {
                             Layout.fillWidth: true
                             spacing: 6
 
-                            Button {
+                            ChoiceChip {
                                 text: "No space"
-                                checkable: true
-                                checked: editor.spaceId === ""
+                                selected: editor.spaceId === ""
                                 onClicked: editor.chooseSpace("")
                             }
                             Repeater {
                                 model: editor.spaces
 
-                                Button {
+                                ChoiceChip {
                                     required property var modelData
                                     text: modelData.name
-                                    checkable: true
-                                    checked: editor.spaceId === modelData.id
+                                    selected: editor.spaceId === modelData.id
                                     onClicked: editor.chooseSpace(modelData.id)
                                 }
                             }
@@ -202,11 +200,10 @@ Popup {
                             spacing: 6
                             Repeater {
                                 model: [["active", "Active"], ["paused", "Paused"], ["archived", "Archived"]]
-                                Button {
+                                ChoiceChip {
                                     required property var modelData
                                     text: modelData[1]
-                                    checkable: true
-                                    checked: editor.status === modelData[0]
+                                    selected: editor.status === modelData[0]
                                     onClicked: editor.status = modelData[0]
                                 }
                             }
@@ -219,11 +216,10 @@ Popup {
                             spacing: 6
                             Repeater {
                                 model: [["owner", "Owner"], ["supervisor", "Supervisor"], ["contributor", "Contributor"]]
-                                Button {
+                                ChoiceChip {
                                     required property var modelData
                                     text: modelData[1]
-                                    checkable: true
-                                    checked: editor.role === modelData[0]
+                                    selected: editor.role === modelData[0]
                                     onClicked: editor.role = modelData[0]
                                 }
                             }
@@ -264,18 +260,13 @@ Popup {
                         }
                         RowLayout {
                             spacing: 10
-                            Button {
+                            ActionButton {
                                 objectName: "project-jira-test"
-                                text: editor.testing ? "" : "Test connection"
+                                text: "Test connection"
+                                outlined: true
+                                busy: editor.testing
                                 enabled: editor.canTest
                                 onClicked: editor.testConnection()
-                                BusyIndicator {
-                                    anchors.centerIn: parent
-                                    visible: editor.testing
-                                    running: visible
-                                    implicitWidth: 20
-                                    implicitHeight: 20
-                                }
                             }
                             Label {
                                 objectName: "project-jira-status"
@@ -354,9 +345,10 @@ Popup {
                                 onTextEdited: editor.repoEntry = text
                                 onAccepted: editor.addRepository()
                             }
-                            Button {
+                            ActionButton {
                                 objectName: "project-add-github-repo"
                                 text: "Add"
+                                outlined: true
                                 onClicked: editor.addRepository()
                             }
                         }
@@ -391,43 +383,29 @@ Popup {
                 Layout.margins: 16
                 spacing: 8
 
-                Button {
+                ActionButton {
                     objectName: "project-delete"
                     visible: editor.canDelete
-                    text: editor.deleting ? "" : "Delete"
-                    flat: true
+                    text: "Delete"
+                    tint: Theme.error
+                    busy: editor.deleting
                     enabled: !editor.saving && !editor.deleting
-                    Material.foreground: Theme.error
                     onClicked: editor.requestDelete()
-                    BusyIndicator {
-                        anchors.centerIn: parent
-                        visible: editor.deleting
-                        running: visible
-                        implicitWidth: 20
-                        implicitHeight: 20
-                    }
                 }
                 Item {
                     Layout.fillWidth: true
                 }
-                Button {
+                ActionButton {
                     text: "Cancel"
-                    flat: true
                     onClicked: dialog.close()
                 }
-                Button {
+                ActionButton {
                     objectName: "project-submit"
-                    text: editor.saving ? "" : editor.submitText
-                    highlighted: true
+                    primary: true
+                    text: editor.submitText
+                    busy: editor.saving
                     enabled: editor.canSubmit
                     onClicked: editor.submit()
-                    BusyIndicator {
-                        anchors.centerIn: parent
-                        visible: editor.saving
-                        running: visible
-                        implicitWidth: 20
-                        implicitHeight: 20
-                    }
                 }
             }
         }

@@ -40,22 +40,25 @@ Item {
                     spacing: 2
 
                     Label {
+                        Layout.fillWidth: true
                         text: "Projects"
                         font: Theme.headlineSmall
                         color: Theme.palette.textPrimary
                     }
                     Label {
                         objectName: "projects-count"
+                        Layout.fillWidth: true
                         text: projects.countText
                         font: Theme.bodyMedium
                         color: Theme.palette.textSecondary
                     }
                 }
 
-                Button {
+                ActionButton {
                     objectName: "projects-new"
+                    Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
+                    primary: true
                     text: "New project"
-                    highlighted: true
                     onClicked: projects.createProject()
                 }
             }
@@ -98,8 +101,9 @@ Item {
                     font: Theme.bodyMedium
                     color: Theme.palette.textSecondary
                 }
-                Button {
+                ActionButton {
                     Layout.alignment: Qt.AlignHCenter
+                    primary: true
                     text: "New project"
                     onClicked: projects.createProject()
                 }

@@ -99,6 +99,19 @@ protected:
         EXPECT_TRUE(saveScreenshot(window.get(), name)) << name.toStdString();
     }
     QQuickItem* find(const QString& name) { return findVisibleItem(window.get(), name); }
+    // Presses a button wherever the scroll position left it.
+    void press(const QString& name) {
+        QQuickItem* item = find(name);
+        ASSERT_TRUE(item) << name.toStdString();
+        ASSERT_TRUE(QMetaObject::invokeMethod(item, "clicked")) << name.toStdString();
+        drainEvents();
+    }
+    // Open, its enter transition done: a popup grabbed before that is drawn faded or not at all.
+    bool dialogOpen(const QString& name) {
+        QQuickItem* loader = find(QStringLiteral("root-dialog-") + name);
+        QObject* popup = loader ? loader->property("item").value<QObject*>() : nullptr;
+        return popup && popup->property("opened").toBool();
+    }
 
     QString addProject(const QString& name, const std::optional<QString>& spaceId, ProjectStatus status,
                        const QString& description = {}) {
@@ -137,6 +150,8 @@ TEST_F(ProjectsView, GroupsRenderInBothThemesAndSizesAndTheEditorOpens) {
     addProject("Widgets <b>v2</b>", "s1", ProjectStatus::active, "The widget rewrite");
     addProject("Old site", "s1", ProjectStatus::archived);
     const QString loose = addProject("Side project", std::nullopt, ProjectStatus::paused);
+    await(projects().insertGithubRepository(
+        loose, {"github.com", "acme", "widgets", "https://github.com/acme/widgets"}, 0));
     show();
     ASSERT_TRUE(waitUntil([&] { return find("project-row-" + loose) != nullptr; }));
     for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
@@ -146,16 +161,25 @@ TEST_F(ProjectsView, GroupsRenderInBothThemesAndSizesAndTheEditorOpens) {
             window->resize(width, 820);
             snap(QStringLiteral("projects-%1-%2").arg(width).arg(suffix));
         }
-        window->resize(1100, 820);
+        // Tall enough for the whole editor, the Jira error and the repositories included.
+        window->resize(1100, 1500);
         const Project project = *await(projects().getProjectById(loose));
         auto openEditor = [](std::shared_ptr<RootNavigator> nav, Project p) -> QCoro::Task<void> {
             co_await showEditProjectDialog(std::move(nav), std::move(p));
         };
         runDetached(openEditor(navigator(), project), "The project editor");
-        ASSERT_TRUE(waitUntil([&] { return find("project-editor-title") != nullptr; }));
+        ASSERT_TRUE(waitUntil([&] { return dialogOpen("ProjectEditorDialog"); }));
+        ASSERT_TRUE(waitUntil([&] { return find("remove-github-repo-github.com/acme/widgets") != nullptr; }));
+        // Testing without a site, e-mail or token: the Jira section shows its error.
+        press("project-jira-test");
+        ASSERT_TRUE(waitUntil([&] {
+            QQuickItem* status = find("project-jira-status");
+            return status && !status->property("text").toString().isEmpty();
+        }));
         snap("project-editor-" + suffix);
         navigator()->dismissAll();
         ASSERT_TRUE(waitUntil([&] { return find("project-editor-title") == nullptr; }));
+        window->resize(1100, 820);
     }
     EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
 }
@@ -171,7 +195,7 @@ TEST_F(ProjectsView, TheDeleteConfirmationRenders) {
         co_await nav->show(dialog, std::move(props));
     };
     runDetached(confirm(navigator(), properties), "The delete confirmation");
-    ASSERT_TRUE(waitUntil([&] { return find("delete-project-message") != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return dialogOpen("DeleteProjectDialog"); }));
     snap("project-delete-light");
     EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
 }
