@@ -6,6 +6,7 @@
 #include "app/features/tasks/task_section_providers.h"
 #include "app/shared/widgets/external_link.h"
 #include "app/shared/widgets/snack_bar.h"
+#include "app/shared/widgets/user_action_context.h"
 
 #include <QPointer>
 
@@ -111,11 +112,9 @@ void TaskLinksModel::updateSource() {
 QCoro::Task<void> TaskLinksModel::runFollowUp() {
     QPointer<TaskLinksModel> self(this);
     followingUp_ = true;
-    const std::optional<QString> message = co_await runTaskFollowUp(container().read(rootNavigatorKey),
-                                                                    task_->projectId, targets_, task_->title);
-    if (!self) co_return;
-    followingUp_ = false;
-    if (message && !message->isEmpty() && messenger_) messenger_->showSelfDismissing(*message);
+    co_await runTaskFollowUp(userActionContext(container(), messenger_, this), task_->projectId, targets_,
+                             task_->title);
+    if (self) followingUp_ = false;
 }
 
 } // namespace orvel

@@ -2,8 +2,8 @@
 
 #include "app/core/database/tables/task_links.h"
 #include "app/core/database/tables/tasks.h"
+#include "app/core/projects/task_follow_up.h"
 #include "app/core/state/view_model.h"
-#include "app/core/tasks/task_follow_up.h"
 #include "app/shared/widgets/snack_bar.h"
 
 #include <QAbstractListModel>

@@ -184,6 +184,7 @@ public:
     qint64 insertTask(SqlConnection& c, const TasksCompanion& task) const;
     qint64 insertTaskLink(SqlConnection& c, const TaskLinksCompanion& link) const;
     bool updateTask(SqlConnection& c, const TasksCompanion& task) const;
+    int setScheduledDate(SqlConnection& c, const QString& id, const std::optional<QDateTime>& date) const;
     void setDone(SqlConnection& c, const QString& id, bool done, const QDateTime& now) const;
     void setWaiting(SqlConnection& c, const QString& id, WaitingOnKind kind, const QString& waitingOn,
                     const WaitingOptions& options, const QDateTime& now) const;

@@ -46,12 +46,16 @@ QCoro::Task<int> TasksDao::deleteTask(const QString& id) const {
     return db_.run([this, id](SqlConnection& c) { return c.deleteWhere(db_.tasks(), db_.tasks().id == id); });
 }
 
-QCoro::Task<int> TasksDao::setScheduledDate(const QString& id, const std::optional<QDateTime>& date) const {
+int TasksDao::setScheduledDate(SqlConnection& c, const QString& id,
+                               const std::optional<QDateTime>& date) const {
     TasksCompanion update;
     update.scheduledDate = date ? std::optional<QDateTime>(dayOf(*date)) : std::nullopt;
     update.updatedAt = QDateTime::currentDateTime();
-    return db_.run(
-        [this, id, update](SqlConnection& c) { return c.update(db_.tasks(), update, db_.tasks().id == id); });
+    return c.update(db_.tasks(), update, db_.tasks().id == id);
+}
+
+QCoro::Task<int> TasksDao::setScheduledDate(const QString& id, const std::optional<QDateTime>& date) const {
+    return db_.run([this, id, date](SqlConnection& c) { return setScheduledDate(c, id, date); });
 }
 
 QCoro::Task<void> TasksDao::moveToBacklog(const QString& id, const QDateTime& today) const {

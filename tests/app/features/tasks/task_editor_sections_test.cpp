@@ -467,7 +467,7 @@ TEST_F(TaskEditorSections, LinksShowAsChipsAndOnlyWebAddressesOpen) {
     ASSERT_TRUE(waitUntil([&] { return model.hasLinks(); }));
     QAbstractItemModelTester tester(model.links());
     settle();
-    EXPECT_FALSE(model.canUpdateSource()) << "nothing can be updated yet";
+    EXPECT_TRUE(model.canUpdateSource()) << "the Jira ticket can learn of the completion";
 
     const std::vector<TaskLinkChip> expected = {
         {"ticket", "PAY-12", "https://acme.atlassian.net/browse/PAY-12"},

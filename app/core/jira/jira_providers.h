@@ -1,14 +1,12 @@
 #pragma once
 
-#include "app/core/database/daos/tasks_dao.h"
 #include "app/core/database/database_provider.h"
+#include "app/core/jira/jira_connection_service.h"
 #include "app/core/jira/jira_services.h"
+#include "app/core/jira/jira_ticket_service.h"
+#include "app/core/jira/jira_transition_service.h"
 #include "app/core/network/http_client.h"
 #include "app/core/storage/secure_token_store.h"
-#include "app/features/jira/jira_connection_service.h"
-#include "app/features/jira/jira_task_import.h"
-#include "app/features/jira/jira_ticket_service.h"
-#include "app/features/jira/jira_transition_service.h"
 
 #include <memory>
 #include <utility>
@@ -32,10 +30,6 @@ inline const Provider<std::shared_ptr<JiraTransitionService>> jiraTransitionServ
         return std::make_shared<DefaultJiraTransitionService>(ref.watch(jiraConnectionServiceProvider),
                                                               ref.watch(httpClientProvider));
     }};
-
-inline const Provider<std::shared_ptr<JiraTaskImporter>> jiraTaskImporterProvider{
-    "jiraTaskImporterProvider",
-    [](Ref& ref) { return std::make_shared<JiraTaskImporter>(ref.watch(tasksDaoProvider)); }};
 
 namespace detail {
 // The service stays alive until its answer is in, whatever the provider does meanwhile.

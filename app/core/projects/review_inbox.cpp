@@ -1,0 +1,101 @@
+#include "app/core/projects/review_inbox.h"
+
+#include "app/core/database/daos/projects_dao.h"
+#include "app/core/database/daos/tasks_dao.h"
+#include "app/core/projects/code_review_template.h"
+#include "app/core/projects/user_action.h"
+#include "app/core/router/root_navigator.h"
+#include "app/core/time/local_day.h"
+
+namespace orvel {
+
+QCoro::Task<std::vector<ReviewInboxEntry>>
+ReviewInbox::entriesFor(std::shared_ptr<ProjectsDao> projects, std::vector<GitHubPullRequest> pullRequests,
+                        std::shared_ptr<TasksDao> tasks) {
+    const std::vector<ProjectGithubRepository> repositories = co_await projects->getAllGithubRepositories();
+    std::vector<ReviewInboxEntry> entries;
+    for (GitHubPullRequest& pr : pullRequests) {
+        ReviewInboxEntry entry{pr, std::nullopt, std::nullopt};
+        for (const ProjectGithubRepository& repository : repositories) {
+            if (repository.host == pr.host && repository.owner.toLower() == pr.owner.toLower() &&
+                repository.repo.toLower() == pr.repo.toLower()) {
+                entry.projectId = repository.projectId;
+                break;
+            }
+        }
+        entry.existingTask = co_await tasks->findOpenTaskByExternalLink(pr.externalId());
+        entries.push_back(std::move(entry));
+    }
+    co_return entries;
+}
+
+int ReviewInbox::defaultEstimate(const ReviewInboxEntry& entry) {
+    if (entry.existingTask && entry.existingTask->estimatedDuration)
+        return int(*entry.existingTask->estimatedDuration);
+    return 30;
+}
+
+QCoro::Task<std::vector<Task>> ReviewInbox::queue(QDateTime day, std::vector<ReviewPick> picks,
+                                                  std::shared_ptr<TasksDao> tasks) {
+    const QDateTime midnight = localDayOf(day);
+    // The drafts (and their new ids) are made here, on this thread; the worker only writes them.
+    struct Step {
+        std::optional<QString> existingId;
+        TasksCompanion task;
+        std::vector<TaskLinksCompanion> links;
+        qint64 minutes = 0;
+    };
+    std::vector<Step> steps;
+    QStringList ids;
+    for (const ReviewPick& pick : picks) {
+        Step step;
+        step.minutes = pick.minutes;
+        if (pick.entry.existingTask) {
+            step.existingId = pick.entry.existingTask->id;
+            ids << pick.entry.existingTask->id;
+        } else {
+            CodeReviewTemplateInput input;
+            input.reviewTarget = pick.entry.pullRequest.url;
+            input.projectId = pick.entry.projectId;
+            input.pullRequest = pick.entry.pullRequest;
+            const CodeReviewTemplateDraft draft = CodeReviewTemplate::buildDraft(input);
+            step.task = draft.task();
+            step.task.scheduledDate = midnight;
+            step.task.estimatedDuration = qint64(pick.minutes);
+            step.links = draft.links;
+            ids << draft.taskId;
+        }
+        steps.push_back(std::move(step));
+    }
+    auto write = [tasks, steps, midnight](SqlConnection& c) {
+        for (const Step& step : steps) {
+            if (step.existingId) {
+                tasks->setScheduledDate(c, *step.existingId, midnight);
+                TasksCompanion estimate;
+                estimate.id = *step.existingId;
+                estimate.estimatedDuration = step.minutes;
+                tasks->updateTask(c, estimate);
+            } else {
+                tasks->insertTask(c, step.task);
+                for (const TaskLinksCompanion& link : step.links)
+                    tasks->insertTaskLink(c, link);
+            }
+        }
+    };
+    co_await tasks->transaction(std::move(write));
+    std::vector<Task> queued;
+    for (const QString& id : ids)
+        if (std::optional<Task> task = co_await tasks->getTaskById(id)) queued.push_back(std::move(*task));
+    co_return queued;
+}
+
+QCoro::Task<std::optional<std::vector<Task>>>
+showReviewInboxDialog(std::shared_ptr<RootNavigator> navigator) {
+    const QmlComponentName dialog{QString::fromLatin1(projectsDialogModule),
+                                  QString::fromLatin1(reviewInboxDialogName)};
+    const QVariant result = co_await navigator->show(dialog);
+    if (result.metaType() != QMetaType::fromType<std::vector<Task>>()) co_return std::nullopt;
+    co_return result.value<std::vector<Task>>();
+}
+
+} // namespace orvel
