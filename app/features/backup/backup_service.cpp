@@ -251,6 +251,8 @@ QStringList imageFiles(const QString& folder) {
     return paths;
 }
 
+constexpr zip_uint32_t deflateLevel = 6;
+
 class ZipWriter {
 public:
     explicit ZipWriter(const QString& path) {
@@ -301,7 +303,8 @@ private:
             fail();
         }
         const auto i = zip_uint64_t(index);
-        if (zip_set_file_compression(zip_, i, ZIP_CM_DEFLATE, 0) != 0 ||
+        // zlib's own default level, as zip(1) uses: libzip's default is the slowest, for a few percent.
+        if (zip_set_file_compression(zip_, i, ZIP_CM_DEFLATE, deflateLevel) != 0 ||
             zip_file_set_external_attributes(zip_, i, 0, ZIP_OPSYS_UNIX, (0100000u | 0644u) << 16) != 0 ||
             zip_file_set_mtime(zip_, i, std::time(nullptr), 0) != 0)
             fail();
