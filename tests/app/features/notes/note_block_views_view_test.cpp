@@ -5,6 +5,7 @@
 #include "app/core/database/daos/settings_dao.h"
 #include "app/core/theme/theme.h"
 #include "app/features/notes/note_block_editors.h"
+#include "app/features/notes/note_block_views.h"
 #include "tests/app/features/notes/note_editor_fixture.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
@@ -227,6 +228,10 @@ TEST_F(NoteBlockViewsView, EveryViewRendersOverTheBodyInBothThemes) {
         EXPECT_TRUE(find("note-image"));
         EXPECT_EQ(textOf("note-image-unavailable"), "Image unavailable");
         EXPECT_FALSE(find("note-drop-overlay"));
+        // The header row is shaded from the paper the body sits on.
+        const QColor paper = theme->palette().paper;
+        EXPECT_EQ(find("note-table-cell")->property("color").value<QColor>(),
+                  shiftedLightness(paper, -0.045));
         shot("note-blocks" + suffix);
     }
 
