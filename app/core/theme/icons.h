@@ -94,6 +94,7 @@ namespace orvel {
     X(numberedList, 0xe242)  /* format_list_numbered */                                                      \
     X(checklist, 0xe834)     /* check_box */                                                                 \
     X(image, 0xe3f4)         /* image */                                                                     \
+    X(brokenImage, 0xe3ad)   /* broken_image */                                                              \
     X(table, 0xe265)         /* table_chart */                                                               \
     X(code, 0xe86f)          /* code */                                                                      \
     X(redo, 0xe15a)          /* redo */                                                                      \

@@ -15,6 +15,7 @@ Rectangle {
 
     color: editor.hasProject ? Qt.tint(Theme.palette.paper, Qt.rgba(projectTone.r, projectTone.g, projectTone.b, 0.06))
                              : Theme.palette.paper
+    NotePaperColor.color: color
 
     component BarButton: ToolButton {
         id: barButton
@@ -369,6 +370,17 @@ Rectangle {
                 }
             }
         }
+    }
+
+    // Over the body where it shows, fixed in the scrolling view.
+    NoteDropOverlay {
+        objectName: "note-editor-drop-overlay"
+        parent: scroll
+        x: bodyColumn.x
+        width: bodyColumn.width
+        height: scroll.height
+        z: 2
+        hovering: editor.dropRegion ? editor.dropRegion.hovering : false
     }
 
     SnackBarHost {

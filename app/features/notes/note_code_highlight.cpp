@@ -236,7 +236,8 @@ NoteCodeSyntaxHighlighter::NoteCodeSyntaxHighlighter(QTextDocument* document,
     : QSyntaxHighlighter(static_cast<QObject*>(document)), highlighter_(highlighter) {
     // Connected before the highlighter's own handler, so the code is highlighted anew before any block of
     // the change is drawn.
-    changes_ = connect(document, &QTextDocument::contentsChange, this, [this] { stale_ = true; });
+    changes_ =
+        connect(document, &QTextDocument::contentsChange, this, &NoteCodeSyntaxHighlighter::onContentsChange);
     setDocument(document);
 }
 
@@ -248,6 +249,7 @@ NoteCodeSyntaxHighlighter::~NoteCodeSyntaxHighlighter() {
 void NoteCodeSyntaxHighlighter::setLanguage(const QString& language) {
     if (language == language_) return;
     language_ = language;
+    pending_.cancel();
     stale_ = true;
     rehighlight();
 }
@@ -257,6 +259,58 @@ void NoteCodeSyntaxHighlighter::setDark(bool dark) {
     dark_ = dark;
     stale_ = true;
     rehighlight();
+}
+
+void NoteCodeSyntaxHighlighter::setDelay(std::chrono::milliseconds delay) {
+    delay_ = delay;
+}
+
+void NoteCodeSyntaxHighlighter::onContentsChange(int position, int removed, int added) {
+    if (delay_.count() <= 0 || spans_.isEmpty()) {
+        stale_ = true;
+        return;
+    }
+    // The spans follow the edit, so the block being typed in keeps its colours until the next pass:
+    // what was removed goes, and the typed text joins the span it was typed at the end of or into (or,
+    // where none is left, takes the base colour).
+    const qsizetype end = position + removed;
+    const qsizetype shift = added - removed;
+    bool typedPlaced = added == 0;
+    QList<NoteCodeSpan> moved;
+    moved.reserve(spans_.size() + 1);
+    for (NoteCodeSpan span : std::as_const(spans_)) {
+        const qsizetype spanEnd = span.offset + span.length;
+        if (span.length <= 0) continue;
+        if (spanEnd < position || (spanEnd == position && removed > 0)) {
+            // before the edit
+        } else if (spanEnd == position) {
+            if (!typedPlaced) span.length += added;
+            typedPlaced = true;
+        } else if (span.offset > position && span.offset >= end) {
+            span.offset += shift;
+        } else {
+            // Overlaps the removed range, or starts right at the edit.
+            const qsizetype kept =
+                std::max<qsizetype>(0, position - span.offset) + std::max<qsizetype>(0, spanEnd - end);
+            span.offset = std::min<qsizetype>(span.offset, position) +
+                          (span.offset >= position && typedPlaced ? added : 0);
+            span.length = kept + (typedPlaced ? 0 : added);
+            typedPlaced = true;
+        }
+        if (span.length > 0) moved.append(span);
+    }
+    if (!typedPlaced) {
+        const NoteCodeSpan typed{position, added, NoteCodeTheme::of(dark_).format({})};
+        moved.insert(std::upper_bound(
+                         moved.begin(), moved.end(), typed,
+                         [](const NoteCodeSpan& a, const NoteCodeSpan& b) { return a.offset < b.offset; }),
+                     typed);
+    }
+    spans_ = std::move(moved);
+    pending_ = Timer::singleShot(delay_, [this] {
+        stale_ = true;
+        rehighlight();
+    });
 }
 
 void NoteCodeSyntaxHighlighter::highlightBlock(const QString& text) {

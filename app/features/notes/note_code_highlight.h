@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/state/timer.h"
+
 #include <QColor>
 #include <QJSValue>
 #include <QList>
@@ -7,6 +9,7 @@
 #include <QStringList>
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -103,6 +106,10 @@ public:
 
     void setLanguage(const QString& language);
     void setDark(bool dark);
+    // With a delay, typing keeps the colours already there (moved along with the text) and the code is
+    // highlighted again that long after the last change; a language or theme change applies at once.
+    void setDelay(std::chrono::milliseconds delay);
+    bool isPending() const { return pending_.isActive(); }
 
 protected:
     void highlightBlock(const QString& text) override;
@@ -111,7 +118,11 @@ private:
     NoteCodeHighlighter& highlighter_;
     QString language_ = QStringLiteral("plaintext");
     bool dark_ = false;
+    void onContentsChange(int position, int removed, int added);
+
     QMetaObject::Connection changes_;
+    std::chrono::milliseconds delay_{0};
+    Timer pending_;
     bool stale_ = true;
     int generation_ = 0;
     QList<NoteCodeSpan> spans_;

@@ -17,6 +17,12 @@ QCoro::Task<bool> confirmDeleteNote(RootNavigator& navigator, QString title) {
     co_return answer.isValid() && answer.toBool();
 }
 
+QCoro::Task<void> showNoteImageZoom(std::shared_ptr<RootNavigator> navigator, QString path) {
+    const QmlComponentName dialog{module, QStringLiteral("NoteImageZoom")};
+    const QVariantMap properties{{QStringLiteral("source"), QUrl::fromLocalFile(path)}};
+    co_await navigator->show(dialog, properties);
+}
+
 namespace detail {
 
 QCoro::Task<std::optional<QString>> pickNoteImage(std::shared_ptr<RootNavigator> navigator) {
@@ -31,7 +37,7 @@ QCoro::Task<std::optional<QString>> pickNoteImage(std::shared_ptr<RootNavigator>
 QCoro::Task<std::optional<NoteCodeBlock>> editNoteCode(std::shared_ptr<RootNavigator> navigator,
                                                        NoteCodeBlock block) {
     const QmlComponentName dialog{module, QStringLiteral("NoteCodeEditor")};
-    const QVariantMap properties{{QStringLiteral("data"), block.encode()}};
+    const QVariantMap properties{{QStringLiteral("blockData"), block.encode()}};
     const QVariant edited = co_await navigator->show(dialog, properties);
     if (!edited.isValid() || edited.isNull()) co_return std::nullopt;
     co_return NoteCodeBlock::decode(QJsonValue::fromVariant(edited));
@@ -40,7 +46,7 @@ QCoro::Task<std::optional<NoteCodeBlock>> editNoteCode(std::shared_ptr<RootNavig
 QCoro::Task<std::optional<NoteTable>> editNoteTable(std::shared_ptr<RootNavigator> navigator,
                                                     NoteTable table) {
     const QmlComponentName dialog{module, QStringLiteral("NoteTableEditor")};
-    const QVariantMap properties{{QStringLiteral("data"), table.encode()}};
+    const QVariantMap properties{{QStringLiteral("tableData"), table.encode()}};
     const QVariant edited = co_await navigator->show(dialog, properties);
     if (!edited.isValid() || edited.isNull()) co_return std::nullopt;
     co_return NoteTable::decode(QJsonValue::fromVariant(edited));

@@ -17,6 +17,9 @@ namespace orvel {
 // the dialog keeps the note).
 QCoro::Task<bool> confirmDeleteNote(RootNavigator& navigator, QString title);
 
+// Shows one image file over the whole window ("NoteImageZoom"); completes when it closes.
+QCoro::Task<void> showNoteImageZoom(std::shared_ptr<RootNavigator> navigator, QString path);
+
 // The file dialog of "Insert image": the chosen local path, or nothing when cancelled.
 using NoteImagePicker = std::function<QCoro::Task<std::optional<QString>>()>;
 

@@ -91,6 +91,8 @@ QSizeF NoteEmbedObjects::intrinsicSize(QTextDocument* document, int, const QText
 
 void NoteEmbedObjects::drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int,
                                   const QTextFormat& format) {
+    // An embed whose view reports its size is drawn by that view, laid over the body.
+    if (viewSizes_.contains(format.property(note_format::embedId).toLongLong())) return;
     const auto embed = noteEmbedOf(format.toCharFormat());
     if (!embed || rect.isEmpty()) return;
     const OrvelPalette& palette = dark_ ? OrvelPalette::dark() : OrvelPalette::light();

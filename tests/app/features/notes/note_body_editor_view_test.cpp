@@ -2,6 +2,8 @@
 // QML warning. With ORVEL_SCREENSHOT_DIR set it saves what it drew there.
 #include "app/core/notes/note_code_block.h"
 #include "app/core/notes/note_table.h"
+#include "app/core/state/view_model.h"
+#include "app/core/storage/app_data_directory_provider.h"
 #include "app/core/theme/theme.h"
 #include "app/features/notes/note_editor_controller.h"
 #include "tests/app/core/notes/note_ops.h"
@@ -14,6 +16,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace orvel;
@@ -85,7 +88,11 @@ QJsonArray everyKind() {
 TEST(NoteBodyEditorView, ABodyOfEveryKindRendersInBothThemes) {
     QmlWarnings warnings;
     {
+        // The embeds' views open their dialogs and find their images through the providers.
+        QTemporaryDir dir;
+        ProviderContainer container{{appDataDirectoryProvider.overrideWithValue(dir.path())}};
         QQmlEngine engine;
+        setProviderContainer(engine, &container);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
         component.setData(host,

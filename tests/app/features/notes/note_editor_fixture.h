@@ -38,6 +38,8 @@ struct NoteEditorHooks {
         return std::nullopt;
     };
     std::function<std::optional<NoteTable>(NoteTable)> editTable = [](NoteTable) { return std::nullopt; };
+    // When set, the code and table editors are the real dialogs on this navigator.
+    std::shared_ptr<RootNavigator> dialogs;
     // The export dialogs: what they answer, and what they were asked.
     std::optional<QString> savePath;
     std::optional<QString> folder;
@@ -73,10 +75,12 @@ inline QCoro::Task<bool> answerReplace(std::shared_ptr<NoteEditorHooks> hooks, Q
 }
 inline QCoro::Task<std::optional<NoteCodeBlock>> answerCode(std::shared_ptr<NoteEditorHooks> hooks,
                                                             NoteCodeBlock block) {
+    if (hooks->dialogs) co_return co_await detail::editNoteCode(hooks->dialogs, std::move(block));
     co_return hooks->editCode(block);
 }
 inline QCoro::Task<std::optional<NoteTable>> answerTable(std::shared_ptr<NoteEditorHooks> hooks,
                                                          NoteTable table) {
+    if (hooks->dialogs) co_return co_await detail::editNoteTable(hooks->dialogs, std::move(table));
     co_return hooks->editTable(table);
 }
 
