@@ -10,6 +10,7 @@
 #include "tests/support/test_clock.h"
 #include "tests/support/test_support.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -136,6 +137,16 @@ TEST(TimelinePlacement, BlocksTakeLanesAndNeverCoverTheNextOne) {
     EXPECT_NEAR(capped[0].height, 20.0 / 60 * 120 - 4, 1e-9);
     EXPECT_LE(capped[0].top + capped[0].height, capped[2].top);
     EXPECT_EQ(capped[1].height, 116) << "the other lane is not capped";
+
+    // Overnight items are drawn from the top of the grid and down to the end of its last row.
+    const auto overnight =
+        layout({item(QDateTime(day.addDays(-1), QTime(22, 0)), QDateTime(day, QTime(9, 0))),
+                item(QDateTime(day, QTime(22, 0)), QDateTime(day.addDays(1), QTime(2, 0)))});
+    EXPECT_EQ(overnight.hours, (BusinessHours{0, 23}));
+    EXPECT_EQ(overnight.blocks[0].top, 2);
+    EXPECT_EQ(overnight.blocks[0].height, 9 * 120 - 4);
+    EXPECT_EQ(overnight.blocks[1].top, 22 * 120 + 2);
+    EXPECT_EQ(overnight.blocks[1].top + overnight.blocks[1].height, overnight.gridHeight - 2);
 }
 
 TEST(TimelinePlacement, ARunningEntryEndsWhereTheTimerIs) {
@@ -206,6 +217,13 @@ TEST(TimelineGestures, EachBlockOpensWhatItIs) {
     for (const auto& c : cases)
         EXPECT_EQ(timelineGesture(items, c.index), c.gesture) << c.index;
 
+    // All-day chips open their meeting as blocks do.
+    ScheduleItem allDay = meeting("m9", at(0, 0, 0, 0));
+    allDay.isAllDay = true;
+    EXPECT_EQ(meetingToOpen(allDay), (OpenMeeting{"m9", std::nullopt}));
+    allDay.meetingId.reset();
+    EXPECT_FALSE(meetingToOpen(allDay));
+
     const QDateTime noon = at(12, 30, 12, 30).start;
     EXPECT_EQ(attendanceMenuFor(items[2], noon), (AttendanceMenuRequest{*recurring.attendance, true}));
     EXPECT_FALSE(attendanceMenuFor(items[3], noon)) << "no attendance target";
@@ -222,6 +240,7 @@ protected:
     QTemporaryDir dir{scratchTemplate()};
     ProviderContainer container{{appDataDirectoryProvider.overrideWithValue(dir.path())}};
     TodayTimelineModel model;
+    QAbstractItemModelTester tester{model.blockList(), QAbstractItemModelTester::FailureReportingMode::Fatal};
 
     void SetUp() override {
         model.setToday(day.startOfDay());
