@@ -182,14 +182,20 @@ Item {
                         }
                     }
 
-                    TaskListCard {
+                    // The list's delete dialog lays itself out against the window's overlay, so the
+                    // list comes once the pane is in a window.
+                    Loader {
                         width: parent.width
-                        embedded: true
-                        groups: inspector.groups
-                        messenger: inspector.messenger
-                        onToggle: taskId => inspector.toggle(taskId)
-                        onStart: taskId => inspector.start(taskId)
-                        onStop: inspector.stop()
+                        active: inspector.Window.window !== null
+
+                        sourceComponent: TaskListCard {
+                            embedded: true
+                            groups: inspector.groups
+                            messenger: inspector.messenger
+                            onToggle: taskId => inspector.toggle(taskId)
+                            onStart: taskId => inspector.start(taskId)
+                            onStop: inspector.stop()
+                        }
                     }
 
                     TodayReadingSection {
