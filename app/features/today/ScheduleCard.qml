@@ -13,6 +13,8 @@ Rectangle {
     property var items: []
     // The running TimerSession, or null.
     property var timerState: null
+    // Where a join link that will not open says so; none shows nothing.
+    property SnackBarMessenger messenger: null
     // `occurrenceStart` is null unless the meeting is one occurrence of a series.
     signal openMeeting(string meetingId, var occurrenceStart)
     // `position` in window coordinates, as the attendance menu takes it; `target` is a map of
@@ -179,6 +181,7 @@ Rectangle {
                     visible: event.info.link !== ""
                     url: event.info.link
                     color: event.tones.base
+                    messenger: card.messenger
                 }
             }
         }

@@ -17,6 +17,8 @@ Item {
     // BusinessHours, or { start, end }.
     property var businessHours: ({ start: 8, end: 17 })
     property date today: new Date()
+    // Where failures of the meeting actions show; none shows nothing.
+    property SnackBarMessenger messenger: null
     signal toggle(string taskId)
     readonly property alias model: timelineModel
 
@@ -32,6 +34,7 @@ Item {
         timerState: timeline.timerState
         businessHours: timeline.businessHours
         today: timeline.today
+        messenger: timeline.messenger
         contentWidth: Math.max(0, grid.width - 68)
     }
 
@@ -261,6 +264,7 @@ Item {
                         anchors.rightMargin: 2
                         url: blockItem.block.link
                         color: blockItem.tones.base
+                        messenger: timeline.messenger
                     }
                 }
             }

@@ -404,6 +404,12 @@ void TodayTimelineModel::setContentWidth(double width) {
     rebuild();
 }
 
+void TodayTimelineModel::setMessenger(SnackBarMessenger* messenger) {
+    if (messenger == messenger_) return;
+    messenger_ = messenger;
+    emit inputsChanged();
+}
+
 void TodayTimelineModel::bind(ProviderContainer&) {
     // The now line and the ended meetings move on with the minute.
     watch(currentMinuteProvider, [this](const QDateTime&) { rebuild(); });
@@ -460,7 +466,7 @@ void TodayTimelineModel::openMenu(int row, const QPointF& position) {
     runDetached(showMeetingAttendanceMenu(container.read(rootNavigatorKey),
                                           container.read(meetingsDaoProvider),
                                           container.read(declineOfferProvider), menu->target, position,
-                                          menu->ended, nullptr, QPointer<QObject>(this)),
+                                          menu->ended, messenger_, QPointer<QObject>(this)),
                 QStringLiteral("The attendance menu from the timeline"));
 }
 

@@ -5,11 +5,13 @@
 #include "app/core/timer/time_dialogs.h"
 #include "app/core/timer/timer_session.h"
 #include "app/core/today/today_values.h"
+#include "app/shared/widgets/snack_bar.h"
 
 #include <QAbstractListModel>
 #include <QDate>
 #include <QDateTime>
 #include <QPointF>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
@@ -177,6 +179,8 @@ class TodayTimelineModel : public ViewModel {
     Q_PROPERTY(QDateTime today READ today WRITE setToday NOTIFY inputsChanged)
     // The grid's width less the label column.
     Q_PROPERTY(double contentWidth READ contentWidth WRITE setContentWidth NOTIFY inputsChanged)
+    // Where a failed attendance change says so; none shows nothing.
+    Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger WRITE setMessenger NOTIFY inputsChanged)
 
     Q_PROPERTY(QStringList labels READ labels NOTIFY layoutChanged)
     Q_PROPERTY(int startHour READ startHour NOTIFY layoutChanged)
@@ -203,6 +207,8 @@ public:
     void setToday(const QDateTime& day);
     double contentWidth() const { return contentWidth_; }
     void setContentWidth(double width);
+    SnackBarMessenger* messenger() const { return messenger_; }
+    void setMessenger(SnackBarMessenger* messenger);
 
     QStringList labels() const { return layout_.labels; }
     int startHour() const { return layout_.hours.start; }
@@ -239,6 +245,7 @@ private:
     BusinessHours hours_;
     QDate today_;
     double contentWidth_ = 0;
+    QPointer<SnackBarMessenger> messenger_;
 
     // Running entries extended; gestures and busy ranges read their true times.
     std::vector<ScheduleItem> layoutItems_;
