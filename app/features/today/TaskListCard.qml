@@ -16,6 +16,8 @@ Rectangle {
     property alias runningTaskId: listModel.runningTaskId
     property alias runningTime: listModel.runningTime
     property alias fadingIds: listModel.fadingIds
+    // The groups the screen filtered; without them the list follows today's own.
+    property alias groups: listModel.groups
     property alias messenger: listModel.messenger
     readonly property alias model: listModel
     signal toggle(string taskId)

@@ -83,6 +83,12 @@ void TaskListCardModel::setGroups(TaskGroups groups) {
     rebuild();
 }
 
+void TaskListCardModel::setGroupsValue(const QVariant& value) {
+    if (value.metaType() != QMetaType::fromType<TaskGroups>()) return;
+    groupsGiven_ = true;
+    setGroups(value.value<TaskGroups>());
+}
+
 void TaskListCardModel::rebuild() {
     QVariantList sections;
     sections << section(QStringLiteral("today"), QStringLiteral("Today"), {}, true,
@@ -103,7 +109,9 @@ void TaskListCardModel::rebuild() {
 }
 
 void TaskListCardModel::bind(ProviderContainer&) {
-    watch(todayTaskGroupsProvider, [this](const TaskGroups& groups) { setGroups(groups); });
+    watch(todayTaskGroupsProvider, [this](const TaskGroups& groups) {
+        if (!groupsGiven_) setGroups(groups);
+    });
     watch(completionLingerProvider, [this](const LingerState& linger) {
         QStringList ids(linger.fadingIds.begin(), linger.fadingIds.end());
         ids.sort();

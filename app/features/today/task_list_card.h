@@ -32,6 +32,8 @@ class TaskListCardModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
+    // Groups the caller filtered (TaskGroups); once given, the list shows them instead of today's own.
+    Q_PROPERTY(QVariant groups READ groupsValue WRITE setGroupsValue NOTIFY sectionsChanged)
     // The task whose timer runs, if any, and its running time text.
     Q_PROPERTY(QString runningTaskId READ runningTaskId WRITE setRunningTaskId NOTIFY runningChanged)
     Q_PROPERTY(QString runningTime READ runningTime WRITE setRunningTime NOTIFY runningChanged)
@@ -45,6 +47,8 @@ public:
     QVariantList sections() const { return sections_; }
     const TaskGroups& groups() const { return groups_; }
     void setGroups(TaskGroups groups);
+    QVariant groupsValue() const { return QVariant::fromValue(groups_); }
+    void setGroupsValue(const QVariant& value);
 
     QString runningTaskId() const { return runningTaskId_; }
     void setRunningTaskId(const QString& id);
@@ -83,6 +87,7 @@ private:
     void rebuild();
 
     TaskGroups groups_;
+    bool groupsGiven_ = false;
     QVariantList sections_;
     QString runningTaskId_;
     QString runningTime_;

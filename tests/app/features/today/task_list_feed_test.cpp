@@ -96,3 +96,23 @@ TEST(TaskListFeed, TheTimedTaskIsTheRunningRowWithItsTime) {
         EXPECT_EQ(model.runningTime(), "");
     }
 }
+
+TEST(TaskListFeed, GroupsTheScreenFilteredStayWhenTodayChanges) {
+    TodayData d("America/Havana", switchDay, QTime(10, 0));
+    const QDateTime today = localMidnight(switchDay);
+    d.addTask("plan", [&](TasksCompanion& t) { t.scheduledDate = today; });
+    TaskListCardModel model;
+    model.attach(d.c());
+    d.settle();
+
+    TodayTask kept;
+    kept.id = "kept";
+    kept.title = "kept";
+    model.setGroupsValue(QVariant::fromValue(TaskGroups{.today = {kept}}));
+    EXPECT_EQ(shown(model), (QStringList{"today: kept", "backlog: "}));
+
+    d.addTask("write", [&](TasksCompanion& t) { t.scheduledDate = today; });
+    d.settle();
+    EXPECT_EQ(shown(model), (QStringList{"today: kept", "backlog: "}))
+        << "today's own groups do not take over";
+}

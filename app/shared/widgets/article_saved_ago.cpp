@@ -1,4 +1,4 @@
-#include "app/features/read_later/article_saved_ago.h"
+#include "app/shared/widgets/article_saved_ago.h"
 
 #include <QLocale>
 

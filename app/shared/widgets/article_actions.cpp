@@ -1,4 +1,4 @@
-#include "app/features/read_later/article_actions.h"
+#include "app/shared/widgets/article_actions.h"
 
 #include "app/core/articles/article_providers.h"
 #include "app/core/async/detached.h"

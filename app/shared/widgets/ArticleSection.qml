@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Orvel.Theme
-import Orvel.ReadLater
+import Orvel.Widgets
 // A labelled list of article rows, ending in a 12-pixel gap.
 ColumnLayout {
     id: section

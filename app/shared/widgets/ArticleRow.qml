@@ -4,7 +4,6 @@ import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Orvel.Theme
 import Orvel.Widgets
-import Orvel.ReadLater
 // One saved article: icon, title, site and age, note, a thumbnail when the row is wide enough, and the
 // article's actions in a menu (also on a secondary click). The screen's model runs what is chosen.
 Item {

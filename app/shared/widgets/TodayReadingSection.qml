@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Orvel.Theme
 import Orvel.Widgets
-import Orvel.ReadLater
 // The Today screen's "Reading" card: today's articles, or nothing at all when there are none.
 ColumnLayout {
     id: card

@@ -1,13 +1,13 @@
-#include "app/features/read_later/read_later_model.h"
+#include "app/shared/widgets/read_later_model.h"
 
 #include "app/core/articles/article_image_store.h"
 #include "app/core/async/detached.h"
 #include "app/core/router/router.h"
 #include "app/core/state/clock.h"
 #include "app/core/time/current_time.h"
-#include "app/features/read_later/article_actions.h"
-#include "app/features/read_later/article_saved_ago.h"
-#include "app/features/read_later/read_later_providers.h"
+#include "app/shared/widgets/article_actions.h"
+#include "app/shared/widgets/article_saved_ago.h"
+#include "app/shared/widgets/read_later_providers.h"
 #include "app/shared/widgets/snack_bar.h"
 
 #include <QUrl>

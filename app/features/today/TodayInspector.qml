@@ -1,0 +1,222 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvel.Theme
+import Orvel.Widgets
+import Orvel.Today
+// The right-hand pane of the wide Today layout: how many of today's tasks are done, today's capacity,
+// then the idle prompt, the carry-over banner, the task list and the reading card; once something is
+// done, a word of encouragement at the foot.
+Item {
+    id: inspector
+
+    // TaskGroups as the screen filtered them.
+    property var groups: null
+    // The running TimerSession, or null.
+    property var timerState: null
+    // The idle prompt the screen built (an IdleWorkPrompt), or null.
+    property Component idlePrompt: null
+    property int carryOverCount: 0
+    property SnackBarMessenger messenger: null
+    property url avatar: "qrc:/assets/images/avatar.png"
+    signal toggle(string taskId)
+    signal start(string taskId)
+    signal stop()
+    // `context` is the banner, for what opens below it.
+    signal carryOver(Item context)
+    readonly property alias model: inspectorModel
+
+    objectName: "today-inspector"
+    implicitWidth: 280
+    implicitHeight: 640
+
+    TodayInspectorModel {
+        id: inspectorModel
+
+        groups: inspector.groups
+        carryOverCount: inspector.carryOverCount
+    }
+
+    ContextPackAnchor {
+        anchors.fill: parent
+
+        Rectangle {
+            width: inspector.width
+            height: inspector.height
+            color: Theme.palette.surface
+
+            Rectangle {
+                width: 0.5
+                height: parent.height
+                color: Theme.palette.border
+            }
+
+            Item {
+                id: header
+
+                width: parent.width
+                height: headerColumn.implicitHeight + 28
+
+                Column {
+                    id: headerColumn
+
+                    x: 16
+                    y: 16
+                    width: parent.width - 32
+                    spacing: 10
+
+                    RowLayout {
+                        width: parent.width
+                        spacing: 8
+
+                        Label {
+                            Layout.alignment: Qt.AlignBaseline
+                            text: "Tasks"
+                            font: Theme.headlineSmall
+                            color: Theme.palette.textPrimary
+                        }
+                        ContextPackButton {
+                            Layout.alignment: Qt.AlignVCenter
+                            Layout.fillWidth: false
+                            Layout.maximumWidth: implicitWidth
+                            Layout.minimumWidth: 0
+                        }
+                        Item {
+                            Layout.fillWidth: true
+                        }
+                        Label {
+                            objectName: "inspector-count"
+                            Layout.alignment: Qt.AlignBaseline
+                            text: inspectorModel.countText
+                            font: Theme.monoFont(11.5, 700)
+                            color: Theme.palette.textMuted
+                        }
+                    }
+
+                    Rectangle {
+                        id: track
+
+                        objectName: "inspector-progress-track"
+                        width: parent.width
+                        height: 6
+                        radius: 3
+                        color: Theme.palette.fill
+
+                        property real shown: 0
+                        Component.onCompleted: shown = Qt.binding(() => inspectorModel.fraction)
+                        Behavior on shown {
+                            NumberAnimation {
+                                duration: 380
+                                easing.type: Easing.BezierSpline
+                                easing.bezierCurve: [0.2, 0, 0, 1, 1, 1]
+                            }
+                        }
+
+                        Rectangle {
+                            objectName: "inspector-progress-bar"
+                            width: track.width * track.shown
+                            height: track.height
+                            radius: 3
+                            color: "#6D9755"
+                        }
+                    }
+
+                    TodayCapacityBar {
+                        width: parent.width
+                    }
+                }
+
+                Rectangle {
+                    anchors.bottom: parent.bottom
+                    width: parent.width
+                    height: 0.5
+                    color: Theme.palette.border
+                }
+            }
+
+            Flickable {
+                id: scroller
+
+                y: header.height
+                width: parent.width
+                height: parent.height - header.height - (cheer.visible ? cheer.height + 14 : 0)
+                contentWidth: width
+                contentHeight: body.implicitHeight + 18
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: ScrollBar {}
+
+                Column {
+                    id: body
+
+                    y: 6
+                    width: scroller.width
+
+                    Item {
+                        visible: inspector.idlePrompt !== null
+                        width: parent.width
+                        height: prompt.height + 14
+
+                        Loader {
+                            id: prompt
+                            x: 14
+                            y: 14
+                            width: parent.width - 28
+                            active: inspector.idlePrompt !== null
+                            sourceComponent: inspector.idlePrompt
+                        }
+                    }
+
+                    Item {
+                        visible: inspectorModel.carryOverShown
+                        width: parent.width
+                        height: banner.height + 14
+
+                        CarryOverBanner {
+                            id: banner
+                            x: 14
+                            y: 14
+                            width: parent.width - 28
+                            count: inspector.carryOverCount
+                            onCarryOver: inspector.carryOver(banner)
+                        }
+                    }
+
+                    // The list's delete dialog lays itself out against the window's overlay, so the
+                    // list comes once the pane is in a window.
+                    Loader {
+                        width: parent.width
+                        active: inspector.Window.window !== null
+
+                        sourceComponent: TaskListCard {
+                            embedded: true
+                            groups: inspector.groups
+                            messenger: inspector.messenger
+                            onToggle: taskId => inspector.toggle(taskId)
+                            onStart: taskId => inspector.start(taskId)
+                            onStop: inspector.stop()
+                        }
+                    }
+
+                    TodayReadingSection {
+                        x: 14
+                        width: parent.width - 28
+                        messenger: inspector.messenger
+                    }
+                }
+            }
+
+            EncouragementCard {
+                id: cheer
+
+                visible: inspectorModel.encouragementShown
+                x: 12
+                y: parent.height - height - 14
+                width: parent.width - 24
+                avatar: inspector.avatar
+                done: inspectorModel.done
+                total: inspectorModel.total
+            }
+        }
+    }
+}
