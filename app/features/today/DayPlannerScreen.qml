@@ -14,13 +14,13 @@ Item {
     objectName: "day-planner-screen"
 
     DayPlannerScreenModel {
-        id: model
+        id: screenModel
         width: screen.width
     }
 
     MeetingActions {
         id: meetingActions
-        messenger: model.messenger
+        messenger: screenModel.messenger
     }
 
     // Both add buttons open the same menu, below the toolbar's and above the floating one.
@@ -40,22 +40,22 @@ Item {
         MenuItem {
             objectName: "add-menu-new-task"
             text: "New task"
-            onTriggered: model.chooseAddEntry(0)
+            onTriggered: screenModel.chooseAddEntry(0)
         }
         MenuItem {
             objectName: "add-menu-code-review"
             text: "Code Review"
-            onTriggered: model.chooseAddEntry(2)
+            onTriggered: screenModel.chooseAddEntry(2)
         }
         MenuItem {
             objectName: "add-menu-review-inbox"
             text: "Review inbox…"
-            onTriggered: model.chooseAddEntry(3)
+            onTriggered: screenModel.chooseAddEntry(3)
         }
         MenuItem {
             objectName: "add-menu-jira"
             text: "Add from Jira…"
-            onTriggered: model.chooseAddEntry(1)
+            onTriggered: screenModel.chooseAddEntry(1)
         }
     }
 
@@ -159,13 +159,15 @@ Item {
     }
 
     Loader {
-        objectName: model.wide ? "today-wide" : "today-narrow"
+        objectName: screenModel.wide ? "today-wide" : "today-narrow"
         anchors.fill: parent
-        sourceComponent: model.wide ? wideLayout : narrowLayout
+        // Nothing to lay out before the screen has a size.
+        active: screen.width > 0 && screen.height > 0
+        sourceComponent: screenModel.wide ? wideLayout : narrowLayout
     }
 
     SnackBarHost {
-        messenger: model.messenger
+        messenger: screenModel.messenger
     }
 
     Component {
@@ -202,7 +204,7 @@ Item {
 
                         Row {
                             anchors.verticalCenter: parent.verticalCenter
-                            visible: model.toolbarShowsTitle(leading.width)
+                            visible: screenModel.toolbarShowsTitle(leading.width)
                             spacing: 12
 
                             Label {
@@ -216,27 +218,27 @@ Item {
                             Label {
                                 objectName: "today-long-date"
                                 anchors.verticalCenter: parent.verticalCenter
-                                visible: model.toolbarShowsDate(leading.width)
-                                text: model.longDate
+                                visible: screenModel.toolbarShowsDate(leading.width)
+                                text: screenModel.longDate
                                 font: Theme.uiFont(13.5, 500)
                                 color: Theme.palette.textSecondary
                             }
 
                             HeaderMarkers {
                                 anchors.verticalCenter: parent.verticalCenter
-                                screen: model
+                                screen: screenModel
                                 iconSize: 16
                             }
                         }
                     }
 
                     WorkSessionControl {
-                        screen: model
+                        screen: screenModel
                         compact: true
                     }
 
                     ReportLink {
-                        screen: model
+                        screen: screenModel
                     }
 
                     // The split "New" button: the main part adds a task, the arrow opens the add menu.
@@ -247,7 +249,7 @@ Item {
                             objectName: "today-new-task"
                             glyph: Icons.add
                             label: "New"
-                            onClicked: model.newTask()
+                            onClicked: screenModel.newTask()
                         }
 
                         FilledButton {
@@ -267,7 +269,7 @@ Item {
             }
 
             ScheduleFilterEmptyNotice {
-                visible: model.filtersHideEverything
+                visible: screenModel.filtersHideEverything
                 Layout.fillWidth: true
                 Layout.margins: 12
                 Layout.leftMargin: 20
@@ -296,32 +298,32 @@ Item {
                 TodayTimeline {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    timedItems: model.timedItems
-                    allDayItems: model.allDayItems
-                    runningTaskId: model.runningTaskId
-                    runningTime: model.runningTime
-                    businessStartHour: model.businessStartHour
-                    businessEndHour: model.businessEndHour
-                    onToggle: taskId => model.toggle(taskId)
+                    timedItems: screenModel.timedItems
+                    allDayItems: screenModel.allDayItems
+                    runningTaskId: screenModel.runningTaskId
+                    runningTime: screenModel.runningTime
+                    businessStartHour: screenModel.businessStartHour
+                    businessEndHour: screenModel.businessEndHour
+                    onToggle: taskId => screenModel.toggle(taskId)
                 }
 
                 TodayInspector {
-                    Layout.preferredWidth: model.inspectorWidth
+                    Layout.preferredWidth: screenModel.inspectorWidth
                     Layout.fillHeight: true
-                    runningTaskId: model.runningTaskId
-                    runningTime: model.runningTime
-                    idleTask: model.idlePromptShown ? model.idleTask : null
-                    carryOverCount: model.carryOverCount
-                    done: model.doneCount
-                    total: model.totalCount
-                    messenger: model.messenger
-                    onToggle: taskId => model.toggle(taskId)
-                    onStart: taskId => model.startTimer(taskId)
-                    onStop: model.stopTimer()
-                    onCarryOver: model.carryOver()
-                    onIdleStart: model.startSuggested()
-                    onIdleLater: model.snoozeIdlePrompt()
-                    onIdleDismiss: model.dismissIdlePrompt()
+                    runningTaskId: screenModel.runningTaskId
+                    runningTime: screenModel.runningTime
+                    idleTask: screenModel.idlePromptShown ? screenModel.idleTask : null
+                    carryOverCount: screenModel.carryOverCount
+                    done: screenModel.doneCount
+                    total: screenModel.totalCount
+                    messenger: screenModel.messenger
+                    onToggle: taskId => screenModel.toggle(taskId)
+                    onStart: taskId => screenModel.startTimer(taskId)
+                    onStop: screenModel.stopTimer()
+                    onCarryOver: screenModel.carryOver()
+                    onIdleStart: screenModel.startSuggested()
+                    onIdleLater: screenModel.snoozeIdlePrompt()
+                    onIdleDismiss: screenModel.dismissIdlePrompt()
                 }
             }
         }
@@ -358,7 +360,7 @@ Item {
                         Label {
                             objectName: "today-greeting"
                             Layout.fillWidth: true
-                            text: model.greeting
+                            text: screenModel.greeting
                             elide: Text.ElideRight
                             font: Theme.titleMedium
                             color: Theme.palette.textSecondary
@@ -388,13 +390,13 @@ Item {
                         Label {
                             objectName: "today-short-date"
                             Layout.alignment: Qt.AlignBaseline
-                            text: model.shortDate
+                            text: screenModel.shortDate
                             font: Theme.uiFont(14, 500)
                             color: Theme.palette.textSecondary
                         }
 
                         HeaderMarkers {
-                            screen: model
+                            screen: screenModel
                             iconSize: 16
                         }
 
@@ -403,7 +405,7 @@ Item {
                         }
 
                         ReportLink {
-                            screen: model
+                            screen: screenModel
                         }
                     }
 
@@ -413,8 +415,8 @@ Item {
 
                         ProgressPill {
                             Layout.fillWidth: true
-                            done: model.doneCount
-                            total: model.totalCount
+                            done: screenModel.doneCount
+                            total: screenModel.totalCount
                         }
 
                         TodayCapacityBar {
@@ -423,7 +425,7 @@ Item {
 
                         WorkSessionControl {
                             Layout.fillWidth: true
-                            screen: model
+                            screen: screenModel
                         }
                     }
 
@@ -432,7 +434,7 @@ Item {
                     }
 
                     ScheduleFilterEmptyNotice {
-                        visible: model.filtersHideEverything
+                        visible: screenModel.filtersHideEverything
                         Layout.fillWidth: true
                     }
 
@@ -445,12 +447,12 @@ Item {
                     }
 
                     IdleWorkPrompt {
-                        visible: model.idlePromptShown
+                        visible: screenModel.idlePromptShown
                         Layout.fillWidth: true
-                        task: model.idlePromptShown ? model.idleTask : null
-                        onStart: model.startSuggested()
-                        onLater: model.snoozeIdlePrompt()
-                        onDismiss: model.dismissIdlePrompt()
+                        task: screenModel.idlePromptShown ? screenModel.idleTask : null
+                        onStart: screenModel.startSuggested()
+                        onLater: screenModel.snoozeIdlePrompt()
+                        onDismiss: screenModel.dismissIdlePrompt()
                     }
 
                     ColumnLayout {
@@ -465,8 +467,8 @@ Item {
 
                         ScheduleCard {
                             Layout.fillWidth: true
-                            items: model.scheduleItems
-                            runningTaskId: model.runningTaskId
+                            items: screenModel.scheduleItems
+                            runningTaskId: screenModel.runningTaskId
                             onOpenMeeting: (meetingId, occurrenceStart) =>
                                            meetingActions.showEditor(meetingId, occurrenceStart)
                             onAttendanceMenu: (position, target, ended) =>
@@ -487,29 +489,29 @@ Item {
                             Layout.fillWidth: true
                             title: "Tasks"
                             actionLabel: "Add task"
-                            onAction: model.newTask()
+                            onAction: screenModel.newTask()
                         }
 
                         CarryOverBanner {
-                            visible: model.carryOverCount > 0
+                            visible: screenModel.carryOverCount > 0
                             Layout.fillWidth: true
-                            count: model.carryOverCount
-                            onCarryOver: model.carryOver()
+                            count: screenModel.carryOverCount
+                            onCarryOver: screenModel.carryOver()
                         }
 
                         TaskListCard {
                             Layout.fillWidth: true
-                            messenger: model.messenger
-                            onToggle: taskId => model.toggle(taskId)
-                            onStart: taskId => model.startTimer(taskId)
-                            onStop: model.stopTimer()
+                            messenger: screenModel.messenger
+                            onToggle: taskId => screenModel.toggle(taskId)
+                            onStart: taskId => screenModel.startTimer(taskId)
+                            onStop: screenModel.stopTimer()
                         }
                     }
 
                     EncouragementCard {
                         Layout.fillWidth: true
-                        done: model.doneCount
-                        total: model.totalCount
+                        done: screenModel.doneCount
+                        total: screenModel.totalCount
                     }
                 }
             }
@@ -533,7 +535,7 @@ Item {
                     leftPadding: 15
                     tip: "New task"
 
-                    onClicked: model.newTask()
+                    onClicked: screenModel.newTask()
                 }
 
                 FilledButton {

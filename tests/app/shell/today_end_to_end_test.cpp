@@ -2,6 +2,7 @@
 // backlog, its play button times it while the row counts up, and stop ends the entry. Wide, through the
 // toolbar's "New"; in a phone-sized window, through the floating button, where the running task's card
 // shows in the schedule card.
+#include "app/core/database/daos/time_entries_dao.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/state/view_model.h"
 #include "app/core/theme/theme.h"
@@ -148,7 +149,7 @@ TEST_F(TodayEndToEnd, AddTimeAndStopATaskInTheWideLayout) {
     addTask("Write report");
     ASSERT_TRUE(waitUntil([&] { return backlogHeading() == "BACKLOG  ·  1"; }))
         << backlogHeading().toStdString();
-    EXPECT_TRUE(showsText(find("snack-bar"), "Task added"));
+    EXPECT_TRUE(waitUntil([&] { return showsText(find("snack-bar"), "Task added"); }));
 
     timeTheOnlyBacklogTask();
     // The timeline's block for the entry ("timeline-time-entry-card-" + the entry's id, titled "Write
