@@ -14,6 +14,7 @@
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/test_clock.h"
 #include "tests/support/test_support.h"
+#include "tests/support/timer_fixture.h"
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -30,6 +31,7 @@ public:
     }
     ~DayPlannerScreenFixture() {
         model.reset();
+        awaitTimerRestored(c());
         drainEvents();
         container_.reset();
     }
