@@ -277,7 +277,10 @@ void AdaptiveShellModel::announce() {
     if (now.phone != before.phone) emit phoneChanged();
     if (now.collapsed != before.collapsed) emit sidebarCollapsedChanged();
     // Screens that fit themselves beside the sidebar follow what is shown, not the stored choice.
-    if (isAttached()) container().notifier(shownSidebarCollapsedProvider).set(now.collapsed);
+    if (isAttached()) {
+        container().notifier(shownSidebarCollapsedProvider).set(now.collapsed);
+        container().notifier(shownPhoneFormProvider).set(now.phone);
+    }
 }
 
 void AdaptiveShellModel::updateSync() {

@@ -6,7 +6,6 @@
 #include "app/features/backup/backup_feature.h"
 #include "app/features/calendar_sync/calendar_sync_feature.h"
 #include "app/features/companion/companion_feature.h"
-#include "app/features/day_planner/day_planner_feature.h"
 #include "app/features/day_replay/day_replay_feature.h"
 #include "app/features/github/github_feature.h"
 #include "app/features/jira/jira_feature.h"
@@ -22,6 +21,7 @@
 #include "app/features/search/search_feature.h"
 #include "app/features/tasks/tasks_feature.h"
 #include "app/features/time_tracking/time_tracking_feature.h"
+#include "app/features/today/today_feature.h"
 #include "app/features/weekly_planning/weekly_planning_feature.h"
 
 #include <algorithm>
@@ -50,7 +50,7 @@ FeatureDescriptor shellFeature() {
 
 const std::vector<FeatureDescriptor>& appFeatures() {
     static const std::vector<FeatureDescriptor> features{
-        shellFeature(),        dayPlannerFeature(),   dayReplayFeature(),   tasksFeature(),
+        shellFeature(),        todayFeature(),        dayReplayFeature(),   tasksFeature(),
         projectsFeature(),     notesFeature(),        readLaterFeature(),   weeklyPlanningFeature(),
         searchFeature(),       calendarSyncFeature(), joinOverlayFeature(), meetingRecordingFeature(),
         timeTrackingFeature(), activityFeature(),     nudgesFeature(),      quickCaptureFeature(),

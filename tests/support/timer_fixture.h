@@ -82,6 +82,21 @@ private:
     mutable std::deque<Gate> startsHeld_;
 };
 
+inline QCoro::Task<void> untilRestored(SharedFuture<void> restored) {
+    co_await restored;
+}
+
+// Lets the task timer finish adopting the entry left running before its database goes: a view that shows
+// the timer builds it, and its first read must not outlive the test's folder.
+inline void awaitTimerRestored(ProviderContainer& container) {
+    if (!container.exists(timerControllerProvider)) return;
+    try {
+        await(untilRestored(container.notifier(timerControllerProvider).restored()));
+    } catch (...) {
+        // The timer reports its own failures.
+    }
+}
+
 // A database and a provider container whose task timer runs on it, in Berlin (a zone with daylight
 // saving), on a test clock standing at Monday 9 March 2026, 09:00.
 class TimerFixture : public ::testing::Test {

@@ -17,4 +17,14 @@ public:
 
 inline const NotifierProvider<ShownSidebar> shownSidebarCollapsedProvider{"shownSidebarCollapsedProvider"};
 
+// Whether the shell shows its phone form (a bottom bar instead of the sidebar). Screens with a layout of
+// their own for it follow this; only the shell writes it.
+class ShownPhoneForm : public Notifier<bool> {
+public:
+    bool build() override { return false; }
+    void set(bool phone) { setState(phone); }
+};
+
+inline const NotifierProvider<ShownPhoneForm> shownPhoneFormProvider{"shownPhoneFormProvider"};
+
 } // namespace orvel

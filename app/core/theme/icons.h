@@ -119,6 +119,7 @@ namespace orvel {
     X(videoCall, 0xe04b)             /* videocam */                                                          \
     X(pending, 0xe88b)               /* hourglass_empty */                                                   \
     X(place, 0xe55f)                 /* place */                                                             \
+    X(weeklyReport, 0xe85c)          /* assessment */                                                        \
     X(people, 0xe7fb)                /* people */                                                            \
     X(linkOff, 0xe16f)               /* link_off */                                                          \
     /* day markers: working location and out of office */                                                    \

@@ -87,6 +87,7 @@ Rectangle {
             width: event.width - 37.5
 
             Label {
+                objectName: "schedule-event-title"
                 width: parent.width
                 text: event.info.title
                 font.family: Theme.fontFamily

@@ -10,6 +10,7 @@
 #include "app/core/timer/timer_controller.h"
 #include "app/core/today/completion_linger.h"
 #include "app/core/today/today_providers.h"
+#include "app/features/today/today_screen_rules.h"
 #include "app/shared/widgets/snack_bar.h"
 #include "app/shared/widgets/task_drag.h"
 
@@ -109,7 +110,7 @@ void TaskListCardModel::rebuild() {
 }
 
 void TaskListCardModel::bind(ProviderContainer&) {
-    watch(todayTaskGroupsProvider, [this](const TaskGroups& groups) {
+    watch(filteredTodayTaskGroupsProvider, [this](const TaskGroups& groups) {
         if (!groupsGiven_) setGroups(groups);
     });
     watch(completionLingerProvider, [this](const LingerState& linger) {

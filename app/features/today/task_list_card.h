@@ -21,7 +21,7 @@ inline const QString followUpDueText = QStringLiteral("due");
 
 // The Today task list (TaskListCard.qml): its sections, the drops between them, and the row actions it
 // carries out itself (stop waiting, delete, open). Completing and timing are the screen's. Once bound it
-// follows today's task groups, the completion linger and the task timer.
+// follows today's task groups as the schedule filters leave them, the completion linger and the task timer.
 //
 // Each section is a map: key ("today", "reviewQueue", "overdue", "waiting", "backlog"), heading, tone
 // ("" for the palette's heading colour, "overdue", "muted"), dropTarget, emptyHint and rows (maps with

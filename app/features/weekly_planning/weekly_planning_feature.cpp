@@ -1,7 +1,7 @@
 #include "app/features/weekly_planning/weekly_planning_feature.h"
 
 #include "app/core/router/router.h"
-#include "app/features/weekly_planning/weekly_planning.h"
+#include "app/core/router/week_routes.h"
 
 namespace orvel {
 

@@ -120,10 +120,12 @@ struct ShellWindow {
     }
 };
 
-// The title of the page's stand-in, or of a screen that has dropped in (search, the week and notes so far).
+// The title of the page's stand-in, or of a screen that has dropped in (Today, search, the week and notes so
+// far).
 QString placeholderTitle(const ShellWindow& view) {
     QQuickItem* placeholder = view.find(QStringLiteral("page-placeholder"));
     if (placeholder) return placeholder->property("title").toString();
+    if (view.find(QStringLiteral("day-planner-screen"))) return QStringLiteral("Today");
     if (view.find(QStringLiteral("tasks-calendar"))) return QStringLiteral("Week");
     // A note that does not exist leaves its page for the notes list.
     if (view.find(QStringLiteral("note-editor-back")) || view.find(QStringLiteral("notes-new-note")))

@@ -7,6 +7,7 @@
 #include "app/shell/app_features.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/test_support.h"
+#include "tests/support/timer_fixture.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -65,6 +66,7 @@ TEST(QmlFiles, EveryFileLoadsWithoutWarnings) {
                 window.show();
                 orvel::test::drainEvents();
             }
+            orvel::test::awaitTimerRestored(container);
         }
         EXPECT_TRUE(warnings.messages().isEmpty()) << path.toStdString() << ":\n"
                                                    << warnings.messages().join('\n').toStdString();

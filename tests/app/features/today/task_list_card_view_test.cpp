@@ -16,6 +16,7 @@
 #include "tests/support/quick_items.h"
 #include "tests/support/test_clock.h"
 #include "tests/support/test_support.h"
+#include "tests/support/timer_fixture.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -147,6 +148,7 @@ protected:
     }
 
     void TearDown() override {
+        if (container) awaitTimerRestored(*container);
         drainEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         drainEvents();

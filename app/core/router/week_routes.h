@@ -3,6 +3,8 @@
 #include <QDate>
 #include <QString>
 
+// Week-based routes: the plan-week flow and the weekly report it starts with. Any screen links to them.
+
 namespace orvel {
 
 // The Sunday that starts the date's week (weeks start on Sunday).

@@ -1,11 +1,11 @@
-#include "app/features/day_planner/day_planner_feature.h"
+#include "app/features/today/today_feature.h"
 
 namespace orvel {
 
-FeatureDescriptor dayPlannerFeature() {
-    const QString module = QStringLiteral("Orvel.DayPlanner");
+FeatureDescriptor todayFeature() {
+    const QString module = QStringLiteral("Orvel.Today");
     FeatureDescriptor descriptor;
-    descriptor.name = QStringLiteral("day_planner");
+    descriptor.name = QStringLiteral("today");
     descriptor.routes = {
         pageRoute(QStringLiteral("/today"), module, QStringLiteral("DayPlannerScreen"),
                   QStringLiteral("Today")),

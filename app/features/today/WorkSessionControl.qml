@@ -1,0 +1,91 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Orvel.Theme
+import Orvel.Widgets
+import Orvel.Today
+// The work-day clock: a button that starts, stops or edits the day, and what the day is so far. The
+// compact form keeps one line; a double click on the text edits the times once there is a day.
+RowLayout {
+    id: control
+
+    required property DayPlannerScreenModel screen
+    property bool compact: false
+
+    objectName: "work-session-control"
+    spacing: 6
+
+    ToolButton {
+        objectName: "work-session-button"
+        implicitWidth: 34
+        implicitHeight: 34
+        padding: 0
+        ToolTip.visible: hovered
+        ToolTip.delay: 400
+        ToolTip.text: control.screen.workTooltip
+        Accessible.name: control.screen.workTooltip
+        onClicked: control.screen.workButton()
+        contentItem: IconLabel {
+            glyph: control.screen.workState === "open" ? Icons.stop
+                 : control.screen.workState === "ended" ? Icons.edit : Icons.play
+            size: 20
+            color: control.screen.workState === "open" ? Theme.error : Theme.accent
+        }
+    }
+
+    Item {
+        id: texts
+
+        Layout.fillWidth: !control.compact
+        implicitWidth: control.compact ? compactLabel.implicitWidth : fullColumn.implicitWidth
+        implicitHeight: control.compact ? compactLabel.implicitHeight : fullColumn.implicitHeight
+
+        Label {
+            id: compactLabel
+            objectName: "work-session-compact"
+            visible: control.compact
+            anchors.verticalCenter: parent.verticalCenter
+            text: control.screen.workCompact
+            font: Theme.monoFont(12, 600)
+            color: Theme.palette.textSecondary
+        }
+
+        ColumnLayout {
+            id: fullColumn
+            visible: !control.compact
+            width: parent.width
+            spacing: 1
+
+            Label {
+                objectName: "work-session-title"
+                text: control.screen.workTitle
+                font.family: Theme.fontFamily
+                font.pixelSize: 14
+                font.weight: 700
+                color: Theme.palette.textPrimary
+            }
+
+            Label {
+                objectName: "work-session-detail"
+                text: control.screen.workDetail
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+                color: Theme.palette.textSecondary
+            }
+        }
+
+        HoverHandler {
+            id: textHover
+            enabled: control.screen.workEditable
+        }
+
+        ToolTip.visible: textHover.hovered
+        ToolTip.delay: 600
+        ToolTip.text: "Double-click to edit times"
+
+        TapHandler {
+            enabled: control.screen.workEditable
+            onDoubleTapped: control.screen.editWorkSession()
+        }
+    }
+}

@@ -1,0 +1,567 @@
+#include "app/features/today/day_planner_screen_model.h"
+
+#include "app/core/async/detached.h"
+#include "app/core/async/exception_message.h"
+#include "app/core/database/database_provider.h"
+#include "app/core/platform/app_lifecycle.h"
+#include "app/core/platform/platform_providers.h"
+#include "app/core/projects/code_review_template.h"
+#include "app/core/projects/task_follow_up.h"
+#include "app/core/router/root_navigator.h"
+#include "app/core/router/router.h"
+#include "app/core/router/shown_sidebar.h"
+#include "app/core/router/week_routes.h"
+#include "app/core/state/clock.h"
+#include "app/core/tasks/task_editor.h"
+#include "app/core/time/current_time.h"
+#include "app/core/time/local_day.h"
+#include "app/core/timer/time_dialogs.h"
+#include "app/core/timer/timer_controller.h"
+#include "app/core/today/completion_linger.h"
+#include "app/core/today/today_providers.h"
+#include "app/shared/widgets/user_action_context.h"
+
+#include <QAccessible>
+#include <QDebug>
+#include <QPointer>
+#include <QScopeGuard>
+
+namespace orvel {
+
+using namespace std::chrono_literals;
+
+QString completeTimedTaskQuestion(const QString& title) {
+    return QStringLiteral("\"%1\" is the task you're timing. The timer has been stopped — mark it complete?")
+        .arg(title);
+}
+
+QVariantMap scheduleItemMap(const ScheduleItem& item) {
+    const auto text = [](const std::optional<QString>& value) { return value.value_or(QString()); };
+    return {
+        {QStringLiteral("key"), item.timeEntryId ? *item.timeEntryId : text(item.meetingId)},
+        {QStringLiteral("title"), item.title},
+        {QStringLiteral("subtitle"), item.subtitle},
+        {QStringLiteral("startLabel"), item.startLabel},
+        {QStringLiteral("endLabel"), item.endLabel},
+        {QStringLiteral("start"), item.start},
+        {QStringLiteral("end"), item.end},
+        {QStringLiteral("color"), item.color.name(QColor::HexRgb)},
+        {QStringLiteral("isMeeting"), item.isMeeting},
+        {QStringLiteral("isAllDay"), item.isAllDay},
+        {QStringLiteral("isRecurring"), item.isRecurring},
+        {QStringLiteral("isRunning"), item.isRunning},
+        {QStringLiteral("taskDone"), item.taskDone},
+        {QStringLiteral("taskId"), text(item.taskId)},
+        {QStringLiteral("meetingId"), text(item.meetingId)},
+        {QStringLiteral("timeEntryId"), text(item.timeEntryId)},
+        {QStringLiteral("location"), text(item.location)},
+        {QStringLiteral("meetingLink"), text(item.meetingLink)},
+        {QStringLiteral("icon"), text(item.icon)},
+        {QStringLiteral("notes"), text(item.notes)},
+        {QStringLiteral("calendarCount"), item.calendarCount},
+    };
+}
+
+namespace {
+
+QCoro::Task<bool> confirmCompletingTimedTask(std::shared_ptr<RootNavigator> navigator, QString title) {
+    const QmlComponentName dialog{QString::fromLatin1(todayDialogModule),
+                                  QString::fromLatin1(completeTimedTaskDialogName)};
+    QVariantMap properties{{QStringLiteral("message"), completeTimedTaskQuestion(title)}};
+    const QVariant answer = co_await navigator->show(dialog, std::move(properties));
+    co_return answer.isValid() && answer.toBool();
+}
+
+QCoro::Task<void> restoreCarriedDates(std::shared_ptr<TasksDao> tasks, QMap<QString, QDateTime> previous) {
+    co_await tasks->restoreScheduledDates(previous);
+}
+
+QCoro::Task<void> startTimerOn(TimerController& timer, QString taskId) {
+    co_await timer.start(std::move(taskId));
+}
+
+QCoro::Task<void> stopTimerOf(TimerController& timer) {
+    co_await timer.stop();
+}
+
+} // namespace
+
+DayPlannerScreenModel::DayPlannerScreenModel(QObject* parent)
+    : ViewModel(parent), messenger_(new SnackBarMessenger(this)) {
+    work_ = workSessionControlText(std::nullopt);
+    greeting_ = todayGreeting(clockNow().time());
+}
+
+DayPlannerScreenModel::~DayPlannerScreenModel() {
+    idleRefreshTimer_.cancel();
+    lifecycle_.cancel();
+}
+
+void DayPlannerScreenModel::bind(ProviderContainer& container) {
+    watch(shownPhoneFormProvider, [this](bool phone) { setPhone(phone); });
+    watch(currentDayProvider, [this](const QDateTime& today) { setToday(today); });
+    watch(scheduleFiltersProvider, [this](const ScheduleFilters& filters) { setFilters(filters); });
+    watch(todayTaskGroupsProvider, [this](const TaskGroups& groups) { setGroups(groups); });
+    watch(todayScheduleProvider,
+          [this](const std::vector<ScheduleItem>& schedule) { setSchedule(schedule); });
+    watch(settingsProvider, [this](const AsyncValue<Setting>& settings) {
+        const Setting* row = settings.valueOrNull();
+        setSettings(row ? std::optional(*row) : std::nullopt);
+    });
+    watch(pastIncompleteCountProvider,
+          [this](const AsyncValue<qint64>& count) { setCarryOverCount(int(count.valueOr(0))); });
+    watch(timerControllerProvider,
+          [this](const std::optional<TimerSession>& session) { setTimerSession(session); });
+    watch(workSessionControllerProvider,
+          [this](const std::optional<WorkSessionState>& session) { setWorkSession(session); });
+    watch(idlePromptDismissedDayProvider,
+          [this](const std::optional<QDateTime>& day) { setDismissedDay(day); });
+    watch(todayWorkSessionProvider, [this](const AsyncValue<std::optional<WorkSession>>& stored) {
+        if (stored.isLoading() || !stored.hasValue() || stored.hasError()) return;
+        storedWorkSessionChanged(*stored.valueOrNull());
+    });
+    lifecycle_ = container.read(appLifecycleProvider)->listen([this](engine::AppLifecycleState state) {
+        if (state != engine::AppLifecycleState::Resumed) return;
+        runDetached(runForgottenStop(storedWorkSession()), QStringLiteral("Closing a forgotten work day"));
+    });
+}
+
+// ---- Inputs ---------------------------------------------------------------------------------------
+
+void DayPlannerScreenModel::setWidth(double width) {
+    if (qFuzzyCompare(width, width_)) return;
+    width_ = width;
+    emit layoutChanged();
+}
+
+void DayPlannerScreenModel::setPhone(bool phone) {
+    if (phone == phone_) return;
+    phone_ = phone;
+    emit layoutChanged();
+}
+
+void DayPlannerScreenModel::setGroups(TaskGroups groups) {
+    groups_ = std::move(groups);
+    recomputeGroups();
+}
+
+void DayPlannerScreenModel::setSchedule(std::vector<ScheduleItem> schedule) {
+    schedule_ = std::move(schedule);
+    recomputeSchedule();
+}
+
+void DayPlannerScreenModel::setFilters(ScheduleFilters filters) {
+    if (filters == filters_) return;
+    filters_ = std::move(filters);
+    recomputeGroups();
+    recomputeSchedule();
+}
+
+void DayPlannerScreenModel::setToday(const QDateTime& today) {
+    if (today == today_) return;
+    today_ = today;
+    refreshHeader();
+    recomputeGroups();
+}
+
+void DayPlannerScreenModel::setSettings(std::optional<Setting> settings) {
+    settings_ = std::move(settings);
+    const BusinessHours hours = businessHoursOf(settings_ ? &*settings_ : nullptr);
+    if (hours == businessHours_) return;
+    businessHours_ = hours;
+    emit contentChanged();
+}
+
+void DayPlannerScreenModel::setTimerSession(std::optional<TimerSession> session) {
+    // A tick only moves the time; whether anything runs, and what, is what the idle prompt reads.
+    const bool runningChanged =
+        timer_.has_value() != session.has_value() || (timer_ && session && timer_->taskId != session->taskId);
+    if (session == timer_) return;
+    timer_ = std::move(session);
+    emit timerChanged();
+    if (runningChanged) refreshIdle();
+}
+
+void DayPlannerScreenModel::setWorkSession(std::optional<WorkSessionState> session) {
+    workSession_ = std::move(session);
+    WorkSessionControlText text = workSessionControlText(workSession_);
+    if (text == work_) return;
+    work_ = std::move(text);
+    emit workSessionChanged();
+}
+
+void DayPlannerScreenModel::setCarryOverCount(int count) {
+    if (count == carryOverCount_) return;
+    carryOverCount_ = count;
+    emit contentChanged();
+}
+
+void DayPlannerScreenModel::setDismissedDay(std::optional<QDateTime> day) {
+    dismissedDay_ = std::move(day);
+    refreshIdle();
+}
+
+// ---- What the screen shows ------------------------------------------------------------------------
+
+void DayPlannerScreenModel::recomputeGroups() {
+    filtered_ = filterTaskGroups(groups_, filters_, today_);
+    const std::vector<TodayTask> planned = filtered_.scheduledForToday();
+    done_ = orvel::doneCount(planned);
+    total_ = int(planned.size());
+    lingerEligible_ = lingerEligibleIds(filtered_);
+    suggestion_ = idleSuggestion(filtered_);
+    emit contentChanged();
+    refreshIdle();
+}
+
+void DayPlannerScreenModel::recomputeSchedule() {
+    split_ = splitTodaySchedule(schedule_, filters_);
+    outOfOfficeMarkers_.clear();
+    for (const DayMarker& marker : split_.markers)
+        if (!marker.isWorkingLocation()) outOfOfficeMarkers_ << QVariant::fromValue(marker);
+    scheduleItems_.clear();
+    timedItems_.clear();
+    allDayItems_.clear();
+    timed_.clear();
+    allDay_.clear();
+    for (const ScheduleItem& item : split_.timelineItems) {
+        const QVariant map = scheduleItemMap(item);
+        scheduleItems_ << map;
+        (item.isAllDay ? allDayItems_ : timedItems_) << map;
+        (item.isAllDay ? allDay_ : timed_).push_back(item);
+    }
+    emit contentChanged();
+    refreshIdle();
+}
+
+void DayPlannerScreenModel::refreshHeader() {
+    const QDateTime now = clockNow();
+    greeting_ = todayGreeting(now.time());
+    emit headerChanged();
+    // The greeting turns at noon and at five; midnight brings a new day anyway.
+    headerTimer_.cancel();
+    for (const int hour : {12, 17}) {
+        const QDateTime turn(now.date(), QTime(hour, 0), Qt::LocalTime);
+        if (turn > now) {
+            headerTimer_ =
+                Timer::singleShot(std::chrono::milliseconds(now.msecsTo(turn)), [this] { refreshHeader(); });
+            break;
+        }
+    }
+}
+
+QString DayPlannerScreenModel::reportRoute() const {
+    return today_.isValid() ? reportRouteForDate(today_.date().addDays(-7)) : QString();
+}
+
+QVariantMap DayPlannerScreenModel::idleTask() const {
+    if (!suggestion_) return {};
+    return {{QStringLiteral("id"), suggestion_->id}, {QStringLiteral("title"), suggestion_->title}};
+}
+
+void DayPlannerScreenModel::refreshIdle() {
+    const QDateTime now = clockNow();
+    const bool shown = orvel::idlePromptShown(
+        {timer_.has_value(), suggestion_.has_value(), dismissedDay_, idleSnoozedUntil_}, split_.timelineItems,
+        now);
+    const std::optional<QDateTime> next = nextIdleRefresh(split_.timelineItems, idleSnoozedUntil_, now);
+    if (!next) {
+        idleRefreshTimer_.cancel();
+        idleRefreshAt_.reset();
+    } else if (!(next == idleRefreshAt_ && idleRefreshTimer_.isActive())) {
+        idleRefreshTimer_.cancel();
+        idleRefreshAt_ = next;
+        idleRefreshTimer_ =
+            Timer::singleShot(std::chrono::milliseconds(now.msecsTo(*next)), [this] { refreshIdle(); });
+    }
+    idleShown_ = shown;
+    emit idleChanged();
+}
+
+// ---- Actions --------------------------------------------------------------------------------------
+
+void DayPlannerScreenModel::showMessage(const QString& text) {
+    showSelfDismissingSnackBar(*messenger_, text, {}, SnackBarMessenger::defaultDuration,
+                               QAccessible::isActive());
+}
+
+void DayPlannerScreenModel::toggle(const QString& taskId) {
+    if (!isAttached()) return;
+    runDetached(runToggle(taskId), QStringLiteral("Completing a task on Today"));
+}
+
+QCoro::Task<void> DayPlannerScreenModel::runToggle(QString taskId) {
+    QPointer<DayPlannerScreenModel> self(this);
+    const std::vector<TodayTask> all = groups_.all();
+    const auto found =
+        std::find_if(all.begin(), all.end(), [&](const TodayTask& task) { return task.id == taskId; });
+    if (found == all.end()) co_return;
+    const TodayTask task = *found;
+    const bool markDone = !task.done;
+    ProviderContainer& container = this->container();
+    const auto tasks = container.read(tasksDaoProvider);
+    TimerController& timer = container.notifier(timerControllerProvider);
+    if (markDone && timer.current() && timer.current()->taskId == taskId) {
+        // Timing stops whatever the answer: the user is done working on it either way.
+        co_await timer.stop();
+        const bool confirmed =
+            co_await confirmCompletingTimedTask(container.read(rootNavigatorKey), task.title);
+        if (!confirmed) co_return;
+    }
+    if (!self) {
+        co_await tasks->setDone(taskId, markDone);
+        co_return;
+    }
+    CompletionLinger& linger = self->container().notifier(completionLingerProvider);
+    if (markDone && self->lingerEligible_.contains(taskId))
+        linger.linger(taskId);
+    else if (!markDone)
+        linger.cancel(taskId);
+    co_await completeTaskWithFollowUp(userActionContext(self->container(), self->messenger_, self), markDone,
+                                      task.projectId, taskId, task.title);
+}
+
+void DayPlannerScreenModel::startTimer(const QString& taskId) {
+    if (!isAttached()) return;
+    runDetached(startTimerOn(container().notifier(timerControllerProvider), taskId),
+                QStringLiteral("Starting the timer on Today"));
+}
+
+void DayPlannerScreenModel::stopTimer() {
+    if (!isAttached()) return;
+    runDetached(stopTimerOf(container().notifier(timerControllerProvider)),
+                QStringLiteral("Stopping the timer on Today"));
+}
+
+void DayPlannerScreenModel::startSuggested() {
+    if (suggestion_) startTimer(suggestion_->id);
+}
+
+void DayPlannerScreenModel::snoozeIdlePrompt() {
+    idleSnoozedUntil_ = clockNow().addSecs(idleSnoozeSeconds);
+    refreshIdle();
+}
+
+void DayPlannerScreenModel::dismissIdlePrompt() {
+    if (!isAttached()) return;
+    container().notifier(idlePromptDismissedDayProvider).set(today_);
+}
+
+void DayPlannerScreenModel::carryOver() {
+    if (!isAttached()) return;
+    runDetached(runCarryOver(), QStringLiteral("Carrying tasks forward"));
+}
+
+QCoro::Task<void> DayPlannerScreenModel::runCarryOver() {
+    QPointer<DayPlannerScreenModel> self(this);
+    const auto tasks = container().read(tasksDaoProvider);
+    QMap<QString, QDateTime> moved;
+    try {
+        moved = co_await tasks->carryOverTo(today_);
+    } catch (...) {
+        if (self)
+            self->showMessage(QStringLiteral("Couldn't carry the tasks forward: ") +
+                              exceptionMessage(std::current_exception()));
+        co_return;
+    }
+    if (moved.isEmpty() || !self) co_return;
+    SnackBar* bar = showSelfDismissingSnackBar(*self->messenger_, carriedForwardMessage(int(moved.size())),
+                                               QStringLiteral("Undo"), 6s, QAccessible::isActive());
+    connect(bar, &SnackBar::actionTriggered, bar, [tasks, moved] {
+        runDetached(restoreCarriedDates(tasks, moved), QStringLiteral("Undoing a carry-over"));
+    });
+}
+
+// ---- The working day ------------------------------------------------------------------------------
+
+std::optional<WorkSession> DayPlannerScreenModel::storedWorkSession() const {
+    if (!isAttached()) return std::nullopt;
+    const auto* stored = container().read(todayWorkSessionProvider).valueOrNull();
+    return stored ? *stored : std::nullopt;
+}
+
+void DayPlannerScreenModel::storedWorkSessionChanged(const std::optional<WorkSession>& session) {
+    WorkSessionController& clock = container().notifier(workSessionControllerProvider);
+    if (!session) {
+        clock.clearIfInactive();
+        return;
+    }
+    clock.syncFromPersisted(session->startedAt, session->endedAt);
+    runDetached(runForgottenStop(session), QStringLiteral("Closing a forgotten work day"));
+}
+
+void DayPlannerScreenModel::restoreStoredClock(const QString& failure) {
+    WorkSessionController& clock = container().notifier(workSessionControllerProvider);
+    if (const auto stored = storedWorkSession())
+        clock.syncFromPersisted(stored->startedAt, stored->endedAt);
+    else
+        clock.clear();
+    showMessage(failure);
+}
+
+void DayPlannerScreenModel::workButton() {
+    if (work_.state == QLatin1String("open"))
+        stopWork();
+    else if (work_.state == QLatin1String("ended"))
+        editWorkSession();
+    else
+        startWork();
+}
+
+void DayPlannerScreenModel::startWork() {
+    if (!isAttached()) return;
+    runDetached(runStartWork(), QStringLiteral("Clocking in"));
+}
+
+QCoro::Task<void> DayPlannerScreenModel::runStartWork() {
+    QPointer<DayPlannerScreenModel> self(this);
+    const auto sessions = container().read(workSessionsDaoProvider);
+    container().notifier(workSessionControllerProvider).start();
+    try {
+        co_await sessions->startWork();
+    } catch (...) {
+        if (self)
+            self->restoreStoredClock(QStringLiteral("Couldn't clock in: ") +
+                                     exceptionMessage(std::current_exception()));
+    }
+}
+
+void DayPlannerScreenModel::stopWork() {
+    if (!isAttached()) return;
+    runDetached(runStopWork(), QStringLiteral("Clocking out"));
+}
+
+QCoro::Task<void> DayPlannerScreenModel::runStopWork() {
+    QPointer<DayPlannerScreenModel> self(this);
+    const std::optional<WorkSession> stored = storedWorkSession();
+    if (stored && !stored->endedAt && stored->startedAt < localDayOf(clockNow())) {
+        co_await runForgottenStop(stored);
+        co_return;
+    }
+    const auto sessions = container().read(workSessionsDaoProvider);
+    container().notifier(workSessionControllerProvider).stop();
+    try {
+        co_await sessions->stopWork();
+    } catch (...) {
+        if (self)
+            self->restoreStoredClock(QStringLiteral("Couldn't clock out: ") +
+                                     exceptionMessage(std::current_exception()));
+    }
+}
+
+void DayPlannerScreenModel::editWorkSession() {
+    if (!isAttached()) return;
+    runDetached(runEditWorkSession(), QStringLiteral("Editing the work day"));
+}
+
+QCoro::Task<void> DayPlannerScreenModel::runEditWorkSession() {
+    QPointer<DayPlannerScreenModel> self(this);
+    const std::optional<WorkSession> stored = storedWorkSession();
+    if (!stored) co_return;
+    const auto sessions = container().read(workSessionsDaoProvider);
+    const auto result = co_await showWorkSessionEditor(container().read(rootNavigatorKey), stored->startedAt,
+                                                       stored->endedAt);
+    if (!result || !self) co_return;
+    try {
+        if (std::holds_alternative<WorkSessionCleared>(*result)) {
+            self->container().notifier(workSessionControllerProvider).clear();
+            co_await sessions->deleteSession(stored->id);
+        } else {
+            const WorkSessionTimeEdit times = std::get<WorkSessionTimesUpdated>(*result).times;
+            co_await sessions->updateTimes(stored->id, times.startedAt, times.endedAt);
+        }
+    } catch (...) {
+        if (self)
+            self->restoreStoredClock(QStringLiteral("Couldn't save the work day: ") +
+                                     exceptionMessage(std::current_exception()));
+    }
+}
+
+QCoro::Task<void> DayPlannerScreenModel::runForgottenStop(std::optional<WorkSession> session) {
+    // The wall clock, not the day on screen: after a night asleep the day may not have rolled over yet.
+    if (!session || session->endedAt || !isAttached() || session->startedAt >= localDayOf(clockNow()) ||
+        forgottenStopOpen_)
+        co_return;
+    QPointer<DayPlannerScreenModel> self(this);
+    forgottenStopOpen_ = true;
+    // The mark goes with the flow however it ends.
+    const auto release = qScopeGuard([self] {
+        if (self) self->forgottenStopOpen_ = false;
+    });
+    ProviderContainer& container = this->container();
+    const auto sleep = container.read(sleepMonitorProvider);
+    const auto sessions = container.read(workSessionsDaoProvider);
+    const auto navigator = container.read(rootNavigatorKey);
+    std::optional<QDateTime> lastSleep;
+    try {
+        lastSleep = co_await sleep->lastSleepTime();
+    } catch (...) {
+        // Without it the end of the business day is proposed.
+    }
+    if (!self) co_return;
+    const QDateTime proposed = defaultForgottenStopEnd(
+        forgottenStopEndHour(settings_ ? &*settings_ : nullptr), lastSleep, session->startedAt);
+    const std::optional<QDateTime> chosen =
+        co_await showForgottenStopPrompt(navigator, proposed, session->startedAt);
+    if (!chosen || !self) co_return;
+    try {
+        co_await sessions->updateTimes(session->id, session->startedAt, *chosen);
+    } catch (...) {
+        if (self)
+            self->restoreStoredClock(QStringLiteral("Couldn't close the earlier work day: ") +
+                                     exceptionMessage(std::current_exception()));
+        co_return;
+    }
+    if (!self) co_return;
+    WorkSessionController& clock = self->container().notifier(workSessionControllerProvider);
+    clock.stopAt(*chosen);
+    clock.start();
+    try {
+        co_await sessions->startWork();
+    } catch (...) {
+        if (self)
+            self->restoreStoredClock(QStringLiteral("Couldn't clock in: ") +
+                                     exceptionMessage(std::current_exception()));
+    }
+}
+
+// ---- Adding ---------------------------------------------------------------------------------------
+
+void DayPlannerScreenModel::newTask() {
+    if (!isAttached()) return;
+    runDetached(runNewTask(), QStringLiteral("Adding a task on Today"));
+}
+
+QCoro::Task<void> DayPlannerScreenModel::runNewTask() {
+    QPointer<DayPlannerScreenModel> self(this);
+    const std::optional<bool> created = co_await showCreateTaskDialog(container().read(rootNavigatorKey));
+    if (created && *created && self) self->showMessage(QStringLiteral("Task added"));
+}
+
+void DayPlannerScreenModel::chooseAddEntry(int result) {
+    if (!isAttached()) return;
+    const auto context = [this] { return userActionContext(container(), messenger_, this); };
+    switch (result) {
+    case int(TodayAddEntry::newTask):
+        newTask();
+        break;
+    case int(TodayAddEntry::codeReview):
+        runDetached(addCodeReviewTask(context()), QStringLiteral("Adding a code review"));
+        break;
+    case int(TodayAddEntry::reviewInbox):
+        runDetached(openReviewInbox(context()), QStringLiteral("Opening the review inbox"));
+        break;
+    case int(TodayAddEntry::fromJira):
+        runDetached(addTaskFromJira(context()), QStringLiteral("Adding a task from Jira"));
+        break;
+    default:
+        break;
+    }
+}
+
+void DayPlannerScreenModel::openWeeklyReport() {
+    if (!isAttached() || !today_.isValid()) return;
+    container().read(routerProvider)->go(reportRoute());
+}
+
+} // namespace orvel

@@ -1,0 +1,7 @@
+import QtQuick
+
+// The morning briefing on Today. Nothing to show yet.
+Item {
+    objectName: "morning-briefing-card"
+    visible: false
+}
