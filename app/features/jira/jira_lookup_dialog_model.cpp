@@ -2,11 +2,11 @@
 
 #include "app/core/async/detached.h"
 #include "app/core/jira/jira_lookup_dialog.h"
+#include "app/core/jira/jira_ticket.h"
 #include "app/core/jira/jira_ticket_ref.h"
 #include "app/core/state/clock.h"
 #include "app/core/time/local_day.h"
 #include "app/features/jira/jira_providers.h"
-#include "app/features/jira/jira_ticket.h"
 
 #include <QDebug>
 #include <QDesktopServices>

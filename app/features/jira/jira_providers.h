@@ -2,30 +2,19 @@
 
 #include "app/core/database/daos/tasks_dao.h"
 #include "app/core/database/database_provider.h"
+#include "app/core/jira/jira_client_providers.h"
+#include "app/core/jira/jira_connection_service.h"
 #include "app/core/jira/jira_services.h"
+#include "app/core/jira/jira_ticket_service.h"
 #include "app/core/network/http_client.h"
 #include "app/core/storage/secure_token_store.h"
-#include "app/features/jira/jira_connection_service.h"
 #include "app/features/jira/jira_task_import.h"
-#include "app/features/jira/jira_ticket_service.h"
 #include "app/features/jira/jira_transition_service.h"
 
 #include <memory>
 #include <utility>
 
 namespace orvel {
-
-inline const Provider<std::shared_ptr<JiraConnectionService>> jiraConnectionServiceProvider{
-    "jiraConnectionServiceProvider", [](Ref& ref) -> std::shared_ptr<JiraConnectionService> {
-        return std::make_shared<DefaultJiraConnectionService>(
-            ref.watch(projectsDaoProvider), ref.watch(tokenStoreProvider), ref.watch(httpClientProvider));
-    }};
-
-inline const Provider<std::shared_ptr<JiraTicketLookupService>> jiraTicketLookupServiceProvider{
-    "jiraTicketLookupServiceProvider", [](Ref& ref) -> std::shared_ptr<JiraTicketLookupService> {
-        return std::make_shared<DefaultJiraTicketLookupService>(ref.watch(jiraConnectionServiceProvider),
-                                                                ref.watch(httpClientProvider));
-    }};
 
 inline const Provider<std::shared_ptr<JiraTransitionService>> jiraTransitionServiceProvider{
     "jiraTransitionServiceProvider", [](Ref& ref) -> std::shared_ptr<JiraTransitionService> {

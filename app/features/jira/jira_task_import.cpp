@@ -2,7 +2,7 @@
 
 #include "app/core/database/daos/tasks_dao.h"
 #include "app/core/database/gen_id.h"
-#include "app/features/jira/jira_ticket.h"
+#include "app/core/jira/jira_ticket.h"
 
 namespace orvel {
 

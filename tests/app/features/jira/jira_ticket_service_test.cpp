@@ -1,6 +1,6 @@
 // Looking tickets up, listing what a project can import, assigning and moving tickets, and importing them
 // as tasks, against a fake Jira site.
-#include "app/features/jira/jira_ticket.h"
+#include "app/core/jira/jira_ticket.h"
 #include "tests/app/features/jira/jira_test_fixture.h"
 
 using namespace orvel;

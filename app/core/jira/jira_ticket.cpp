@@ -1,4 +1,4 @@
-#include "app/features/jira/jira_ticket.h"
+#include "app/core/jira/jira_ticket.h"
 
 #include "app/core/jira/jira_connection_fields.h"
 

@@ -1,8 +1,8 @@
-#include "app/features/jira/jira_ticket_service.h"
+#include "app/core/jira/jira_ticket_service.h"
 
+#include "app/core/jira/jira_request.h"
+#include "app/core/jira/jira_ticket.h"
 #include "app/core/network/http_client.h"
-#include "app/features/jira/jira_request.h"
-#include "app/features/jira/jira_ticket.h"
 
 #include <QJsonArray>
 #include <QSet>

@@ -1,11 +1,11 @@
-#include "app/features/jira/jira_connection_service.h"
+#include "app/core/jira/jira_connection_service.h"
 
 #include "app/core/database/daos/projects_dao.h"
 #include "app/core/jira/jira_connection_fields.h"
+#include "app/core/jira/jira_request.h"
 #include "app/core/network/http_client.h"
 #include "app/core/state/clock.h"
 #include "app/core/storage/secure_token_store.h"
-#include "app/features/jira/jira_request.h"
 
 #include <QJsonObject>
 
