@@ -7,6 +7,7 @@
 #include "app/core/database/daos/projects_dao.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/database/gen_id.h"
+#include "app/core/database/tables/task_links.h"
 #include "app/core/github_client/github_providers.h"
 #include "app/core/router/router.h"
 #include "app/core/state/clock.h"
