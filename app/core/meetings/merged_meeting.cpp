@@ -11,7 +11,10 @@ namespace orvel {
 namespace {
 
 QString dedupKey(const Meeting& meeting) {
-    if (!meeting.iCalUid || meeting.iCalUid->isEmpty()) return QStringLiteral("row:") + meeting.id;
+    // Occurrences of an app-made series share the series row's id: each start is its own meeting.
+    if (!meeting.iCalUid || meeting.iCalUid->isEmpty())
+        return QStringLiteral("row:") + meeting.id + u'@' +
+               QString::number(utcEpochSeconds(meeting.startTime));
     return QStringLiteral("uid:") + iCalSeriesUid(*meeting.iCalUid) + u'@' +
            QString::number(utcEpochSeconds(meeting.startTime));
 }

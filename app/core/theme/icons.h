@@ -138,7 +138,9 @@ namespace orvel {
     X(taskWaiting, 0xe88b)       /* hourglass_empty */                                                       \
     X(taskCancelled, 0xe5c9)     /* cancel */                                                                \
     X(ticket, 0xe638)            /* confirmation_number */                                                   \
-    X(unlink, 0xe16f)            /* link_off */
+    X(unlink, 0xe16f)            /* link_off */                                                              \
+    X(contextPack, 0xe53b)       /* layers */                                                                \
+    X(pullRequest, 0xe252)       /* merge_type */
 
 #define ORVEL_ICON_PROPERTY(name, codePoint)                                                                 \
     Q_PROPERTY(QString name READ name CONSTANT)                                                              \

@@ -1,6 +1,9 @@
 import QtQuick
-// Where a context-pack button inside it anchors its flyout; shows its children as they are.
+// Wraps the Today inspector so that the context-pack flyout of a button inside it hangs beside the
+// inspector, not under the small button. It lays nothing out: its children place themselves.
 Item {
+    readonly property bool isContextPackAnchor: true
+
     objectName: "context-pack-anchor"
     implicitWidth: childrenRect.width
     implicitHeight: childrenRect.height
