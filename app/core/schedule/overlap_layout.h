@@ -83,25 +83,25 @@ std::vector<OverlapCluster> clusterOverlaps(const std::vector<Item>& items, Star
 // One slot per item, at the item's own index.
 template <typename Item, typename StartOf, typename EndOf>
 std::vector<OverlapSlot> layoutOverlaps(const std::vector<Item>& items, StartOf startOf, EndOf endOf) {
-    std::vector<OverlapSlot> slots(items.size());
+    std::vector<OverlapSlot> laneSlots(items.size());
     for (const auto& cluster : clusterOverlaps(items, startOf, endOf))
         for (const auto& member : cluster.members)
-            slots[member.index] = {member.lane, cluster.laneCount};
-    return slots;
+            laneSlots[member.index] = {member.lane, cluster.laneCount};
+    return laneSlots;
 }
 
 // The top of the nearest later block whose lane span overlaps the block at `index`, or none: how far the
 // block's content may reach down before it runs under its neighbour.
 template <typename Top>
-std::optional<Top> nextLaneStart(int index, const std::vector<OverlapSlot>& slots,
+std::optional<Top> nextLaneStart(int index, const std::vector<OverlapSlot>& laneSlots,
                                  const std::vector<Top>& tops) {
     const auto span = [&](int i) {
-        return std::pair(double(slots[i].lane) / slots[i].laneCount,
-                         double(slots[i].lane + 1) / slots[i].laneCount);
+        return std::pair(double(laneSlots[i].lane) / laneSlots[i].laneCount,
+                         double(laneSlots[i].lane + 1) / laneSlots[i].laneCount);
     };
     const auto [left, right] = span(index);
     std::optional<Top> nearest;
-    for (int j = 0; j < int(slots.size()); ++j) {
+    for (int j = 0; j < int(laneSlots.size()); ++j) {
         if (j == index) continue;
         const auto [jLeft, jRight] = span(j);
         if (!(left < jRight && jLeft < right)) continue;

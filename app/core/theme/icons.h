@@ -136,7 +136,20 @@ namespace orvel {
     X(taskWaiting, 0xe88b)       /* hourglass_empty */                                                       \
     X(taskCancelled, 0xe5c9)     /* cancel */                                                                \
     X(ticket, 0xe638)            /* confirmation_number */                                                   \
-    X(unlink, 0xe16f)            /* link_off */
+    X(unlink, 0xe16f)            /* link_off */                                                              \
+    /* schedule views: toolbar and filters */                                                                \
+    X(goToday, 0xe8df)        /* today */                                                                    \
+    X(filterItems, 0xe8e9)    /* view_agenda */                                                              \
+    X(filterProjects, 0xe2c7) /* folder */                                                                   \
+    X(filterDates, 0xe916)    /* date_range */                                                               \
+    X(filterStatus, 0xe877)   /* done_all */                                                                 \
+    X(declinedFilter, 0xe615) /* event_busy */                                                               \
+    X(clearFilters, 0xe0b8)   /* clear_all */                                                                \
+    X(moreFilters, 0xe429)    /* tune */                                                                     \
+    X(calendarCopies, 0xe3e0) /* filter_none */                                                              \
+    X(weeklyReport, 0xe85c)   /* assessment */                                                               \
+    X(backlogToggle, 0xe8ef)  /* view_list */                                                                \
+    X(groupPartial, 0xe909)   /* indeterminate_check_box */
 
 #define ORVEL_ICON_PROPERTY(name, codePoint)                                                                 \
     Q_PROPERTY(QString name READ name CONSTANT)                                                              \
