@@ -4,6 +4,9 @@
 #include "app/core/database/daos/calendar_subscriptions_dao.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/database/gen_id.h"
+#include "app/core/database/tables/meetings.h"
+#include "app/core/database/tables/tasks.h"
+#include "app/core/database/tables/time_entries.h"
 #include "app/core/router/shown_sidebar.h"
 #include "app/core/theme/theme.h"
 #include "app/shell/adaptive_shell.h"
@@ -74,7 +77,7 @@ TEST(WeekInApp, ShowsTheWeeksMeetingsTasksAndTrackedTime) {
     const auto account =
         test::await(db.calendarAccountsDao().upsertAccount("me@example.com", "Me", "token-key"));
     QStringList calendars;
-    for (const QString name : {QStringLiteral("work"), QStringLiteral("team")})
+    for (const QString& name : {QStringLiteral("work"), QStringLiteral("team")})
         calendars << test::await(db.calendarSubscriptionsDao().upsertSubscription(account.id, name, name,
                                                                                   std::nullopt))
                          .id;
