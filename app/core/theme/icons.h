@@ -140,7 +140,19 @@ namespace orvel {
     X(ticket, 0xe638)            /* confirmation_number */                                                   \
     X(unlink, 0xe16f)            /* link_off */                                                              \
     X(contextPack, 0xe53b)       /* layers */                                                                \
-    X(pullRequest, 0xe252)       /* merge_type */
+    X(pullRequest, 0xe252)       /* merge_type */                                                                \
+    /* schedule views: toolbar and filters */                                                                \
+    X(goToday, 0xe8df)        /* today */                                                                    \
+    X(filterItems, 0xe8e9)    /* view_agenda */                                                              \
+    X(filterProjects, 0xe2c7) /* folder */                                                                   \
+    X(filterDates, 0xe916)    /* date_range */                                                               \
+    X(filterStatus, 0xe877)   /* done_all */                                                                 \
+    X(declinedFilter, 0xe615) /* event_busy */                                                               \
+    X(clearFilters, 0xe0b8)   /* clear_all */                                                                \
+    X(moreFilters, 0xe429)    /* tune */                                                                     \
+    X(calendarCopies, 0xe3e0) /* filter_none */                                                              \
+    X(backlogToggle, 0xe8ef)  /* view_list */                                                                \
+    X(groupPartial, 0xe909)   /* indeterminate_check_box */
 
 #define ORVEL_ICON_PROPERTY(name, codePoint)                                                                 \
     Q_PROPERTY(QString name READ name CONSTANT)                                                              \

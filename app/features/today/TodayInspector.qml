@@ -76,6 +76,7 @@ Item {
                             color: Theme.palette.textPrimary
                         }
                         ContextPackButton {
+                            messenger: inspector.messenger
                             Layout.alignment: Qt.AlignVCenter
                             Layout.fillWidth: false
                             Layout.maximumWidth: implicitWidth

@@ -106,7 +106,9 @@ public:
     QVariantList outOfOfficeMarkers() const { return outOfOfficeMarkers_; }
     int doneCount() const { return done_; }
     int totalCount() const { return total_; }
-    bool filtersHideEverything() const { return filtered_.isEmpty() && split_.timelineItems.empty(); }
+    bool filtersHideEverything() const {
+        return filters_.hasFilters() && filtered_.isEmpty() && split_.timelineItems.empty();
+    }
     QVariantList scheduleItems() const { return scheduleItems_; }
     QVariantList timedItems() const { return timedItems_; }
     QVariantList allDayItems() const { return allDayItems_; }

@@ -1,13 +1,31 @@
 import QtQuick
 import QtQuick.Controls
 import Orvel.Theme
+import Orvel.Widgets
+// The line a schedule shows when its filters hide everything; nothing while no filter is set. The
+// calling view decides when everything is hidden.
+Rectangle {
+    id: notice
 
-// Shown when the schedule filters hide every task and every event.
-Label {
     objectName: "schedule-filter-empty-notice"
-    text: "The filters hide everything for this day."
-    wrapMode: Text.Wrap
-    font.family: Theme.fontFamily
-    font.pixelSize: 13
-    color: Theme.palette.textMuted
+    visible: filtersState.hasFilters
+    implicitHeight: message.implicitHeight + 18
+    color: Theme.palette.warmSoft
+
+    ScheduleFiltersState {
+        id: filtersState
+    }
+
+    Label {
+        id: message
+        x: 22
+        width: parent.width - 44
+        anchors.verticalCenter: parent.verticalCenter
+        text: "No items match the selected filters"
+        font: Theme.uiFont(12.5, 600)
+        color: Theme.palette.textFaint
+        elide: Text.ElideRight
+        Accessible.role: Accessible.AlertMessage
+        Accessible.name: message.text
+    }
 }

@@ -2,8 +2,6 @@
 // project's saved repository (GitHub, faked on 127.0.0.1, answers "closed") and one tracked entry. Its
 // timer starts the "Context" pill with 3 items; the flyout lists notes, links with a live "Closed" chip and
 // recent work; stopping the timer takes the pill away.
-//
-// Disabled until Today's inspector places the pill (it holds ContextPackButton in its "Tasks" row).
 #include "app/core/database/daos/projects_dao.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/database/gen_id.h"
@@ -37,7 +35,7 @@ QCoro::Task<QString> appDataIn(QString directory) {
 
 } // namespace
 
-TEST(ContextPackInTheApp, DISABLED_TheTimersPackShowsOnTodayAndGoesWhenItStops) {
+TEST(ContextPackInTheApp, TheTimersPackShowsOnTodayAndGoesWhenItStops) {
     QTemporaryDir folder;
     test::TestHttpServer github;
     github.on("GET", "/api/v3/repos/team/app/pulls/12",
