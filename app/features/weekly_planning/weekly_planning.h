@@ -1,18 +1,5 @@
 #pragma once
 
-#include <QDate>
-#include <QString>
-
-namespace orvel {
-
-// The Sunday that starts the date's week (weeks start on Sunday).
-QDate startOfPlanningWeek(const QDate& date);
-
-// The "Plan the week" route of the week holding the date: "/plan-week/" and its Sunday as yyyy-MM-dd.
-QString planWeekRouteFor(const QDate& date);
-
-// The route of the weekly report of the week holding the date. The report of a week is the first step of
-// planning the week after it, so this is the plan-week route of the following week.
-QString reportRouteForDate(const QDate& date);
-
-} // namespace orvel
+// The week's routes live with the router, so the calendars can lead here without depending on this
+// feature.
+#include "app/core/router/week_routes.h"

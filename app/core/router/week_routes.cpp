@@ -1,4 +1,4 @@
-#include "app/features/weekly_planning/weekly_planning.h"
+#include "app/core/router/week_routes.h"
 
 namespace orvel {
 
