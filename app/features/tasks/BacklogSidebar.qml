@@ -131,7 +131,8 @@ ScheduleTaskDropTarget {
         }
     }
 
-    Dialog {
+    // Made when asked, so the sidebars of a screen do not each carry a dialog.
+    Loader {
         id: confirmDelete
 
         property string taskId
@@ -140,44 +141,53 @@ ScheduleTaskDropTarget {
         function ask(id, title) {
             taskId = id
             taskTitle = title
-            open()
+            active = true
+            item.open()
         }
 
-        objectName: "confirm-delete"
-        parent: Overlay.overlay
-        anchors.centerIn: parent
-        width: Math.min(400, parent ? parent.width - 48 : 400)
-        modal: true
-        title: "Delete task?"
-        font.family: Theme.fontFamily
-        Overlay.modal: Rectangle {
-            color: Theme.dialogBarrier
-        }
+        active: false
+        sourceComponent: Component {
+            Dialog {
+                id: dialog
 
-        Label {
-            width: parent.width
-            text: backlog.deleteQuestion(confirmDelete.taskTitle)
-            wrapMode: Text.Wrap
-            font: Theme.bodyLarge
-            color: Theme.palette.textSecondary
-        }
+                objectName: "confirm-delete"
+                parent: Overlay.overlay
+                anchors.centerIn: parent
+                width: Math.min(400, parent ? parent.width - 48 : 400)
+                modal: true
+                title: "Delete task?"
+                font.family: Theme.fontFamily
+                Overlay.modal: Rectangle {
+                    color: Theme.dialogBarrier
+                }
 
-        footer: DialogButtonBox {
-            Button {
-                objectName: "confirm-delete-cancel"
-                text: "Cancel"
-                flat: true
-                DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                Label {
+                    width: dialog.availableWidth
+                    text: backlog.deleteQuestion(confirmDelete.taskTitle)
+                    wrapMode: Text.Wrap
+                    font: Theme.bodyLarge
+                    color: Theme.palette.textSecondary
+                }
+
+                footer: DialogButtonBox {
+                    Button {
+                        objectName: "confirm-delete-cancel"
+                        text: "Cancel"
+                        flat: true
+                        DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+                    }
+                    Button {
+                        objectName: "confirm-delete-delete"
+                        text: "Delete"
+                        flat: true
+                        Material.foreground: "#C8503C"
+                        DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+                    }
+                }
+
+                onAccepted: backlog.deleteTask(confirmDelete.taskId)
+                onClosed: Qt.callLater(() => confirmDelete.active = false)
             }
-            Button {
-                objectName: "confirm-delete-delete"
-                text: "Delete"
-                flat: true
-                Material.foreground: "#C8503C"
-                DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
-            }
         }
-
-        onAccepted: backlog.deleteTask(taskId)
     }
 }
