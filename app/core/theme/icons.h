@@ -140,7 +140,7 @@ namespace orvel {
     X(ticket, 0xe638)            /* confirmation_number */                                                   \
     X(unlink, 0xe16f)            /* link_off */                                                              \
     X(contextPack, 0xe53b)       /* layers */                                                                \
-    X(pullRequest, 0xe252)       /* merge_type */                                                                \
+    X(pullRequest, 0xe252)       /* merge_type */                                                            \
     /* schedule views: toolbar and filters */                                                                \
     X(goToday, 0xe8df)        /* today */                                                                    \
     X(filterItems, 0xe8e9)    /* view_agenda */                                                              \

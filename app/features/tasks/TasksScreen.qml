@@ -18,9 +18,15 @@ Item {
         windowWidth: screen.Window.width
     }
 
+    SnackBarMessenger {
+        id: snackBars
+    }
+
     Component {
         id: backlogBeside
-        BacklogSidebar {}
+        BacklogSidebar {
+            messenger: snackBars
+        }
     }
 
     Component {
@@ -35,6 +41,7 @@ Item {
     Component {
         id: month
         MonthView {
+            messenger: snackBars
             sidebar: model.wide ? backlogBeside : null
             backlogOpen: model.backlogOpen
             onToggleBacklog: model.toggleBacklog()
@@ -72,6 +79,7 @@ Item {
 
         BacklogSidebar {
             anchors.fill: parent
+            messenger: snackBars
         }
 
         RoundButton {
@@ -94,5 +102,9 @@ Item {
             }
             onClicked: model.closeBacklog()
         }
+    }
+
+    SnackBarHost {
+        messenger: snackBars
     }
 }

@@ -2,9 +2,10 @@ import QtQuick
 import QtQuick.Controls
 import Orvel.Theme
 import Orvel.Widgets
-// Makes what it wraps draggable as a task, carrying `payload` (TaskDrag.payload(id, title, colour)): at
-// once with a mouse, after a 500 ms press on touch screens. The wrapped item stays where it is, faded,
-// while a chip in the project's colour follows the pointer; drop targets take TaskDrag.keys.
+// Makes what it wraps draggable as a task, carrying `payload` (TaskDrag.payload(id, title, colour)): on
+// the first move with a mouse, after a 500 ms press on touch screens. The wrapped item stays where it is
+// at 35 % opacity while a small card with the task's colour and title follows the pointer, held at the
+// point where it was grabbed; drop targets take TaskDrag.keys.
 //
 //   ScheduleTaskDragSource {
 //       payload: TaskDrag.payload(task.id, task.title, task.color)
@@ -20,8 +21,10 @@ Item {
     implicitWidth: body.childrenRect.width
     implicitHeight: body.childrenRect.height
 
-    function begin(position) {
+    function begin(position, grab) {
         proxy.parent = source.Window.contentItem
+        proxy.Drag.hotSpot.x = Math.max(0, Math.min(grab.x, proxy.width))
+        proxy.Drag.hotSpot.y = Math.max(0, Math.min(grab.y, proxy.height))
         follow(position)
         proxy.Drag.active = true
     }
@@ -48,9 +51,13 @@ Item {
         id: pointerDrag
         target: null
         enabled: !TaskDrag.touchPlatform
+        // The desktop drags on the first move with the button down, and a list around the source does
+        // not take the drag over to scroll.
+        dragThreshold: 1
+        grabPermissions: PointerHandler.CanTakeOverFromItems | PointerHandler.CanTakeOverFromHandlersOfDifferentType
         acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad | PointerDevice.Stylus
         cursorShape: Qt.ClosedHandCursor
-        onActiveChanged: active ? source.begin(centroid.scenePosition) : source.finish()
+        onActiveChanged: active ? source.begin(centroid.scenePosition, centroid.pressPosition) : source.finish()
         onCentroidChanged: if (active) source.follow(centroid.scenePosition)
     }
 
@@ -67,10 +74,11 @@ Item {
         property bool armed: false
         target: null
         enabled: TaskDrag.touchPlatform && armed
+        grabPermissions: PointerHandler.CanTakeOverFromItems | PointerHandler.CanTakeOverFromHandlersOfDifferentType
         acceptedDevices: PointerDevice.TouchScreen
         onActiveChanged: {
             if (active) {
-                source.begin(centroid.scenePosition)
+                source.begin(centroid.scenePosition, centroid.pressPosition)
             } else {
                 armed = false
                 source.finish()
@@ -88,30 +96,48 @@ Item {
         objectName: "task-drag-feedback"
         visible: Drag.active
         z: 1000
-        width: Math.min(240, feedbackLabel.implicitWidth + 24)
-        height: 28
-        radius: 8
-        color: Theme.projectPalette(tone).tint
-        border.width: 1.5
+        width: Math.min(220, feedbackRow.implicitWidth + 18)
+        height: feedbackRow.implicitHeight + 10
+        radius: 7
+        color: Theme.palette.surface
+        border.width: 1
         border.color: tone
         Drag.keys: TaskDrag.keys
         Drag.source: source
         Drag.dragType: Drag.Internal
-        Drag.hotSpot.x: 14
-        Drag.hotSpot.y: 14
 
-        Label {
-            id: feedbackLabel
-            anchors.fill: parent
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
-            verticalAlignment: Text.AlignVCenter
-            text: source.payload ? source.payload.title : ""
-            elide: Text.ElideRight
-            font.family: Theme.fontFamily
-            font.pixelSize: 13
-            font.weight: 600
-            color: Theme.projectPalette(proxy.tone).ink
+        BoxShadows {
+            layers: Theme.palette.cardShadow
+            radius: 7
+        }
+
+        Row {
+            id: feedbackRow
+            x: 9
+            y: 5
+            width: Math.min(implicitWidth, 220 - 18)
+            spacing: 7
+
+            Rectangle {
+                objectName: "task-drag-dot"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 7
+                height: 7
+                radius: 3.5
+                color: proxy.tone
+            }
+
+            Label {
+                id: feedbackLabel
+                width: Math.min(implicitWidth, 220 - 18 - 14)
+                text: source.payload ? source.payload.title : ""
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.family: Theme.fontFamily
+                font.pixelSize: 12
+                font.weight: 600
+                color: Theme.palette.textPrimary
+            }
         }
     }
 }

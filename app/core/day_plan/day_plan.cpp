@@ -1,0 +1,101 @@
+#include "app/core/day_plan/day_plan.h"
+
+#include "app/core/async/exception_message.h"
+#include "app/core/database/daos/day_plan_dismissals_dao.h"
+#include "app/core/database/daos/tasks_dao.h"
+#include "app/core/database/database_provider.h"
+
+#include <QDebug>
+
+namespace orvel {
+
+namespace {
+
+bool featureSwitch(const Setting& settings, AiFeature feature) {
+    switch (feature) {
+    case AiFeature::projectRouting:
+        return settings.aiProjectRoutingEnabled;
+    case AiFeature::captureModeInference:
+        return settings.aiCaptureModeInferenceEnabled;
+    case AiFeature::meetingAttendanceReconciliation:
+        return settings.aiMeetingAttendanceEnabled;
+    case AiFeature::backlogDayPlanProposals:
+        return settings.aiDayPlanProposalsEnabled;
+    case AiFeature::meetingActionItemFiltering:
+        return settings.aiActionItemFilteringEnabled;
+    case AiFeature::untrackedGapClassification:
+        return settings.aiGapClassificationEnabled;
+    }
+    return false;
+}
+
+class UnavailableModel final : public DayPlanProposalSource {
+public:
+    QCoro::Task<std::vector<DayPlanProposal>> propose(DayLoad) override { co_return {}; }
+};
+
+} // namespace
+
+const ProviderFamily<bool, AiFeature> isAiFeatureEnabledProvider{
+    "isAiFeatureEnabledProvider",
+    [](Ref& ref, const AiFeature& feature) {
+        const auto& settings = ref.watch(settingsProvider);
+        const Setting* row = settings.hasError() ? nullptr : settings.valueOrNull();
+        return row && row->aiAssistEnabled && featureSwitch(*row, feature);
+    },
+    Lifetime::autoDispose};
+
+const Provider<std::shared_ptr<DayPlanProposalSource>> dayPlanProposalSourceProvider{
+    "dayPlanProposalSourceProvider",
+    [](Ref&) -> std::shared_ptr<DayPlanProposalSource> { return std::make_shared<UnavailableModel>(); }};
+
+const NotifierProvider<DayPlanProposals> dayPlanProposalsProvider{"dayPlanProposalsProvider"};
+
+QCoro::Task<void> DayPlanProposals::ensureFor(DayLoad load) {
+    const DayPlanProposalState& now = state();
+    if (now.running || (now.day && *now.day == load.day)) co_return;
+    if (!ref().read(isAiFeatureEnabledProvider(AiFeature::backlogDayPlanProposals))) co_return;
+    const auto source = ref().read(dayPlanProposalSourceProvider);
+    setState({.day = load.day, .proposals = {}, .running = true});
+
+    const auto alive = lifetime();
+    std::vector<DayPlanProposal> proposals;
+    try {
+        proposals = co_await source->propose(load);
+    } catch (...) {
+        // No suggestion from a model that failed; the day counts as done so it is not asked again.
+        qWarning().noquote() << "The day plan could not be proposed:"
+                             << exceptionMessage(std::current_exception());
+    }
+    if (alive.expired()) co_return;
+    setState({.day = load.day, .proposals = std::move(proposals), .running = false});
+}
+
+DayPlanService::DayPlanService(std::shared_ptr<TasksDao> tasks,
+                               std::shared_ptr<DayPlanDismissalsDao> dismissals)
+    : tasks_(std::move(tasks)), dismissals_(std::move(dismissals)) {}
+
+QCoro::Task<void> DayPlanService::accept(QString taskId, QDateTime day) const {
+    const auto tasks = tasks_;
+    co_await tasks->setScheduledDate(taskId, day);
+}
+
+QCoro::Task<void> DayPlanService::dismiss(std::vector<QString> taskIds, QDateTime day) const {
+    const auto dismissals = dismissals_;
+    co_await dismissals->dismiss(taskIds, day);
+}
+
+const Provider<std::shared_ptr<DayPlanService>> dayPlanServiceProvider{
+    "dayPlanServiceProvider", [](Ref& ref) {
+        return std::make_shared<DayPlanService>(ref.watch(tasksDaoProvider),
+                                                ref.watch(dayPlanDismissalsDaoProvider));
+    }};
+
+const StreamProviderFamily<QSet<QString>, QDateTime> dismissedDayPlanTaskIdsProvider{
+    "dismissedDayPlanTaskIdsProvider",
+    [](Ref& ref, const QDateTime& day) {
+        return ref.watch(dayPlanDismissalsDaoProvider)->watchDismissedOn(day);
+    },
+    Lifetime::autoDispose};
+
+} // namespace orvel

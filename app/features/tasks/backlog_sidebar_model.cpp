@@ -1,0 +1,373 @@
+#include "app/features/tasks/backlog_sidebar_model.h"
+
+#include "app/core/async/detached.h"
+#include "app/core/async/exception_message.h"
+#include "app/core/database/database_provider.h"
+#include "app/core/projects/task_follow_up.h"
+#include "app/core/router/router.h"
+#include "app/core/schedule/day_capacity.h"
+#include "app/core/schedule/fit_check.h"
+#include "app/core/schedule/schedule_providers.h"
+#include "app/core/tasks/task_editor.h"
+#include "app/core/theme/orvel_colors.h"
+#include "app/core/time/current_time.h"
+#include "app/core/timer/timer_controller.h"
+#include "app/shared/widgets/task_drag.h"
+#include "app/shared/widgets/user_action_context.h"
+
+#include <QHash>
+#include <QLocale>
+#include <QVariantMap>
+
+namespace orvel {
+
+namespace {
+
+template <typename T> T currentOrEmpty(const AsyncValue<T>& value) {
+    if (value.hasError() || !value.hasValue()) return T{};
+    return value.value();
+}
+
+QColor projectColor(const TaskWithProject& row) {
+    return hexColor(row.project && row.project->color ? *row.project->color : QString());
+}
+
+QVariantMap rowMap(const BacklogRow& row) {
+    return {
+        {QStringLiteral("id"), row.id},
+        {QStringLiteral("title"), row.title},
+        {QStringLiteral("projectName"), row.projectName},
+        {QStringLiteral("color"), row.color},
+        {QStringLiteral("done"), row.done},
+        {QStringLiteral("dueLabel"), row.dueLabel},
+        {QStringLiteral("estimate"), row.estimateLabel},
+        {QStringLiteral("repeats"), row.repeats},
+    };
+}
+
+void say(const QPointer<SnackBarMessenger>& messenger, const QString& text) {
+    if (messenger) messenger->showSelfDismissing(text, {}, backlogMessageMs);
+}
+
+} // namespace
+
+BacklogRow backlogRowFrom(const TaskWithProject& row) {
+    BacklogRow out;
+    out.id = row.task.id;
+    out.title = row.task.title;
+    out.projectId = row.task.projectId;
+    out.projectName = row.project ? row.project->name : QStringLiteral("Inbox");
+    out.color = projectColor(row);
+    out.done = row.task.status == TaskStatus::done;
+    if (row.task.dueDate)
+        out.dueLabel =
+            QStringLiteral("Due ") + QLocale(QLocale::English, QLocale::UnitedStates)
+                                         .toString(row.task.dueDate->date(), QStringLiteral("MMM d"));
+    if (row.task.estimatedDuration)
+        out.estimateLabel = formatCapacityMinutes(int(*row.task.estimatedDuration));
+    out.repeats = row.task.seriesId.has_value();
+    return out;
+}
+
+std::vector<TaskWithProject> suggestedRows(const std::vector<DayPlanProposal>& proposals,
+                                           const QSet<QString>& dismissed,
+                                           const std::vector<TaskWithProject>& backlog) {
+    QHash<QString, const TaskWithProject*> byId;
+    for (const TaskWithProject& row : backlog)
+        byId.insert(row.task.id, &row);
+    std::vector<TaskWithProject> rows;
+    for (const DayPlanProposal& proposal : proposals) {
+        if (dismissed.contains(proposal.taskId)) continue;
+        if (const TaskWithProject* row = byId.value(proposal.taskId)) rows.push_back(*row);
+    }
+    return rows;
+}
+
+// ---- Sidebar ------------------------------------------------------------------------------------------
+
+void BacklogSidebarModel::bind(ProviderContainer&) {
+    watch(backlogTaskRowsProvider, [this](const AsyncValue<std::vector<TaskWithProject>>& rows) {
+        auto next = currentOrEmpty(rows);
+        if (next == backlog_) return;
+        backlog_ = std::move(next);
+        QVariantList maps;
+        for (const TaskWithProject& row : backlog_)
+            maps << rowMap(backlogRowFrom(row));
+        rowMaps_ = std::move(maps);
+        emit rowsChanged();
+    });
+    watch(timerControllerProvider, [this](const std::optional<TimerSession>& session) {
+        const QString id = session ? session->taskId : QString();
+        if (id == runningTaskId_) return;
+        runningTaskId_ = id;
+        emit runningChanged();
+    });
+}
+
+QString BacklogSidebarModel::deleteQuestion(const QString& title) {
+    return u'"' + title + QStringLiteral("\" will be permanently removed.");
+}
+
+const TaskWithProject* BacklogSidebarModel::rowOf(const QString& taskId) const {
+    for (const TaskWithProject& row : backlog_)
+        if (row.task.id == taskId) return &row;
+    return nullptr;
+}
+
+void BacklogSidebarModel::fail(const QString& sentence) {
+    say(messenger_, sentence);
+}
+
+void BacklogSidebarModel::dropOnSidebar(const QVariant& payload) {
+    const auto task = DraggableTask::fromVariant(payload);
+    if (!task || !isAttached()) return;
+    runDetached(runUnschedule(task->taskId), QStringLiteral("Moving a task to the backlog"));
+}
+
+QCoro::Task<void> BacklogSidebarModel::runUnschedule(QString taskId) {
+    QPointer<BacklogSidebarModel> self(this);
+    QPointer<SnackBarMessenger> messenger = messenger_;
+    const auto tasks = container().read(tasksDaoProvider);
+    try {
+        co_await unscheduleTask(*tasks, taskId);
+    } catch (...) {
+        say(messenger, exceptionMessage(std::current_exception()));
+    }
+    if (self) emit self->settled();
+}
+
+void BacklogSidebarModel::dropAt(const QVariant& payload, int slot) {
+    const auto task = DraggableTask::fromVariant(payload);
+    if (!task || !isAttached()) return;
+    QStringList ids;
+    for (const TaskWithProject& row : backlog_)
+        ids << row.task.id;
+    runDetached(runDrop(task->taskId, ids, slot), QStringLiteral("Dropping a task in the backlog"));
+}
+
+QCoro::Task<void> BacklogSidebarModel::runDrop(QString taskId, QStringList ids, int slot) {
+    QPointer<BacklogSidebarModel> self(this);
+    QPointer<SnackBarMessenger> messenger = messenger_;
+    const auto tasks = container().read(tasksDaoProvider);
+    const bool wasInBacklog = ids.contains(taskId);
+    const QStringList order = reorderedTaskIds(ids, taskId, slot);
+    bool unscheduled = false;
+    QString failure;
+    try {
+        if (!wasInBacklog) {
+            co_await unscheduleTask(*tasks, taskId);
+            unscheduled = true;
+        }
+        co_await tasks->reorderTasks(order);
+    } catch (...) {
+        failure = exceptionMessage(std::current_exception());
+    }
+    if (!failure.isEmpty()) {
+        // The first write stands: the task is in the backlog, just not where it was dropped.
+        say(messenger,
+            unscheduled ? QStringLiteral("Moved to the backlog, but its place could not be saved: ") + failure
+                        : failure);
+    }
+    if (self) emit self->settled();
+}
+
+namespace {
+
+QCoro::Task<void> editTask(std::shared_ptr<RootNavigator> navigator, std::shared_ptr<TasksDao> tasks,
+                           QString taskId, QPointer<SnackBarMessenger> messenger) {
+    try {
+        co_await showEditTaskDialogById(std::move(navigator), std::move(tasks), std::move(taskId));
+    } catch (...) {
+        say(messenger, exceptionMessage(std::current_exception()));
+    }
+}
+
+QCoro::Task<void> deleteOne(std::shared_ptr<TasksDao> tasks, QString taskId,
+                            QPointer<SnackBarMessenger> messenger) {
+    try {
+        co_await tasks->deleteTask(taskId);
+    } catch (...) {
+        say(messenger, exceptionMessage(std::current_exception()));
+    }
+}
+
+QCoro::Task<void> complete(UserActionContext context, bool done, std::optional<QString> projectId,
+                           QString taskId, QString title, QPointer<SnackBarMessenger> messenger) {
+    try {
+        co_await completeTaskWithFollowUp(std::move(context), done, std::move(projectId), std::move(taskId),
+                                          std::move(title));
+    } catch (...) {
+        say(messenger, exceptionMessage(std::current_exception()));
+    }
+}
+
+QCoro::Task<void> startTiming(ProviderContainer* container, QString taskId,
+                              QPointer<SnackBarMessenger> messenger) {
+    try {
+        co_await container->notifier(timerControllerProvider).start(std::move(taskId));
+    } catch (...) {
+        say(messenger, exceptionMessage(std::current_exception()));
+    }
+}
+
+QCoro::Task<void> stopTiming(ProviderContainer* container, QPointer<SnackBarMessenger> messenger) {
+    try {
+        co_await container->notifier(timerControllerProvider).stop();
+    } catch (...) {
+        say(messenger, exceptionMessage(std::current_exception()));
+    }
+}
+
+} // namespace
+
+void BacklogSidebarModel::open(const QString& taskId) {
+    if (!isAttached()) return;
+    runDetached(
+        editTask(container().read(rootNavigatorKey), container().read(tasksDaoProvider), taskId, messenger_),
+        QStringLiteral("Opening a backlog task"));
+}
+
+void BacklogSidebarModel::toggleDone(const QString& taskId) {
+    const TaskWithProject* row = rowOf(taskId);
+    if (!row || !isAttached()) return;
+    UserActionContext context = userActionContext(container(), messenger_, this);
+    runDetached(complete(std::move(context), row->task.status != TaskStatus::done, row->task.projectId,
+                         taskId, row->task.title, messenger_),
+                QStringLiteral("Completing a backlog task"));
+}
+
+void BacklogSidebarModel::startTimer(const QString& taskId) {
+    const TaskWithProject* row = rowOf(taskId);
+    if (!row || row->task.status == TaskStatus::done || !isAttached()) return;
+    runDetached(startTiming(&container(), taskId, messenger_), QStringLiteral("Timing a backlog task"));
+}
+
+void BacklogSidebarModel::stopTimer() {
+    if (!isAttached()) return;
+    runDetached(stopTiming(&container(), messenger_), QStringLiteral("Stopping the timer from the backlog"));
+}
+
+void BacklogSidebarModel::deleteTask(const QString& taskId) {
+    if (!isAttached()) return;
+    runDetached(deleteOne(container().read(tasksDaoProvider), taskId, messenger_),
+                QStringLiteral("Deleting a backlog task"));
+}
+
+// ---- Band ---------------------------------------------------------------------------------------------
+
+void SuggestedTodayBandModel::bind(ProviderContainer&) {
+    watch(isAiFeatureEnabledProvider(AiFeature::backlogDayPlanProposals), [this](bool on) {
+        enabled_ = on;
+        refresh();
+        // The band asked before the settings had loaded.
+        if (on && wanted_) ensureProposal();
+    });
+    watch(currentDayProvider, [this](const QDateTime& today) {
+        today_ = today;
+        followDismissals();
+        refresh();
+    });
+    watch(dayPlanProposalsProvider, [this](const DayPlanProposalState& state) {
+        state_ = state;
+        refresh();
+    });
+    watch(backlogTaskRowsProvider, [this](const AsyncValue<std::vector<TaskWithProject>>& rows) {
+        backlog_ = currentOrEmpty(rows);
+        refresh();
+    });
+}
+
+void SuggestedTodayBandModel::followDismissals() {
+    dismissed_.clear();
+    dismissals_ = container().listen(dismissedDayPlanTaskIdsProvider(today_),
+                                     [this](const AsyncValue<QSet<QString>>& ids) {
+                                         dismissed_ = currentOrEmpty(ids);
+                                         refresh();
+                                     },
+                                     {.fireImmediately = true});
+}
+
+void SuggestedTodayBandModel::refresh() {
+    suggested_ = suggestedRows(state_.proposals, dismissed_, backlog_);
+    emit changed();
+}
+
+QVariantList SuggestedTodayBandModel::rows() const {
+    QVariantList maps;
+    for (const TaskWithProject& row : suggested_)
+        maps << QVariantMap{{QStringLiteral("id"), row.task.id},
+                            {QStringLiteral("title"), row.task.title},
+                            {QStringLiteral("color"), projectColor(row)}};
+    return maps;
+}
+
+QStringList SuggestedTodayBandModel::shownIds() const {
+    QStringList ids;
+    for (const TaskWithProject& row : suggested_)
+        ids << row.task.id;
+    return ids;
+}
+
+namespace {
+
+QCoro::Task<void> ensureDayPlan(ProviderContainer* container, DayLoad load) {
+    co_await container->notifier(dayPlanProposalsProvider).ensureFor(std::move(load));
+}
+
+} // namespace
+
+void SuggestedTodayBandModel::ensureProposal() {
+    wanted_ = true;
+    if (!isAttached() || !enabled_) return;
+    runDetached(ensureDayPlan(&container(), container().read(todayDayLoadProvider)),
+                QStringLiteral("Proposing today's plan"));
+}
+
+void SuggestedTodayBandModel::accept(const QString& taskId) {
+    if (!isAttached()) return;
+    runDetached(runAccept(taskId, today_), QStringLiteral("Scheduling a suggestion for today"));
+}
+
+QCoro::Task<void> SuggestedTodayBandModel::runAccept(QString taskId, QDateTime today) {
+    QPointer<SuggestedTodayBandModel> self(this);
+    QPointer<SnackBarMessenger> messenger = messenger_;
+    ProviderContainer* container = &this->container();
+    const auto tasks = container->read(tasksDaoProvider);
+    const auto service = container->read(dayPlanServiceProvider);
+    try {
+        const std::optional<Task> before = co_await tasks->getTaskById(taskId);
+        co_await service->accept(taskId, today);
+        if (before && self && self->isAttached())
+            co_await checkFitAfterScheduling(*container, QPointer<QObject>(messenger.data()), *before, today);
+    } catch (...) {
+        say(messenger, exceptionMessage(std::current_exception()));
+    }
+    if (self) emit self->settled();
+}
+
+void SuggestedTodayBandModel::dismiss(const QString& taskId) {
+    if (!isAttached()) return;
+    runDetached(runDismiss({taskId}, today_), QStringLiteral("Dismissing a suggestion"));
+}
+
+void SuggestedTodayBandModel::dismissAll() {
+    if (!isAttached() || suggested_.empty()) return;
+    std::vector<QString> ids;
+    for (const TaskWithProject& row : suggested_)
+        ids.push_back(row.task.id);
+    runDetached(runDismiss(std::move(ids), today_), QStringLiteral("Dismissing today's suggestions"));
+}
+
+QCoro::Task<void> SuggestedTodayBandModel::runDismiss(std::vector<QString> ids, QDateTime today) {
+    QPointer<SuggestedTodayBandModel> self(this);
+    QPointer<SnackBarMessenger> messenger = messenger_;
+    const auto service = container().read(dayPlanServiceProvider);
+    try {
+        co_await service->dismiss(std::move(ids), today);
+    } catch (...) {
+        say(messenger, exceptionMessage(std::current_exception()));
+    }
+    if (self) emit self->settled();
+}
+
+} // namespace orvel

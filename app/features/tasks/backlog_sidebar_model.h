@@ -1,0 +1,145 @@
+#pragma once
+
+#include "app/core/database/daos/tasks_dao.h"
+#include "app/core/day_plan/day_plan.h"
+#include "app/core/state/view_model.h"
+#include "app/shared/widgets/snack_bar.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+#include <vector>
+
+// The backlog beside the calendars and the "Suggested for today" band at its top.
+
+namespace orvel {
+
+// A failed write started by a gesture says why for this long.
+inline constexpr int backlogMessageMs = 4000;
+
+// One backlog row as the row card shows it.
+struct BacklogRow {
+    QString id;
+    QString title;
+    std::optional<QString> projectId;
+    QString projectName; // "Inbox" without a project
+    QColor color;        // the project's, or the fallback colour
+    bool done = false;
+    QString dueLabel;      // "Due Mar 4", or empty
+    QString estimateLabel; // "1h 30m", or empty
+    bool repeats = false;
+    bool operator==(const BacklogRow&) const = default;
+};
+BacklogRow backlogRowFrom(const TaskWithProject& row);
+
+// The rows the band suggests: the proposals in order, less those dismissed for today and those no longer
+// in the backlog.
+std::vector<TaskWithProject> suggestedRows(const std::vector<DayPlanProposal>& proposals,
+                                           const QSet<QString>& dismissed,
+                                           const std::vector<TaskWithProject>& backlog);
+
+// The backlog sidebar: its rows and what its gestures write. Rows are maps with id, title, projectName,
+// color, done, dueLabel, estimate and repeats.
+class BacklogSidebarModel : public ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY rowsChanged)
+    Q_PROPERTY(QString runningTaskId READ runningTaskId NOTIFY runningChanged)
+    Q_PROPERTY(orvel::SnackBarMessenger* messenger MEMBER messenger_ NOTIFY messengerChanged)
+public:
+    using ViewModel::ViewModel;
+
+    QVariantList rows() const { return rowMaps_; }
+    const std::vector<TaskWithProject>& backlog() const { return backlog_; }
+    QString runningTaskId() const { return runningTaskId_; }
+
+    // A task dropped on the sidebar outside the insert slots: back to the backlog.
+    Q_INVOKABLE void dropOnSidebar(const QVariant& payload);
+    // A task dropped on insert slot `slot` (above row `slot`; the row count for below the last).
+    Q_INVOKABLE void dropAt(const QVariant& payload, int slot);
+    Q_INVOKABLE void open(const QString& taskId);
+    Q_INVOKABLE void toggleDone(const QString& taskId);
+    Q_INVOKABLE void startTimer(const QString& taskId);
+    Q_INVOKABLE void stopTimer();
+    // Only after the user confirmed.
+    Q_INVOKABLE void deleteTask(const QString& taskId);
+    // "\"Write report\" will be permanently removed."
+    Q_INVOKABLE static QString deleteQuestion(const QString& title);
+
+signals:
+    void rowsChanged();
+    void runningChanged();
+    void messengerChanged();
+    // A gesture's writes finished (or failed).
+    void settled();
+
+protected:
+    void bind(ProviderContainer& container) override;
+
+private:
+    const TaskWithProject* rowOf(const QString& taskId) const;
+    QCoro::Task<void> runUnschedule(QString taskId);
+    QCoro::Task<void> runDrop(QString taskId, QStringList ids, int slot);
+    QCoro::Task<void> runWrite(std::function<QCoro::Task<void>()> write, QString what);
+    void fail(const QString& sentence);
+
+    std::vector<TaskWithProject> backlog_;
+    QVariantList rowMaps_;
+    QString runningTaskId_;
+    QPointer<SnackBarMessenger> messenger_;
+};
+
+// The "Suggested for today" band: shown only with the feature on, with a placeholder while the first
+// proposal runs. Rows are maps with id, title and color.
+class SuggestedTodayBandModel : public ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool shown READ shown NOTIFY changed)
+    Q_PROPERTY(bool running READ running NOTIFY changed)
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+    Q_PROPERTY(orvel::SnackBarMessenger* messenger MEMBER messenger_ NOTIFY messengerChanged)
+public:
+    using ViewModel::ViewModel;
+
+    // Rows to show, or the placeholder while a proposal runs.
+    bool shown() const { return enabled_ && (!suggested_.empty() || state_.running); }
+    bool running() const { return state_.running; }
+    QVariantList rows() const;
+    QStringList shownIds() const;
+
+    // Called once the band has been drawn: runs the day's proposal unless it already ran.
+    Q_INVOKABLE void ensureProposal();
+    Q_INVOKABLE void accept(const QString& taskId);
+    Q_INVOKABLE void dismiss(const QString& taskId);
+    Q_INVOKABLE void dismissAll();
+
+signals:
+    void changed();
+    void messengerChanged();
+    void settled();
+
+protected:
+    void bind(ProviderContainer& container) override;
+
+private:
+    void refresh();
+    QCoro::Task<void> runAccept(QString taskId, QDateTime today);
+    QCoro::Task<void> runDismiss(std::vector<QString> ids, QDateTime today);
+    void followDismissals();
+
+    bool enabled_ = false;
+    bool wanted_ = false;
+    QDateTime today_;
+    DayPlanProposalState state_;
+    QSet<QString> dismissed_;
+    std::vector<TaskWithProject> backlog_;
+    std::vector<TaskWithProject> suggested_;
+    Subscription dismissals_;
+    QPointer<SnackBarMessenger> messenger_;
+};
+
+} // namespace orvel
