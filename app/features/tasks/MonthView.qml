@@ -37,12 +37,11 @@ Item {
             z: 1
             Layout.fillWidth: true
             title: monthModel.title
+            previousAction: () => monthModel.previous()
+            nextAction: () => monthModel.next()
+            todayAction: () => monthModel.goToday()
             backlogOpen: view.backlogOpen
-            showsBacklogToggle: view.sidebar === null
-            onPrevious: monthModel.previous()
-            onNext: monthModel.next()
-            onToday: monthModel.goToday()
-            onToggleBacklog: view.toggleBacklog()
+            backlogToggleAction: view.sidebar === null ? () => view.toggleBacklog() : null
         }
 
         ScheduleFilterBar {

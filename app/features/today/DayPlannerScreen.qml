@@ -302,6 +302,7 @@ Item {
                     allDayItems: screenModel.allDayValues
                     timerState: screenModel.timerState
                     businessHours: screenModel.businessHours
+                    today: screenModel.today
                     messenger: screenModel.messenger
                     onToggle: taskId => screenModel.toggle(taskId)
                 }

@@ -47,6 +47,7 @@ class DayPlannerScreenModel : public ViewModel {
     Q_PROPERTY(bool phone READ phone NOTIFY layoutChanged)
     Q_PROPERTY(bool wide READ isWide NOTIFY layoutChanged)
     Q_PROPERTY(double inspectorWidth READ inspectorWidth NOTIFY layoutChanged)
+    Q_PROPERTY(QDateTime today READ today NOTIFY headerChanged)
     Q_PROPERTY(QString greeting READ greeting NOTIFY headerChanged)
     Q_PROPERTY(QString shortDate READ shortDate NOTIFY headerChanged)
     Q_PROPERTY(QString longDate READ longDate NOTIFY headerChanged)
@@ -97,6 +98,7 @@ public:
     Q_INVOKABLE static bool toolbarShowsTitle(double width) { return width >= toolbarTitleMinWidth; }
     Q_INVOKABLE static bool toolbarShowsDate(double width) { return width >= toolbarDateMinWidth; }
 
+    QDateTime today() const { return today_; }
     QString greeting() const { return greeting_; }
     QString shortDate() const { return todayShortDate(today_.date()); }
     QString longDate() const { return todayLongDate(today_.date()); }

@@ -54,6 +54,8 @@ TEST(ContextPackInTheApp, TheTimersPackShowsOnTodayAndGoesWhenItStops) {
     AppRuntime runtime(engine, std::move(options));
     auto running = runtime.run();
     ASSERT_TRUE(test::waitUntil([&] { return runtime.views() != nullptr; }));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ProviderContainer& container = *runtime.container();
     AppDatabase& db = *container.read(appDatabaseProvider);
 

@@ -200,7 +200,7 @@ TEST_F(MonthViewTest, NavigationMovesTheAnchorAndScrollsHomeButScrollingDoesNot)
     drainEvents();
     EXPECT_DOUBLE_EQ(offset(), 7440 + 3 * 620);
     EXPECT_EQ(title(), "February 2026");
-    click(find("calendar-today"));
+    click(find("calendar-today") ? find("calendar-today") : find("calendar-today-pill"));
     EXPECT_EQ(title(), "March 2026");
     ASSERT_TRUE(waitUntil([&] { return list()->property("homing").toBool(); }, 1000)) << "animated";
     ASSERT_TRUE(waitUntil([&] { return !list()->property("homing").toBool(); }, 1000));
