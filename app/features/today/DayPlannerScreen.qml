@@ -6,7 +6,7 @@ import Orvel.Theme
 import Orvel.Widgets
 import Orvel.Today
 // Today, the home screen: the day's schedule and tasks, the work-day clock and the ways to add work.
-// Wide, a toolbar over the timeline and the inspector; narrow (or in the phone form) one scrolling
+// Wide, a toolbar over the timeline and the side panel; narrow (or in the phone form) one scrolling
 // column with a floating add button. Every rule is DayPlannerScreenModel's.
 Item {
     id: screen
@@ -307,14 +307,14 @@ Item {
                     onToggle: taskId => screenModel.toggle(taskId)
                 }
 
-                TodayInspector {
-                    Layout.preferredWidth: screenModel.inspectorWidth
+                TodaySidePanel {
+                    Layout.preferredWidth: screenModel.sidePanelWidth
                     Layout.fillHeight: true
                     groups: screenModel.groups
                     timerState: screenModel.timerState
                     carryOverCount: screenModel.carryOverCount
                     messenger: screenModel.messenger
-                    idlePrompt: screenModel.idlePromptShown ? inspectorIdlePrompt : null
+                    idlePrompt: screenModel.idlePromptShown ? sidePanelIdlePrompt : null
                     onToggle: taskId => screenModel.toggle(taskId)
                     onStart: taskId => screenModel.startTimer(taskId)
                     onStop: screenModel.stopTimer()
@@ -322,7 +322,7 @@ Item {
                 }
 
                 Component {
-                    id: inspectorIdlePrompt
+                    id: sidePanelIdlePrompt
 
                     IdleWorkPrompt {
                         task: screenModel.idleTask

@@ -11,7 +11,7 @@ import Orvel.Today
 Rectangle {
     id: list
 
-    // Inside the inspector the list draws no card of its own.
+    // Inside the side panel the list draws no card of its own.
     property bool embedded: false
     property alias runningTaskId: listModel.runningTaskId
     property alias runningTime: listModel.runningTime

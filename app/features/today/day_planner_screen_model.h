@@ -46,7 +46,7 @@ class DayPlannerScreenModel : public ViewModel {
     Q_PROPERTY(double width READ width WRITE setWidth NOTIFY layoutChanged)
     Q_PROPERTY(bool phone READ phone NOTIFY layoutChanged)
     Q_PROPERTY(bool wide READ isWide NOTIFY layoutChanged)
-    Q_PROPERTY(double inspectorWidth READ inspectorWidth NOTIFY layoutChanged)
+    Q_PROPERTY(double sidePanelWidth READ sidePanelWidth NOTIFY layoutChanged)
     Q_PROPERTY(QDateTime today READ today NOTIFY headerChanged)
     Q_PROPERTY(QString greeting READ greeting NOTIFY headerChanged)
     Q_PROPERTY(QString shortDate READ shortDate NOTIFY headerChanged)
@@ -61,7 +61,7 @@ class DayPlannerScreenModel : public ViewModel {
     Q_PROPERTY(QVariantList scheduleItems READ scheduleItems NOTIFY contentChanged)
     Q_PROPERTY(QVariantList timedItems READ timedItems NOTIFY contentChanged)
     Q_PROPERTY(QVariantList allDayItems READ allDayItems NOTIFY contentChanged)
-    // The same as values, for the timeline, the schedule card and the inspector.
+    // The same as values, for the timeline, the schedule card and the side panel.
     Q_PROPERTY(QVariant scheduleValues READ scheduleValues NOTIFY contentChanged)
     Q_PROPERTY(QVariant timedValues READ timedValues NOTIFY contentChanged)
     Q_PROPERTY(QVariant allDayValues READ allDayValues NOTIFY contentChanged)
@@ -94,7 +94,7 @@ public:
     bool phone() const { return phone_; }
     void setPhone(bool phone);
     bool isWide() const { return isWideTodayLayout(width_, phone_); }
-    double inspectorWidth() const { return todayInspectorWidth(width_); }
+    double sidePanelWidth() const { return todaySidePanelWidth(width_); }
     Q_INVOKABLE static bool toolbarShowsTitle(double width) { return width >= toolbarTitleMinWidth; }
     Q_INVOKABLE static bool toolbarShowsDate(double width) { return width >= toolbarDateMinWidth; }
 

@@ -40,8 +40,8 @@ bool isWideTodayLayout(double width, bool phone) {
     return !phone && width >= todayWideMinWidth;
 }
 
-double todayInspectorWidth(double width) {
-    return std::clamp(width * inspectorShare, inspectorMinWidth, inspectorMaxWidth);
+double todaySidePanelWidth(double width) {
+    return std::clamp(width * sidePanelShare, sidePanelMinWidth, sidePanelMaxWidth);
 }
 
 QString todayGreeting(const QTime& time) {

@@ -26,14 +26,14 @@ inline constexpr double todayWideMinWidth = 560;
 // The wide toolbar drops the long date, then the title, as it narrows.
 inline constexpr double toolbarDateMinWidth = 360;
 inline constexpr double toolbarTitleMinWidth = 260;
-inline constexpr double inspectorShare = 0.31;
-inline constexpr double inspectorMinWidth = 232;
-inline constexpr double inspectorMaxWidth = 280;
+inline constexpr double sidePanelShare = 0.31;
+inline constexpr double sidePanelMinWidth = 232;
+inline constexpr double sidePanelMaxWidth = 280;
 inline constexpr int idleSnoozeSeconds = 1800;
 
 bool isWideTodayLayout(double width, bool phone);
 // 31 % of the width, within 232 to 280.
-double todayInspectorWidth(double width);
+double todaySidePanelWidth(double width);
 
 // "Good morning" before noon, "Good afternoon" before five, then "Good evening".
 QString todayGreeting(const QTime& time);

@@ -61,9 +61,9 @@ ApplicationWindow {
         }
     }
 
-    // Stands in for the Today inspector.
+    // Stands in for the Today side panel.
     ContextPackAnchor {
-        objectName: "inspector"
+        objectName: "side-panel"
         x: 640
         y: 40
         width: 340
@@ -256,9 +256,9 @@ TEST_F(ContextPackButtonView, NothingIsDrawnWithoutATimerAndTheFlyoutHangsBeside
     click(anchored);
     ASSERT_TRUE(waitUntil([&] { return isOpen("anchored-button"); }));
     const QRectF card = flyoutRect("anchored-button");
-    const QRectF inspector = sceneRect(find("inspector"));
-    EXPECT_NEAR(card.right(), inspector.left() - 8, 0.5);
-    EXPECT_NEAR(card.top(), inspector.top() + 10, 0.5);
+    const QRectF sidePanel = sceneRect(find("side-panel"));
+    EXPECT_NEAR(card.right(), sidePanel.left() - 8, 0.5);
+    EXPECT_NEAR(card.top(), sidePanel.top() + 10, 0.5);
     EXPECT_EQ(card.width(), 320);
     EXPECT_LE(card.height(), window->height() - 80);
     // Texts from rows and services stay plain text.

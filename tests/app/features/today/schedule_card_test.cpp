@@ -1,6 +1,6 @@
-// The narrow schedule's rows and cards, and the inspector's count, without QML.
+// The narrow schedule's rows and cards, and the side panel's count, without QML.
 #include "app/features/today/schedule_card.h"
-#include "app/features/today/today_inspector.h"
+#include "app/features/today/today_side_panel.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/test_clock.h"
 
@@ -112,7 +112,7 @@ TEST(ScheduleCards, OnlyTheTimedTaskIsMarkedAndOnlyMeetingsWithAnIdOpen) {
     EXPECT_FALSE(card(0).value("hasMenu").toBool()) << "no attendance target";
 }
 
-TEST(InspectorProgress, CountsTodaysScheduledTasks) {
+TEST(SidePanelProgress, CountsTodaysScheduledTasks) {
     struct Case {
         const char* what;
         TaskGroups groups;
@@ -130,7 +130,7 @@ TEST(InspectorProgress, CountsTodaysScheduledTasks) {
     for (const auto& c : cases)
         EXPECT_EQ(taskProgressOf(c.groups), c.expected) << c.what;
 
-    TodayInspectorModel model;
+    TodaySidePanelModel model;
     EXPECT_EQ(model.countText(), "0 / 0");
     EXPECT_FALSE(model.encouragementShown());
     EXPECT_FALSE(model.carryOverShown());

@@ -46,9 +46,9 @@ TEST(TodayScreenRules, LayoutBreakpoints) {
     EXPECT_FALSE(DayPlannerScreenModel::toolbarShowsDate(359));
     EXPECT_TRUE(DayPlannerScreenModel::toolbarShowsDate(360));
 
-    EXPECT_DOUBLE_EQ(todayInspectorWidth(500), 232);
-    EXPECT_DOUBLE_EQ(todayInspectorWidth(800), 248);
-    EXPECT_DOUBLE_EQ(todayInspectorWidth(1280), 280);
+    EXPECT_DOUBLE_EQ(todaySidePanelWidth(500), 232);
+    EXPECT_DOUBLE_EQ(todaySidePanelWidth(800), 248);
+    EXPECT_DOUBLE_EQ(todaySidePanelWidth(1280), 280);
 }
 
 TEST(TodayScreenRules, GreetingTurnsAtNoonAndFive) {

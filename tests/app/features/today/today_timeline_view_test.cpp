@@ -1,6 +1,6 @@
-// The timeline, the schedule card and the inspector on screen, in both themes and without a QML
+// The timeline, the schedule card and the side panel on screen, in both themes and without a QML
 // warning: overlapping meetings, a running entry, a done task, a note-titled entry, the all-day strip
-// and the now line; a tick that leaves the other blocks in place; the inspector at both its widths.
+// and the now line; a tick that leaves the other blocks in place; the side panel at both its widths.
 #include "app/core/database/daos/settings_dao.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/state/view_model.h"
@@ -72,8 +72,8 @@ ApplicationWindow {
             timerState: root.timerState
             onOpenMeeting: (meetingId, occurrenceStart) => root.opened = meetingId
         }
-        TodayInspector {
-            objectName: "inspector-narrow"
+        TodaySidePanel {
+            objectName: "side-panel-narrow"
             width: 232
             height: root.height
             avatar: ""
@@ -81,8 +81,8 @@ ApplicationWindow {
             timerState: root.timerState
             carryOverCount: root.carryOver
         }
-        TodayInspector {
-            objectName: "inspector-wide"
+        TodaySidePanel {
+            objectName: "side-panel-wide"
             width: 280
             height: root.height
             avatar: ""
@@ -259,15 +259,15 @@ TEST_F(TodayTimelineView, ATickMovesTheRunningBlockAndLeavesTheOthers) {
     EXPECT_GT(running->height(), height);
 }
 
-TEST_F(TodayTimelineView, TheInspectorCountsAndCheersOnceATaskIsDone) {
-    for (const char* name : {"inspector-narrow", "inspector-wide"}) {
-        QQuickItem* inspector = find(name);
-        ASSERT_TRUE(inspector) << name;
-        EXPECT_EQ(in(inspector, "inspector-count")->property("text").toString(), "0 / 0");
-        EXPECT_EQ(in(inspector, "inspector-progress-bar")->width(), 0) << "an empty bar";
-        EXPECT_FALSE(in(inspector, "encouragement-card"));
-        EXPECT_FALSE(in(inspector, "carry-over-banner"));
-        QQuickItem* list = in(inspector, "task-list-card");
+TEST_F(TodayTimelineView, TheSidePanelCountsAndCheersOnceATaskIsDone) {
+    for (const char* name : {"side-panel-narrow", "side-panel-wide"}) {
+        QQuickItem* sidePanel = find(name);
+        ASSERT_TRUE(sidePanel) << name;
+        EXPECT_EQ(in(sidePanel, "side-panel-count")->property("text").toString(), "0 / 0");
+        EXPECT_EQ(in(sidePanel, "side-panel-progress-bar")->width(), 0) << "an empty bar";
+        EXPECT_FALSE(in(sidePanel, "encouragement-card"));
+        EXPECT_FALSE(in(sidePanel, "carry-over-banner"));
+        QQuickItem* list = in(sidePanel, "task-list-card");
         ASSERT_TRUE(list);
         EXPECT_EQ(list->property("color").value<QColor>().alpha(), 0) << "no card of its own";
     }
@@ -283,23 +283,23 @@ TEST_F(TodayTimelineView, TheInspectorCountsAndCheersOnceATaskIsDone) {
     window->setProperty("groups", QVariant::fromValue(TaskGroups{.today = {done, open}}));
     window->setProperty("carryOver", 2);
     // The bar grows to the fraction over 380 ms.
-    QQuickItem* track = in(find("inspector-wide"), "inspector-progress-track");
+    QQuickItem* track = in(find("side-panel-wide"), "side-panel-progress-track");
     ASSERT_TRUE(track);
     QTest::qWait(100);
-    QQuickItem* bar = in(track, "inspector-progress-bar");
+    QQuickItem* bar = in(track, "side-panel-progress-bar");
     ASSERT_TRUE(bar);
     EXPECT_LT(bar->width(), track->width() / 2);
     ASSERT_TRUE(waitUntil([&] { return qAbs(bar->width() - track->width() / 2) < 0.01; }));
 
-    for (const char* name : {"inspector-narrow", "inspector-wide"}) {
-        QQuickItem* inspector = find(name);
-        EXPECT_EQ(in(inspector, "inspector-count")->property("text").toString(), "1 / 2");
-        EXPECT_TRUE(in(inspector, "encouragement-card"));
-        EXPECT_TRUE(in(inspector, "carry-over-banner"));
+    for (const char* name : {"side-panel-narrow", "side-panel-wide"}) {
+        QQuickItem* sidePanel = find(name);
+        EXPECT_EQ(in(sidePanel, "side-panel-count")->property("text").toString(), "1 / 2");
+        EXPECT_TRUE(in(sidePanel, "encouragement-card"));
+        EXPECT_TRUE(in(sidePanel, "carry-over-banner"));
     }
     for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
         useTheme(mode);
-        EXPECT_TRUE(saveScreenshot(window.get(), mode == ThemeMode::dark ? "today-inspector-dark"
-                                                                         : "today-inspector-light"));
+        EXPECT_TRUE(saveScreenshot(window.get(), mode == ThemeMode::dark ? "today-side-panel-dark"
+                                                                         : "today-side-panel-light"));
     }
 }

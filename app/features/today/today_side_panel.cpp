@@ -1,4 +1,4 @@
-#include "app/features/today/today_inspector.h"
+#include "app/features/today/today_side_panel.h"
 
 namespace orvel {
 
@@ -17,24 +17,24 @@ std::optional<TaskGroups> taskGroupsFromVariant(const QVariant& value) {
     return std::nullopt;
 }
 
-void TodayInspectorModel::setGroups(const QVariant& value) {
+void TodaySidePanelModel::setGroups(const QVariant& value) {
     setGroups(taskGroupsFromVariant(value).value_or(TaskGroups{}));
 }
 
-void TodayInspectorModel::setGroups(TaskGroups groups) {
+void TodaySidePanelModel::setGroups(TaskGroups groups) {
     if (groups == groups_) return;
     groups_ = std::move(groups);
     progress_ = taskProgressOf(groups_);
     emit groupsChanged();
 }
 
-void TodayInspectorModel::setCarryOverCount(int count) {
+void TodaySidePanelModel::setCarryOverCount(int count) {
     if (count == carryOverCount_) return;
     carryOverCount_ = count;
     emit carryOverCountChanged();
 }
 
-QString TodayInspectorModel::countText() const {
+QString TodaySidePanelModel::countText() const {
     return QString::number(progress_.done) + QStringLiteral(" / ") + QString::number(progress_.total);
 }
 

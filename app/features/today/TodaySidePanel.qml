@@ -8,7 +8,7 @@ import Orvel.Today
 // then the idle prompt, the carry-over banner, the task list and the reading card; once something is
 // done, a word of encouragement at the foot.
 Item {
-    id: inspector
+    id: sidePanel
 
     // TaskGroups as the screen filtered them.
     property var groups: null
@@ -24,25 +24,25 @@ Item {
     signal stop()
     // `context` is the banner, for what opens below it.
     signal carryOver(Item context)
-    readonly property alias model: inspectorModel
+    readonly property alias model: sidePanelModel
 
-    objectName: "today-inspector"
+    objectName: "today-side-panel"
     implicitWidth: 280
     implicitHeight: 640
 
-    TodayInspectorModel {
-        id: inspectorModel
+    TodaySidePanelModel {
+        id: sidePanelModel
 
-        groups: inspector.groups
-        carryOverCount: inspector.carryOverCount
+        groups: sidePanel.groups
+        carryOverCount: sidePanel.carryOverCount
     }
 
     ContextPackAnchor {
         anchors.fill: parent
 
         Rectangle {
-            width: inspector.width
-            height: inspector.height
+            width: sidePanel.width
+            height: sidePanel.height
             color: Theme.palette.surface
 
             Rectangle {
@@ -76,7 +76,7 @@ Item {
                             color: Theme.palette.textPrimary
                         }
                         ContextPackButton {
-                            messenger: inspector.messenger
+                            messenger: sidePanel.messenger
                             Layout.alignment: Qt.AlignVCenter
                             Layout.fillWidth: false
                             Layout.maximumWidth: implicitWidth
@@ -86,9 +86,9 @@ Item {
                             Layout.fillWidth: true
                         }
                         Label {
-                            objectName: "inspector-count"
+                            objectName: "side-panel-count"
                             Layout.alignment: Qt.AlignBaseline
-                            text: inspectorModel.countText
+                            text: sidePanelModel.countText
                             font: Theme.monoFont(11.5, 700)
                             color: Theme.palette.textMuted
                         }
@@ -97,14 +97,14 @@ Item {
                     Rectangle {
                         id: track
 
-                        objectName: "inspector-progress-track"
+                        objectName: "side-panel-progress-track"
                         width: parent.width
                         height: 6
                         radius: 3
                         color: Theme.palette.fill
 
                         property real shown: 0
-                        Component.onCompleted: shown = Qt.binding(() => inspectorModel.fraction)
+                        Component.onCompleted: shown = Qt.binding(() => sidePanelModel.fraction)
                         Behavior on shown {
                             NumberAnimation {
                                 duration: 380
@@ -114,7 +114,7 @@ Item {
                         }
 
                         Rectangle {
-                            objectName: "inspector-progress-bar"
+                            objectName: "side-panel-progress-bar"
                             width: track.width * track.shown
                             height: track.height
                             radius: 3
@@ -154,7 +154,7 @@ Item {
                     width: scroller.width
 
                     Item {
-                        visible: inspector.idlePrompt !== null
+                        visible: sidePanel.idlePrompt !== null
                         width: parent.width
                         height: prompt.height + 14
 
@@ -163,13 +163,13 @@ Item {
                             x: 14
                             y: 14
                             width: parent.width - 28
-                            active: inspector.idlePrompt !== null
-                            sourceComponent: inspector.idlePrompt
+                            active: sidePanel.idlePrompt !== null
+                            sourceComponent: sidePanel.idlePrompt
                         }
                     }
 
                     Item {
-                        visible: inspectorModel.carryOverShown
+                        visible: sidePanelModel.carryOverShown
                         width: parent.width
                         height: banner.height + 14
 
@@ -178,8 +178,8 @@ Item {
                             x: 14
                             y: 14
                             width: parent.width - 28
-                            count: inspector.carryOverCount
-                            onCarryOver: inspector.carryOver(banner)
+                            count: sidePanel.carryOverCount
+                            onCarryOver: sidePanel.carryOver(banner)
                         }
                     }
 
@@ -187,22 +187,22 @@ Item {
                     // list comes once the pane is in a window.
                     Loader {
                         width: parent.width
-                        active: inspector.Window.window !== null
+                        active: sidePanel.Window.window !== null
 
                         sourceComponent: TaskListCard {
                             embedded: true
-                            groups: inspector.groups
-                            messenger: inspector.messenger
-                            onToggle: taskId => inspector.toggle(taskId)
-                            onStart: taskId => inspector.start(taskId)
-                            onStop: inspector.stop()
+                            groups: sidePanel.groups
+                            messenger: sidePanel.messenger
+                            onToggle: taskId => sidePanel.toggle(taskId)
+                            onStart: taskId => sidePanel.start(taskId)
+                            onStop: sidePanel.stop()
                         }
                     }
 
                     TodayReadingSection {
                         x: 14
                         width: parent.width - 28
-                        messenger: inspector.messenger
+                        messenger: sidePanel.messenger
                     }
                 }
             }
@@ -210,13 +210,13 @@ Item {
             EncouragementCard {
                 id: cheer
 
-                visible: inspectorModel.encouragementShown
+                visible: sidePanelModel.encouragementShown
                 x: 12
                 y: parent.height - height - 14
                 width: parent.width - 24
-                avatar: inspector.avatar
-                done: inspectorModel.done
-                total: inspectorModel.total
+                avatar: sidePanel.avatar
+                done: sidePanelModel.done
+                total: sidePanelModel.total
             }
         }
     }

@@ -7,7 +7,7 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
-// The right-hand pane of the wide Today layout (TodayInspector.qml): the done count and progress of
+// The right-hand pane of the wide Today layout (TodaySidePanel.qml): the done count and progress of
 // today's scheduled tasks, and which of its parts show.
 
 namespace orvel {
@@ -26,7 +26,7 @@ TaskProgress taskProgressOf(const TaskGroups& groups);
 // TaskGroups, or none (null, undefined or anything else).
 std::optional<TaskGroups> taskGroupsFromVariant(const QVariant& value);
 
-class TodayInspectorModel : public QObject {
+class TodaySidePanelModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     // The task groups as the screen filtered them.
