@@ -98,7 +98,7 @@ static void BM_FullRecompute(benchmark::State& state) {
     for (auto _ : state) {
         model.setGroups(g);
         model.setSchedule(items);
-        benchmark::DoNotOptimize(model.scheduleItems());
+        benchmark::DoNotOptimize(model.timelineItems().data());
     }
 }
 BENCHMARK(BM_FullRecompute);

@@ -25,6 +25,8 @@
 #include <QDebug>
 #include <QPointer>
 #include <QScopeGuard>
+#include <algorithm>
+#include <iterator>
 
 namespace orvel {
 
@@ -33,33 +35,6 @@ using namespace std::chrono_literals;
 QString completeTimedTaskQuestion(const QString& title) {
     return QStringLiteral("\"%1\" is the task you're timing. The timer has been stopped — mark it complete?")
         .arg(title);
-}
-
-QVariantMap scheduleItemMap(const ScheduleItem& item) {
-    const auto text = [](const std::optional<QString>& value) { return value.value_or(QString()); };
-    return {
-        {QStringLiteral("key"), item.timeEntryId ? *item.timeEntryId : text(item.meetingId)},
-        {QStringLiteral("title"), item.title},
-        {QStringLiteral("subtitle"), item.subtitle},
-        {QStringLiteral("startLabel"), item.startLabel},
-        {QStringLiteral("endLabel"), item.endLabel},
-        {QStringLiteral("start"), item.start},
-        {QStringLiteral("end"), item.end},
-        {QStringLiteral("color"), item.color.name(QColor::HexRgb)},
-        {QStringLiteral("isMeeting"), item.isMeeting},
-        {QStringLiteral("isAllDay"), item.isAllDay},
-        {QStringLiteral("isRecurring"), item.isRecurring},
-        {QStringLiteral("isRunning"), item.isRunning},
-        {QStringLiteral("taskDone"), item.taskDone},
-        {QStringLiteral("taskId"), text(item.taskId)},
-        {QStringLiteral("meetingId"), text(item.meetingId)},
-        {QStringLiteral("timeEntryId"), text(item.timeEntryId)},
-        {QStringLiteral("location"), text(item.location)},
-        {QStringLiteral("meetingLink"), text(item.meetingLink)},
-        {QStringLiteral("icon"), text(item.icon)},
-        {QStringLiteral("notes"), text(item.notes)},
-        {QStringLiteral("calendarCount"), item.calendarCount},
-    };
 }
 
 namespace {
@@ -219,19 +194,15 @@ void DayPlannerScreenModel::recomputeSchedule() {
     outOfOfficeMarkers_.clear();
     for (const DayMarker& marker : split_.markers)
         if (!marker.isWorkingLocation()) outOfOfficeMarkers_ << QVariant::fromValue(marker);
-    scheduleItems_.clear();
-    timedItems_.clear();
-    allDayItems_.clear();
-    timed_.clear();
-    allDay_.clear();
-    for (const ScheduleItem& item : split_.timelineItems) {
-        const QVariant map = scheduleItemMap(item);
-        scheduleItems_ << map;
-        (item.isAllDay ? allDayItems_ : timedItems_) << map;
-        (item.isAllDay ? allDay_ : timed_).push_back(item);
-    }
     emit contentChanged();
     refreshIdle();
+}
+
+QVariant DayPlannerScreenModel::timelineItemsWhere(bool allDay) const {
+    std::vector<ScheduleItem> items;
+    std::copy_if(split_.timelineItems.begin(), split_.timelineItems.end(), std::back_inserter(items),
+                 [allDay](const ScheduleItem& item) { return item.isAllDay == allDay; });
+    return QVariant::fromValue(items);
 }
 
 void DayPlannerScreenModel::refreshHeader() {
@@ -399,6 +370,18 @@ void DayPlannerScreenModel::restoreStoredClock(const QString& failure) {
     showMessage(failure);
 }
 
+template <typename Result>
+QCoro::Task<bool> DayPlannerScreenModel::recordClockChange(QCoro::Task<Result> write, QString failure) {
+    QPointer<DayPlannerScreenModel> self(this);
+    try {
+        co_await std::move(write);
+        co_return true;
+    } catch (...) {
+        if (self) self->restoreStoredClock(failure + exceptionMessage(std::current_exception()));
+    }
+    co_return false;
+}
+
 void DayPlannerScreenModel::workButton() {
     if (work_.state == QLatin1String("open"))
         stopWork();
@@ -414,16 +397,10 @@ void DayPlannerScreenModel::startWork() {
 }
 
 QCoro::Task<void> DayPlannerScreenModel::runStartWork() {
-    QPointer<DayPlannerScreenModel> self(this);
     const auto sessions = container().read(workSessionsDaoProvider);
     container().notifier(workSessionControllerProvider).start();
-    try {
-        co_await sessions->startWork();
-    } catch (...) {
-        if (self)
-            self->restoreStoredClock(QStringLiteral("Couldn't clock in: ") +
-                                     exceptionMessage(std::current_exception()));
-    }
+    const QString failure = QStringLiteral("Couldn't clock in: ");
+    co_await recordClockChange(sessions->startWork(), failure);
 }
 
 void DayPlannerScreenModel::stopWork() {
@@ -432,7 +409,6 @@ void DayPlannerScreenModel::stopWork() {
 }
 
 QCoro::Task<void> DayPlannerScreenModel::runStopWork() {
-    QPointer<DayPlannerScreenModel> self(this);
     const std::optional<WorkSession> stored = storedWorkSession();
     if (stored && !stored->endedAt && stored->startedAt < localDayOf(clockNow())) {
         co_await runForgottenStop(stored);
@@ -440,13 +416,8 @@ QCoro::Task<void> DayPlannerScreenModel::runStopWork() {
     }
     const auto sessions = container().read(workSessionsDaoProvider);
     container().notifier(workSessionControllerProvider).stop();
-    try {
-        co_await sessions->stopWork();
-    } catch (...) {
-        if (self)
-            self->restoreStoredClock(QStringLiteral("Couldn't clock out: ") +
-                                     exceptionMessage(std::current_exception()));
-    }
+    const QString failure = QStringLiteral("Couldn't clock out: ");
+    co_await recordClockChange(sessions->stopWork(), failure);
 }
 
 void DayPlannerScreenModel::editWorkSession() {
@@ -462,18 +433,14 @@ QCoro::Task<void> DayPlannerScreenModel::runEditWorkSession() {
     const auto result = co_await showWorkSessionEditor(container().read(rootNavigatorKey), stored->startedAt,
                                                        stored->endedAt);
     if (!result || !self) co_return;
-    try {
-        if (std::holds_alternative<WorkSessionCleared>(*result)) {
-            self->container().notifier(workSessionControllerProvider).clear();
-            co_await sessions->deleteSession(stored->id);
-        } else {
-            const WorkSessionTimeEdit times = std::get<WorkSessionTimesUpdated>(*result).times;
-            co_await sessions->updateTimes(stored->id, times.startedAt, times.endedAt);
-        }
-    } catch (...) {
-        if (self)
-            self->restoreStoredClock(QStringLiteral("Couldn't save the work day: ") +
-                                     exceptionMessage(std::current_exception()));
+    const QString failure = QStringLiteral("Couldn't save the work day: ");
+    if (std::holds_alternative<WorkSessionCleared>(*result)) {
+        self->container().notifier(workSessionControllerProvider).clear();
+        co_await self->recordClockChange(sessions->deleteSession(stored->id), failure);
+    } else {
+        const WorkSessionTimeEdit times = std::get<WorkSessionTimesUpdated>(*result).times;
+        co_await self->recordClockChange(sessions->updateTimes(stored->id, times.startedAt, times.endedAt),
+                                         failure);
     }
 }
 
@@ -504,25 +471,15 @@ QCoro::Task<void> DayPlannerScreenModel::runForgottenStop(std::optional<WorkSess
     const std::optional<QDateTime> chosen =
         co_await showForgottenStopPrompt(navigator, proposed, session->startedAt);
     if (!chosen || !self) co_return;
-    try {
-        co_await sessions->updateTimes(session->id, session->startedAt, *chosen);
-    } catch (...) {
-        if (self)
-            self->restoreStoredClock(QStringLiteral("Couldn't close the earlier work day: ") +
-                                     exceptionMessage(std::current_exception()));
-        co_return;
-    }
-    if (!self) co_return;
+    const QString closeFailure = QStringLiteral("Couldn't close the earlier work day: ");
+    const bool closed = co_await self->recordClockChange(
+        sessions->updateTimes(session->id, session->startedAt, *chosen), closeFailure);
+    if (!closed || !self) co_return;
     WorkSessionController& clock = self->container().notifier(workSessionControllerProvider);
     clock.stopAt(*chosen);
     clock.start();
-    try {
-        co_await sessions->startWork();
-    } catch (...) {
-        if (self)
-            self->restoreStoredClock(QStringLiteral("Couldn't clock in: ") +
-                                     exceptionMessage(std::current_exception()));
-    }
+    const QString startFailure = QStringLiteral("Couldn't clock in: ");
+    co_await self->recordClockChange(sessions->startWork(), startFailure);
 }
 
 // ---- Adding ---------------------------------------------------------------------------------------

@@ -32,9 +32,6 @@ inline constexpr const char* todayDialogModule = "Orvel.Today";
 // The entries of the add menu, by the result each closes the menu with.
 enum class TodayAddEntry { newTask = 0, fromJira = 1, codeReview = 2, reviewInbox = 3 };
 
-// A schedule item as the Today widgets read it: times, texts, colour and ids.
-QVariantMap scheduleItemMap(const ScheduleItem& item);
-
 // The Today screen (DayPlannerScreen.qml): what it shows of today's data and every action it takes.
 // QML gives it the width; it follows the shell's phone form, the task groups and the schedule through
 // the schedule filters, the task timer and the work-day clock, and keeps the clock in line with the
@@ -57,18 +54,13 @@ class DayPlannerScreenModel : public ViewModel {
     Q_PROPERTY(int doneCount READ doneCount NOTIFY contentChanged)
     Q_PROPERTY(int totalCount READ totalCount NOTIFY contentChanged)
     Q_PROPERTY(bool filtersHideEverything READ filtersHideEverything NOTIFY contentChanged)
-    // The schedule without day markers: all of it (narrow card), and split for the timeline.
-    Q_PROPERTY(QVariantList scheduleItems READ scheduleItems NOTIFY contentChanged)
-    Q_PROPERTY(QVariantList timedItems READ timedItems NOTIFY contentChanged)
-    Q_PROPERTY(QVariantList allDayItems READ allDayItems NOTIFY contentChanged)
-    // The same as values, for the timeline, the schedule card and the side panel.
+    // The schedule without day markers (std::vector<ScheduleItem>): all of it for the narrow schedule
+    // card, and split into timed and all-day items for the timeline.
     Q_PROPERTY(QVariant scheduleValues READ scheduleValues NOTIFY contentChanged)
     Q_PROPERTY(QVariant timedValues READ timedValues NOTIFY contentChanged)
     Q_PROPERTY(QVariant allDayValues READ allDayValues NOTIFY contentChanged)
     Q_PROPERTY(QVariant groups READ groupsValue NOTIFY contentChanged)
     Q_PROPERTY(QVariant businessHours READ businessHoursValue NOTIFY contentChanged)
-    Q_PROPERTY(int businessStartHour READ businessStartHour NOTIFY contentChanged)
-    Q_PROPERTY(int businessEndHour READ businessEndHour NOTIFY contentChanged)
     Q_PROPERTY(int carryOverCount READ carryOverCount NOTIFY contentChanged)
     Q_PROPERTY(bool idlePromptShown READ idlePromptShown NOTIFY idleChanged)
     // The suggested task: {id, title}; empty without one.
@@ -111,17 +103,12 @@ public:
     bool filtersHideEverything() const {
         return filters_.hasFilters() && filtered_.isEmpty() && split_.timelineItems.empty();
     }
-    QVariantList scheduleItems() const { return scheduleItems_; }
-    QVariantList timedItems() const { return timedItems_; }
-    QVariantList allDayItems() const { return allDayItems_; }
     QVariant scheduleValues() const { return QVariant::fromValue(split_.timelineItems); }
-    QVariant timedValues() const { return QVariant::fromValue(timed_); }
-    QVariant allDayValues() const { return QVariant::fromValue(allDay_); }
+    QVariant timedValues() const { return timelineItemsWhere(false); }
+    QVariant allDayValues() const { return timelineItemsWhere(true); }
     QVariant groupsValue() const { return QVariant::fromValue(filtered_); }
     QVariant businessHoursValue() const { return QVariant::fromValue(businessHours_); }
     QVariant timerState() const { return timer_ ? QVariant::fromValue(*timer_) : QVariant(); }
-    int businessStartHour() const { return businessHours_.start; }
-    int businessEndHour() const { return businessHours_.end; }
     int carryOverCount() const { return carryOverCount_; }
     bool idlePromptShown() const { return idleShown_; }
     QVariantMap idleTask() const;
@@ -195,6 +182,7 @@ protected:
     void bind(ProviderContainer& container) override;
 
 private:
+    QVariant timelineItemsWhere(bool allDay) const;
     void recomputeGroups();
     void recomputeSchedule();
     void refreshHeader();
@@ -203,6 +191,10 @@ private:
     void storedWorkSessionChanged(const std::optional<WorkSession>& session);
     // After a failed clock write: the clock shows what is stored, and the user hears why.
     void restoreStoredClock(const QString& failure);
+    // Awaits a write the clock already shows; a failed one puts the clock back to what is stored and
+    // says why. False when it failed.
+    template <typename Result>
+    QCoro::Task<bool> recordClockChange(QCoro::Task<Result> write, QString failure);
     std::optional<WorkSession> storedWorkSession() const;
     void showMessage(const QString& text);
 
@@ -212,15 +204,10 @@ private:
     QString greeting_;
     TaskGroups groups_;
     TaskGroups filtered_;
-    std::vector<ScheduleItem> timed_;
-    std::vector<ScheduleItem> allDay_;
     std::vector<ScheduleItem> schedule_;
     ScheduleFilters filters_;
     TodayScheduleSplit split_;
     QVariantList outOfOfficeMarkers_;
-    QVariantList scheduleItems_;
-    QVariantList timedItems_;
-    QVariantList allDayItems_;
     int done_ = 0;
     int total_ = 0;
     QSet<QString> lingerEligible_;
