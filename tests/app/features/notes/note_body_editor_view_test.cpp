@@ -1,5 +1,6 @@
 // The note body editor on screen: a TextArea over a body of every kind renders in both themes without a
 // QML warning. With ORVEL_SCREENSHOT_DIR set it saves what it drew there.
+#include "app/core/database/database_provider.h"
 #include "app/core/notes/note_code_block.h"
 #include "app/core/notes/note_table.h"
 #include "app/core/state/view_model.h"
@@ -102,6 +103,8 @@ TEST(NoteBodyEditorView, ABodyOfEveryKindRendersInBothThemes) {
         auto* theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
         ASSERT_TRUE(theme);
         theme->setAnimated(false);
+        // The theme follows the stored settings row; once it has arrived, a mode set here stays.
+        ASSERT_TRUE(waitUntil([&] { return !container.read(settingsProvider).isLoading(); }));
         QQuickItem* body = findVisibleItem(window.get(), QStringLiteral("body"));
         ASSERT_TRUE(body);
         auto* controller = body->property("controller").value<NoteEditorController*>();
