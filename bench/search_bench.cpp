@@ -245,6 +245,20 @@ static void BM_ReadSettings_LiveDao(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSettings_LiveDao)->Unit(benchmark::kMicrosecond);
 
+// The same while the app holds its own listener, as it does from start-up on: a screen's first value comes
+// from the shared live query.
+static void BM_ReadSettings_LiveDaoWhileTheAppListens(benchmark::State& state) {
+    SettingsDao& dao = shared().db->settingsDao();
+    const Stream<Setting> settings = dao.watchSettings();
+    const Subscription app = settings.listen([](const Setting&) {});
+    wait(settings.first());
+    for (auto _ : state) {
+        Setting s = wait(dao.watchSettings().first());
+        benchmark::DoNotOptimize(s);
+    }
+}
+BENCHMARK(BM_ReadSettings_LiveDaoWhileTheAppListens)->Unit(benchmark::kMicrosecond);
+
 namespace {
 
 Article readArticle(sqlite3_stmt* st) {
@@ -382,7 +396,10 @@ int main(int argc, char** argv) {
                           "BM_SearchPrefix_RawSqlite"),
           ratiosWithLimit("two-word search over 100,000 notes", "BM_SearchTwoWords_Dao",
                           "BM_SearchTwoWords_RawSqlite"),
-          ratiosWithLimit("live settings read", "BM_ReadSettings_LiveDao", "BM_ReadSettings_RawSqlite"),
+          ratiosWithLimit("live settings read, first listener", "BM_ReadSettings_LiveDao",
+                          "BM_ReadSettings_RawSqlite"),
+          ratiosWithLimit("live settings read while the app listens",
+                          "BM_ReadSettings_LiveDaoWhileTheAppListens", "BM_ReadSettings_RawSqlite"),
           ratiosWithLimit("global prefix search, 100,000 tasks, notes and articles",
                           "BM_GlobalSearchPrefix_Layer/real_time", "BM_GlobalSearchPrefix_RawSqlite",
                           "/real_time"),

@@ -6,6 +6,8 @@
 #include "app/core/router/router.h"
 #include "app/core/tasks/task_editor.h"
 #include "app/core/theme/icons.h"
+#include "app/shared/widgets/article_actions.h"
+#include "app/shared/widgets/snack_bar.h"
 
 #include <QLocale>
 
@@ -199,9 +201,20 @@ void SearchModel::openNote(const QString& noteId) {
     container().read(routerProvider)->go(QStringLiteral("/notes/") + noteId);
 }
 
+namespace {
+
+QCoro::Task<void> openFoundArticle(ArticleLauncher launcher, Article article) {
+    co_await openArticle(std::move(launcher), std::move(article), nullptr);
+}
+
+} // namespace
+
 void SearchModel::openArticle(const QString& articleId) {
+    // The reading list's own opener, so search opens an article exactly as the reading list does.
     for (const Article& a : results_.articles)
-        if (a.id == articleId) openWebLink(QUrl(a.url.trimmed(), QUrl::StrictMode));
+        if (a.id == articleId)
+            runDetached(openFoundArticle(container().read(articleLauncherProvider), a),
+                        QStringLiteral("Opening an article from search"));
 }
 
 namespace {

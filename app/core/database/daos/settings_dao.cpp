@@ -46,11 +46,13 @@ Setting defaultSettings() {
 SettingsDao::SettingsDao(AppDatabase& db) : db_(db) {}
 
 Stream<Setting> SettingsDao::watchSettings() const {
+    if (settings_.isValid()) return settings_;
     const SettingsTable& settings = db_.settings();
-    return db_.watch([&settings](SqlConnection& c) {
+    settings_ = db_.watch([&settings](SqlConnection& c) {
         std::optional<Setting> row = storedSettings(c, settings);
         return row ? std::move(*row) : defaultSettings();
     });
+    return settings_;
 }
 
 QCoro::Task<void> SettingsDao::update(SettingsCompanion changes, std::function<void()> check) const {

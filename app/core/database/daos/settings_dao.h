@@ -32,7 +32,9 @@ class SettingsDao {
 public:
     explicit SettingsDao(AppDatabase& db);
 
-    // The row, or the defaults while there is none; re-emits whenever the settings change.
+    // The row, or the defaults while there is none; re-emits whenever the settings change. Every call
+    // gives the same live query, so a screen opened while the app listens starts from the latest row
+    // without a trip to the database thread. Call on the UI thread.
     Stream<Setting> watchSettings() const;
 
     // Upserts row "app" with the present columns of `changes` and a fresh updated_at. `check` runs first,
@@ -50,6 +52,7 @@ public:
 
 private:
     AppDatabase& db_;
+    mutable Stream<Setting> settings_;
 };
 
 } // namespace orvel

@@ -17,6 +17,12 @@ TEST(SettingsDao, LiveSettingsAreTheDefaultsUntilTheFirstWriteThenTheStoredRow) 
     ASSERT_EQ(live.values.size(), 1u);
     EXPECT_EQ(live.last(), defaultsStampedLike(live.last()));
     EXPECT_EQ(f.count(QStringLiteral("settings")), 0) << "reading creates no row";
+    // A screen opened later shares the app's live query and starts from its latest row.
+    LiveValues<Setting> later(f.db->settingsDao().watchSettings());
+    test::settle(f);
+    ASSERT_EQ(later.values.size(), 1u);
+    EXPECT_EQ(later.last(), live.last());
+    EXPECT_EQ(live.values.size(), 1u) << "the first listener hears nothing twice";
 
     SettingsCompanion quiet;
     quiet.nudgesQuiet = true;
@@ -26,6 +32,8 @@ TEST(SettingsDao, LiveSettingsAreTheDefaultsUntilTheFirstWriteThenTheStoredRow) 
     Setting expected = defaultsStampedLike(live.last());
     expected.nudgesQuiet = true;
     EXPECT_EQ(live.last(), expected);
+    ASSERT_EQ(later.values.size(), 2u);
+    EXPECT_EQ(later.last(), expected);
     EXPECT_TRUE(live.errors.empty());
 }
 
