@@ -294,7 +294,7 @@ TEST_F(ProjectsInTheApp, AProjectsPullRequestBecomesAReviewTaskWhoseCompletionCo
     click(QStringLiteral("task-dialog-close"));
     ASSERT_TRUE(waitUntil([&] { return dialogGone("TaskDialog"); }));
 
-    // Completing it offers to update the pull request; the offer stays until answered.
+    // Completing it from the row's menu offers to update the pull request.
     const auto taskRow = [&] {
         return findVisible(root(), [&](QQuickItem* item) {
             return item->objectName().startsWith(QStringLiteral("task-row-")) &&
