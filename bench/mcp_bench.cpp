@@ -266,9 +266,12 @@ struct AppData : BenchDatabase {
     std::shared_ptr<AppDatabase> database;
 };
 
+// Torn down by main while the application object still exists: the database thread needs it to stop.
+std::unique_ptr<AppData> appDataInstance;
+
 AppData& appData() {
-    static AppData data;
-    return data;
+    if (!appDataInstance) appDataInstance = std::make_unique<AppData>();
+    return *appDataInstance;
 }
 
 std::shared_ptr<const McpServer> appDispatcher() {
@@ -335,7 +338,7 @@ BENCHMARK(BM_SearchDirect)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    return runWithRatios(
+    const int status = runWithRatios(
         argc, argv,
         {
             {"ping", "BM_Ping/manual_time", "BM_Bare/manual_time", "endpoint / bare handler"},
@@ -345,4 +348,6 @@ int main(int argc, char** argv) {
             {"search", "BM_SearchRoundTrip/manual_time", "BM_SearchDirect/manual_time",
              "round trip / direct query"},
         });
+    appDataInstance.reset();
+    return status;
 }

@@ -73,6 +73,7 @@ void touchNote(int round) {
 } // namespace
 
 static void BM_NotesListFill_Model(benchmark::State& state) {
+    shared(); // the notes are written once, outside every timing
     for (auto _ : state) {
         auto model = std::make_unique<NotesScreenModel>();
         model->attach(*shared().container);
@@ -84,9 +85,10 @@ static void BM_NotesListFill_Model(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_NotesListFill_Model)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NotesListFill_Model)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 static void BM_NotesListFill_WatchAllNotes(benchmark::State& state) {
+    shared();
     for (auto _ : state) {
         size_t rows = 0;
         Subscription subscription = shared().container->listen(
@@ -103,7 +105,7 @@ static void BM_NotesListFill_WatchAllNotes(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_NotesListFill_WatchAllNotes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NotesListFill_WatchAllNotes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 static void BM_NotesListAfterChange_Model(benchmark::State& state) {
     NotesScreenModel model;
@@ -119,7 +121,7 @@ static void BM_NotesListAfterChange_Model(benchmark::State& state) {
         });
     }
 }
-BENCHMARK(BM_NotesListAfterChange_Model)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NotesListAfterChange_Model)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 static void BM_NotesListAfterChange_WatchAllNotes(benchmark::State& state) {
     QString firstTitle;
@@ -138,7 +140,7 @@ static void BM_NotesListAfterChange_WatchAllNotes(benchmark::State& state) {
     }
     subscription.cancel();
 }
-BENCHMARK(BM_NotesListAfterChange_WatchAllNotes)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_NotesListAfterChange_WatchAllNotes)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -79,9 +79,9 @@ QVariant NoteRowListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
         return row.title;
     case PreviewRole:
-        return row.preview;
+        return notePreviewText(row.note.contentPlain);
     case TimeRole:
-        return row.time;
+        return noteRowTime(row.note.updatedAt);
     case ProjectNameRole:
         return row.projectName;
     case ProjectColorRole:
@@ -198,8 +198,6 @@ void NotesScreenModel::rebuildRows() {
         NoteRowListModel::Row row;
         row.note = note;
         row.title = note.title.trimmed().isEmpty() ? untitledNoteTitle : note.title;
-        row.preview = notePreviewText(note.contentPlain);
-        row.time = noteRowTime(note.updatedAt);
         if (note.projectId) {
             if (const Project* project = projects.value(*note.projectId)) {
                 row.projectName = project->name;

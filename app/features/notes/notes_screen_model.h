@@ -42,11 +42,10 @@ class NoteRowListModel : public QAbstractListModel {
     QML_ANONYMOUS
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
+    // The preview and the time are worked out when a delegate asks: a long list builds only what shows.
     struct Row {
         Note note;
         QString title;
-        QString preview;
-        QString time;
         QString projectName; // empty without a known project
         QString projectColor;
         bool selected = false;

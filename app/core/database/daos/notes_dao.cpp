@@ -136,13 +136,17 @@ QCoro::Task<int> NotesDao::unarchiveNote(const QString& id) const {
 }
 
 Stream<std::vector<Note>> NotesDao::watchAllNotes() const {
+    if (allNotes_.isValid()) return allNotes_;
     const NotesTable* notes = &db_.notes();
-    return db_.watch([notes](SqlConnection& c) { return newestFirst(c, *notes, false); });
+    allNotes_ = db_.watch([notes](SqlConnection& c) { return newestFirst(c, *notes, false); });
+    return allNotes_;
 }
 
 Stream<std::vector<Note>> NotesDao::watchArchivedNotes() const {
+    if (archivedNotes_.isValid()) return archivedNotes_;
     const NotesTable* notes = &db_.notes();
-    return db_.watch([notes](SqlConnection& c) { return newestFirst(c, *notes, true); });
+    archivedNotes_ = db_.watch([notes](SqlConnection& c) { return newestFirst(c, *notes, true); });
+    return archivedNotes_;
 }
 
 Stream<std::vector<Note>> NotesDao::watchNotesForProject(const QString& projectId,

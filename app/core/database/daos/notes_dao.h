@@ -51,7 +51,7 @@ public:
     // Archiving moves a note between the lists without touching updated_at, so it keeps its place.
     QCoro::Task<int> archiveNote(const QString& id) const;
     QCoro::Task<int> unarchiveNote(const QString& id) const;
-    // Newest update first.
+    // Newest update first. Every call gives the same live query (call on the UI thread).
     Stream<std::vector<Note>> watchAllNotes() const;
     Stream<std::vector<Note>> watchArchivedNotes() const;
     // The project's notes, archived ones included.
@@ -106,6 +106,9 @@ public:
 
 private:
     AppDatabase& db_;
+    // One live query each, shared by every listener (the notes list and its header both read them).
+    mutable Stream<std::vector<Note>> allNotes_;
+    mutable Stream<std::vector<Note>> archivedNotes_;
 };
 
 } // namespace orvel

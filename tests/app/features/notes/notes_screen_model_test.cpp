@@ -173,14 +173,24 @@ TEST_F(NotesList, RowsSelectionAndSelectAll) {
     addNote("Third");
     auto model = open();
     QAbstractItemModelTester tester(model->rows());
-    ASSERT_TRUE(waitUntil([&] { return model->rows()->count() == 3; }));
     const auto& rows = model->rows()->rows();
-    const auto untitled =
-        std::find_if(rows.begin(), rows.end(), [](const auto& r) { return r.title == "Untitled note"; });
-    ASSERT_NE(untitled, rows.end());
-    EXPECT_EQ(untitled->preview, "Line one line two");
+    const auto findUntitled = [&] {
+        return std::find_if(rows.begin(), rows.end(),
+                            [](const auto& r) { return r.title == "Untitled note"; });
+    };
+    // Waits for the body too: a note's text may land in a write after its row.
+    ASSERT_TRUE(waitUntil([&] {
+        return model->rows()->count() == 3 && findUntitled() != rows.end() &&
+               model->rows()
+                       ->index(int(findUntitled() - rows.begin()))
+                       .data(NoteRowListModel::PreviewRole)
+                       .toString() == "Line one line two";
+    }));
+    const auto untitled = findUntitled();
+    const QModelIndex shown = model->rows()->index(int(untitled - rows.begin()));
     EXPECT_EQ(untitled->projectName, "Launch");
-    EXPECT_TRUE(untitled->time.startsWith("Mar 13, 2026 8:30")) << untitled->time.toStdString();
+    const QString time = shown.data(NoteRowListModel::TimeRole).toString();
+    EXPECT_TRUE(time.startsWith("Mar 13, 2026 8:30")) << time.toStdString();
     QLocale::setDefault(QLocale::c());
 
     model->enterSelectionMode();
