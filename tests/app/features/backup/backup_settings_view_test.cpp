@@ -58,7 +58,7 @@ public:
     int asked = 0;
     QCoro::Task<std::optional<QString>> chooseFolder() override {
         ++asked;
-        // GCC 12 moves a member named in co_return; the copy keeps the path for the next ask.
+        // QCoro's promise moves from a non-const lvalue given to co_return; the copy keeps the path.
         co_return std::optional<QString>(path);
     }
 };
