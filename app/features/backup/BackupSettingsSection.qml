@@ -70,6 +70,11 @@ ColumnLayout {
                         enabled: !backup.busy
                         onClicked: backup.chooseFolder()
                     }
+
+                    // The whole option takes the click, not only its radio button.
+                    OptionArea {
+                        onClicked: backup.chooseFolder()
+                    }
                 }
 
                 SettingsRow {
@@ -95,6 +100,10 @@ ColumnLayout {
                             enabled: !backup.busy
                             onClicked: backup.connectDrive()
                         }
+                    }
+
+                    OptionArea {
+                        onClicked: backup.connectDrive()
                     }
                 }
 
@@ -303,5 +312,13 @@ ColumnLayout {
             picker.close()
             backup.restore(picker.chosen)
         }
+    }
+
+    // Under a destination row's texts (disabled with the row); the row's controls lie above it and keep
+    // their clicks.
+    component OptionArea: MouseArea {
+        anchors.fill: parent
+        z: -1
+        cursorShape: Qt.PointingHandCursor
     }
 }

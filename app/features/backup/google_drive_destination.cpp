@@ -169,7 +169,9 @@ QCoro::Task<void> GoogleApiDriveClient::deleteFile(QString fileId) {
 
 QCoro::Task<QString> GoogleDriveBackupDestination::folderId() {
     if (!folderId_) folderId_ = co_await client_->ensureBackupFolder();
-    co_return *folderId_;
+    // A copy: QCoro's promise moves from a non-const lvalue handed to co_return, which emptied the
+    // remembered id after the first call.
+    co_return QString(*folderId_);
 }
 
 QCoro::Task<bool> GoogleDriveBackupDestination::isReady() {

@@ -58,6 +58,9 @@ Popup {
     }
 
     contentItem: Loader {
+        // The Loader is a focus scope: without focus the title field's own focus never takes effect, and
+        // typing after "New" went nowhere.
+        focus: true
         active: dialog.visible
         sourceComponent: ColumnLayout {
             spacing: 0
@@ -165,6 +168,8 @@ Popup {
             ScrollView {
                 id: scroller
 
+                // A focus scope too, between the Loader and the title field.
+                focus: true
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 implicitHeight: body.implicitHeight + 36

@@ -116,6 +116,22 @@ TEST_F(DriveFixture, ReadsEveryPageAndSkipsFilesWithoutNames) {
     EXPECT_EQ(listing[2].queryValue("pageToken"), "1000");
 }
 
+// A backup asks the destination for its folder several times (ready, list, upload, prune): the one
+// looked up first serves every later call.
+TEST_F(DriveFixture, TheFolderLookedUpOnceServesEveryLaterCall) {
+    GoogleDriveBackupDestination destination(std::shared_ptr<DriveClient>(&client_, [](DriveClient*) {}));
+    google_.on("GET", "/drive/v3/files", Reply::json(200, QJsonObject{{"files", QJsonArray{}}}));
+    google_.enqueue("GET", "/drive/v3/files",
+                    Reply::json(200, QJsonObject{{"files", QJsonArray{QJsonObject{{"id", "folder-1"}}}}}));
+    EXPECT_TRUE(test::await(destination.isReady()));
+    test::await(destination.listSnapshots());
+    test::await(destination.listSnapshots());
+    const auto listing = google_.requestsTo("GET", "/drive/v3/files");
+    ASSERT_EQ(listing.size(), 3u) << "one lookup of the folder, then the two listings";
+    for (std::size_t i = 1; i < listing.size(); ++i)
+        EXPECT_EQ(listing[i].queryValue("q"), "'folder-1' in parents and trashed = false") << i;
+}
+
 TEST_F(DriveFixture, UploadsNameParentAndBytesInOneRequestAndDownloadsToAFile) {
     QTemporaryDir dir;
     writeFile(dir.filePath("archive"), "ARCHIVE-BYTES");

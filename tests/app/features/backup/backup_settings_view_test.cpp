@@ -55,7 +55,12 @@ ApplicationWindow {
 class FixedFolderPicker final : public BackupFolderPicker {
 public:
     QString path;
-    QCoro::Task<std::optional<QString>> chooseFolder() override { co_return path; }
+    int asked = 0;
+    QCoro::Task<std::optional<QString>> chooseFolder() override {
+        ++asked;
+        // QCoro's promise moves from a non-const lvalue given to co_return; the copy keeps the path.
+        co_return std::optional<QString>(path);
+    }
 };
 
 class BackupSettingsView : public ::testing::Test {
@@ -185,6 +190,39 @@ TEST_F(BackupSettingsView, EachStateRendersInBothThemesWithoutWarnings) {
         shot("backup-drive" + suffix);
         state.destinationKind = BackupDestinationKind::folder;
         store.save(state);
+    }
+    EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
+}
+
+// The folder option is the whole row: its text takes the click as its radio button does, once each.
+TEST_F(BackupSettingsView, TheFolderRowChoosesTheFolderFromItsTextOrItsRadio) {
+    QmlWarnings warnings;
+    const auto radioOf = [](QQuickItem* row) -> QQuickItem* {
+        for (QQuickItem* item : row->findChildren<QQuickItem*>())
+            if (item->inherits("QQuickRadioButton")) return item;
+        return nullptr;
+    };
+    for (const bool onTheText : {true, false}) {
+        SCOPED_TRACE(onTheText ? "the text" : "the radio button");
+        BackupStateStore store(data_.path());
+        BackupState state = store.load();
+        state.destinationKind = std::nullopt;
+        state.folderPath = std::nullopt;
+        store.save(state);
+        open();
+        settle();
+        picker_->asked = 0;
+        ASSERT_FALSE(enabled("backup-now"));
+        QQuickItem* row = find("backup-choose-folder");
+        ASSERT_TRUE(row);
+        QQuickItem* target = onTheText ? findVisibleItem(row, "settings-row-title") : radioOf(row);
+        ASSERT_TRUE(target);
+        QTest::mouseClick(window.get(), Qt::LeftButton, {},
+                          target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
+        settle();
+        EXPECT_EQ(picker_->asked, 1);
+        EXPECT_EQ(model()->folderPath(), picker_->path);
+        EXPECT_TRUE(enabled("backup-now"));
     }
     EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
 }

@@ -323,9 +323,11 @@ TEST_F(TaskDialogView, TheProjectChipsFollowTheListAndTheSelectedOneClears) {
 
 TEST_F(TaskDialogView, ANewTaskTypedInTheDialogIsStored) {
     QmlWarnings warnings;
+    window->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
     openNew();
     QQuickItem* title = find("task-title-field");
-    title->forceActiveFocus();
+    EXPECT_TRUE(waitUntil([&] { return title->hasActiveFocus(); })) << "typing starts in the title";
     for (const char key : QByteArray("Call the printer"))
         QTest::keyClick(window.get(), key);
     drainEvents();
