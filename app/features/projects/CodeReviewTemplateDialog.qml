@@ -43,6 +43,8 @@ Popup {
     }
 
     contentItem: Loader {
+        // Focus scopes down to the first field, so typing goes there as the dialog opens.
+        focus: true
         active: dialog.visible
         sourceComponent: ColumnLayout {
             spacing: 0
@@ -100,6 +102,7 @@ Popup {
             ScrollView {
                 id: scroller
 
+                focus: true
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 implicitHeight: body.implicitHeight + 24

@@ -178,9 +178,10 @@ TEST_F(NotesList, RowsSelectionAndSelectAll) {
         return std::find_if(rows.begin(), rows.end(),
                             [](const auto& r) { return r.title == "Untitled note"; });
     };
-    // Waits for the body too: a note's text may land in a write after its row.
+    // The rows come before the projects list may have arrived; they are rebuilt when it does.
     ASSERT_TRUE(waitUntil([&] {
         return model->rows()->count() == 3 && findUntitled() != rows.end() &&
+               findUntitled()->projectName == "Launch" &&
                model->rows()
                        ->index(int(findUntitled() - rows.begin()))
                        .data(NoteRowListModel::PreviewRole)

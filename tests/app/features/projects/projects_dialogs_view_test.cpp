@@ -174,6 +174,7 @@ TEST_F(ProjectsDialogsView, TheCodeReviewDialogListsPullRequestsOrOffersToConnec
         useTheme(mode);
         open("CodeReviewTemplateDialog");
         ASSERT_TRUE(waitUntil([&] { return find("task-project-chip-" + listed) != nullptr; }));
+        EXPECT_TRUE(find("code-review-target-field")->hasActiveFocus()) << "a pasted link goes in at once";
         snap("code-review-empty", mode);
         click("task-project-chip-" + listed);
         ASSERT_TRUE(waitUntil([&] { return find("github-pr-option-acme/widgets#42") != nullptr; }));

@@ -170,6 +170,7 @@ TEST_F(ProjectsView, GroupsRenderInBothThemesAndSizesAndTheEditorOpens) {
         runDetached(openEditor(navigator(), project), "The project editor");
         ASSERT_TRUE(waitUntil([&] { return dialogOpen("ProjectEditorDialog"); }));
         ASSERT_TRUE(waitUntil([&] { return find("remove-github-repo-github.com/acme/widgets") != nullptr; }));
+        EXPECT_TRUE(find("project-name-field")->hasActiveFocus()) << "typing goes to the name at once";
         // Testing without a site, e-mail or token: the Jira section shows its error.
         press("project-jira-test");
         ASSERT_TRUE(waitUntil([&] {

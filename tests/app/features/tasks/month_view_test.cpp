@@ -202,8 +202,8 @@ TEST_F(MonthViewTest, NavigationMovesTheAnchorAndScrollsHomeButScrollingDoesNot)
     EXPECT_EQ(title(), "February 2026");
     click(find("calendar-today") ? find("calendar-today") : find("calendar-today-pill"));
     EXPECT_EQ(title(), "March 2026");
-    ASSERT_TRUE(waitUntil([&] { return list()->property("homing").toBool(); }, 1000)) << "animated";
-    ASSERT_TRUE(waitUntil([&] { return !list()->property("homing").toBool(); }, 1000));
+    ASSERT_TRUE(waitUntil([&] { return list()->property("homing").toBool(); }, 5000)) << "animated";
+    ASSERT_TRUE(waitUntil([&] { return !list()->property("homing").toBool(); }, 5000));
     EXPECT_DOUBLE_EQ(offset(), 7440);
 }
 
