@@ -5,6 +5,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QString>
+#include <QTest>
 
 namespace orvel::test {
 
@@ -24,6 +25,14 @@ inline QQuickItem* findVisibleItem(QQuickWindow* window, const QString& objectNa
     while (root->parentItem())
         root = root->parentItem();
     return findVisibleItem(root, objectName);
+}
+
+// A click at the item's centre, as a user's pointer lands, and the events it starts handled.
+inline void clickCentre(QQuickWindow* window, QQuickItem* item, Qt::MouseButton button = Qt::LeftButton) {
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window, button, {}, centre.toPoint());
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
 // Saves the window as <name>.png in $ORVEL_SCREENSHOT_DIR, when that is set: how screens are looked at

@@ -7,6 +7,7 @@
 #include "app/shell/app_runtime.h"
 #include "app/shell/orvel_views.h"
 #include "engine/engine.h"
+#include "tests/support/app_window.h"
 #include "tests/support/test_support.h"
 
 #include <QNetworkAccessManager>
@@ -19,21 +20,13 @@
 
 using namespace orvel;
 
-namespace {
-
-QCoro::Task<QString> appDataIn(QString directory) {
-    co_return directory;
-}
-
-} // namespace
-
 TEST(McpServerInTheApp, TheSwitchStartsAServerThatAnAgentCanInitializeAndOffFreesThePort) {
     QTemporaryDir folder;
     QQuickWindow window;
     window.resize(1200, 800);
     engine::Engine engine(&window);
     AppRuntime::Options options;
-    options.resolveAppDataDirectory = [path = folder.path()] { return appDataIn(path); };
+    options.resolveAppDataDirectory = [path = folder.path()] { return test::appDataIn(path); };
     options.overrides.push_back(tokenStoreProvider.overrideWithValue(std::make_shared<InMemoryTokenStore>()));
     // The app's own port may be taken on a developer's machine; everything else is the app's.
     options.overrides.push_back(mcpServerControllerProvider.overrideWith(

@@ -9,6 +9,7 @@
 #include "app/features/backup/backup_settings_service.h"
 #include "app/shell/app_runtime.h"
 #include "engine/engine.h"
+#include "tests/support/app_window.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
@@ -27,10 +28,6 @@
 using namespace orvel;
 
 namespace {
-
-QCoro::Task<QString> appDataIn(QString directory) {
-    co_return directory;
-}
 
 // The native folder dialog stands in the way of a test: the user's answer is this folder.
 class ChosenFolder final : public BackupFolderPicker {
@@ -59,7 +56,7 @@ protected:
     void SetUp() override {
         window.resize(1280, 800);
         AppRuntime::Options options;
-        options.resolveAppDataDirectory = [path = appData.path()] { return appDataIn(path); };
+        options.resolveAppDataDirectory = [path = appData.path()] { return test::appDataIn(path); };
         options.overrides.push_back(
             tokenStoreProvider.overrideWithValue(std::make_shared<InMemoryTokenStore>()));
         options.overrides.push_back(
@@ -106,9 +103,7 @@ protected:
 
     void click(QQuickItem* item) {
         ASSERT_TRUE(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&window, Qt::LeftButton, {}, centre.toPoint());
-        test::drainEvents();
+        test::clickCentre(&window, item);
     }
     void click(const QString& name) {
         ASSERT_TRUE(test::waitUntil([&] { return find(name) && find(name)->isEnabled(); }))

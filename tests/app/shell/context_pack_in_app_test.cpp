@@ -14,6 +14,7 @@
 #include "app/core/timer/timer_controller.h"
 #include "app/shell/app_runtime.h"
 #include "engine/engine.h"
+#include "tests/support/app_window.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/test_http_server.h"
 #include "tests/support/test_support.h"
@@ -27,14 +28,6 @@
 
 using namespace orvel;
 
-namespace {
-
-QCoro::Task<QString> appDataIn(QString directory) {
-    co_return directory;
-}
-
-} // namespace
-
 TEST(ContextPackInTheApp, TheTimersPackShowsOnTodayAndGoesWhenItStops) {
     QTemporaryDir folder;
     test::TestHttpServer github;
@@ -47,7 +40,7 @@ TEST(ContextPackInTheApp, TheTimersPackShowsOnTodayAndGoesWhenItStops) {
     window.resize(1280, 800);
     engine::Engine engine(&window);
     AppRuntime::Options options;
-    options.resolveAppDataDirectory = [path = folder.path()] { return appDataIn(path); };
+    options.resolveAppDataDirectory = [path = folder.path()] { return test::appDataIn(path); };
     options.overrides.push_back(tokenStoreProvider.overrideWithValue(std::make_shared<InMemoryTokenStore>()));
     options.overrides.push_back(githubEndpointsProvider.overrideWithValue(GitHubEndpoints{
         QStringLiteral("http"), github.port(), QStringLiteral("localhost"), QStringLiteral("127.0.0.1")}));

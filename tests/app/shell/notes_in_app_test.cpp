@@ -14,6 +14,7 @@
 #include "app/shared/widgets/external_link.h"
 #include "app/shell/app_provider_container.h"
 #include "tests/app/core/notes/note_ops.h"
+#include "tests/support/app_window.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
@@ -37,21 +38,6 @@ using namespace orvel;
 using namespace orvel::test;
 
 namespace {
-
-const char* const appHost = R"(
-import QtQuick
-import QtQuick.Controls
-import Orvel
-
-ApplicationWindow {
-    visible: true
-    property alias root: root
-
-    OrvelApp {
-        id: root
-    }
-}
-)";
 
 // Under a loaded machine the database's first reads can take a while.
 constexpr int loadingTimeoutMs = 20000;
@@ -120,7 +106,7 @@ protected:
         setProviderContainer(engine, &container);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
-        component.setData(appHost,
+        component.setData(appWindowQml,
                           QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("NotesAppHost.qml"))));
         window.reset(qobject_cast<QQuickWindow*>(component.create()));
         ASSERT_TRUE(window) << component.errorString().toStdString();

@@ -11,6 +11,7 @@
 #include "app/shared/widgets/external_link.h"
 #include "app/shell/app_runtime.h"
 #include "engine/engine.h"
+#include "tests/support/app_window.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/test_http_server.h"
@@ -40,10 +41,6 @@ const QString jiraToken = QStringLiteral("jira-s3cret-token");
 const QString githubToken = QStringLiteral("ghp_fakeToken123");
 const QString prTitle = QStringLiteral("Fix the widget cache");
 const QString comment = QStringLiteral("Looks good, shipping it.");
-
-QCoro::Task<QString> appDataIn(QString directory) {
-    co_return directory;
-}
 
 // Remembers what would have gone to the browser.
 class RecordingOpener final : public UrlOpener {
@@ -94,7 +91,7 @@ protected:
 
         window.resize(1280, 860);
         AppRuntime::Options options;
-        options.resolveAppDataDirectory = [path = folder.path()] { return appDataIn(path); };
+        options.resolveAppDataDirectory = [path = folder.path()] { return test::appDataIn(path); };
         options.overrides.push_back(tokenStoreProvider.overrideWithValue(tokens));
         // github.com's API answers from the fake; the web pages keep their public addresses.
         options.overrides.push_back(githubEndpointsProvider.overrideWithValue(
@@ -182,9 +179,7 @@ protected:
         ASSERT_TRUE(item);
         reveal(item);
         ASSERT_TRUE(item->isEnabled()) << item->objectName().toStdString();
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(&window, button, {}, centre.toPoint());
-        test::drainEvents();
+        test::clickCentre(&window, item, button);
     }
     void click(const QString& name) {
         ASSERT_TRUE(waitUntil([&] { return find(name) && find(name)->isEnabled(); })) << name.toStdString();

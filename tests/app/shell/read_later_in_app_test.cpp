@@ -8,6 +8,7 @@
 #include "app/shared/widgets/article_actions.h"
 #include "app/shell/app_runtime.h"
 #include "engine/engine.h"
+#include "tests/support/app_window.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/test_http_server.h"
@@ -25,10 +26,6 @@ using namespace orvel;
 
 namespace {
 
-QCoro::Task<QString> appDataIn(QString directory) {
-    co_return directory;
-}
-
 QByteArray pngOf(int width, int height) {
     QImage image(width, height, QImage::Format_ARGB32);
     image.fill(QColor(0x2f, 0x80, 0xed));
@@ -41,8 +38,7 @@ QByteArray pngOf(int width, int height) {
 
 void click(QQuickWindow& window, QQuickItem* item) {
     ASSERT_TRUE(item);
-    QTest::mouseClick(&window, Qt::LeftButton, {},
-                      item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint());
+    test::clickCentre(&window, item);
 }
 
 // Whether an image under the item has loaded from a file: the row's stored icon, not the globe.
@@ -79,7 +75,7 @@ TEST(ReadLaterInTheApp, ASavedPageIsEnrichedFoundBySearchOpenedAndMarkedRead) {
     {
         engine::Engine engine(&window);
         AppRuntime::Options options;
-        options.resolveAppDataDirectory = [path = folder.path()] { return appDataIn(path); };
+        options.resolveAppDataDirectory = [path = folder.path()] { return test::appDataIn(path); };
         options.overrides.push_back(
             tokenStoreProvider.overrideWithValue(std::make_shared<InMemoryTokenStore>()));
         // The fake site is on loopback, which enrichment refuses outside tests.

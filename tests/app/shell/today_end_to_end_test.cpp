@@ -9,6 +9,7 @@
 #include "app/core/timer/timer_controller.h"
 #include "app/shell/adaptive_shell.h"
 #include "app/shell/app_provider_container.h"
+#include "tests/support/app_window.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
@@ -29,21 +30,6 @@ using namespace orvel::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-const char* const appHost = R"(
-import QtQuick
-import QtQuick.Controls
-import Orvel
-
-ApplicationWindow {
-    visible: true
-    property alias root: root
-
-    OrvelApp {
-        id: root
-    }
-}
-)";
 
 std::vector<Override> appOverrides(const QTemporaryDir& dir) {
     std::vector<Override> overrides{appDataDirectoryProvider.overrideWithValue(dir.path())};
@@ -67,7 +53,7 @@ protected:
         setProviderContainer(engine, &container);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);
-        component.setData(appHost,
+        component.setData(appWindowQml,
                           QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("TodayHost.qml"))));
         window.reset(qobject_cast<QQuickWindow*>(component.create()));
         ASSERT_TRUE(window) << component.errorString().toStdString();
@@ -98,9 +84,7 @@ protected:
     }
     void click(QQuickItem* item) {
         ASSERT_TRUE(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(window.get(), Qt::LeftButton, {}, centre.toPoint());
-        drainEvents();
+        clickCentre(window.get(), item);
     }
     void click(const QString& name) {
         ASSERT_TRUE(find(name)) << name.toStdString();

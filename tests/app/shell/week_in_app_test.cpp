@@ -11,6 +11,7 @@
 #include "app/core/theme/theme.h"
 #include "app/shell/adaptive_shell.h"
 #include "app/shell/app_provider_container.h"
+#include "tests/support/app_window.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
@@ -29,23 +30,6 @@ using namespace orvel;
 using test::local;
 
 namespace {
-
-const char* const appHost = R"(
-import QtQuick
-import QtQuick.Controls
-import Orvel
-
-ApplicationWindow {
-    visible: true
-    width: 1440
-    height: 900
-    property alias root: root
-
-    OrvelApp {
-        id: root
-    }
-}
-)";
 
 std::vector<Override> appOverrides(const QTemporaryDir& dir) {
     std::vector<Override> overrides;
@@ -115,9 +99,11 @@ TEST(WeekInApp, ShowsTheWeeksMeetingsTasksAndTrackedTime) {
     setProviderContainer(engine, &container);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
-    component.setData(appHost, QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("WeekAppHost.qml"))));
+    component.setData(test::appWindowQml,
+                      QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("WeekAppHost.qml"))));
     std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
     ASSERT_TRUE(window) << component.errorString().toStdString();
+    window->resize(1440, 900);
     auto* theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
     if (theme) theme->setAnimated(false);
     auto* shell = window->property("root").value<QObject*>()->property("shell").value<QQuickItem*>();
