@@ -50,26 +50,15 @@ protected:
     std::unique_ptr<QQuickWindow> window;
 
     void open(int width, int height) {
-        setProviderContainer(engine, &container);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(appWindowQml,
-                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("TodayHost.qml"))));
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"))->setAnimated(false);
-        window->resize(width, height);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QString error;
+        window = showAppWindow(engine, container, QSize(width, height), &error);
+        ASSERT_TRUE(window && error.isEmpty()) << error.toStdString();
         ASSERT_TRUE(waitUntil([&] { return find("day-planner-screen"); }));
         drainEvents();
     }
 
     void TearDown() override {
-        if (window) {
-            delete window->property("root").value<QObject*>();
-            window->grabWindow();
-            window.reset();
-        }
+        closeAppWindow(window);
         drainEvents();
         EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
     }
