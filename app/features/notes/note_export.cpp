@@ -498,12 +498,19 @@ QString NoteExporter::renderMarkdown(const NoteExportDocument& document, const Q
     const QString assetsFolder = assetsFolderName(path);
     size_t imageIndex = 0;
     int counter = 0;
+    // Consecutive items form one list; whatever follows the list starts after an empty line, or Markdown
+    // would read a paragraph as part of the last item.
+    bool listOpen = false;
+    auto closeList = [&out, &listOpen] {
+        if (std::exchange(listOpen, false)) out += u'\n';
+    };
     for (const NoteExportBlock& block : document.blocks) {
         bool ordered = false;
         std::visit(Overloaded{
                        [&](const NoteExportParagraph& paragraph) {
                            const QString text = markdownRuns(paragraph.runs).trimmed();
                            if (text.isEmpty()) return;
+                           closeList();
                            line(paragraph.headingLevel ? QString(*paragraph.headingLevel, u'#') + u' ' + text
                                                        : text);
                            line({});
@@ -523,10 +530,12 @@ QString NoteExporter::renderMarkdown(const NoteExportDocument& document, const Q
                                break;
                            }
                            line(marker + u' ' + markdownRuns(item.runs));
+                           listOpen = true;
                        },
                        [&](const NoteExportImage&) {
                            if (imageIndex >= assets.size()) return;
                            const NoteExportImageAsset& asset = assets[imageIndex++];
+                           closeList();
                            if (asset.available)
                                line(QStringLiteral("![image](") +
                                     markdownDestination(assetsFolder + u'/' + asset.exportName) + u')');
@@ -539,6 +548,7 @@ QString NoteExporter::renderMarkdown(const NoteExportDocument& document, const Q
                            for (const auto& row : table.rows)
                                columns = std::max(columns, row.size());
                            if (table.rows.isEmpty() || columns == 0) return;
+                           closeList();
                            auto rowLine = [&](const QList<NoteTextRuns>& row) {
                                QStringList cells;
                                for (qsizetype c = 0; c < columns; ++c)
@@ -557,6 +567,7 @@ QString NoteExporter::renderMarkdown(const NoteExportDocument& document, const Q
                            line({});
                        },
                        [&](const NoteExportCodeBlock& code) {
+                           closeList();
                            int fence = 3, run = 0;
                            for (QChar c : code.code + u' ') {
                                if (c == u'`') {
