@@ -3,15 +3,10 @@
 // What the tests that run the whole app share: the window that hosts the app's root view, as the
 // executable shows it, and the app-data folder answer AppRuntime asks for.
 
-#include "app/core/state/view_model.h"
-#include "app/core/theme/theme.h"
+#include "tests/support/qml_window.h"
 
-#include <QDir>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QString>
-#include <QTest>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -41,20 +36,7 @@ inline QCoro::Task<QString> appDataIn(QString directory) {
 // the QML error in `error`) when it cannot be built.
 inline std::unique_ptr<QQuickWindow> showAppWindow(QQmlEngine& engine, ProviderContainer& container,
                                                    QSize size, QString* error) {
-    setProviderContainer(engine, &container);
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine);
-    component.setData(appWindowQml,
-                      QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("AppWindow.qml"))));
-    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-    if (!window) {
-        *error = component.errorString();
-        return nullptr;
-    }
-    engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"))->setAnimated(false);
-    window->resize(size);
-    if (!QTest::qWaitForWindowExposed(window.get())) *error = QStringLiteral("The window never showed");
-    return window;
+    return showQmlWindow(engine, container, appWindowQml, error, size);
 }
 
 // Takes the root view down first and lets the window draw once more, so nothing outlives its engine.

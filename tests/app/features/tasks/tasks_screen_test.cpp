@@ -9,6 +9,7 @@
 #include "app/features/tasks/tasks_screen_model.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/test_support.h"
 
@@ -95,17 +96,10 @@ protected:
     Theme* theme = nullptr;
 
     void SetUp() override {
-        setProviderContainer(engine, &container);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(tabHost,
-                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("TasksTabHost.qml"))));
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
-        ASSERT_TRUE(theme);
-        theme->setAnimated(false);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QString error;
+        window = test::showQmlWindow(engine, container, tabHost, &error);
+        ASSERT_TRUE(window) << error.toStdString();
+        theme = test::themeOf(engine);
     }
 
     void TearDown() override {

@@ -10,6 +10,7 @@
 #include "app/core/timer/timer_controller.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/test_clock.h"
@@ -150,17 +151,10 @@ protected:
     QString task;
 
     void SetUp() override {
-        setProviderContainer(engine, &container);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(buttonHost,
-                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("ContextPackHost.qml"))));
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
-        ASSERT_TRUE(theme);
-        theme->setAnimated(false);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QString error;
+        window = test::showQmlWindow(engine, container, buttonHost, &error);
+        ASSERT_TRUE(window) << error.toStdString();
+        theme = test::themeOf(engine);
         auto row = TasksCompanion::insert(QStringLiteral("Ship the calendar sync"));
         task = genId();
         row.id = task;
