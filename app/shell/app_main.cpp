@@ -51,9 +51,9 @@ QString databaseFailureMessage(const QString& path, const std::exception_ptr& er
             return opening + QStringLiteral(": ") + qt_error_string(e.systemError()) + u'.';
         return opening + QStringLiteral(": ") + e.sqliteMessage() + u'.';
     } catch (const DatabaseError& e) {
-        return opening + QStringLiteral(": ") + e.message();
+        return opening + QStringLiteral(": ") + e.userReason();
     } catch (...) {
-        return opening + QStringLiteral(": ") + exceptionMessage(error);
+        return failureMessage(opening, error);
     }
 }
 
@@ -79,7 +79,7 @@ QCoro::Task<void> loadSettings(ProviderContainer& container) {
         co_await container.future(settingsProvider);
     } catch (...) {
         qWarning().noquote() << "The settings could not be read at start-up:"
-                             << exceptionMessage(std::current_exception());
+                             << exceptionDetails(std::current_exception());
     }
 }
 

@@ -13,7 +13,7 @@ QCoro::Task<void> reportFailure(QCoro::Task<void> task, QString what) {
     try {
         co_await std::move(task);
     } catch (...) {
-        qWarning().noquote() << what << "failed:" << exceptionMessage(std::current_exception());
+        qWarning().noquote() << what << "failed:" << exceptionDetails(std::current_exception());
     }
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "app/core/meetings/google_event_mapper.h"
 
+#include "app/core/time/local_day.h"
 #include "app/core/time/meeting_time.h"
 
 #include <QJsonArray>
@@ -36,7 +37,7 @@ QString titleOr(const std::optional<QString>& title, const QString& fallback) {
 
 // An all-day event is stored by its calendar days; a timed one by its instants.
 QDateTime storedTime(const QDateTime& time, bool allDay) {
-    if (allDay) return MeetingTime::allDayStart(time.toLocalTime().date());
+    if (allDay) return MeetingTime::allDayStart(localDate(time));
     return time.toUTC();
 }
 

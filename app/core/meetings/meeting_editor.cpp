@@ -3,6 +3,7 @@
 #include "app/core/database/daos/meetings_dao.h"
 #include "app/core/router/root_navigator.h"
 #include "app/core/time/day_text.h"
+#include "app/core/time/local_day.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -53,12 +54,10 @@ QString meetingProjectRowId(const Meeting& meeting) {
 }
 
 QString meetingTimeText(const Meeting& meeting) {
-    const QDateTime start = meeting.startTime.toLocalTime();
-    const QString day = formatShortDay(start.date());
+    const QString day = formatShortDay(localDate(meeting.startTime));
     if (meeting.isAllDay) return QStringLiteral("All day · ") + day;
-    const QDateTime end = meeting.endTime.toLocalTime();
-    return day + QStringLiteral(" · ") + formatTimeOfDay(start.time()) + QStringLiteral(" – ") +
-           formatTimeOfDay(end.time());
+    return day + QStringLiteral(" · ") + formatTimeOfDay(localTimeOfDay(meeting.startTime)) +
+           QStringLiteral(" – ") + formatTimeOfDay(localTimeOfDay(meeting.endTime));
 }
 
 QString meetingAttendeesText(const std::optional<QString>& attendeesJson) {
@@ -91,7 +90,7 @@ QString occurrenceCalendarUrl(const QString& calendarUrl, const QString& externa
     QUrl url(calendarUrl, QUrl::StrictMode);
     if (!url.isValid() || url.scheme().isEmpty()) return calendarUrl;
     // An all-day occurrence is named by its calendar day, which the stored instant starts in local time.
-    const QString start = allDay ? occurrenceStart.toLocalTime().date().toString(QStringLiteral("yyyyMMdd"))
+    const QString start = allDay ? localDate(occurrenceStart).toString(QStringLiteral("yyyyMMdd"))
                                  : occurrenceStart.toUTC().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     const QString eid = externalEventId + u'_' + start + u' ' + accountEmail.value_or(QString());
     // Base64 has "+", "/" and "=": written encoded so the page reads back exactly this text.

@@ -150,7 +150,7 @@ QCoro::Task<void> JoinOverlayChannel::sendCards(QString method, QList<OverlayMee
     } catch (...) {
         // The cards still go out, without the offer to record.
         qWarning() << "join overlay: could not tell whether recording is possible:"
-                   << exceptionMessage(std::current_exception());
+                   << exceptionDetails(std::current_exception());
     }
     // From here on only locals are used: the client may have been disposed meanwhile.
     engine::ChannelList cards;

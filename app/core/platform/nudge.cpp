@@ -9,7 +9,7 @@ namespace orvel {
 namespace {
 
 QString payloadDate(const QDateTime& day) {
-    const QDate date = day.toLocalTime().date();
+    const QDate date = localDate(day);
     return QString::asprintf("%04d-%02d-%02d", date.year(), date.month(), date.day());
 }
 

@@ -1,6 +1,7 @@
 #include "app/core/platform/nudge_notifications_channel.h"
 
 #include "app/core/platform/channel_calls.h"
+#include "app/core/time/local_day.h"
 
 #include <utility>
 
@@ -29,9 +30,8 @@ void NudgeNotificationsChannel::dispose() {
 }
 
 QString NudgeNotificationsChannel::notificationId(const Nudge& nudge) {
-    const QDateTime day = nudge.day.toLocalTime();
-    const QDate date = day.date();
-    const QTime time = day.time();
+    const QDate date = localDate(nudge.day);
+    const QTime time = localTimeOfDay(nudge.day);
     const QString dayText =
         QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d.%03d", date.year(), date.month(), date.day(),
                           time.hour(), time.minute(), time.second(), time.msec());

@@ -3,6 +3,7 @@
 #include "app/core/meetings/attendance.h"
 #include "app/core/meetings/meeting_link.h"
 #include "app/core/meetings/merged_meeting.h"
+#include "app/core/time/local_day.h"
 
 #include <QLocale>
 
@@ -59,7 +60,7 @@ OverlayMeeting overlayMeetingFrom(const Meeting& meeting, const std::optional<Pr
     card.occurrenceStart = meeting.startTime;
     card.end = meeting.endTime;
     card.title = meeting.title;
-    card.startLabel = english.toString(meeting.startTime.toLocalTime().time(), QStringLiteral("h:mm AP"));
+    card.startLabel = english.toString(localTimeOfDay(meeting.startTime), QStringLiteral("h:mm AP"));
     card.isRecurring = meeting.recurrence.has_value();
     card.iCalUid = meeting.iCalUid;
     card.meetingLink = meeting.meetingLink;

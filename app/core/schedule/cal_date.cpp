@@ -11,10 +11,6 @@ namespace orvel {
 
 namespace {
 
-QDate localDate(const QDateTime& date) {
-    return date.toLocalTime().date();
-}
-
 const QLocale& usLocale() {
     static const QLocale locale(QLocale::English, QLocale::UnitedStates);
     return locale;
@@ -32,11 +28,11 @@ QDateTime CalDate::startOfWeek(const QDateTime& date) {
 }
 
 QDateTime CalDate::addDays(const QDateTime& date, int n) {
-    const QDateTime local = date.toLocalTime();
-    const QDate target = local.date().addDays(n);
+    const QDate day = localDate(date);
+    const QDate target = day.addDays(n);
     // On days whose midnight does not exist the day starts later than 00:00: keep day starts as such.
-    if (local == localMidnight(local.date())) return localMidnight(target);
-    return QDateTime(target, local.time(), Qt::LocalTime);
+    if (date == localMidnight(day)) return localMidnight(target);
+    return QDateTime(target, localTimeOfDay(date), Qt::LocalTime);
 }
 
 bool CalDate::isWeekend(const QDateTime& date) {
@@ -100,11 +96,11 @@ QString formatHour(double hour) {
 }
 
 QString formatScheduleDay(const QDateTime& day) {
-    return usLocale().toString(day.toLocalTime().date(), QStringLiteral("ddd, MMM d"));
+    return usLocale().toString(localDate(day), QStringLiteral("ddd, MMM d"));
 }
 
 QString formatClockTime(const QDateTime& time) {
-    return usLocale().toString(time.toLocalTime().time(), QStringLiteral("h:mm AP"));
+    return usLocale().toString(localTimeOfDay(time), QStringLiteral("h:mm AP"));
 }
 
 } // namespace orvel

@@ -12,7 +12,7 @@ namespace orvel {
 namespace {
 
 double hourOf(const QDateTime& time) {
-    const QTime t = time.toLocalTime().time();
+    const QTime t = localTimeOfDay(time);
     return t.hour() + t.minute() / 60.0;
 }
 
@@ -147,7 +147,7 @@ std::pair<int, int> weekGridHours(int businessStartHour, int businessEndHour,
     int last = std::min(businessEndHour + 1, 24);
     for (const auto& day : days) {
         for (const auto& e : timedEventsOn(events, day)) {
-            first = std::min(first, e.start.toLocalTime().time().hour());
+            first = std::min(first, localTimeOfDay(e.start).hour());
             const int endHour = CalDate::isSameDay(e.start, e.end) ? int(std::ceil(e.endHour())) : 24;
             last = std::max(last, endHour);
         }

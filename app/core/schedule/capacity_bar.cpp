@@ -1,6 +1,7 @@
 #include "app/core/schedule/capacity_bar.h"
 
 #include "app/core/schedule/cal_date.h"
+#include "app/core/time/local_day.h"
 #include "app/core/time/work_duration.h"
 
 #include <QStringList>
@@ -11,7 +12,7 @@ namespace orvel {
 
 std::optional<DayCapacity> plannableCapacity(const std::optional<DayCapacity>& capacity,
                                              const QDateTime& today) {
-    if (!capacity || capacity->day.toLocalTime().date() < today.toLocalTime().date()) return std::nullopt;
+    if (!capacity || localDate(capacity->day) < localDate(today)) return std::nullopt;
     return capacity;
 }
 
@@ -66,7 +67,7 @@ QString capacityTooltip(const DayCapacity& capacity) {
 
 QString workDayTooltipText(const QDateTime& day, const QDateTime& currentDay,
                            const std::optional<WorkSession>& session) {
-    if (!session || day.toLocalTime().date() >= currentDay.toLocalTime().date()) return {};
+    if (!session || localDate(day) >= localDate(currentDay)) return {};
     QStringList lines;
     if (!session->endedAt) {
         lines << formatClockTime(session->startedAt);

@@ -10,7 +10,7 @@ namespace orvel {
 namespace {
 
 QDateTime atHour(const QDateTime& day, int hour) {
-    const QDate date = day.toLocalTime().date();
+    const QDate date = localDate(day);
     if (hour >= 24) return localMidnight(date.addDays(1));
     if (hour <= 0) return localMidnight(date);
     return QDateTime(date, QTime(hour, 0), Qt::LocalTime);
@@ -78,13 +78,13 @@ bool meetingConsumesCapacity(const CalEvent& event) {
 std::optional<QDateTime> capacityDayFor(const std::optional<QDateTime>& dueDate,
                                         const std::optional<QDateTime>& scheduledDate,
                                         const QDateTime& today) {
-    const QDate todayDate = today.toLocalTime().date();
+    const QDate todayDate = localDate(today);
     if (scheduledDate) {
-        const QDate scheduled = scheduledDate->toLocalTime().date();
+        const QDate scheduled = localDate(*scheduledDate);
         if (scheduled >= todayDate) return localMidnight(scheduled);
     }
     if (dueDate) {
-        const QDate due = dueDate->toLocalTime().date();
+        const QDate due = localDate(*dueDate);
         return localMidnight(due < todayDate ? todayDate : due);
     }
     return std::nullopt;

@@ -11,7 +11,7 @@ namespace {
 // The local instant of the day's date at a whole hour. Midnight is the date's first instant, which is
 // later than 00:00 where the clocks jump over midnight; 24 is the next date's start.
 QDateTime atHour(const QDateTime& day, int hour) {
-    const QDate date = day.toLocalTime().date();
+    const QDate date = localDate(day);
     if (hour <= 0) return localMidnight(date);
     if (hour >= 24) return localMidnight(date.addDays(1));
     return QDateTime(date, QTime(hour, 0), Qt::LocalTime);

@@ -71,8 +71,8 @@ bool ScheduleFilters::matchesTodayTask(const ScheduleTaskView& task, const QDate
     if (!projectPasses(*this, task.projectId)) return false;
     if (!statusPasses(*this, task.isDone)) return false;
     if (dateRelations.empty()) return true;
-    const QDate todayDate = today.toLocalTime().date();
-    const auto due = task.dueDate ? std::optional(task.dueDate->toLocalTime().date()) : std::nullopt;
+    const QDate todayDate = localDate(today);
+    const auto due = task.dueDate ? std::optional(localDate(*task.dueDate)) : std::nullopt;
     return (dateRelations.contains(ScheduleDateRelation::scheduled) && task.scheduledDate) ||
            (dateRelations.contains(ScheduleDateRelation::due) && due && *due >= todayDate) ||
            (dateRelations.contains(ScheduleDateRelation::overdue) && due && *due < todayDate);

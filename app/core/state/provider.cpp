@@ -10,7 +10,7 @@ namespace orvel {
 
 namespace detail {
 void reportListenerError(const char* name, const std::exception_ptr& error) {
-    qWarning().noquote() << name << "failed:" << exceptionMessage(error);
+    qWarning().noquote() << name << "failed:" << exceptionDetails(error);
 }
 } // namespace detail
 
@@ -29,7 +29,7 @@ template <typename F> void guarded(const char* name, const char* what, F&& f) {
         f();
     } catch (...) {
         qWarning().noquote() << "A" << what << "of" << name
-                             << "threw:" << exceptionMessage(std::current_exception());
+                             << "threw:" << exceptionDetails(std::current_exception());
     }
 }
 } // namespace

@@ -13,19 +13,14 @@ namespace orvel {
 // The current time cut to the whole minute. It keeps no timer of its own: whoever shows a value that
 // moves with the minute (the capacity bar's minute ticker) invalidates it at each minute's start.
 inline const Provider<QDateTime> currentMinuteProvider{
-    "currentMinuteProvider",
-    [](Ref&) {
-        const QDateTime now = clockNow();
-        return now.addMSecs(-(qint64(now.time().second()) * 1000 + now.time().msec()));
-    },
-    Lifetime::autoDispose};
+    "currentMinuteProvider", [](Ref&) { return startOfMinute(clockNow()); }, Lifetime::autoDispose};
 
 // The start of the current local day. It rolls over on the wall clock at the next local midnight, so a
 // machine that slept across midnight sees the new day shortly after waking.
 inline const Provider<QDateTime> currentDayProvider{"currentDayProvider", [](Ref& ref) {
                                                         const QDateTime today = localDayOf(clockNow());
                                                         ref.invalidateSelfAt(
-                                                            localMidnight(today.date().addDays(1)));
+                                                            localMidnight(localDate(today).addDays(1)));
                                                         return today;
                                                     }};
 

@@ -5,7 +5,7 @@
 namespace orvel {
 
 std::pair<QDateTime, QDateTime> MeetingTime::localDayAsStoredUtcRange(const QDateTime& day) {
-    const QDateTime start = localMidnight(day.date()).toUTC();
+    const QDateTime start = localMidnight(localDate(day)).toUTC();
     // A fixed span, not the next midnight: day queries have always covered exactly 24 hours.
     return {start, start.addSecs(24 * 60 * 60)};
 }
@@ -20,17 +20,17 @@ QDateTime MeetingTime::displayTimedInstant(const QDateTime& instant) {
 
 QDateTime MeetingTime::allDayStart(QDate day) {
     const QDateTime guess = day.startOfDay(Qt::LocalTime).toUTC();
-    const auto localDate = [](qint64 seconds) {
-        return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toLocalTime().date();
+    const auto dateAt = [](qint64 seconds) {
+        return localDate(QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC));
     };
     // An instant has one local reading, so the day's first second is searched among instants: no clock
     // goes back by more than a few hours.
     qint64 before = guess.toSecsSinceEpoch() - 3 * 60 * 60;
     qint64 inDay = guess.toSecsSinceEpoch();
-    if (localDate(inDay) != day || localDate(before) >= day) return guess;
+    if (dateAt(inDay) != day || dateAt(before) >= day) return guess;
     while (inDay - before > 1) {
         const qint64 middle = before + (inDay - before) / 2;
-        (localDate(middle) >= day ? inDay : before) = middle;
+        (dateAt(middle) >= day ? inDay : before) = middle;
     }
     return QDateTime::fromSecsSinceEpoch(inDay, Qt::UTC);
 }

@@ -31,7 +31,7 @@ RecurrenceRule readRule(const QString& rule) {
 QDate requireDay(const QDateTime& value, const char* what) {
     if (!value.isValid())
         throw std::invalid_argument(std::string("A recurrence needs a valid ") + what + ".");
-    return value.date();
+    return localDate(value);
 }
 
 QDateTime localDay(QDate day) {
@@ -104,7 +104,7 @@ InvalidRecurrenceRule::InvalidRecurrenceRule(const QString& rule, const QString&
       rule_(rule), reason_(reason) {}
 
 std::optional<QString> ruleFor(TaskRepeat repeat, const QDateTime& anchor) {
-    const QDate day = anchor.date();
+    const QDate day = localDate(anchor);
     switch (repeat) {
     case TaskRepeat::none:
     case TaskRepeat::custom:

@@ -1,5 +1,7 @@
 #include "app/core/time/tracked_time.h"
 
+#include "app/core/time/local_day.h"
+
 namespace orvel {
 
 std::optional<QString> intervalValidationError(const QDateTime& start, const QDateTime& stop) {
@@ -8,12 +10,11 @@ std::optional<QString> intervalValidationError(const QDateTime& start, const QDa
 }
 
 QDateTime withTimeOfDay(const QDateTime& at, const QTime& time) {
-    const QDateTime local = at.toLocalTime();
-    return QDateTime(local.date(), QTime(time.hour(), time.minute()), Qt::LocalTime);
+    return QDateTime(localDate(at), QTime(time.hour(), time.minute()), Qt::LocalTime);
 }
 
 QDateTime withDay(const QDateTime& at, const QDate& day) {
-    const QTime time = at.toLocalTime().time();
+    const QTime time = localTimeOfDay(at);
     return QDateTime(day, QTime(time.hour(), time.minute()), Qt::LocalTime);
 }
 

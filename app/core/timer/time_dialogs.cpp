@@ -1,6 +1,7 @@
 #include "app/core/timer/time_dialogs.h"
 
 #include "app/core/router/root_navigator.h"
+#include "app/core/time/local_day.h"
 #include "app/core/time/tracked_time.h"
 
 #include <QTime>
@@ -124,8 +125,8 @@ std::optional<QString> workSessionTimeValidationError(const QDateTime& start,
 
 QDateTime defaultForgottenStopEnd(int endHour, const std::optional<QDateTime>& lastSleep,
                                   const QDateTime& start) {
-    const QDate day = start.toLocalTime().date();
-    if (lastSleep && *lastSleep > start && lastSleep->toLocalTime().date() == day) return *lastSleep;
+    const QDate day = localDate(start);
+    if (lastSleep && *lastSleep > start && localDate(*lastSleep) == day) return *lastSleep;
     // An end hour of 24 (or more) is the end of that day.
     const QDateTime candidate = endHour >= 24 ? QDateTime(day.addDays(1), QTime(0, 0), Qt::LocalTime)
                                               : QDateTime(day, QTime(std::max(endHour, 0), 0), Qt::LocalTime);

@@ -81,7 +81,7 @@ const Provider<std::vector<MeetingWithProject>> todayRecurringMeetingRowsProvide
     "todayRecurringMeetingRowsProvider",
     [](Ref& ref) {
         const QDateTime today = ref.watch(currentDayProvider);
-        const QDateTime tomorrow = localMidnight(today.date().addDays(1));
+        const QDateTime tomorrow = localMidnight(localDate(today).addDays(1));
         return expandRecurringOccurrences(currentOrEmpty(ref.watch(recurringMastersProvider)),
                                           currentOrEmpty(ref.watch(recurringExceptionsProvider)),
                                           {today, tomorrow});

@@ -87,7 +87,7 @@ std::vector<TodayTask> convert(const std::vector<const TaskWithProject*>& rows) 
 
 TaskGroups todayTaskGroups(const std::vector<TaskWithProject>& rows, const QSet<QString>& reviewIds,
                            const QHash<QString, AgentRun>& openRuns, const QDateTime& today) {
-    const QDateTime tomorrow = localMidnight(today.toLocalTime().date().addDays(1));
+    const QDateTime tomorrow = localMidnight(localDate(today).addDays(1));
     std::vector<const TaskWithProject*> todays, review, overdue, backlog, waiting;
     for (const auto& row : rows) {
         switch (groupOf(row.task, reviewIds.contains(row.task.id), today, tomorrow)) {

@@ -3,6 +3,7 @@
 #include "app/core/schedule/day_capacity.h"
 #include "app/core/theme/icons.h"
 #include "app/core/theme/orvel_colors.h"
+#include "app/core/time/local_day.h"
 #include "app/core/time/meeting_time.h"
 
 #include <QLocale>
@@ -28,12 +29,12 @@ void append(std::vector<TodayTask>& to, const std::vector<TodayTask>& from) {
 } // namespace
 
 QString formatMonthDay(const QDateTime& day) {
-    return usEnglish().toString(day.toLocalTime().date(), QStringLiteral("MMM d"));
+    return usEnglish().toString(localDate(day), QStringLiteral("MMM d"));
 }
 
 QString formatTwelveHourClock(const QDateTime& time) {
     // Qt's "h" is the 24-hour clock unless the pattern shows AM/PM, which this label leaves out.
-    const QTime t = time.toLocalTime().time();
+    const QTime t = localTimeOfDay(time);
     const int hour = t.hour() % 12 == 0 ? 12 : t.hour() % 12;
     return QStringLiteral("%1:%2").arg(hour).arg(t.minute(), 2, 10, QLatin1Char('0'));
 }

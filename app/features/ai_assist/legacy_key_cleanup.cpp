@@ -12,7 +12,7 @@ QCoro::Task<void> removeLegacyBrevantKey(std::shared_ptr<SecureTokenStore> token
         co_await tokenStore->remove(key);
     } catch (...) {
         qDebug().noquote() << "Could not remove the legacy Brevant API key:"
-                           << exceptionMessage(std::current_exception());
+                           << exceptionDetails(std::current_exception());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/core/async/detached.h"
 #include "app/core/async/exception_message.h"
+#include "app/core/time/local_day.h"
 
 #include <QDebug>
 #include <QLocale>
@@ -15,7 +16,7 @@ QString dateAndTime(const QDateTime& utc) {
     const QDateTime local = utc.toLocalTime();
     const QLocale locale;
     return local.toString(QStringLiteral("MMM d, yyyy")) + u' ' +
-           locale.toString(local.time(), QLocale::ShortFormat);
+           locale.toString(localTimeOfDay(utc), QLocale::ShortFormat);
 }
 } // namespace
 
@@ -172,7 +173,7 @@ QCoro::Task<void> BackupSettingsModel::doConnectDrive() {
         qDebug().noquote() << "Drive connect failed:" << e.message();
         failure = e.message();
     } catch (...) {
-        qDebug().noquote() << "Drive connect failed:" << exceptionMessage(std::current_exception());
+        qDebug().noquote() << "Drive connect failed:" << exceptionDetails(std::current_exception());
         failure = QStringLiteral("Couldn't connect Google Drive.");
     }
     if (!*alive) co_return;

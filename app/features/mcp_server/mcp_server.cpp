@@ -230,7 +230,7 @@ QCoro::Task<OrderedJson> McpServer::callTool(QJsonValue id, QJsonObject params) 
     } catch (const McpToolException& refusal) {
         failure = refusal.message();
     } catch (...) {
-        failure = tool.name + QStringLiteral(" failed: ") + exceptionMessage(std::current_exception());
+        failure = failureMessage(tool.name + QStringLiteral(" failed"), std::current_exception());
     }
     if (!result) co_return jsonRpcResult(id, toolError(failure));
 

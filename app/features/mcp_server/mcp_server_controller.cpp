@@ -11,7 +11,7 @@ namespace orvel {
 namespace {
 
 QString startFailure(const std::exception_ptr& error) {
-    return QStringLiteral("Couldn't start the server: ") + exceptionMessage(error);
+    return failureMessage(QStringLiteral("Couldn't start the server"), error);
 }
 
 } // namespace

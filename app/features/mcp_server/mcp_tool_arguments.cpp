@@ -72,13 +72,13 @@ DayRange dayRange(const QJsonObject& arguments, const QDateTime& today) {
     const QDateTime to = date(arguments, QStringLiteral("to")).value_or(from);
     if (to < from) throw McpToolException(QStringLiteral("\"to\" is before \"from\"."));
     // Calendar days, so a range across a clock change is not a day short or long.
-    if (from.date().daysTo(to.date()) + 1 > 31)
+    if (localDate(from).daysTo(localDate(to)) + 1 > 31)
         throw McpToolException(QStringLiteral("Ask for at most 31 days at a time."));
-    return {from, localMidnight(to.date().addDays(1))};
+    return {from, localMidnight(localDate(to).addDays(1))};
 }
 
 QString dayText(const QDateTime& day) {
-    return day.toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+    return localDate(day).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QString instantText(const QDateTime& instant) {

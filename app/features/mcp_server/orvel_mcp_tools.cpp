@@ -345,7 +345,7 @@ QCoro::Task<OrderedJson> getDayLoad(Context context, QJsonObject arguments) {
                                                            : std::nullopt);
     }
     const QDateTime now = clockNow();
-    const QDateTime nextDay = localMidnight(day.date().addDays(1));
+    const QDateTime nextDay = localMidnight(localDate(day).addDays(1));
     std::vector<TimeWindow> meetings;
     for (const MeetingWithProject& row : co_await meetingsIn(context, day, nextDay)) {
         const Meeting& m = row.meeting;

@@ -8,6 +8,7 @@
 #include "app/core/router/router.h"
 #include "app/core/state/clock.h"
 #include "app/core/tasks/project_lists.h"
+#include "app/core/time/local_day.h"
 #include "app/features/notes/note_dialogs.h"
 #include "app/features/notes/note_editor_rules.h"
 #include "app/features/notes/note_embed_inserts.h"
@@ -560,7 +561,7 @@ void NoteEditorScreenModel::refreshStyleLabel() {
 
 void NoteEditorScreenModel::insertDate() {
     if (!body_) return;
-    const QString text = QLocale().toString(clockNow().date(), QLocale::LongFormat);
+    const QString text = QLocale().toString(localDate(clockNow()), QLocale::LongFormat);
     NoteSelection selection = body_->selection();
     if (selection.end < 0) selection = NoteSelection::caret(0);
     const int start = std::max(0, selection.start);

@@ -5,6 +5,7 @@
 #include "app/core/router/root_navigator.h"
 #include "app/core/router/router.h"
 #include "app/core/tasks/project_lists.h"
+#include "app/core/time/local_day.h"
 #include "app/features/notes/note_dialogs.h"
 #include "app/features/notes/note_editor_rules.h"
 #include "app/features/notes/note_export_flows.h"
@@ -37,10 +38,9 @@ QString notePreviewText(const QString& plainText) {
 }
 
 QString noteRowTime(const QDateTime& updatedAt) {
-    const QDateTime local = updatedAt.toLocalTime();
     const QLocale locale;
-    return locale.toString(local.date(), QStringLiteral("MMM d, yyyy")) + u' ' +
-           locale.toString(local.time(), QLocale::ShortFormat);
+    return locale.toString(localDate(updatedAt), QStringLiteral("MMM d, yyyy")) + u' ' +
+           locale.toString(localTimeOfDay(updatedAt), QLocale::ShortFormat);
 }
 
 std::vector<NoteProjectGroup> noteProjectGroups(const std::vector<Project>& projects,

@@ -34,7 +34,7 @@ QString reviewEntryDetail(const ReviewInboxEntry& entry) {
         const auto& scheduled = entry.existingTask->scheduledDate;
         parts << (scheduled ? QStringLiteral("Queued ") +
                                   QLocale(QLocale::English, QLocale::UnitedStates)
-                                      .toString(scheduled->toLocalTime().date(), QStringLiteral("MMM d"))
+                                      .toString(localDate(*scheduled), QStringLiteral("MMM d"))
                             : QStringLiteral("In backlog"));
     }
     return parts.join(separator);
@@ -51,12 +51,12 @@ QString reviewPicksSummary(const std::vector<ReviewPick>& picks) {
 }
 
 QDateTime nextCalendarDay(const QDateTime& day) {
-    return localMidnight(day.toLocalTime().date().addDays(1));
+    return localMidnight(localDate(day).addDays(1));
 }
 
 QString reviewDayLabel(const QDateTime& day, const QDateTime& today) {
-    const QDate date = day.toLocalTime().date();
-    const QDate first = today.toLocalTime().date();
+    const QDate date = localDate(day);
+    const QDate first = localDate(today);
     if (date == first) return QStringLiteral("today");
     if (date == first.addDays(1)) return QStringLiteral("tomorrow");
     return formatShortDay(date);
@@ -170,19 +170,19 @@ QString ReviewInboxDialogModel::dayChoice() const {
 
 QString ReviewInboxDialogModel::pickDayText() const {
     if (dayChoice() != u"other") return QStringLiteral("Pick a day…");
-    return formatShortDay(targetDay_.toLocalTime().date());
+    return formatShortDay(localDate(targetDay_));
 }
 
 QString ReviewInboxDialogModel::targetDayText() const {
-    return isoDay(targetDay_.toLocalTime().date());
+    return isoDay(localDate(targetDay_));
 }
 
 QString ReviewInboxDialogModel::firstDayText() const {
-    return isoDay(today_.toLocalTime().date());
+    return isoDay(localDate(today_));
 }
 
 QString ReviewInboxDialogModel::lastDayText() const {
-    return isoDay(today_.toLocalTime().date().addDays(pickerDays));
+    return isoDay(localDate(today_).addDays(pickerDays));
 }
 
 void ReviewInboxDialogModel::refresh() {
@@ -286,7 +286,7 @@ void ReviewInboxDialogModel::chooseTomorrow() {
 
 void ReviewInboxDialogModel::pickDay(const QString& day) {
     const QDate date = dayFromIso(day);
-    const QDate first = today_.toLocalTime().date();
+    const QDate first = localDate(today_);
     if (!date.isValid() || date < first || date > first.addDays(pickerDays)) return;
     targetDay_ = localMidnight(date);
     emit changed();

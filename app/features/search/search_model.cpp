@@ -6,6 +6,7 @@
 #include "app/core/router/router.h"
 #include "app/core/tasks/task_editor.h"
 #include "app/core/theme/icons.h"
+#include "app/core/time/local_day.h"
 #include "app/shared/widgets/article_actions.h"
 #include "app/shared/widgets/snack_bar.h"
 
@@ -165,7 +166,7 @@ void SearchModel::rebuildRows() {
         row.glyphColor = t.status == TaskStatus::done         ? doneColor
                          : t.status == TaskStatus::inProgress ? inProgressColor
                                                               : QColor();
-        if (t.dueDate) row.due = english.toString(t.dueDate->toLocalTime().date(), QStringLiteral("MMM d"));
+        if (t.dueDate) row.due = english.toString(localDate(*t.dueDate), QStringLiteral("MMM d"));
         if (const Project* p = projectOf(t.projectId)) {
             row.projectName = p->name;
             row.projectColor = p->color.value_or(QString());

@@ -11,10 +11,12 @@
 #include "app/core/tasks/task_editor.h"
 #include "app/core/theme/orvel_colors.h"
 #include "app/core/time/current_time.h"
+#include "app/core/time/local_day.h"
 #include "app/core/timer/timer_controller.h"
 #include "app/shared/widgets/task_drag.h"
 #include "app/shared/widgets/user_action_context.h"
 
+#include <QDebug>
 #include <QHash>
 #include <QLocale>
 #include <QVariantMap>
@@ -62,7 +64,7 @@ BacklogRow backlogRowFrom(const TaskWithProject& row) {
     if (row.task.dueDate)
         out.dueLabel =
             QStringLiteral("Due ") + QLocale(QLocale::English, QLocale::UnitedStates)
-                                         .toString(row.task.dueDate->date(), QStringLiteral("MMM d"));
+                                         .toString(localDate(*row.task.dueDate), QStringLiteral("MMM d"));
     if (row.task.estimatedDuration)
         out.estimateLabel = formatCapacityMinutes(int(*row.task.estimatedDuration));
     out.repeats = row.task.seriesId.has_value();
@@ -152,7 +154,7 @@ QCoro::Task<void> BacklogSidebarModel::runDrop(QString taskId, QStringList ids, 
     const bool wasInBacklog = ids.contains(taskId);
     const QStringList order = reorderedTaskIds(ids, taskId, slot);
     bool unscheduled = false;
-    QString failure;
+    std::exception_ptr failure;
     try {
         if (!wasInBacklog) {
             co_await unscheduleTask(*tasks, taskId);
@@ -160,13 +162,16 @@ QCoro::Task<void> BacklogSidebarModel::runDrop(QString taskId, QStringList ids, 
         }
         co_await tasks->reorderTasks(order);
     } catch (...) {
-        failure = exceptionMessage(std::current_exception());
+        failure = std::current_exception();
     }
-    if (!failure.isEmpty()) {
+    if (failure) {
+        qWarning().noquote() << "A backlog drop failed:" << exceptionDetails(failure);
         // The first write stands: the task is in the backlog, just not where it was dropped.
         say(messenger,
-            unscheduled ? QStringLiteral("Moved to the backlog, but its place could not be saved: ") + failure
-                        : failure);
+            unscheduled
+                ? failureMessage(QStringLiteral("Moved to the backlog, but its place could not be saved"),
+                                 failure)
+                : exceptionMessage(failure));
     }
     if (self) emit self->settled();
 }

@@ -12,6 +12,7 @@
 #include "app/core/state/clock.h"
 #include "app/core/tasks/task_editor.h"
 #include "app/core/time/current_time.h"
+#include "app/core/time/local_day.h"
 #include "app/core/timer/work_day_editing.h"
 #include "app/shared/widgets/task_drag.h"
 #include "app/shared/widgets/working_location_menu.h"
@@ -73,8 +74,8 @@ QVariantMap cellMap(const MonthCell& cell, const QDateTime& now) {
         markers << QVariant::fromValue(marker);
     return {
         {QStringLiteral("day"), cell.day},
-        {QStringLiteral("iso"), cell.day.date().toString(Qt::ISODate)},
-        {QStringLiteral("dayNumber"), cell.day.date().day()},
+        {QStringLiteral("iso"), localDate(cell.day).toString(Qt::ISODate)},
+        {QStringLiteral("dayNumber"), localDate(cell.day).day()},
         {QStringLiteral("inMonth"), cell.inMonth},
         {QStringLiteral("isToday"), cell.isToday},
         {QStringLiteral("isSelected"), cell.isSelected},
@@ -118,7 +119,7 @@ DateRange monthGridRange(const QDateTime& month) {
 
 QString monthTitle(const QDateTime& month) {
     return QLocale(QLocale::English, QLocale::UnitedStates)
-        .toString(month.date(), QStringLiteral("MMMM yyyy"));
+        .toString(localDate(month), QStringLiteral("MMMM yyyy"));
 }
 
 MonthCellChips monthCellChips(const std::vector<CalEvent>& events, const std::vector<ScheduledTask>& tasks) {
@@ -143,7 +144,7 @@ std::vector<MonthCell> monthCells(const QDateTime& month, const QDateTime& today
     for (int i = 0; i < int(days.size()); ++i) {
         MonthCell cell;
         cell.day = days[i];
-        cell.inMonth = cell.day.date().month() == month.date().month();
+        cell.inMonth = localDate(cell.day).month() == localDate(month).month();
         cell.isToday = CalDate::isSameDay(cell.day, today);
         cell.isSelected = selected.isValid() && CalDate::isSameDay(cell.day, selected);
         cell.isWeekend = i % 7 == 0 || i % 7 == 6;
@@ -232,7 +233,7 @@ void MonthViewModel::select(const QDateTime& day) {
 
 void MonthViewModel::openWeekReport(const QDateTime& sunday) {
     if (!isAttached()) return;
-    container().read(routerProvider)->go(reportRouteForDate(sunday.date()));
+    container().read(routerProvider)->go(reportRouteForDate(localDate(sunday)));
 }
 
 namespace {

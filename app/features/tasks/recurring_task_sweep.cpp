@@ -3,6 +3,7 @@
 #include "app/core/async/exception_message.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/time/current_time.h"
+#include "app/core/time/local_day.h"
 
 #include <QDebug>
 
@@ -14,8 +15,8 @@ QCoro::Task<bool> sweepRecurringTasks(std::shared_ptr<TasksDao> tasks, QDateTime
     } catch (...) {
         // Nothing retries before the next day, so the log is the one trace of a missed day.
         qWarning().noquote() << QStringLiteral("The recurring tasks of %1 were not generated: %2")
-                                    .arg(day.date().toString(Qt::ISODate),
-                                         exceptionMessage(std::current_exception()));
+                                    .arg(localDate(day).toString(Qt::ISODate),
+                                         exceptionDetails(std::current_exception()));
         throw;
     }
     co_return true;

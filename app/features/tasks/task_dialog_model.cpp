@@ -85,7 +85,7 @@ QCoro::Task<void> TaskDialogModel::loadSeries() {
     if (!self) co_return;
     if (failure) {
         // Saving without knowing the rule could end or fork the series by mistake: it stays impossible.
-        qWarning().noquote() << "Reading the task's repeat rule failed:" << exceptionMessage(failure);
+        qWarning().noquote() << "Reading the task's repeat rule failed:" << exceptionDetails(failure);
         error_ = QStringLiteral("The task's repeat rule couldn't be read. Close the editor and try again.");
         emit stateChanged();
         co_return;
@@ -106,7 +106,7 @@ QCoro::Task<void> TaskDialogModel::loadNote() {
         note = co_await store->noteById(*task_->noteId);
     } catch (...) {
         qWarning().noquote() << "Reading the task's working note failed:"
-                             << exceptionMessage(std::current_exception());
+                             << exceptionDetails(std::current_exception());
     }
     if (!self) co_return;
     workingNote_ = note;
@@ -145,7 +145,7 @@ QString TaskDialogModel::dueText() const {
 }
 
 QDate TaskDialogModel::anchorDay() const {
-    return scheduled_ ? *scheduled_ : clockNow().date();
+    return scheduled_ ? *scheduled_ : localDate(clockNow());
 }
 
 QStringList TaskDialogModel::repeatOptions() const {
@@ -348,7 +348,7 @@ void TaskDialogModel::startSave(const TasksCompanion& update, EditScope scope) {
 }
 
 void TaskDialogModel::failSave(const std::exception_ptr& error) {
-    qWarning().noquote() << "Saving the task failed:" << exceptionMessage(error);
+    qWarning().noquote() << "Saving the task failed:" << exceptionDetails(error);
     error_ = saveFailedText;
     saving_ = false;
     emit stateChanged();
@@ -409,7 +409,7 @@ QCoro::Task<void> TaskDialogModel::runSave(TaskEditWrites writes) {
     } catch (...) {
         // The edit itself is stored; a routing note left pending only shows again next time.
         qWarning().noquote() << "Acknowledging the task's project routing failed:"
-                             << exceptionMessage(std::current_exception());
+                             << exceptionDetails(std::current_exception());
     }
     if (!self) co_return;
     saved_ = true;
@@ -461,7 +461,7 @@ QCoro::Task<void> TaskDialogModel::runAddNote() {
         if (!note) failure = goneText;
     } catch (...) {
         qWarning().noquote() << "Adding the task's working note failed:"
-                             << exceptionMessage(std::current_exception());
+                             << exceptionDetails(std::current_exception());
         failure = noteFailedText;
     }
     if (!self) co_return;
@@ -483,7 +483,7 @@ QCoro::Task<void> TaskDialogModel::runSetNote(std::optional<QString> noteId) {
             note = co_await store->noteById(*noteId);
     } catch (...) {
         qWarning().noquote() << "Changing the task's working note failed:"
-                             << exceptionMessage(std::current_exception());
+                             << exceptionDetails(std::current_exception());
         failure = noteFailedText;
     }
     if (!self) co_return;

@@ -30,7 +30,7 @@ QString estimateText(std::optional<qint64> minutes) {
 
 std::optional<QDate> dayOfStored(const std::optional<QDateTime>& value) {
     if (!value || !value->isValid()) return std::nullopt;
-    return value->toLocalTime().date();
+    return localDate(*value);
 }
 
 std::optional<QDateTime> storedDay(const std::optional<QDate>& day) {

@@ -71,7 +71,7 @@ QCoro::Task<void> TaskLinkedNotesModel::runLink(QString noteId, bool linking) {
             co_await tasks->unlinkNoteFromTask(taskId_, noteId);
     } catch (...) {
         qWarning().noquote() << "Changing a task's linked notes failed:"
-                             << exceptionMessage(std::current_exception());
+                             << exceptionDetails(std::current_exception());
         if (self && self->messenger_)
             self->messenger_->showSelfDismissing(linking ? QStringLiteral("Couldn't link the note")
                                                          : QStringLiteral("Couldn't unlink the note"));

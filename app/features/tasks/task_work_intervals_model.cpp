@@ -4,6 +4,7 @@
 #include "app/core/async/exception_message.h"
 #include "app/core/time/current_time.h"
 #include "app/core/time/day_text.h"
+#include "app/core/time/local_day.h"
 #include "app/core/time/tracked_time.h"
 #include "app/core/timer/timer_controller.h"
 #include "app/features/tasks/task_section_providers.h"
@@ -49,12 +50,12 @@ WorkIntervalRow workIntervalRow(const TimeEntry& entry) {
     WorkIntervalRow row;
     row.id = entry.id;
     row.running = !entry.endedAt;
-    row.timeText = formatTimeOfDay(start.time());
+    row.timeText = formatTimeOfDay(localTimeOfDay(start));
     if (entry.endedAt) {
-        row.timeText += QStringLiteral(" – ") + formatTimeOfDay(entry.endedAt->toLocalTime().time());
+        row.timeText += QStringLiteral(" – ") + formatTimeOfDay(localTimeOfDay(*entry.endedAt));
         row.durationText = formatTrackedDuration(*trackedSecondsOf(entry));
     }
-    row.dayText = formatShortDay(start.date());
+    row.dayText = formatShortDay(localDate(start));
     return row;
 }
 
@@ -153,28 +154,28 @@ QString TaskWorkIntervalsModel::totalText() const {
 }
 
 QString TaskWorkIntervalsModel::startDay() const {
-    return draftOpen() ? start_.date().toString(Qt::ISODate) : QString();
+    return draftOpen() ? localDate(start_).toString(Qt::ISODate) : QString();
 }
 QString TaskWorkIntervalsModel::startTime() const {
-    return draftOpen() ? start_.time().toString(QStringLiteral("HH:mm")) : QString();
+    return draftOpen() ? localTimeOfDay(start_).toString(QStringLiteral("HH:mm")) : QString();
 }
 QString TaskWorkIntervalsModel::startDayText() const {
-    return draftOpen() ? formatShortDay(start_.date()) : QString();
+    return draftOpen() ? formatShortDay(localDate(start_)) : QString();
 }
 QString TaskWorkIntervalsModel::startTimeText() const {
-    return draftOpen() ? formatTimeOfDay(start_.time()) : QString();
+    return draftOpen() ? formatTimeOfDay(localTimeOfDay(start_)) : QString();
 }
 QString TaskWorkIntervalsModel::stopDay() const {
-    return draftOpen() ? stop_.date().toString(Qt::ISODate) : QString();
+    return draftOpen() ? localDate(stop_).toString(Qt::ISODate) : QString();
 }
 QString TaskWorkIntervalsModel::stopTime() const {
-    return draftOpen() ? stop_.time().toString(QStringLiteral("HH:mm")) : QString();
+    return draftOpen() ? localTimeOfDay(stop_).toString(QStringLiteral("HH:mm")) : QString();
 }
 QString TaskWorkIntervalsModel::stopDayText() const {
-    return draftOpen() ? formatShortDay(stop_.date()) : QString();
+    return draftOpen() ? formatShortDay(localDate(stop_)) : QString();
 }
 QString TaskWorkIntervalsModel::stopTimeText() const {
-    return draftOpen() ? formatTimeOfDay(stop_.time()) : QString();
+    return draftOpen() ? formatTimeOfDay(localTimeOfDay(stop_)) : QString();
 }
 
 QString TaskWorkIntervalsModel::draftError() const {
@@ -275,7 +276,7 @@ QCoro::Task<void> TaskWorkIntervalsModel::runSave() {
             co_await entries->updateEntryTimes(editing, start, stop);
     } catch (...) {
         qWarning().noquote() << "Saving a work interval failed:"
-                             << exceptionMessage(std::current_exception());
+                             << exceptionDetails(std::current_exception());
         failed = true;
     }
     if (!self) co_return;
@@ -317,7 +318,7 @@ QCoro::Task<void> TaskWorkIntervalsModel::runDelete(QString id) {
         co_await entries->deleteEntry(id);
     } catch (...) {
         qWarning().noquote() << "Deleting a work interval failed:"
-                             << exceptionMessage(std::current_exception());
+                             << exceptionDetails(std::current_exception());
         failed = true;
     }
     // The timer hears of it even when the editor closed meanwhile.

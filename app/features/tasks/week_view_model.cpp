@@ -13,6 +13,7 @@
 #include "app/core/state/clock.h"
 #include "app/core/tasks/task_editor.h"
 #include "app/core/time/current_time.h"
+#include "app/core/time/local_day.h"
 #include "app/core/timer/work_day_editing.h"
 #include "app/shared/widgets/decline_offer.h"
 #include "app/shared/widgets/meeting_attendance_menu.h"
@@ -64,7 +65,7 @@ QCoro::Task<void> editProjectTime(std::shared_ptr<RootNavigator> navigator, CalE
 } // namespace
 
 QString weekRangeLabel(const QDateTime& weekStart) {
-    const QDate first = weekStart.toLocalTime().date();
+    const QDate first = localDate(weekStart);
     const QDate last = first.addDays(6);
     const QString end = first.month() == last.month() ? QString::number(last.day()) : monthDay(last);
     return QStringLiteral("%1 – %2, %3").arg(monthDay(first), end).arg(first.year());
@@ -72,7 +73,7 @@ QString weekRangeLabel(const QDateTime& weekStart) {
 
 QDateTime sameWeekdayIn(const QDateTime& newWeekStart, const QDateTime& selected) {
     // dayOfWeek is 1 (Monday) to 7 (Sunday); the week starts on Sunday.
-    return CalDate::addDays(newWeekStart, selected.toLocalTime().date().dayOfWeek() % 7);
+    return CalDate::addDays(newWeekStart, localDate(selected).dayOfWeek() % 7);
 }
 
 std::vector<WeekBlockGeometry> weekBlockGeometry(const std::vector<CalEvent>& blocks, int firstHour,
@@ -118,7 +119,7 @@ std::optional<double> weekNowLineY(const std::vector<QDateTime>& days, const QDa
     if (std::none_of(days.begin(), days.end(),
                      [&](const QDateTime& day) { return CalDate::isSameDay(day, now); }))
         return std::nullopt;
-    const QTime time = now.toLocalTime().time();
+    const QTime time = localTimeOfDay(now);
     const double hour = time.hour() + time.minute() / 60.0;
     if (hour < firstHour || hour > lastHour) return std::nullopt;
     return (hour - firstHour) * weekHourHeight;
@@ -359,8 +360,8 @@ void WeekViewModel::rebuild() {
         days_.push_back(QVariantMap{
             {QStringLiteral("date"), day},
             {QStringLiteral("key"), QStringLiteral("week-day-") + day.toString(Qt::ISODate)},
-            {QStringLiteral("weekday"), QString::fromLatin1(weekdayNames[day.date().dayOfWeek() % 7])},
-            {QStringLiteral("dayNumber"), day.date().day()},
+            {QStringLiteral("weekday"), QString::fromLatin1(weekdayNames[localDate(day).dayOfWeek() % 7])},
+            {QStringLiteral("dayNumber"), localDate(day).day()},
             {QStringLiteral("isToday"), isToday},
             {QStringLiteral("isSelected"), isSelected},
             {QStringLiteral("isWeekend"), isWeekend},
@@ -406,11 +407,11 @@ void WeekViewModel::selectDay(int dayIndex) {
 }
 
 void WeekViewModel::openWeeklyReport() {
-    if (isAttached()) container().read(routerProvider)->go(reportRouteForDate(weekStart_.date()));
+    if (isAttached()) container().read(routerProvider)->go(reportRouteForDate(localDate(weekStart_)));
 }
 
 void WeekViewModel::planWeek() {
-    if (isAttached()) container().read(routerProvider)->go(planWeekRouteFor(weekStart_.date()));
+    if (isAttached()) container().read(routerProvider)->go(planWeekRouteFor(localDate(weekStart_)));
 }
 
 void WeekViewModel::say(const QString& text) {

@@ -1,6 +1,7 @@
 #include "app/features/time_tracking/away_prompt_model.h"
 
 #include "app/core/time/day_text.h"
+#include "app/core/time/local_day.h"
 
 #include <QVariantMap>
 
@@ -21,7 +22,7 @@ std::optional<QString> textOf(const QVariant& value) {
 }
 
 QString timeOf(const QDateTime& at) {
-    return formatTimeOfDay(at.toLocalTime().time());
+    return formatTimeOfDay(localTimeOfDay(at));
 }
 
 } // namespace

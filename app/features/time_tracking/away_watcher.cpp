@@ -54,7 +54,7 @@ QCoro::Task<void> AwayWatcher::drain() {
             co_await check(wake);
         } catch (...) {
             // A failed check is dropped; the next trigger runs as usual.
-            qWarning().noquote() << "An away check failed:" << exceptionMessage(std::current_exception());
+            qWarning().noquote() << "An away check failed:" << exceptionDetails(std::current_exception());
         }
     }
     queue_.clear();

@@ -9,6 +9,7 @@
 #include "app/core/theme/icons.h"
 #include "app/core/theme/orvel_colors.h"
 #include "app/core/time/current_time.h"
+#include "app/core/time/local_day.h"
 #include "app/core/time/work_duration.h"
 #include "app/shared/widgets/external_link.h"
 #include "app/shared/widgets/snack_bar.h"
@@ -112,13 +113,13 @@ private:
 } // namespace
 
 QString relativeMoment(const QDateTime& time, const QDateTime& now) {
-    const QDateTime local = time.toLocalTime();
-    const qint64 days = local.date().daysTo(now.toLocalTime().date());
-    const QString at = usEnglish().toString(local.time(), QStringLiteral("h:mm AP"));
+    const QDate day = localDate(time);
+    const qint64 days = day.daysTo(localDate(now));
+    const QString at = usEnglish().toString(localTimeOfDay(time), QStringLiteral("h:mm AP"));
     if (days == 0) return QStringLiteral("Today ") + at;
     if (days == 1) return QStringLiteral("Yesterday ") + at;
-    if (days >= 2 && days <= 6) return usEnglish().toString(local.date(), QStringLiteral("ddd")) + u' ' + at;
-    return usEnglish().toString(local.date(), QStringLiteral("MMM d"));
+    if (days >= 2 && days <= 6) return usEnglish().toString(day, QStringLiteral("ddd")) + u' ' + at;
+    return usEnglish().toString(day, QStringLiteral("MMM d"));
 }
 
 int contextPackItemCount(const ContextPack& pack) {

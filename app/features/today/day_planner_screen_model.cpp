@@ -64,7 +64,7 @@ QCoro::Task<void> stopTimerOf(TimerController& timer) {
 DayPlannerScreenModel::DayPlannerScreenModel(QObject* parent)
     : ViewModel(parent), messenger_(new SnackBarMessenger(this)) {
     work_ = workSessionControlText(std::nullopt);
-    greeting_ = todayGreeting(clockNow().time());
+    greeting_ = todayGreeting(localTimeOfDay(clockNow()));
 }
 
 DayPlannerScreenModel::~DayPlannerScreenModel() {
@@ -207,12 +207,12 @@ QVariant DayPlannerScreenModel::timelineItemsWhere(bool allDay) const {
 
 void DayPlannerScreenModel::refreshHeader() {
     const QDateTime now = clockNow();
-    greeting_ = todayGreeting(now.time());
+    greeting_ = todayGreeting(localTimeOfDay(now));
     emit headerChanged();
     // The greeting turns at noon and at five; midnight brings a new day anyway.
     headerTimer_.cancel();
     for (const int hour : {12, 17}) {
-        const QDateTime turn(now.date(), QTime(hour, 0), Qt::LocalTime);
+        const QDateTime turn(localDate(now), QTime(hour, 0), Qt::LocalTime);
         if (turn > now) {
             headerTimer_ =
                 Timer::singleShot(std::chrono::milliseconds(now.msecsTo(turn)), [this] { refreshHeader(); });
@@ -222,7 +222,7 @@ void DayPlannerScreenModel::refreshHeader() {
 }
 
 QString DayPlannerScreenModel::reportRoute() const {
-    return today_.isValid() ? reportRouteForDate(today_.date().addDays(-7)) : QString();
+    return today_.isValid() ? reportRouteForDate(localDate(today_).addDays(-7)) : QString();
 }
 
 QVariantMap DayPlannerScreenModel::idleTask() const {
@@ -331,8 +331,8 @@ QCoro::Task<void> DayPlannerScreenModel::runCarryOver() {
         moved = co_await tasks->carryOverTo(today_);
     } catch (...) {
         if (self)
-            self->showMessage(QStringLiteral("Couldn't carry the tasks forward: ") +
-                              exceptionMessage(std::current_exception()));
+            self->showMessage(
+                failureMessage(QStringLiteral("Couldn't carry the tasks forward"), std::current_exception()));
         co_return;
     }
     if (moved.isEmpty() || !self) co_return;
@@ -377,7 +377,7 @@ QCoro::Task<bool> DayPlannerScreenModel::recordClockChange(QCoro::Task<Result> w
         co_await std::move(write);
         co_return true;
     } catch (...) {
-        if (self) self->restoreStoredClock(failure + exceptionMessage(std::current_exception()));
+        if (self) self->restoreStoredClock(failureMessage(failure, std::current_exception()));
     }
     co_return false;
 }
@@ -399,7 +399,7 @@ void DayPlannerScreenModel::startWork() {
 QCoro::Task<void> DayPlannerScreenModel::runStartWork() {
     const auto sessions = container().read(workSessionsDaoProvider);
     container().notifier(workSessionControllerProvider).start();
-    const QString failure = QStringLiteral("Couldn't clock in: ");
+    const QString failure = QStringLiteral("Couldn't clock in");
     co_await recordClockChange(sessions->startWork(), failure);
 }
 
@@ -416,7 +416,7 @@ QCoro::Task<void> DayPlannerScreenModel::runStopWork() {
     }
     const auto sessions = container().read(workSessionsDaoProvider);
     container().notifier(workSessionControllerProvider).stop();
-    const QString failure = QStringLiteral("Couldn't clock out: ");
+    const QString failure = QStringLiteral("Couldn't clock out");
     co_await recordClockChange(sessions->stopWork(), failure);
 }
 
@@ -433,7 +433,7 @@ QCoro::Task<void> DayPlannerScreenModel::runEditWorkSession() {
     const auto result = co_await showWorkSessionEditor(container().read(rootNavigatorKey), stored->startedAt,
                                                        stored->endedAt);
     if (!result || !self) co_return;
-    const QString failure = QStringLiteral("Couldn't save the work day: ");
+    const QString failure = QStringLiteral("Couldn't save the work day");
     if (std::holds_alternative<WorkSessionCleared>(*result)) {
         self->container().notifier(workSessionControllerProvider).clear();
         co_await self->recordClockChange(sessions->deleteSession(stored->id), failure);
@@ -471,14 +471,14 @@ QCoro::Task<void> DayPlannerScreenModel::runForgottenStop(std::optional<WorkSess
     const std::optional<QDateTime> chosen =
         co_await showForgottenStopPrompt(navigator, proposed, session->startedAt);
     if (!chosen || !self) co_return;
-    const QString closeFailure = QStringLiteral("Couldn't close the earlier work day: ");
+    const QString closeFailure = QStringLiteral("Couldn't close the earlier work day");
     const bool closed = co_await self->recordClockChange(
         sessions->updateTimes(session->id, session->startedAt, *chosen), closeFailure);
     if (!closed || !self) co_return;
     WorkSessionController& clock = self->container().notifier(workSessionControllerProvider);
     clock.stopAt(*chosen);
     clock.start();
-    const QString startFailure = QStringLiteral("Couldn't clock in: ");
+    const QString startFailure = QStringLiteral("Couldn't clock in");
     co_await self->recordClockChange(sessions->startWork(), startFailure);
 }
 

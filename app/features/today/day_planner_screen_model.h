@@ -6,6 +6,7 @@
 #include "app/core/schedule/schedule_filters.h"
 #include "app/core/state/timer.h"
 #include "app/core/state/view_model.h"
+#include "app/core/time/local_day.h"
 #include "app/core/timer/timer_session.h"
 #include "app/core/timer/work_session_controller.h"
 #include "app/core/today/today_values.h"
@@ -92,8 +93,8 @@ public:
 
     QDateTime today() const { return today_; }
     QString greeting() const { return greeting_; }
-    QString shortDate() const { return todayShortDate(today_.date()); }
-    QString longDate() const { return todayLongDate(today_.date()); }
+    QString shortDate() const { return todayShortDate(localDate(today_)); }
+    QString longDate() const { return todayLongDate(localDate(today_)); }
     // The report of the week before this one.
     QString reportRoute() const;
 

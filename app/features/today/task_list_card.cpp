@@ -176,7 +176,7 @@ QCoro::Task<void> TaskListCardModel::runDrop(QString taskId, TaskListSection sec
     } catch (...) {
         // The list shows the data as it is; a drop that did not take simply leaves the row where it was.
         qWarning().noquote() << "A task drop on the Today list failed:"
-                             << exceptionMessage(std::current_exception());
+                             << exceptionDetails(std::current_exception());
     }
     if (!self) co_return;
     emit dropSettled();

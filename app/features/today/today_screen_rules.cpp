@@ -114,8 +114,7 @@ bool idlePromptShown(const IdlePromptInputs& inputs, const std::vector<ScheduleI
                      const QDateTime& now) {
     if (inputs.timerRunning || !inputs.hasSuggestion) return false;
     if (timedMeetingInProgress(timelineItems, now)) return false;
-    if (inputs.dismissedDay && inputs.dismissedDay->toLocalTime().date() == now.toLocalTime().date())
-        return false;
+    if (inputs.dismissedDay && localDate(*inputs.dismissedDay) == localDate(now)) return false;
     return !(inputs.snoozedUntil && *inputs.snoozedUntil > now);
 }
 
@@ -155,7 +154,7 @@ WorkSessionControlText workSessionControlText(const std::optional<WorkSessionSta
                 QStringLiteral("Start work"), QStringLiteral("Clock in for today"),
                 QStringLiteral("Start work"), false};
     }
-    const QString start = formatTimeOfDay(session->startedAt.toLocalTime().time());
+    const QString start = formatTimeOfDay(localTimeOfDay(session->startedAt));
     const QString elapsed = session->formattedElapsed();
     if (session->isActive()) {
         const QString since = start + QStringLiteral(" · ") + elapsed;
@@ -166,9 +165,8 @@ WorkSessionControlText workSessionControlText(const std::optional<WorkSessionSta
                 since,
                 true};
     }
-    const QString span = start + QStringLiteral(" – ") +
-                         formatTimeOfDay(session->endedAt->toLocalTime().time()) + QStringLiteral(" · ") +
-                         elapsed;
+    const QString span = start + QStringLiteral(" – ") + formatTimeOfDay(localTimeOfDay(*session->endedAt)) +
+                         QStringLiteral(" · ") + elapsed;
     return {QStringLiteral("ended"),
             QStringLiteral("Edit work times"),
             QStringLiteral("Work day complete"),

@@ -8,6 +8,7 @@
 #include "app/core/tasks/task_editor.h"
 #include "app/core/theme/icons.h"
 #include "app/core/time/current_time.h"
+#include "app/core/time/local_day.h"
 #include "app/shared/widgets/decline_offer.h"
 #include "app/shared/widgets/meeting_attendance_menu.h"
 #include "app/shared/widgets/snack_bar.h"
@@ -50,7 +51,7 @@ bool overlapsDay(const ScheduleItem& item, const QDate& day) {
 double timelineHour(const QDateTime& time, const QDate& day) {
     if (time < dayStart(day)) return 0;
     if (!(time < nextDayStart(day))) return 24;
-    const QTime clock = time.time();
+    const QTime clock = localTimeOfDay(time);
     return clock.hour() + clock.minute() / 60.0;
 }
 
@@ -341,7 +342,7 @@ QCoro::Task<void> logProjectTime(std::shared_ptr<RootNavigator> navigator, QDate
 // ---- The model ----
 
 TodayTimelineModel::TodayTimelineModel(QObject* parent)
-    : ViewModel(parent), today_(clockNow().date()), blocks_(this) {
+    : ViewModel(parent), today_(localDate(clockNow())), blocks_(this) {
     rebuild();
 }
 
@@ -391,8 +392,8 @@ void TodayTimelineModel::setBusinessHours(const QVariant& value) {
 }
 
 void TodayTimelineModel::setToday(const QDateTime& day) {
-    if (!day.isValid() || day.date() == today_) return;
-    today_ = day.date();
+    if (!day.isValid() || localDate(day) == today_) return;
+    today_ = localDate(day);
     emit inputsChanged();
     rebuild();
 }

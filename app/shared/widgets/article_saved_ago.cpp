@@ -1,5 +1,7 @@
 #include "app/shared/widgets/article_saved_ago.h"
 
+#include "app/core/time/local_day.h"
+
 #include <QLocale>
 
 namespace orvel {
@@ -8,8 +10,8 @@ QString articleSavedAgo(const QDateTime& savedAt, const QDateTime& now) {
     const qint64 seconds = savedAt.secsTo(now);
     if (seconds < 60) return QStringLiteral("Just now");
     if (seconds < 3600) return QStringLiteral("%1m ago").arg(seconds / 60);
-    const QDate saved = savedAt.toLocalTime().date();
-    const QDate today = now.toLocalTime().date();
+    const QDate saved = localDate(savedAt);
+    const QDate today = localDate(now);
     const qint64 days = saved.daysTo(today);
     if (days <= 0) return QStringLiteral("%1h ago").arg(seconds / 3600);
     if (days == 1) return QStringLiteral("Yesterday");

@@ -1,5 +1,7 @@
 #include "app/shared/widgets/blank_slot_selector.h"
 
+#include "app/core/time/local_day.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -22,7 +24,7 @@ std::pair<int, int> BlankSlotGrid::slot(int a, int b) const {
 
 QDateTime timeOnDay(const QDateTime& day, int minutes) {
     // Wall-clock minutes, so the slot matches the grid's hour lines also on a day with a clock change.
-    const QDate date = day.toLocalTime().date();
+    const QDate date = localDate(day);
     return QDateTime(date.addDays(minutes / (24 * 60)), QTime(0, 0).addSecs(minutes % (24 * 60) * 60));
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/core/state/clock.h"
 #include "app/core/time/day_text.h"
+#include "app/core/time/local_day.h"
 
 #include <algorithm>
 
@@ -16,7 +17,7 @@ QDate dayFromIso(const QString& text) {
 }
 
 DatePickerModel::DatePickerModel(QObject* parent) : QObject(parent) {
-    showMonthOf(clockNow().date());
+    showMonthOf(localDate(clockNow()));
 }
 
 void DatePickerModel::setSelectedDate(const QString& text) {
@@ -24,7 +25,7 @@ void DatePickerModel::setSelectedDate(const QString& text) {
     if (day == selected_) return;
     selected_ = day;
     emit selectedDateChanged();
-    showMonthOf(day.isValid() ? day : clockNow().date());
+    showMonthOf(day.isValid() ? day : localDate(clockNow()));
 }
 
 void DatePickerModel::setFirstDate(const QString& text) {
@@ -77,7 +78,7 @@ bool DatePickerModel::isSelected(int year, int monthIndex, int day) const {
 }
 
 bool DatePickerModel::isToday(int year, int monthIndex, int day) const {
-    return QDate(year, monthIndex + 1, day) == clockNow().date();
+    return QDate(year, monthIndex + 1, day) == localDate(clockNow());
 }
 
 void DatePickerModel::showMonthOf(const QDate& day) {

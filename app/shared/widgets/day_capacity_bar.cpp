@@ -3,6 +3,7 @@
 #include "app/core/schedule/cal_date.h"
 #include "app/core/schedule/capacity_bar.h"
 #include "app/core/time/current_time.h"
+#include "app/core/time/local_day.h"
 
 #include <chrono>
 
@@ -55,8 +56,7 @@ void DayCapacityBarModel::updateTicker() {
 
 void DayCapacityBarModel::armTicker() {
     const QDateTime now = clockNow();
-    const QDateTime nextMinute =
-        now.addMSecs(-(qint64(now.time().second()) * 1000 + now.time().msec())).addSecs(60);
+    const QDateTime nextMinute = startOfMinute(now).addSecs(60);
     ticker_ = Timer::singleShot(std::chrono::milliseconds(now.msecsTo(nextMinute)), [this] {
         if (!isAttached()) return; // the container went first
         container().invalidate(currentMinuteProvider);

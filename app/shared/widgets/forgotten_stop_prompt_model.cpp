@@ -1,6 +1,7 @@
 #include "app/shared/widgets/forgotten_stop_prompt_model.h"
 
 #include "app/core/time/day_text.h"
+#include "app/core/time/local_day.h"
 #include "app/core/time/tracked_time.h"
 #include "app/core/timer/time_dialogs.h"
 
@@ -23,21 +24,21 @@ void ForgottenStopPromptModel::setProposedEnd(const QDateTime& at) {
 
 QString ForgottenStopPromptModel::text() const {
     static const QLocale usEnglish(QLocale::English, QLocale::UnitedStates);
-    const QString day = usEnglish.toString(start_.toLocalTime().date(), QStringLiteral("dddd, MMMM d"));
+    const QString day = usEnglish.toString(localDate(start_), QStringLiteral("dddd, MMMM d"));
     return QStringLiteral("Your work timer was still running from ") + day +
            QStringLiteral(". When did you wrap up that day?");
 }
 
 QString ForgottenStopPromptModel::startText() const {
-    return formatTimeOfDay(start_.toLocalTime().time());
+    return formatTimeOfDay(localTimeOfDay(start_));
 }
 
 QString ForgottenStopPromptModel::endText() const {
-    return formatTimeOfDay(end().toLocalTime().time());
+    return formatTimeOfDay(localTimeOfDay(end()));
 }
 
 QString ForgottenStopPromptModel::endTime() const {
-    return end().toLocalTime().time().toString(QStringLiteral("HH:mm"));
+    return localTimeOfDay(end()).toString(QStringLiteral("HH:mm"));
 }
 
 QString ForgottenStopPromptModel::error() const {

@@ -5,6 +5,7 @@
 #include "app/core/database/daos/time_entries_dao.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/time/day_text.h"
+#include "app/core/time/local_day.h"
 #include "app/core/time/tracked_time.h"
 
 #include <QDebug>
@@ -77,19 +78,19 @@ QString LogTimeDialogModel::title() const {
 }
 
 QString LogTimeDialogModel::startText() const {
-    return formatTimeOfDay(start_.toLocalTime().time());
+    return formatTimeOfDay(localTimeOfDay(start_));
 }
 
 QString LogTimeDialogModel::endText() const {
-    return formatTimeOfDay(end_.toLocalTime().time());
+    return formatTimeOfDay(localTimeOfDay(end_));
 }
 
 QString LogTimeDialogModel::startTime() const {
-    return start_.toLocalTime().time().toString(pickerFormat);
+    return localTimeOfDay(start_).toString(pickerFormat);
 }
 
 QString LogTimeDialogModel::endTime() const {
-    return end_.toLocalTime().time().toString(pickerFormat);
+    return localTimeOfDay(end_).toString(pickerFormat);
 }
 
 void LogTimeDialogModel::setDescription(const QString& text) {
@@ -173,7 +174,7 @@ QCoro::Task<void> LogTimeDialogModel::write(bool remove) {
     }
     // The dialog stays with what the user entered, so nothing is lost and they can try again.
     qWarning().noquote() << (remove ? "Deleting" : "Saving")
-                         << "project time failed:" << exceptionMessage(error);
+                         << "project time failed:" << exceptionDetails(error);
     failure_ = remove ? QStringLiteral("Couldn't delete this time. Try again.")
                       : QStringLiteral("Couldn't save this time. Try again.");
     emit stateChanged();

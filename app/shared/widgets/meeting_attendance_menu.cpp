@@ -64,7 +64,7 @@ QCoro::Task<void> showMeetingAttendanceMenu(std::shared_ptr<RootNavigator> navig
     }
     if (!screen) co_return;
     if (failure) {
-        qWarning().noquote() << "Recording attendance failed:" << exceptionMessage(failure);
+        qWarning().noquote() << "Recording attendance failed:" << exceptionDetails(failure);
         if (messenger) messenger->showSelfDismissing(exceptionMessage(failure));
         co_return;
     }

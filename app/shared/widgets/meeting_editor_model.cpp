@@ -116,7 +116,7 @@ QCoro::Task<void> MeetingEditorModel::load() {
     } catch (...) {
         // What was read still shows; the actions work on the row itself.
         qWarning().noquote() << "Reading the meeting's details failed:"
-                             << exceptionMessage(std::current_exception());
+                             << exceptionDetails(std::current_exception());
     }
     if (!self) co_return;
     projectId_ = storedProjectId_ = project ? std::optional<QString>(project->id) : std::nullopt;
@@ -219,7 +219,7 @@ void MeetingEditorModel::say(const QString& text) {
 }
 
 void MeetingEditorModel::fail(const QString& what, const std::exception_ptr& error) {
-    qWarning().noquote() << what << exceptionMessage(error);
+    qWarning().noquote() << what << exceptionDetails(error);
     say(exceptionMessage(error));
 }
 

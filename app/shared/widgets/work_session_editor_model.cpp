@@ -2,6 +2,7 @@
 
 #include "app/core/state/clock.h"
 #include "app/core/time/day_text.h"
+#include "app/core/time/local_day.h"
 #include "app/core/time/tracked_time.h"
 #include "app/core/timer/time_dialogs.h"
 
@@ -31,22 +32,22 @@ void WorkSessionEditorModel::setEndedAt(const QVariant& at) {
 }
 
 QString WorkSessionEditorModel::startText() const {
-    return formatTimeOfDay(start_.toLocalTime().time());
+    return formatTimeOfDay(localTimeOfDay(start_));
 }
 
 QString WorkSessionEditorModel::endText() const {
-    return end_ ? formatTimeOfDay(end_->toLocalTime().time()) : QStringLiteral("Not set");
+    return end_ ? formatTimeOfDay(localTimeOfDay(*end_)) : QStringLiteral("Not set");
 }
 
 QString WorkSessionEditorModel::startTime() const {
-    return start_.toLocalTime().time().toString(pickerFormat);
+    return localTimeOfDay(start_).toString(pickerFormat);
 }
 
 QString WorkSessionEditorModel::endPickerTime() const {
-    if (end_) return end_->toLocalTime().time().toString(pickerFormat);
-    const QDateTime now = withTimeOfDay(start_, clockNow().toLocalTime().time());
+    if (end_) return localTimeOfDay(*end_).toString(pickerFormat);
+    const QDateTime now = withTimeOfDay(start_, localTimeOfDay(clockNow()));
     const QDateTime suggestion = now > start_ ? now : start_.addSecs(3600);
-    return suggestion.toLocalTime().time().toString(pickerFormat);
+    return localTimeOfDay(suggestion).toString(pickerFormat);
 }
 
 QString WorkSessionEditorModel::error() const {

@@ -115,7 +115,7 @@ Stream<QHash<QString, AgentRun>> AgentRunsDao::watchOpenRuns() const {
 
 Stream<std::vector<AgentRunWithTask>> AgentRunsDao::watchOnDay(const QDateTime& day) const {
     // Midnight to the next midnight: 23 or 25 hours on the days the clocks change.
-    const QDate date = day.toLocalTime().date();
+    const QDate date = localDate(day);
     const QDateTime start = localMidnight(date);
     const QDateTime end = localMidnight(date.addDays(1));
     const auto& r = db_.agentRuns();

@@ -16,13 +16,13 @@ namespace {
 // The start of the calendar day `offset` days after the day, counted in calendar days.
 std::optional<QDateTime> dueOn(const QDateTime& day, std::optional<qint64> offset) {
     if (!offset) return std::nullopt;
-    return localMidnight(TasksDao::dayOf(day).date().addDays(*offset));
+    return localMidnight(localDate(TasksDao::dayOf(day)).addDays(*offset));
 }
 
 // Whole calendar days from the anchor's day to the due day (negative when due first).
 std::optional<qint64> dueOffset(const std::optional<QDateTime>& anchor, const std::optional<QDateTime>& due) {
     if (!anchor || !due) return std::nullopt;
-    return TasksDao::dayOf(*anchor).date().daysTo(TasksDao::dayOf(*due).date());
+    return localDate(TasksDao::dayOf(*anchor)).daysTo(localDate(TasksDao::dayOf(*due)));
 }
 
 // The first day the rule allows on or after the day (today when none), or that day itself when the rule

@@ -1,23 +1,30 @@
 #pragma once
 
+#include "app/core/async/exception_message.h"
+
 #include <QString>
 #include <stdexcept>
 
 namespace orvel {
 
 // Base of the database layer's errors: a message for people, and what() for logs.
-class DatabaseError : public std::runtime_error {
+class DatabaseError : public std::runtime_error, public UserWordedError {
 public:
-    explicit DatabaseError(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
+    explicit DatabaseError(const QString& message, const QString& details = {})
+        : std::runtime_error((details.isEmpty() ? message : details).toStdString()), message_(message) {}
     const QString& message() const { return message_; }
+
+    QString userMessage() const override { return message_; }
+    QString userReason() const override { return asReason(message_); }
 
 private:
     QString message_;
 };
 
 // An error reported by SQLite, with its primary and extended result codes (for example
-// SQLITE_CONSTRAINT and SQLITE_CONSTRAINT_FOREIGNKEY) and the statement that failed.
+// SQLITE_CONSTRAINT and SQLITE_CONSTRAINT_FOREIGNKEY) and the statement that failed. People read a sentence
+// about what happened ("Couldn't save: the disk is full."); what() keeps SQLite's message, the code and
+// the statement for the log.
 class SqlError : public DatabaseError {
 public:
     SqlError(int extendedCode, const QString& sqliteMessage, const QString& statement = {},
@@ -28,6 +35,8 @@ public:
     int systemError() const { return systemError_; }
     const QString& sqliteMessage() const { return sqliteMessage_; }
     const QString& statement() const { return statement_; }
+
+    QString userReason() const override;
 
 private:
     int extendedCode_;

@@ -310,3 +310,35 @@ TEST(SqlDatabase, ReadOnlyOpen_RefusesWritesAndAMissingFileAndDistrustsTheSchema
     reader.close();
     EXPECT_EQ(bytes(), before);
 }
+
+TEST(SqlError, PeopleReadASentenceAndTheLogKeepsTheStatement) {
+    const struct {
+        int code;
+        const char* statement;
+        const char* shown;
+    } cases[] = {
+        {SQLITE_FULL, "UPDATE tasks SET title = ?", "Couldn't save: the disk is full."},
+        {SQLITE_CONSTRAINT_TRIGGER, "INSERT INTO work_sessions (id) VALUES (?)",
+         "Couldn't save: the database refused the change."},
+        {SQLITE_READONLY, "DELETE FROM notes", "Couldn't save: the database file can't be written to."},
+        {SQLITE_BUSY, "UPDATE settings SET theme = ?",
+         "Couldn't save: the database is busy. Try again in a moment."},
+        {SQLITE_IOERR_READ, "SELECT * FROM tasks",
+         "Couldn't read your data: the database file couldn't be read or written."},
+        {SQLITE_CORRUPT, "with x as (select 1) select * from x",
+         "Couldn't read your data: the database file is damaged."},
+    };
+    for (const auto& c : cases) {
+        const auto error = std::make_exception_ptr(SqlError(c.code, "disk I/O error", c.statement));
+        EXPECT_EQ(exceptionMessage(error), c.shown) << c.statement;
+        EXPECT_FALSE(exceptionMessage(error).contains(c.statement)) << c.statement;
+        EXPECT_TRUE(exceptionDetails(error).contains(c.statement)) << "the log names the statement";
+        EXPECT_TRUE(exceptionDetails(error).contains("disk I/O error")) << "and SQLite's own words";
+    }
+    const auto full = std::make_exception_ptr(SqlError(SQLITE_FULL, "database or disk is full", "UPDATE x"));
+    EXPECT_EQ(failureMessage("Couldn't clock in", full), "Couldn't clock in: the disk is full.");
+    const auto closed = std::make_exception_ptr(DatabaseClosedError());
+    EXPECT_EQ(failureMessage("Couldn't clock in", closed), "Couldn't clock in: the database is closed.");
+    const auto other = std::make_exception_ptr(std::runtime_error("GitHub is down."));
+    EXPECT_EQ(failureMessage("Couldn't post", other), "Couldn't post: GitHub is down.");
+}

@@ -108,6 +108,18 @@ TEST_F(BacklogTest, RowsCarryTheCardsTexts) {
     }
 }
 
+TEST(BacklogRows, TheDueLabelNamesTheLocalDayEastOfUtcToo) {
+    // Stored due dates are UTC instants: local midnight of 4 March is still 3 March in Greenwich east of
+    // it. Every zone reads its own day.
+    for (const char* zone : {"Asia/Beirut", "Pacific/Auckland", "America/New_York", "America/Havana"}) {
+        const test::ScopedTimeZone pinned(zone);
+        TaskWithProject row;
+        row.task.id = QStringLiteral("t");
+        row.task.dueDate = QDate(2026, 3, 4).startOfDay(Qt::LocalTime).toUTC();
+        EXPECT_EQ(backlogRowFrom(row).dueLabel, "Due Mar 4") << zone;
+    }
+}
+
 TEST_F(BacklogTest, DropsUnscheduleAndReorderWithoutTouchingOtherDates) {
     const QString a = addTask("a", std::nullopt, local(2025, 3, 20), std::nullopt, TaskStatus::todo, 0);
     const QString b = addTask("b", std::nullopt, std::nullopt, std::nullopt, TaskStatus::todo, 1);
@@ -150,8 +162,8 @@ TEST_F(BacklogTest, AReorderThatFailsAfterUnschedulingLeavesTheTaskInTheBacklogA
     EXPECT_FALSE(row(week).scheduledDate.has_value());
     EXPECT_TRUE(backlogIds(model).contains(week));
     ASSERT_NE(messenger_.current(), nullptr);
-    EXPECT_TRUE(messenger_.current()->text().startsWith("Moved to the backlog"));
-    EXPECT_TRUE(messenger_.current()->text().contains("The disk is full"));
+    EXPECT_EQ(messenger_.current()->text(),
+              "Moved to the backlog, but its place could not be saved: the database refused the change.");
     EXPECT_EQ(messenger_.current()->duration(), std::chrono::milliseconds(4000));
     Q_UNUSED(a);
 }

@@ -258,7 +258,7 @@ TEST_F(MonthCellsTest, AFailedDropSaysWhyAndEscapesNothing) {
     section.dropTask(QVariant::fromValue(TaskDrag::payload(task, "Write report")), local(2025, 3, 5));
     ASSERT_TRUE(settled.wait(5000));
     ASSERT_NE(messenger.current(), nullptr);
-    EXPECT_TRUE(messenger.current()->text().contains("The disk is full"))
+    EXPECT_EQ(messenger.current()->text(), "Couldn't save: the database refused the change.")
         << messenger.current()->text().toStdString();
     EXPECT_EQ(messenger.current()->duration(), std::chrono::milliseconds(4000));
     EXPECT_FALSE(test::await(db().tasksDao().getTaskById(task))->scheduledDate.has_value());

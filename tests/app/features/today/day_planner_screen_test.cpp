@@ -154,7 +154,8 @@ TEST(DayPlannerScreen, AFailedClockWritePutsTheClockBackToWhatIsStored) {
     await(f.model->runStartWork());
     f.settle();
     EXPECT_FALSE(clockOf(f)) << "no day was recorded, so none shows";
-    EXPECT_TRUE(f.snackBarText().startsWith("Couldn't clock in")) << f.snackBarText().toStdString();
+    // A sentence, never the statement that failed.
+    EXPECT_EQ(f.snackBarText(), "Couldn't clock in: the database refused the change.");
 
     f.write([](SqlConnection& c) {
         c.executeScript(
@@ -168,7 +169,7 @@ TEST(DayPlannerScreen, AFailedClockWritePutsTheClockBackToWhatIsStored) {
     ASSERT_TRUE(clockOf(f));
     EXPECT_TRUE(clockOf(f)->isActive()) << "the stored day is still open";
     EXPECT_EQ(clockOf(f)->startedAt, at(8));
-    EXPECT_TRUE(f.snackBarText().startsWith("Couldn't clock out")) << f.snackBarText().toStdString();
+    EXPECT_EQ(f.snackBarText(), "Couldn't clock out: the database refused the change.");
 }
 
 TEST(DayPlannerScreen, ADayLeftOpenIsClosedOnceAndANewOneStartsNow) {

@@ -104,6 +104,6 @@ TEST_F(MeetingAttendanceMenuTest, AFailedWriteSaysWhyAndOffersNothing) {
     const Meeting meeting = addMeeting(QDate(2026, 3, 4));
     failMeetingWrites();
     choose({meeting.id, meeting.startTime, false, std::nullopt}, false, QStringLiteral("notAttended"));
-    EXPECT_TRUE(shownText().contains("The disk is full")) << shownText().toStdString();
+    EXPECT_EQ(shownText(), "Couldn't save: the database refused the change.") << "a sentence, never SQL";
     EXPECT_TRUE(decline->offers.empty());
 }

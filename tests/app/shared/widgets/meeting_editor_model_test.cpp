@@ -201,14 +201,14 @@ TEST_F(MeetingEditorModelTest, AFailedWriteShowsTheStoredValueAgainAndSaysWhy) {
     EXPECT_EQ(editor->intent(), "notAttended"); // shown at once
     settle(*editor);
     EXPECT_EQ(editor->intent(), "planned");
-    EXPECT_TRUE(shownText().contains("The disk is full")) << shownText().toStdString();
+    EXPECT_EQ(shownText(), "Couldn't save: the database refused the change.") << "a sentence, never SQL";
     EXPECT_TRUE(decline->offers.empty());
 
     messenger.hideCurrent();
     editor->chooseProject(atlas);
     settle(*editor);
     EXPECT_EQ(editor->projectId(), "");
-    EXPECT_TRUE(shownText().contains("The disk is full"));
+    EXPECT_EQ(shownText(), "Couldn't save: the database refused the change.");
 
     // A note created before its link failed stays, unlinked; the buttons come back.
     messenger.hideCurrent();
@@ -216,7 +216,7 @@ TEST_F(MeetingEditorModelTest, AFailedWriteShowsTheStoredValueAgainAndSaysWhy) {
     settle(*editor);
     EXPECT_FALSE(editor->creatingNote());
     EXPECT_FALSE(editor->hasNote());
-    EXPECT_TRUE(shownText().contains("The disk is full"));
+    EXPECT_EQ(shownText(), "Couldn't save: the database refused the change.");
     EXPECT_EQ(await(notes().watchAllNotes().first()).size(), 1u);
 }
 
