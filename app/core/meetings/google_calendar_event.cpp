@@ -184,8 +184,14 @@ std::optional<GoogleCalendarEvent> toEvent(const QJsonObject& item) {
 
 GoogleEventsListResponse eventsListFromJson(const QJsonObject& response) {
     GoogleEventsListResponse page;
-    for (const QJsonValue& item : response.value(u"items").toArray())
-        if (auto event = toEvent(item.toObject())) page.events.push_back(std::move(*event));
+    // An event without a zone of its own keeps the calendar's, which the list names.
+    const std::optional<QString> calendarZone = text(response, u"timeZone");
+    for (const QJsonValue& item : response.value(u"items").toArray()) {
+        auto event = toEvent(item.toObject());
+        if (!event) continue;
+        if (!event->startTimeZone) event->startTimeZone = calendarZone;
+        page.events.push_back(std::move(*event));
+    }
     page.nextPageToken = text(response, u"nextPageToken");
     page.nextSyncToken = text(response, u"nextSyncToken");
     return page;

@@ -1,5 +1,6 @@
 #include "app/core/meetings/recurrence_expander.h"
 
+#include "app/core/time/local_day.h"
 #include "app/core/time/meeting_time.h"
 #include "app/core/time/recurrence_rule.h"
 
@@ -29,7 +30,7 @@ struct SeriesLines {
     std::optional<QString> rule;
     std::vector<DateValue> excluded;
     std::vector<DateValue> extra;
-    std::optional<QTimeZone> zone; // from "DTSTART;TZID=..."
+    std::optional<QTimeZone> zone; // from "DTSTART;TZID=..." (UTC for "DTSTART:...Z"), none for the user's
 };
 
 // The TZID parameter of a line's name part ("EXDATE;TZID=America/New_York"), when the system knows it.
@@ -90,6 +91,8 @@ SeriesLines readLines(const QString& recurrence) {
         } else if (upper.startsWith(u"DTSTART")) {
             const qsizetype colon = line.indexOf(u':');
             lines.zone = zoneParameter(colon < 0 ? line : line.left(colon));
+            // A start written in UTC ("DTSTART:20240108T150000Z") repeats on UTC.
+            if (!lines.zone && colon >= 0 && upper.endsWith(u'Z')) lines.zone = QTimeZone::utc();
         }
     }
     return lines;
@@ -106,40 +109,55 @@ QString cleanedRule(const QString& rule) {
     return rule.left(colon + 1) + parts.join(u';');
 }
 
-// The reading of a zone's wall clock at an instant, held as a UTC value.
-QDateTime wallClock(const QDateTime& instant, const QTimeZone& zone) {
-    const QDateTime there = instant.toTimeZone(zone);
-    return QDateTime(there.date(), there.time(), Qt::UTC);
-}
+// The clock a timed series repeats on: the zone its recurrence names, when the system knows it, and the
+// user's own otherwise, so a weekly 9:00 stays at 9:00 across both clock changes of the year. Readings of
+// the clock are held as UTC values, as the rule engine takes them.
+class SeriesClock {
+public:
+    explicit SeriesClock(std::optional<QTimeZone> zone) : zone_(std::move(zone)) {}
 
-// The instant a zone's wall clock reads `reading`. A reading skipped by a spring-forward change takes
-// the offset from before the change (02:30 becomes 03:30 daylight time); a reading repeated by a
-// fall-back change takes its first instant.
-QDateTime instantOnWallClock(const QDateTime& reading, const QTimeZone& zone) {
-    const QDateTime asUtc(reading.date(), reading.time(), Qt::UTC);
-    if (zone == QTimeZone::utc()) return asUtc;
-    const int before = zone.offsetFromUtc(asUtc.addDays(-1));
-    const int after = zone.offsetFromUtc(asUtc.addDays(1));
-    const QDateTime withBefore = asUtc.addSecs(-before);
-    const QDateTime withAfter = asUtc.addSecs(-after);
-    const bool beforeHolds = zone.offsetFromUtc(withBefore) == before;
-    const bool afterHolds = zone.offsetFromUtc(withAfter) == after;
-    if (beforeHolds && afterHolds) return std::min(withBefore, withAfter);
-    if (afterHolds) return withAfter;
-    return withBefore;
-}
+    bool isUtc() const { return zone_ && *zone_ == QTimeZone::utc(); }
 
-QDateTime instantOf(const DateValue& value, const QTimeZone& seriesZone) {
+    // The clock's reading at an instant.
+    QDateTime readingAt(const QDateTime& instant) const {
+        const QDateTime there = zone_ ? instant.toTimeZone(*zone_) : instant.toLocalTime();
+        return QDateTime(there.date(), there.time(), Qt::UTC);
+    }
+
+    // The instant the clock reads `reading`. A reading skipped by a spring-forward change takes the offset
+    // from before the change (02:30 becomes 03:30 daylight time); a reading repeated by a fall-back change
+    // takes its first instant.
+    QDateTime instantReading(const QDateTime& reading) const {
+        const QDateTime asUtc(reading.date(), reading.time(), Qt::UTC);
+        if (isUtc()) return asUtc;
+        const int before = offsetAt(asUtc.addDays(-1));
+        const int after = offsetAt(asUtc.addDays(1));
+        const QDateTime withBefore = asUtc.addSecs(-before);
+        const QDateTime withAfter = asUtc.addSecs(-after);
+        const bool beforeHolds = offsetAt(withBefore) == before;
+        const bool afterHolds = offsetAt(withAfter) == after;
+        if (beforeHolds && afterHolds) return std::min(withBefore, withAfter);
+        if (afterHolds) return withAfter;
+        return withBefore;
+    }
+
+private:
+    int offsetAt(const QDateTime& instant) const {
+        return zone_ ? zone_->offsetFromUtc(instant) : instant.toLocalTime().offsetFromUtc();
+    }
+
+    std::optional<QTimeZone> zone_; // none: the user's zone
+};
+
+QDateTime instantOf(const DateValue& value, const SeriesClock& seriesClock) {
     const QDateTime reading(value.date, value.time, Qt::UTC);
     if (value.utc) return reading;
-    return instantOnWallClock(reading, value.zone.value_or(seriesZone));
+    if (value.zone) return SeriesClock(value.zone).instantReading(reading);
+    return seriesClock.instantReading(reading);
 }
 
-QDate localDay(const QDateTime& instant) {
-    return instant.toLocalTime().date();
-}
-
-QDateTime localMidnight(QDate day) {
+// An all-day occurrence starts at the first instant of its local day.
+QDateTime allDayStartOf(QDate day) {
     return MeetingTime::allDayStart(day);
 }
 
@@ -164,7 +182,7 @@ void warnAtLimit(const Meeting& master) {
 
 std::vector<Meeting> expandTimed(const Meeting& master, const std::vector<Meeting>& exceptions,
                                  const SeriesLines& lines, const TimeWindow& window) {
-    const QTimeZone zone = lines.zone.value_or(QTimeZone::utc());
+    const SeriesClock clock(lines.zone);
     const QDateTime start0 = master.startTime.toUTC();
     const qint64 duration = start0.msecsTo(master.endTime);
     const QDateTime windowStart = window.start.toUTC();
@@ -178,30 +196,29 @@ std::vector<Meeting> expandTimed(const Meeting& master, const std::vector<Meetin
     if (rule && windowEnd > start0) {
         RecurrenceRule parsed(*rule);
         // Google gives UNTIL in UTC; on the series' own clock it must be read there too.
-        if (const auto until = parsed.utcUntil(); until && lines.zone)
-            parsed = parsed.withUntil(wallClock(*until, zone));
-        // Near a clock change, wall-clock order and instant order can differ by the change, so a zoned
-        // series asks the engine for a day more on each side and checks each instant.
-        const qint64 slack = lines.zone ? 24 * 60 * 60 : 0;
+        if (const auto until = parsed.utcUntil()) parsed = parsed.withUntil(clock.readingAt(*until));
+        // Near a clock change, wall-clock order and instant order can differ by the change, so the engine
+        // is asked for a day more on each side and each instant is checked.
+        const qint64 slack = clock.isUtc() ? 0 : 24 * 60 * 60;
         std::optional<QDateTime> wallFrom;
-        if (from > start0) wallFrom = wallClock(from, zone).addSecs(-slack);
-        const QDateTime wallEnd = wallClock(windowEnd, zone).addSecs(slack);
-        RecurrenceInstances instances(parsed, wallClock(start0, zone), wallFrom, maxInstancesPerSeries);
+        if (from > start0) wallFrom = clock.readingAt(from).addSecs(-slack);
+        const QDateTime wallEnd = clock.readingAt(windowEnd).addSecs(slack);
+        RecurrenceInstances instances(parsed, clock.readingAt(start0), wallFrom, maxInstancesPerSeries);
         while (const auto reading = instances.nextTime()) {
             if (*reading >= wallEnd) break;
-            const QDateTime start = instantOnWallClock(*reading, zone);
+            const QDateTime start = clock.instantReading(*reading);
             if (start >= from && start < windowEnd) candidates.push_back(start);
         }
         if (instances.reachedReadLimit()) warnAtLimit(master);
     }
     for (const DateValue& value : lines.extra) {
-        const QDateTime start = instantOf(value, zone);
+        const QDateTime start = instantOf(value, clock);
         if (start >= from && start < windowEnd) candidates.push_back(start);
     }
 
     QSet<qint64> excluded;
     for (const DateValue& value : lines.excluded)
-        excluded.insert(instantOf(value, zone).toMSecsSinceEpoch());
+        excluded.insert(instantOf(value, clock).toMSecsSinceEpoch());
     std::vector<qint64> overridden;
     for (const Meeting& exception : exceptions)
         if (exception.originalStartTime)
@@ -234,10 +251,10 @@ std::vector<Meeting> expandTimed(const Meeting& master, const std::vector<Meetin
 
 std::vector<Meeting> expandAllDay(const Meeting& master, const std::vector<Meeting>& exceptions,
                                   const SeriesLines& lines, const TimeWindow& window) {
-    const QDate day0 = localDay(master.startTime);
-    const qint64 length = std::max<qint64>(1, day0.daysTo(localDay(master.endTime)));
-    const QDate windowStartDay = localDay(window.start);
-    const QDate windowEndDay = localDay(window.end);
+    const QDate day0 = localDate(master.startTime);
+    const qint64 length = std::max<qint64>(1, day0.daysTo(localDate(master.endTime)));
+    const QDate windowStartDay = localDate(window.start);
+    const QDate windowEndDay = localDate(window.end);
     const QDate fromDay = windowStartDay.addDays(-length);
 
     std::vector<QDate> candidates;
@@ -258,7 +275,7 @@ std::vector<Meeting> expandAllDay(const Meeting& master, const std::vector<Meeti
     for (const DateValue& value : lines.excluded)
         skipped.insert(value.date);
     for (const Meeting& exception : exceptions)
-        if (exception.originalStartTime) skipped.insert(localDay(*exception.originalStartTime));
+        if (exception.originalStartTime) skipped.insert(localDate(*exception.originalStartTime));
 
     std::vector<Meeting> result;
     for (const QDate& day : candidates) {
@@ -266,12 +283,12 @@ std::vector<Meeting> expandAllDay(const Meeting& master, const std::vector<Meeti
         skipped.insert(day); // produced once
         const QDate endDay = day.addDays(length);
         if (day < windowEndDay && endDay > windowStartDay)
-            result.push_back(occurrenceOf(master, localMidnight(day), localMidnight(endDay)));
+            result.push_back(occurrenceOf(master, allDayStartOf(day), allDayStartOf(endDay)));
     }
     for (const Meeting& exception : exceptions) {
         if (exception.isCancelled) continue;
-        const QDate startDay = localDay(exception.startTime);
-        QDate endDay = localDay(exception.endTime);
+        const QDate startDay = localDate(exception.startTime);
+        QDate endDay = localDate(exception.endTime);
         if (endDay <= startDay) endDay = startDay.addDays(1);
         if (startDay < windowEndDay && endDay > windowStartDay)
             result.push_back(exceptionOf(master, exception));

@@ -16,8 +16,9 @@
 // cancelled; it keeps the master's id, recurrence, links and every other column. Exceptions come back
 // as their own rows, with the master's iCalendar UID.
 //
-// A timed series with a zone repeats on that zone's wall clock (a weekly 10:00 meeting stays at 10:00
-// across daylight-saving changes); one without repeats on UTC. All-day series repeat by local days.
+// A timed series repeats on a wall clock, so a weekly 10:00 meeting stays at 10:00 across daylight-saving
+// changes: its zone's, when the recurrence names one the system knows, and the user's otherwise. All-day
+// series repeat by local days.
 
 namespace orvel {
 

@@ -117,3 +117,18 @@ TEST_F(GoogleCalendarEventTest, CalendarListNamesEachCalendar) {
     EXPECT_EQ(page.calendars, expected);
     EXPECT_EQ(page.nextPageToken, QStringLiteral("more"));
 }
+
+TEST_F(GoogleCalendarEventTest, AnEventWithoutAZoneKeepsTheCalendars) {
+    const auto page = eventsListFromJson(test::json(R"json({
+      "timeZone": "Europe/Berlin",
+      "items": [
+        { "id": "own", "etag": "\"1\"", "recurrence": ["RRULE:FREQ=WEEKLY"],
+          "start": { "dateTime": "2026-02-02T09:00:00-05:00", "timeZone": "America/New_York" },
+          "end": { "dateTime": "2026-02-02T10:00:00-05:00" } },
+        { "id": "calendars", "etag": "\"2\"", "recurrence": ["RRULE:FREQ=WEEKLY"],
+          "start": { "dateTime": "2026-02-02T09:00:00+01:00" }, "end": { "dateTime": "2026-02-02T10:00:00+01:00" } }
+      ]})json"));
+    ASSERT_EQ(page.events.size(), 2u);
+    EXPECT_EQ(page.events[0].startTimeZone, QStringLiteral("America/New_York"));
+    EXPECT_EQ(page.events[1].startTimeZone, QStringLiteral("Europe/Berlin"));
+}

@@ -141,7 +141,7 @@ TEST_F(RecurrenceExpanderTest, OccurrencesOfAWindow) {
                  utc(2020, 1, 15, 10))},
          {},
          {utc(2023, 3, 1), utc(2023, 6, 1)},
-         "count 03-15T09:00/10:00, count 04-15T09:00/10:00"},
+         "count 03-15T08:00/09:00, count 04-15T08:00/09:00"}, // 4:00 in New York, daylight time or not
         {"a week start of Sunday is dropped",
          {series(QStringLiteral("su"), QStringLiteral("RRULE:FREQ=WEEKLY;INTERVAL=2;BYDAY=SU,MO;WKST=SU"),
                  utc(2024, 1, 8, 9), utc(2024, 1, 8, 10))},
@@ -256,8 +256,13 @@ TEST_F(RecurrenceExpanderTest, TimedSeriesRepeatOnTheirZonesWallClock) {
          series(QStringLiteral("zoned"), zoneLine + weeklyRule, jan8, jan8.addSecs(3600)),
          {utc(2024, 4, 1), utc(2024, 4, 2)},
          "zoned 04-01T14:00/15:00"},
-        {"without it the series keeps its UTC time",
-         series(QStringLiteral("utc"), weeklyRule, jan8, jan8.addSecs(3600)),
+        {"without it the series repeats on the user's clock",
+         series(QStringLiteral("local"), weeklyRule, jan8, jan8.addSecs(3600)),
+         {utc(2024, 4, 1), utc(2024, 4, 2)},
+         "local 04-01T14:00/15:00"},
+        {"a start written in UTC repeats on UTC",
+         series(QStringLiteral("utc"), QStringLiteral("DTSTART:20240108T150000Z\n") + weeklyRule, jan8,
+                jan8.addSecs(3600)),
          {utc(2024, 4, 1), utc(2024, 4, 2)},
          "utc 04-01T15:00/16:00"},
         {"an exclusion is read in its own zone",
@@ -290,12 +295,12 @@ TEST_F(RecurrenceExpanderTest, TimedSeriesRepeatOnTheirZonesWallClock) {
                 utc(2024, 10, 1, 5, 30), utc(2024, 10, 1, 6)),
          {utc(2024, 11, 3), utc(2024, 11, 4)},
          "fold 11-03T05:30/06:00"},
-        {"a zone the system does not know falls back to UTC",
+        {"a zone the system does not know falls back to the user's",
          series(QStringLiteral("unknown"),
                 QStringLiteral("DTSTART;TZID=Mars/Olympus:20240108T100000\n") + weeklyRule, jan8,
                 jan8.addSecs(3600)),
          {utc(2024, 4, 1), utc(2024, 4, 2)},
-         "unknown 04-01T15:00/16:00"},
+         "unknown 04-01T14:00/15:00"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(describe(RecurrenceExpander::expand(c.master, {}, c.window)), c.expected) << c.name;
@@ -348,4 +353,23 @@ TEST(RecurrenceExpanderHavana, AllDayOccurrencesKeepTheirDaysWhenMidnightIsSkipp
     EXPECT_EQ(describe(RecurrenceExpander::expand(timed, {}, {utc(2024, 3, 10), utc(2024, 3, 11)})),
               "t 03-10T05:30/06:00")
         << "00:30 does not exist that night; it takes the offset before the change";
+}
+
+TEST(RecurrenceExpanderClockChanges, ASeriesWithoutAZoneKeepsTheUsersTimeAcrossBothChangesOf2026) {
+    // New York changes on 8 March and 1 November 2026, Berlin on 29 March and 25 October.
+    for (const char* zoneId : {"America/New_York", "Europe/Berlin"}) {
+        const test::ScopedTimeZone zone(zoneId);
+        const QDateTime start = test::local(2026, 2, 2, 9); // a Monday in February, 9:00 where the user is
+        const Meeting weekly = series(QStringLiteral("weekly"), QStringLiteral("RRULE:FREQ=WEEKLY;BYDAY=MO"),
+                                      start, start.addSecs(3600));
+        for (const QDate monday : {QDate(2026, 2, 23), QDate(2026, 4, 6), QDate(2026, 11, 9)}) {
+            const auto rows = RecurrenceExpander::expand(
+                weekly, {}, {monday.startOfDay(Qt::LocalTime), monday.addDays(1).startOfDay(Qt::LocalTime)});
+            ASSERT_EQ(rows.size(), 1u) << zoneId << ' ' << monday.toString(Qt::ISODate).toStdString();
+            EXPECT_EQ(rows[0].startTime.toLocalTime(),
+                      test::local(monday.year(), monday.month(), monday.day(), 9))
+                << zoneId << ' ' << monday.toString(Qt::ISODate).toStdString();
+            EXPECT_EQ(rows[0].startTime.secsTo(rows[0].endTime), 3600);
+        }
+    }
 }

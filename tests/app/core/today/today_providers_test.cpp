@@ -94,3 +94,22 @@ TEST(TodayProviders, LoadingOrFailedListsGiveEmptyGroupsAndSchedule) {
     EXPECT_TRUE(c.read(todayScheduleProvider).empty());
     EXPECT_EQ(c.read(todayWorkingLocationProvider), TodayWorkingLocation{});
 }
+
+// A weekly 9:00 series begun in February, before New York's spring change on 8 March 2026, with no zone of
+// its own (Google named none): on a Monday in April Today shows it at 9:00, not 10:00.
+TEST(TodayProviders, AWeeklySeriesFromBeforeTheClockChangeKeepsItsTime) {
+    test::TodayData d("America/New_York", QDate(2026, 4, 6), QTime(8, 0));
+    const QDateTime start(QDate(2026, 2, 2), QTime(9, 0), Qt::LocalTime);
+    const QString id = d.addMeeting("Weekly sync", start, start.addSecs(3600));
+    d.write([&](SqlConnection& c) {
+        c.execute(
+            QStringLiteral("UPDATE meetings SET recurrence = 'RRULE:FREQ=WEEKLY;BYDAY=MO' WHERE id = ?"),
+            {id});
+    });
+    auto schedule = d.c().listen(todayScheduleProvider, [](const std::vector<ScheduleItem>&) {});
+    d.settle();
+    const auto items = d.c().read(todayScheduleProvider);
+    ASSERT_EQ(titles(items), QStringList{"Weekly sync"});
+    EXPECT_EQ(items[0].start, QDateTime(QDate(2026, 4, 6), QTime(9, 0), Qt::LocalTime));
+    EXPECT_EQ(items[0].startLabel, "9:00");
+}
