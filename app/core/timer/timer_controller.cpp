@@ -61,7 +61,7 @@ QCoro::Task<void> TimerController::restore() {
     } catch (...) {
         // Two running rows, say: the timer stays idle rather than pick one.
         qWarning().noquote() << "The running time entry could not be restored:"
-                             << exceptionMessage(std::current_exception());
+                             << exceptionDetails(std::current_exception());
     }
     if (!alive.expired() && running && running->taskId && !session_) adopt(*running);
     restored.resolve();
@@ -93,15 +93,17 @@ QCoro::Task<void> TimerController::start(QString taskId, std::optional<QDateTime
         co_await stopAt(std::nullopt);
         co_return;
     }
-    // A previous session still waiting for its insert closes that entry itself once it arrives.
+    // The previous session ends now, when the user moves on: a session still waiting for its insert
+    // closes that entry at this instant itself once it arrives.
+    const QDateTime now = clockNow();
     const std::optional<QString> previousEntry = session_ ? session_->entryId : std::nullopt;
-    const QDateTime startedAt = at.value_or(clockNow());
+    if (session_ && !previousEntry) unopenedEnds_.insert(session_->token, now);
+    const QDateTime startedAt = at.value_or(now);
     const quint64 token = ++lastToken_;
     publish(TimerSession{taskId, 0, startedAt, std::nullopt, token});
     restartTicker();
 
-    QCoro::Task<void> closing =
-        previousEntry ? store_->stopEntry(*previousEntry, std::nullopt) : nothingToDo();
+    QCoro::Task<void> closing = previousEntry ? store_->stopEntry(*previousEntry, now) : nothingToDo();
     QCoro::Task<void> opening = openEntry(taskId, startedAt, token);
     co_await awaitBoth(std::move(closing), std::move(opening));
 }
@@ -115,6 +117,7 @@ QCoro::Task<void> TimerController::openEntry(QString taskId, QDateTime startedAt
         const std::optional<QString> projectId = task ? task->projectId : std::nullopt;
         entryId = co_await store->startEntry(taskId, projectId, startedAt);
     } catch (...) {
+        if (!alive.expired()) unopenedEnds_.remove(token);
         if (!alive.expired() && session_ && session_->token == token) {
             ticker_.cancel();
             publish(std::nullopt);
@@ -124,8 +127,10 @@ QCoro::Task<void> TimerController::openEntry(QString taskId, QDateTime startedAt
     // At shutdown the entry stays running and is adopted at the next start.
     if (alive.expired()) co_return;
     if (!session_ || session_->token != token) {
-        // Stopped or replaced while the insert ran: the stretch up to now stays recorded.
-        co_await store->stopEntry(entryId, std::nullopt);
+        // Stopped or replaced while the insert ran: the entry ends when the user ended it, not now, or
+        // quick starts and stops would overlap.
+        const QDateTime end = unopenedEnds_.take(token);
+        co_await store->stopEntry(entryId, end.isValid() ? std::optional(end) : std::nullopt);
         co_return;
     }
     TimerSession session = *session_;
@@ -141,7 +146,12 @@ QCoro::Task<void> TimerController::stopAt(std::optional<QDateTime> at) {
     ticker_.cancel();
     const std::optional<TimerSession> session = session_;
     publish(std::nullopt);
-    if (session && session->entryId) co_await store_->stopEntry(*session->entryId, at);
+    if (!session) co_return;
+    const QDateTime end = at.value_or(clockNow());
+    if (session->entryId)
+        co_await store_->stopEntry(*session->entryId, end);
+    else
+        unopenedEnds_.insert(session->token, end); // the insert, when it lands, closes the entry then
 }
 
 QCoro::Task<bool> TimerController::resumeEntry(QString entryId) {

@@ -7,6 +7,7 @@
 #include "app/core/timer/timer_store.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -52,6 +53,8 @@ private:
     std::optional<TimerSession> session_;
     Timer ticker_;
     SharedFuture<void> restored_;
+    // When the user ended each session whose entry was still being inserted, by the session's token.
+    QHash<quint64, QDateTime> unopenedEnds_;
     quint64 lastToken_ = 0;
     bool restoring_ = false;
 };

@@ -183,6 +183,7 @@ TEST_F(TimerControllerTest, StopAndStartOfOneTaskBeforeTheInsertAnswersLeaveOneR
     auto second = t.start(task);
     ASSERT_TRUE(test::waitUntil([&] { return store_->heldStarts() == 2; }));
     store_->holdStarts = false;
+    clock_.advance(1min); // the answers come late
 
     // The second answer arrives first, then the late first one.
     store_->releaseStart(/*newest*/ true);
@@ -195,7 +196,35 @@ TEST_F(TimerControllerTest, StopAndStartOfOneTaskBeforeTheInsertAnswersLeaveOneR
     ASSERT_EQ(running.size(), 1u);
     ASSERT_TRUE(t.current());
     EXPECT_EQ(t.current()->entryId, running[0].id);
-    EXPECT_EQ(entries().size(), 2u);
+    const auto rows = entries();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].endedAt, local(2026, 3, 9, 9, 1))
+        << "the first ends at the stop, not when its insert landed";
+    EXPECT_EQ(rows[1].startedAt, local(2026, 3, 9, 9, 1)) << "so it does not overlap the second";
+}
+
+TEST_F(TimerControllerTest, SwitchingTasksBeforeTheInsertAnswersEndsTheFirstAtTheSwitch) {
+    const QString a = addTask(QStringLiteral("A"));
+    const QString b = addTask(QStringLiteral("B"));
+    auto& t = restoredTimer();
+    store_->holdStarts = true;
+    auto first = t.start(a);
+    ASSERT_TRUE(test::waitUntil([&] { return store_->heldStarts() == 1; }));
+    clock_.advance(20s);
+    store_->holdStarts = false;
+    await(t.start(b));
+    clock_.advance(40s);
+    store_->releaseStart();
+    await(std::move(first));
+    test::drainEvents();
+
+    const auto rows = entries();
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].taskId, a);
+    EXPECT_EQ(rows[0].endedAt, local(2026, 3, 9, 9, 0, 20));
+    EXPECT_EQ(rows[0].durationSeconds, 20);
+    EXPECT_EQ(rows[1].taskId, b);
+    EXPECT_EQ(rows[1].startedAt, local(2026, 3, 9, 9, 0, 20));
 }
 
 TEST_F(TimerControllerTest, AFailingInsertLeavesTheTimerIdle) {
