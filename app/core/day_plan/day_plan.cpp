@@ -56,6 +56,7 @@ QCoro::Task<void> DayPlanProposals::ensureFor(DayLoad load) {
     if (now.running || (now.day && *now.day == load.day)) co_return;
     if (!ref().read(isAiFeatureEnabledProvider(AiFeature::backlogDayPlanProposals))) co_return;
     const auto source = ref().read(dayPlanProposalSourceProvider);
+    DayPlanProposalState before = now;
     setState({.day = load.day, .proposals = {}, .running = true});
 
     const auto alive = lifetime();
@@ -63,9 +64,12 @@ QCoro::Task<void> DayPlanProposals::ensureFor(DayLoad load) {
     try {
         proposals = co_await source->propose(load);
     } catch (...) {
-        // No suggestion from a model that failed; the day counts as done so it is not asked again.
+        // A failure is no answer: nothing is kept for the day, so the next trigger asks again. (A model
+        // that is unavailable answers with no proposals, and that day counts as done.)
         qWarning().noquote() << "The day plan could not be proposed:"
-                             << exceptionMessage(std::current_exception());
+                             << exceptionDetails(std::current_exception());
+        if (!alive.expired()) setState(std::move(before));
+        co_return;
     }
     if (alive.expired()) co_return;
     setState({.day = load.day, .proposals = std::move(proposals), .running = false});

@@ -91,13 +91,16 @@ TEST_F(DayPlanTest, TheProposalRunsOncePerDayAndShowsRunningMeanwhile) {
     test::await(proposals().ensureFor(loadFor(today)));
     EXPECT_EQ(source_->days.size(), 1u);
 
-    // A new day asks again; a failing model proposes nothing and the day still counts as done.
+    // A new day asks again; a failure keeps nothing for that day, so the next trigger asks again.
     source_->fail = true;
     const QDateTime tomorrow = local(2025, 3, 5);
     test::await(proposals().ensureFor(loadFor(tomorrow)));
-    EXPECT_EQ(c().read(dayPlanProposalsProvider), (DayPlanProposalState{tomorrow, {}, false}));
+    EXPECT_EQ(c().read(dayPlanProposalsProvider), (DayPlanProposalState{today, {{"a"}, {"b"}}, false}));
+    source_->fail = false;
+    source_->next = {{"c"}};
     test::await(proposals().ensureFor(loadFor(tomorrow)));
-    EXPECT_EQ(source_->days, (std::vector<QDateTime>{today, tomorrow}));
+    EXPECT_EQ(c().read(dayPlanProposalsProvider), (DayPlanProposalState{tomorrow, {{"c"}}, false}));
+    EXPECT_EQ(source_->days, (std::vector<QDateTime>{today, tomorrow, tomorrow}));
 }
 
 TEST_F(DayPlanTest, WithoutAModelTheDayRunsAndProposesNothing) {
