@@ -100,6 +100,7 @@ ColumnLayout {
 
         detail: Label {
             text: copyRow.display
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             font: Theme.monoFont(12, 600)
             color: Theme.palette.textSecondary

@@ -64,10 +64,7 @@ private:
                 return of(p)->headerField(at, length);
             };
             s.on_header_value = [](http_parser* p, const char* at, size_t length) {
-                Connection* self = of(p);
-                self->inValue_ = true;
-                self->value_.append(at, qsizetype(length));
-                return 0;
+                return of(p)->headerValue(at, length);
             };
             s.on_headers_complete = [](http_parser* p) { return of(p)->headersComplete(); };
             s.on_body = [](http_parser* p, const char* at, size_t length) { return of(p)->body(at, length); };
@@ -93,6 +90,24 @@ private:
         return 0;
     }
 
+    int headerValue(const char* at, size_t length) {
+        // A value whose text follows a line break is an obsolete folded line (RFC 9112, 5.2): refused,
+        // since a proxy and this server could read it differently.
+        if (length > 0 && lastByteBefore(at) == '\n') return -1;
+        inValue_ = true;
+        value_.append(at, qsizetype(length));
+        return 0;
+    }
+
+    // The last byte before `at` that is not a space or a tab, in what was fed to the parser so far.
+    char lastByteBefore(const char* at) const {
+        for (const char* p = at; p > feedStart_;) {
+            --p;
+            if (*p != ' ' && *p != '\t') return *p;
+        }
+        return lastFedByte_;
+    }
+
     int headerField(const char* at, size_t length) {
         if (inValue_) finishHeader();
         field_.append(at, qsizetype(length));
@@ -106,6 +121,8 @@ private:
     }
 
     int headersComplete() {
+        // HTTP/1.0 and 1.1 (a later 1.x reads as 1.1); any other version is refused before anything else.
+        if (parser_.http_major != 1) return -1;
         if (inValue_ || !field_.isEmpty()) finishHeader();
         request_.method = http_method_str(http_method(parser_.method));
         http_parser_url parts;
@@ -162,8 +179,10 @@ private:
         if (parsing_) return;
         parsing_ = true;
         while (!busy_ && !lingering_ && !buffer_.isEmpty()) {
+            feedStart_ = buffer_.constData();
             const size_t parsed =
                 http_parser_execute(&parser_, &parserSettings(), buffer_.constData(), size_t(buffer_.size()));
+            rememberLastFedByte(parsed);
             if (complete_) {
                 complete_ = false;
                 buffer_.remove(0, qsizetype(parsed));
@@ -179,6 +198,16 @@ private:
             buffer_.clear();
         }
         parsing_ = false;
+    }
+
+    void rememberLastFedByte(size_t parsed) {
+        for (qsizetype i = qsizetype(parsed); i > 0; --i) {
+            const char c = buffer_[i - 1];
+            if (c != ' ' && c != '\t') {
+                lastFedByte_ = c;
+                return;
+            }
+        }
     }
 
     void dispatch() {
@@ -258,6 +287,9 @@ private:
     QByteArray url_;
     QByteArray field_;
     QByteArray value_;
+    // Where the bytes being parsed start, and the last byte other than a space or tab parsed before them.
+    const char* feedStart_ = nullptr;
+    char lastFedByte_ = 0;
     bool inValue_ = false;
     bool complete_ = false;
     bool keepAlive_ = true;

@@ -64,8 +64,9 @@ struct HttpListenerLimits {
 // connection (pipelined requests wait their turn), with keep-alive. Its limits keep one client from
 // holding the others up or filling memory: request line and headers together at most 16 KiB (else 431),
 // a body at most 4 MiB (else 413, without reading it), and a connection that sends nothing for 10 s
-// between requests, or stalls inside one, is closed. Malformed requests get 400. Each of these answers
-// closes the connection.
+// between requests, or stalls inside one, is closed. Malformed requests get 400, and so do a version
+// other than HTTP/1.x and obsolete folded header lines, before the handler sees them. Each of these
+// answers closes the connection.
 //
 // Everything runs on the thread the listener lives on; requests on different connections interleave at
 // the handler's waiting points.

@@ -128,6 +128,15 @@ TEST(McpHttpServer, ChecksEachRequestInOrder) {
              R"({"jsonrpc":"2.0","id":9,"method":"resources/read","params":{"uri":"orvel://tasks/boom/context-pack"}})"),
          500, ""},
         {"a malformed request line", "POST /mcp HTTP/9\r\n\r\n", 400, ""},
+        {"HTTP/2.0 is refused before the token", raw("POST /mcp HTTP/2.0\r\n"), 400, ""},
+        {"HTTP/0.9 is refused before the token", raw("POST /mcp HTTP/0.9\r\n" + auth), 400, ""},
+        {"a later HTTP/1 reads as 1.1", raw("POST /mcp HTTP/1.2\r\n" + auth), 200, okBody},
+        {"a folded header line is refused before the token",
+         raw("POST /mcp HTTP/1.1\r\nX-Note: a\r\n  b\r\n"), 400, ""},
+        {"a folded token", raw("POST /mcp HTTP/1.1\r\nAuthorization: Bearer\r\n\t" + token + "\r\n"), 400,
+         ""},
+        {"a folded empty value", raw("POST /mcp HTTP/1.1\r\nX-Note:\r\n b\r\n" + auth), 400, ""},
+        {"an empty value is no fold", raw("POST /mcp HTTP/1.1\r\nX-Note:\r\n" + auth), 200, okBody},
     };
     for (const Case& c : cases) {
         const std::optional<test::RawResponse> response = endpoint.exchange(c.request);
