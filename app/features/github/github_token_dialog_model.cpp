@@ -34,11 +34,15 @@ QVariantList GitHubTokenDialogModel::permissions() const {
     if (kind_ == TokenKind::classic)
         return {permission(
             QStringLiteral("repo"),
-            QStringLiteral("Full control of private repositories — lets Orvel read their pull requests"))};
+            QStringLiteral("Full control of private repositories — lets Orvel read their pull requests and "
+                           "comment on them when a review task is completed"))};
     return {permission(QStringLiteral("Resource owner"),
                        QStringLiteral("The org that owns the repos, not your personal account")),
             permission(QStringLiteral("Repository access"), QStringLiteral("This project's repositories")),
-            permission(QStringLiteral("Pull requests"), QStringLiteral("Read-only")),
+            // Write access is for the comment a completed review task posts on its pull request.
+            permission(
+                QStringLiteral("Pull requests"),
+                QStringLiteral("Read and write — to list pull requests and comment when a review is done")),
             permission(QStringLiteral("Metadata"), QStringLiteral("Read-only (included automatically)"))};
 }
 

@@ -231,6 +231,8 @@ TEST_F(GitHubDialogsView, TheTokenKindChangesTheInstructionsPermissionsLinkAndHi
     EXPECT_EQ(form->instruction(), "Create a fine-grained Personal Access Token on ghe.corp.io with these "
                                    "settings, then paste it below:");
     EXPECT_EQ(labels(), (QStringList{"Resource owner", "Repository access", "Pull requests", "Metadata"}));
+    // Posting the comment of a completed review needs write access to pull requests.
+    EXPECT_TRUE(form->permissions()[2].toMap().value("value").toString().startsWith("Read and write"));
     EXPECT_EQ(form->linkText(), "Create a token on ghe.corp.io");
     EXPECT_EQ(form->hint(), "github_pat_…");
     click("github-token-link");
