@@ -20,11 +20,11 @@ RowLayout {
     onFractionChanged: grow.restart()
     Component.onCompleted: grow.restart()
 
+    // From wherever the bar stands, so a change moves it on rather than starting again from empty.
     NumberAnimation {
         id: grow
         target: pill
         property: "shownFraction"
-        from: 0
         to: pill.fraction
         duration: 380
         easing.type: Easing.BezierSpline
@@ -51,6 +51,7 @@ RowLayout {
     Label {
         objectName: "progress-text"
         text: TodayWidgets.progressText(pill.done, pill.total)
+        textFormat: Text.PlainText
         font: Theme.monoFont(11.5, 700)
         color: Theme.palette.textSecondary
     }

@@ -173,6 +173,16 @@ TEST_F(TodayWidgetsView, EachWidgetTakesItsFormByWidth) {
     auto* half = findVisibleItem(find("pill-half"), "progress-bar");
     auto* track = findVisibleItem(find("pill-half"), "progress-track");
     EXPECT_TRUE(waitUntil([&] { return qFuzzyCompare(half->width(), track->width() / 2); }, 2000));
+    // A change moves the bar on from where it stands, never back through empty.
+    find("pill-half")->setProperty("done", 3);
+    qreal least = half->width();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+            least = std::min(least, half->width());
+            return qFuzzyCompare(half->width(), track->width() * 3 / 4);
+        },
+        2000));
+    EXPECT_GE(least, track->width() / 2 - 0.5);
 }
 
 TEST_F(TodayWidgetsView, ButtonsCallBack) {
