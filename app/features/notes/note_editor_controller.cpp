@@ -160,8 +160,10 @@ void NoteEditorController::setEditor(QQuickItem* editor) {
             document = quick->textDocument();
         editor->installEventFilter(eventFilter_);
         for (const char* signal : {SIGNAL(selectionStartChanged()), SIGNAL(selectionEndChanged()),
-                                   SIGNAL(cursorPositionChanged())})
+                                   SIGNAL(cursorPositionChanged())}) {
+            connect(editor, signal, this, SLOT(dropMovedPendingFormat()));
             connect(editor, signal, this, SIGNAL(formatStateChanged()));
+        }
     }
     if (document != document_) {
         const NoteDocument current = this->document();
@@ -225,6 +227,7 @@ NoteSelection NoteEditorController::selection() const {
 void NoteEditorController::setSelection(const NoteSelection& selection) {
     if (!editor_) {
         selection_ = selection;
+        dropMovedPendingFormat();
         emit formatStateChanged();
         return;
     }
@@ -372,14 +375,31 @@ QList<QTextBlock> NoteEditorController::selectedBlocks() const {
 // ---- Formats at the selection
 // --------------------------------------------------------------------------------
 
+NoteAttributes NoteEditorController::caretAttributes(int at) const {
+    if (at == 0 || textIn(at - 1, 1) == lineEnd) return {};
+    const QTextCharFormat format = cursorFor(at, at).charFormat();
+    return format.objectType() == QTextFormat::NoObject ? noteTextAttributes(format) : NoteAttributes();
+}
+
+const NoteAttributes* NoteEditorController::pendingAttributesAt(int at) const {
+    if (!pendingFormat_ || pendingFormat_->at != at ||
+        pendingFormat_->documentLength != document_->characterCount())
+        return nullptr;
+    return &pendingFormat_->attributes;
+}
+
+void NoteEditorController::dropMovedPendingFormat() {
+    const NoteRange range = selectedRange(*this);
+    if (pendingFormat_ && (range.length != 0 || !pendingAttributesAt(range.index))) pendingFormat_.reset();
+}
+
 QJsonValue NoteEditorController::inlineStateAtSelection(const QString& key) const {
     const NoteRange range = selectedRange(*this);
     if (range.length == 0) {
-        // The caret shows what typing there continues: the text before it on its line.
-        if (range.index == 0 || textIn(range.index - 1, 1) == lineEnd) return {};
-        const QTextCharFormat format = cursorFor(range.index, range.index).charFormat();
-        return format.objectType() == QTextFormat::NoObject ? noteTextAttributes(format).value(key)
-                                                            : QJsonValue();
+        // The caret shows what typing there will take: a format toggled there, else the text before it
+        // on its line.
+        if (const NoteAttributes* pending = pendingAttributesAt(range.index)) return pending->value(key);
+        return caretAttributes(range.index).value(key);
     }
     std::optional<QJsonValue> common;
     for (const NoteOperation& op : noteOperationsIn(*document_, range.index, range.index + range.length)) {
@@ -404,8 +424,19 @@ QString NoteEditorController::listKind() const {
 
 void NoteEditorController::toggleInline(const QString& key) {
     const NoteRange range = selectedRange(*this);
-    if (range.length == 0) return;
     const bool on = inlineStateAtSelection(key) == QJsonValue(true);
+    if (range.length == 0) {
+        // Nothing selected: the format is for the text typed next at the caret.
+        const NoteAttributes* pending = pendingAttributesAt(range.index);
+        NoteAttributes attributes = pending ? *pending : caretAttributes(range.index);
+        if (on)
+            attributes.remove(key);
+        else
+            attributes.insert(key, true);
+        pendingFormat_ = PendingFormat{range.index, document_->characterCount(), std::move(attributes)};
+        emit formatStateChanged();
+        return;
+    }
     formatText(range.index, range.length, key, on ? QJsonValue() : QJsonValue(true));
 }
 
@@ -643,6 +674,10 @@ void NoteEditorController::newLine() {
 void NoteEditorController::typeText(const QString& text) {
     if (text.isEmpty()) return;
     const NoteRange range = selectedRange(*this);
+    std::optional<NoteAttributes> pending;
+    if (const NoteAttributes* attributes = range.length == 0 ? pendingAttributesAt(range.index) : nullptr)
+        pending = *attributes;
+    pendingFormat_.reset();
     NoteEditGroup group(*this);
     if (range.length > 0) replaceText(range.index, range.length, QString());
     int at = range.index;
@@ -658,11 +693,15 @@ void NoteEditorController::typeText(const QString& text) {
         replaceText(at, 0, lineEnd);
         setNoteLineAttributes(document_->findBlock(at), {});
     }
-    // Typed text continues the format before it, never an embed's.
+    // Typed text takes a format toggled at the caret, or continues the format before it, never an
+    // embed's.
     const QTextCharFormat format = cursorFor(at, at).charFormat();
     QTextCursor cursor = cursorFor(at, at);
-    cursor.insertText(text, format.objectType() == QTextFormat::NoObject && !afterEmbed ? format
-                                                                                        : QTextCharFormat());
+    if (pending)
+        cursor.insertText(text, noteTextFormat(*pending));
+    else
+        cursor.insertText(
+            text, format.objectType() == QTextFormat::NoObject && !afterEmbed ? format : QTextCharFormat());
     shiftSelection(at, 0, int(text.size()));
     setCaret(at + int(text.size()));
 }
@@ -828,9 +867,12 @@ bool NoteEditorController::handleEditorEvent(QEvent* event) {
                 return false;
             toggleList(QString());
         } else if (isTyping(key)) {
-            const int at = selection().start;
+            const NoteSelection at = selection();
             const QString embed{QChar(noteObjectReplacement)};
-            if (!(at > 0 && textIn(at - 1, 1) == embed) && textIn(at, 1) != embed) return false;
+            const bool pending = at.start == at.end && pendingAttributesAt(at.start);
+            if (!pending && !(at.start > 0 && textIn(at.start - 1, 1) == embed) &&
+                textIn(at.start, 1) != embed)
+                return false;
             typeText(key->text());
         } else {
             return false;
@@ -840,10 +882,11 @@ bool NoteEditorController::handleEditorEvent(QEvent* event) {
     }
     case QEvent::InputMethod: {
         auto* input = static_cast<QInputMethodEvent*>(event);
-        const int at = selection().start;
+        const NoteSelection at = selection();
         const QString embed{QChar(noteObjectReplacement)};
+        const bool pending = at.start == at.end && pendingAttributesAt(at.start);
         if (input->commitString().isEmpty() || !input->preeditString().isEmpty() ||
-            (!(at > 0 && textIn(at - 1, 1) == embed) && textIn(at, 1) != embed))
+            (!pending && !(at.start > 0 && textIn(at.start - 1, 1) == embed) && textIn(at.start, 1) != embed))
             return false;
         typeText(input->commitString());
         input->accept();

@@ -204,12 +204,20 @@ signals:
     // An image paste the hook could not store.
     void imagePasteFailed();
 
+private slots:
+    // Forgets a format toggled at the caret once the caret has moved or the text has changed.
+    void dropMovedPendingFormat();
+
 private:
     void attachDocument(QTextDocument* document);
     void shiftSelection(int index, int removed, int inserted);
     void removeRange(int index, int end);
     QJsonValue inlineStateAtSelection(const QString& key) const;
     void toggleInline(const QString& key);
+    // The text attributes typing at the caret takes: what the text before it on its line has.
+    NoteAttributes caretAttributes(int at) const;
+    // The formats toggled at the caret, while the caret and the text are still as they were then.
+    const NoteAttributes* pendingAttributesAt(int at) const;
     void setLineAttributesOf(const QList<QTextBlock>& blocks,
                              const std::function<NoteAttributes(NoteAttributes)>& change);
     QList<QTextBlock> selectedBlocks() const;
@@ -227,6 +235,13 @@ private:
     QObject* eventFilter_ = nullptr;
     ImagePasteHook imagePasteHook_;
     NoteSelection selection_;
+    // A format toggled with nothing selected: it waits at the caret for the text typed there next.
+    struct PendingFormat {
+        int at = 0;
+        int documentLength = 0;
+        NoteAttributes attributes;
+    };
+    std::optional<PendingFormat> pendingFormat_;
     QTextCursor groupCursor_;
     int groupDepth_ = 0;
     bool embedRefreshPending_ = false;

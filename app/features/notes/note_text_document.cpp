@@ -273,24 +273,35 @@ void loadNoteDocument(QTextDocument& target, const NoteDocument& document) {
         line.pieces.clear();
         line.texts.clear();
     };
-    for (const NoteOperation& op : document.operations()) {
+    const auto& operations = document.operations();
+    for (size_t i = 0; i < operations.size(); ++i) {
+        const NoteOperation& op = operations[i];
         if (op.embed) {
             line.pieces.push_back(&op);
             line.texts.emplace_back();
             continue;
         }
+        // A stored "\r\n" or lone "\r" ends a line like "\n" (the text cursor would otherwise start a line
+        // of its own at each "\r"); the row itself changes only when the note is next edited.
+        QString text = op.text;
+        if (text.contains(u'\r')) {
+            const bool lineFeedNext = i + 1 < operations.size() && !operations[i + 1].embed &&
+                                      operations[i + 1].text.startsWith(u'\n');
+            if (lineFeedNext && text.endsWith(u'\r')) text.chop(1);
+            text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\r', u'\n');
+        }
         qsizetype start = 0;
-        for (qsizetype k = op.text.indexOf(u'\n'); k >= 0; k = op.text.indexOf(u'\n', start)) {
+        for (qsizetype k = text.indexOf(u'\n'); k >= 0; k = text.indexOf(u'\n', start)) {
             if (k > start) {
                 line.pieces.push_back(&op);
-                line.texts.push_back(op.text.mid(start, k - start));
+                line.texts.push_back(text.mid(start, k - start));
             }
             finishLine(op.attributes);
             start = k + 1;
         }
-        if (start < op.text.size()) {
+        if (start < text.size()) {
             line.pieces.push_back(&op);
-            line.texts.push_back(op.text.mid(start));
+            line.texts.push_back(text.mid(start));
         }
     }
     if (!line.pieces.empty() || first) finishLine({});

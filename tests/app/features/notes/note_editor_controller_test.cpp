@@ -114,6 +114,22 @@ TEST(NoteEditorController, StoredBodiesRoundTripThroughTheTextDocument) {
     EXPECT_EQ(controllerWith(exampleBody())->document().operations().size(), 7u);
 }
 
+TEST(NoteEditorController, StoredCarriageReturnsEndLinesLikeLineFeeds) {
+    const struct {
+        const char* name;
+        QJsonArray body;
+    } cases[] = {
+        {"\\r\\n", {textOp("one\r\ntwo\r\n")}},
+        {"a lone \\r", {textOp("one\rtwo\n")}},
+        {"\\r before the line's own \\n", {textOp("one\r"), textOp("\n"), textOp("two\n")}},
+    };
+    for (const auto& c : cases) {
+        auto controller = controllerWith(c.body);
+        EXPECT_EQ(opsOf(*controller), jsonOf({textOp("one\ntwo\n")})) << c.name;
+        EXPECT_FALSE(controller->isModified()) << c.name << ": opening is no edit";
+    }
+}
+
 TEST(NoteEditorController, OpeningANoteIsNotAnEdit) {
     auto controller = controllerWith(everyKindBody());
     EXPECT_FALSE(controller->canUndo());
@@ -203,6 +219,29 @@ TEST(NoteEditorController, StyleStateFollowsTheSelection) {
     controller->setSelection({1, 1});
     controller->setLink("https://example.com");
     EXPECT_EQ(controller->link(), "") << "a collapsed selection links nothing";
+}
+
+TEST(NoteEditorController, AToggleWithNothingSelectedFormatsTheTextTypedNext) {
+    auto controller = controllerWith({textOp("ab"), textOp("\n")}, {2, 2});
+    controller->toggleBold();
+    EXPECT_TRUE(controller->isBold()) << "the toolbar shows what typing will take";
+    EXPECT_EQ(opsOf(*controller), jsonOf({textOp("ab\n")})) << "nothing changes until text is typed";
+    controller->toggleItalic();
+    controller->typeText("cd");
+    controller->typeText("e"); // typing on continues the format before the caret
+    EXPECT_EQ(opsOf(*controller),
+              jsonOf({textOp("ab"), textOp("cde", {{"bold", true}, {"italic", true}}), textOp("\n")}));
+
+    // Toggled off inside bold text, the next text is plain; moving the caret forgets the toggle.
+    controller->toggleBold();
+    EXPECT_FALSE(controller->isBold());
+    controller->setSelection({1, 1});
+    controller->setSelection({5, 5});
+    EXPECT_TRUE(controller->isBold());
+    controller->toggleBold();
+    controller->typeText("f");
+    EXPECT_EQ(opsOf(*controller), jsonOf({textOp("ab"), textOp("cde", {{"bold", true}, {"italic", true}}),
+                                          textOp("f", {{"italic", true}}), textOp("\n")}));
 }
 
 TEST(NoteEditorController, InlineCodeFollowsTheTheme) {
