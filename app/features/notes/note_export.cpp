@@ -498,8 +498,10 @@ QString NoteExporter::renderMarkdown(const NoteExportDocument& document, const Q
     const QString assetsFolder = assetsFolderName(path);
     size_t imageIndex = 0;
     int counter = 0;
-    // Consecutive items form one list; whatever follows the list starts after an empty line, or Markdown
-    // would read a paragraph as part of the last item.
+    // Consecutive items form one list, with no empty line after it where the next block ends the list by
+    // itself (a heading, a code fence). Text right after an item would be read as part of that item, so
+    // a paragraph or an image starts after an empty line, and so does a table: its rows cannot interrupt
+    // a paragraph and would join the last item's text.
     bool listOpen = false;
     auto closeList = [&out, &listOpen] {
         if (std::exchange(listOpen, false)) out += u'\n';
@@ -510,7 +512,10 @@ QString NoteExporter::renderMarkdown(const NoteExportDocument& document, const Q
                        [&](const NoteExportParagraph& paragraph) {
                            const QString text = markdownRuns(paragraph.runs).trimmed();
                            if (text.isEmpty()) return;
-                           closeList();
+                           if (paragraph.headingLevel)
+                               listOpen = false;
+                           else
+                               closeList();
                            line(paragraph.headingLevel ? QString(*paragraph.headingLevel, u'#') + u' ' + text
                                                        : text);
                            line({});
@@ -567,7 +572,7 @@ QString NoteExporter::renderMarkdown(const NoteExportDocument& document, const Q
                            line({});
                        },
                        [&](const NoteExportCodeBlock& code) {
-                           closeList();
+                           listOpen = false;
                            int fence = 3, run = 0;
                            for (QChar c : code.code + u' ') {
                                if (c == u'`') {
