@@ -462,13 +462,19 @@ NotePdfFonts NotePdfFonts::load(const NotePdfFontFiles& files) {
 }
 
 QString notePdfLinkTarget(const QString& url) {
-    // Letters, digits, the reserved characters that shape a URL and "%" (escapes already there) stay;
-    // every other byte of the UTF-8 form, "(", ")" and "\" among them, is escaped.
-    static const QByteArray kept = "-._~!#$&'*+,/:;=?@[]%";
+    // Letters, digits, the reserved characters that shape a URL and the escapes already there ("%"
+    // before two hex digits) stay; every other byte of the UTF-8 form, "(", ")", "\" and a lone "%"
+    // among them, is escaped.
+    static const QByteArray kept = "-._~!#$&'*+,/:;=?@[]";
+    const QByteArray bytes = url.toUtf8();
     QString out;
-    for (const char c : url.toUtf8()) {
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
         const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x80 && std::isalnum(byte)) || kept.contains(c))
+        const bool escape = c == '%' && i + 2 < bytes.size() &&
+                            std::isxdigit(static_cast<unsigned char>(bytes[i + 1])) &&
+                            std::isxdigit(static_cast<unsigned char>(bytes[i + 2]));
+        if ((byte < 0x80 && std::isalnum(byte)) || kept.contains(c) || escape)
             out += QChar(byte);
         else
             out += QStringLiteral("%%1").arg(byte, 2, 16, QChar(u'0')).toUpper();
@@ -491,8 +497,9 @@ QByteArray renderNotesPdf(const std::vector<NotePdfNote>& notes, const QString& 
 
     QTextDocument document;
     document.documentLayout()->setPaintDevice(&writer);
-    // With a page size of its own the document prints as laid out: no extra margins or page numbers.
-    document.setPageSize(writer.pageLayout().paintRectPixels(writer.resolution()).size());
+    // No page size while the notes go in: the layout then waits, where it would otherwise lay out the
+    // whole table again after each cell (a 200 by 50 table never finished).
+    document.setPageSize(QSizeF(0, 0));
     document.setDocumentMargin(pt(documentMargin));
     QFont base(fonts.sans);
     base.setPointSizeF(defaultTextSize);
@@ -505,6 +512,9 @@ QByteArray renderNotesPdf(const std::vector<NotePdfNote>& notes, const QString& 
     for (size_t i = 0; i < notes.size(); ++i)
         layout.addNote(notes[i], i > 0);
     layout.finish();
+    // With a page size of its own the document prints as laid out: no extra margins or page numbers.
+    // Setting it lays the document out once.
+    document.setPageSize(writer.pageLayout().paintRectPixels(writer.resolution()).size());
 
     QHash<QString, int> anchorPages;
     const qreal pageHeight = document.pageSize().height();

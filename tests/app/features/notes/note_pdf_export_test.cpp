@@ -261,6 +261,7 @@ TEST(NotePdfExport, LinksAreEncodedAnnotationsAndOnlyForWebAndMail) {
         {"https://example.com/a_(b)\\c é", "https://example.com/a_%28b%29%5Cc%20%C3%A9"},
         {"https://example.com/x)", "https://example.com/x%29"},
         {"https://example.com/q?a=1&b=%20#top", "https://example.com/q?a=1&b=%20#top"},
+        {"https://example.com/100%/a%2", "https://example.com/100%25/a%252"}, // a lone "%" is encoded
         {"mailto:ana@example.com", "mailto:ana@example.com"},
         {"javascript:alert(1)", std::nullopt},
         {"#elsewhere", std::nullopt},
