@@ -1,6 +1,7 @@
 #include "app/core/github_client/github_oauth_config.h"
 
 #include "app/core/github/github_host.h"
+#include "app/core/oauth/oauth_client_setting.h"
 
 #include <QRegularExpression>
 
@@ -25,8 +26,10 @@ GitHubOAuthConfig GitHubOAuthConfig::fromEnvironment(const QString& publicClient
 }
 
 GitHubOAuthConfig GitHubOAuthConfig::fromEnvironment() {
-    return fromEnvironment(QStringLiteral(ORVEL_GITHUB_CLIENT_ID),
-                           QStringLiteral(ORVEL_GITHUB_ENTERPRISE_CLIENT_IDS));
+    return fromEnvironment(
+        oauthClientSetting("ORVEL_GITHUB_CLIENT_ID", QStringLiteral(ORVEL_GITHUB_CLIENT_ID)),
+        oauthClientSetting("ORVEL_GITHUB_ENTERPRISE_CLIENT_IDS",
+                           QStringLiteral(ORVEL_GITHUB_ENTERPRISE_CLIENT_IDS)));
 }
 
 QHash<QString, QString> GitHubOAuthConfig::parseHostClientIds(const QString& list) {

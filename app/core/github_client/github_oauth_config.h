@@ -14,10 +14,11 @@ struct GitHubOAuthConfig {
     QHash<QString, QString> clientIds;
     QString scopes = QStringLiteral("repo read:user");
 
-    // From the two values the build supplies: the public host's client id (used when not blank) and the
-    // enterprise list, whose entries win for the same host.
+    // From two values: the public host's client id (used when not blank) and the enterprise list, whose
+    // entries win for the same host.
     static GitHubOAuthConfig fromEnvironment(const QString& publicClientId, const QString& enterpriseList);
-    // The configuration this build was made with.
+    // The build settings ORVEL_GITHUB_CLIENT_ID and ORVEL_GITHUB_ENTERPRISE_CLIENT_IDS, each replaced by
+    // the environment variable of the same name when that is set (oauth_client_setting.h).
     static GitHubOAuthConfig fromEnvironment();
 
     // "host=client-id" entries separated by whitespace, commas or semicolons; malformed entries are

@@ -17,14 +17,18 @@ struct GoogleEndpoints {
     QUrl uploadRoot{QStringLiteral("https://www.googleapis.com/")};
 };
 
-// The Google desktop OAuth client: its id and secret come from the environment (ORVEL_GOOGLE_CLIENT_ID,
-// ORVEL_GOOGLE_CLIENT_SECRET) rather than the source, and with them the endpoints.
+// The Google desktop OAuth client and the endpoints it signs in at. Its id and secret are the build
+// settings ORVEL_GOOGLE_CLIENT_ID and ORVEL_GOOGLE_CLIENT_SECRET, which environment variables of the same
+// names replace at run time (oauth_client_setting.h); without an id, Google sign-in stays off.
 struct GoogleOAuthConfig {
     QString clientId;
     QString clientSecret;
     GoogleEndpoints endpoints;
 
     bool isConfigured() const { return !clientId.isEmpty(); }
+    // From the values the build supplies, each replaced by its environment variable when that is set.
+    static GoogleOAuthConfig fromSettings(const QString& builtInClientId, const QString& builtInClientSecret);
+    // The configuration of this build and run.
     static GoogleOAuthConfig fromEnvironment();
 };
 

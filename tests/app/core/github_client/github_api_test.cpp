@@ -1,5 +1,7 @@
 #include "app/core/github_client/github_api.h"
 #include "app/core/github_client/github_oauth_config.h"
+#include "app/core/oauth/google_oauth_config.h"
+#include "app/core/oauth/oauth_client_setting.h"
 
 #include <gtest/gtest.h>
 
@@ -37,4 +39,34 @@ TEST(GitHubOAuthConfig, EnterpriseEntriesOverrideThePublicClientAndBlankMeansNon
     EXPECT_EQ(GitHubOAuthConfig::fromEnvironment("  pub-id ", "").clientIdFor("github.com"), "pub-id");
     EXPECT_FALSE(GitHubOAuthConfig::fromEnvironment("   ", "").supportsHost("github.com"));
     EXPECT_EQ(config.scopes, "repo read:user");
+}
+
+TEST(OAuthClientSettings, TheEnvironmentReplacesTheBuildSettingForOneRun) {
+    const struct {
+        const char* name;
+        std::optional<QByteArray> variable;
+        const char* builtIn;
+        const char* expected;
+    } cases[] = {
+        {"no variable: the build setting", std::nullopt, " built-in ", "built-in"},
+        {"a blank variable changes nothing", QByteArray("  "), "built-in", "built-in"},
+        {"a variable wins", QByteArray(" from-env "), "built-in", "from-env"},
+        {"a variable alone", QByteArray("from-env"), "", "from-env"},
+        {"neither: none", std::nullopt, "", ""},
+    };
+    for (const auto& c : cases) {
+        for (const char* variable : {"ORVEL_GOOGLE_CLIENT_ID", "ORVEL_GITHUB_CLIENT_ID"}) {
+            if (c.variable)
+                qputenv(variable, *c.variable);
+            else
+                qunsetenv(variable);
+        }
+        const GoogleOAuthConfig google = GoogleOAuthConfig::fromSettings(c.builtIn, "secret");
+        EXPECT_EQ(google.clientId, c.expected) << c.name;
+        EXPECT_EQ(google.isConfigured(), *c.expected != '\0') << c.name;
+        EXPECT_EQ(google.clientSecret, "secret") << c.name;
+        EXPECT_EQ(oauthClientSetting("ORVEL_GITHUB_CLIENT_ID", c.builtIn), c.expected) << c.name;
+    }
+    qunsetenv("ORVEL_GOOGLE_CLIENT_ID");
+    qunsetenv("ORVEL_GITHUB_CLIENT_ID");
 }
