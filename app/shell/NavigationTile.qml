@@ -45,6 +45,7 @@ AbstractButton {
         Label {
             Layout.fillWidth: true
             text: tile.label
+            textFormat: Text.PlainText
             font: Theme.uiFont(13.5, tile.selected ? 600 : 500)
             color: tile.selected ? "white" : Theme.palette.textPrimary
             elide: Text.ElideRight

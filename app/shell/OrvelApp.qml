@@ -24,6 +24,14 @@ Pane {
     Material.background: Theme.palette.background
     Material.foreground: Theme.palette.textPrimary
 
+    // The one tooltip every control of the engine shares shows its text as written: tooltips carry note
+    // titles, links and calendar names, and as rich text a title's image would be fetched.
+    Component.onCompleted: {
+        const shown = ToolTip.toolTip.contentItem
+        if (shown && shown.textFormat !== undefined)
+            shown.textFormat = Text.PlainText
+    }
+
     AdaptiveShell {
         id: appShell
 

@@ -15,6 +15,7 @@ Item {
         y: 44
         width: parent.width - 64
         text: parent.title
+        textFormat: Text.PlainText
         font: Theme.displaySmall
         color: Theme.palette.textPrimary
         elide: Text.ElideRight

@@ -71,6 +71,7 @@ Rectangle {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         text: item.label
+                        textFormat: Text.PlainText
                         font: Theme.uiFont(10.5, item.selected ? 700 : 500)
                         color: item.tint
                         elide: Text.ElideRight

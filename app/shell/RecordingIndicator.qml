@@ -34,6 +34,7 @@ StatusPill {
         Label {
             Layout.leftMargin: 7
             text: pill.recording ? "Recording meeting" : "Transcribing meeting"
+            textFormat: Text.PlainText
             font: Theme.uiFont(12, 700)
             color: Theme.palette.textPrimary
         }
@@ -43,6 +44,7 @@ StatusPill {
             Layout.leftMargin: 8
             visible: pill.recording
             text: pill.shell.recordingElapsed
+            textFormat: Text.PlainText
             font: Theme.uiFont(12, 500)
             color: Theme.palette.textMuted
         }

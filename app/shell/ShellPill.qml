@@ -46,6 +46,7 @@ AbstractButton {
             Layout.leftMargin: 7
             Layout.fillWidth: true
             text: pill.label
+            textFormat: Text.PlainText
             font: Theme.uiFont(12.5, 500)
             color: Theme.palette.textMuted
             elide: Text.ElideRight
@@ -55,6 +56,7 @@ AbstractButton {
         Label {
             Layout.leftMargin: 7
             text: pill.hint
+            textFormat: Text.PlainText
             font: Theme.monoFont(11, 600, -0.3)
             color: Theme.palette.textFaint
         }

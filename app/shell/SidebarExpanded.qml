@@ -176,6 +176,7 @@ ColumnLayout {
                     objectName: "sidebar-profile-name"
                     Layout.fillWidth: true
                     text: content.shell.profileName
+                    textFormat: Text.PlainText
                     font: Theme.uiFont(12.5, 600)
                     color: Theme.palette.textPrimary
                     elide: Text.ElideRight
@@ -186,6 +187,7 @@ ColumnLayout {
                     Layout.fillWidth: true
                     visible: text !== ""
                     text: content.shell.profileSubtitle
+                    textFormat: Text.PlainText
                     font: Theme.uiFont(11, 500)
                     color: Theme.palette.textMuted
                     elide: Text.ElideRight

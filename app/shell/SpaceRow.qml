@@ -39,6 +39,7 @@ AbstractButton {
         Label {
             Layout.fillWidth: true
             text: row.name
+            textFormat: Text.PlainText
             font: Theme.uiFont(13.5, 500)
             color: Theme.palette.textPrimary
             elide: Text.ElideRight
@@ -46,6 +47,7 @@ AbstractButton {
 
         Label {
             text: row.projectCount
+            textFormat: Text.PlainText
             font: Theme.uiFont(11.5, 500)
             color: Theme.palette.textMuted
         }

@@ -92,6 +92,7 @@ Pane {
                     id: quitLabel
 
                     text: quit.text
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 14
                     font.weight: Font.DemiBold

@@ -30,6 +30,7 @@ StatusPill {
 
         Label {
             text: pill.shell.syncFailureMessage
+            textFormat: Text.PlainText
             font: Theme.uiFont(12, 700)
             color: Theme.error
         }

@@ -44,6 +44,7 @@ ColumnLayout {
         }
         Label {
             text: backup.warning
+            textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font.family: Theme.fontFamily
             color: Theme.palette.textPrimary
@@ -189,6 +190,7 @@ ColumnLayout {
         // Material paints the title and button bars in its own dialog colour, square-cornered.
         header: Label {
             text: picker.title
+            textFormat: Text.PlainText
             topPadding: 22
             leftPadding: 24
             rightPadding: 24
@@ -224,11 +226,13 @@ ColumnLayout {
                     contentItem: Column {
                         Label {
                             text: modelData.title
+                            textFormat: Text.PlainText
                             font.family: Theme.fontFamily
                             color: Theme.palette.textPrimary
                         }
                         Label {
                             text: modelData.subtitle
+                            textFormat: Text.PlainText
                             font.family: Theme.fontFamily
                             font.pixelSize: 12
                             color: Theme.palette.textMuted
@@ -278,6 +282,7 @@ ColumnLayout {
         // Material paints the title and button bars in its own dialog colour, square-cornered.
         header: Label {
             text: confirm.title
+            textFormat: Text.PlainText
             topPadding: 22
             leftPadding: 24
             rightPadding: 24
@@ -289,6 +294,7 @@ ColumnLayout {
         Label {
             anchors.fill: parent
             text: "This will replace everything on this device with revision " + confirm.revision + ". Local changes not already backed up will be lost."
+            textFormat: Text.PlainText
             wrapMode: Text.WordWrap
         }
 

@@ -12,6 +12,7 @@ GitHubDialog {
 
     Label {
         text: alert.message
+        textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font.family: Theme.fontFamily
         font.pixelSize: 14

@@ -99,6 +99,7 @@ GitHubDialog {
         objectName: "github-device-error"
         visible: flow.error !== ""
         text: flow.error
+        textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font.family: Theme.fontFamily
         font.pixelSize: 13

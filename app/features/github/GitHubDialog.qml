@@ -49,6 +49,7 @@ Popup {
 
         Label {
             text: dialog.title
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             font.family: Theme.fontFamily
             font.pixelSize: 19

@@ -17,6 +17,7 @@ AbstractButton {
         id: label
 
         text: action.text
+        textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         font.family: Theme.fontFamily

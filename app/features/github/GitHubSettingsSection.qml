@@ -78,6 +78,7 @@ ColumnLayout {
                     onClicked: settings.revoke(connectionRow.host)
                     contentItem: Label {
                         text: revokeButton.text
+                        textFormat: Text.PlainText
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         font.family: Theme.fontFamily

@@ -66,6 +66,7 @@ GitHubDialog {
                     }
                     contentItem: Label {
                         text: modelData.label
+                        textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.pixelSize: 13
                         font.weight: segment.isSelected ? Font.Bold : Font.DemiBold
@@ -80,6 +81,7 @@ GitHubDialog {
     Label {
         objectName: "github-token-instruction"
         text: tokens.instruction
+        textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font.family: Theme.fontFamily
         font.pixelSize: 13
@@ -116,6 +118,7 @@ GitHubDialog {
 
                     Label {
                         text: modelData.label
+                        textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.pixelSize: 12
                         font.weight: Font.Bold
@@ -126,6 +129,7 @@ GitHubDialog {
 
                     Label {
                         text: modelData.value
+                        textFormat: Text.PlainText
                         wrapMode: Text.WordWrap
                         font.family: Theme.fontFamily
                         font.pixelSize: 12
@@ -155,6 +159,7 @@ GitHubDialog {
 
             Label {
                 text: tokens.linkText
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
@@ -188,6 +193,7 @@ GitHubDialog {
         objectName: "github-token-error"
         visible: tokens.error !== ""
         text: tokens.error
+        textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font.family: Theme.fontFamily
         font.pixelSize: 13

@@ -165,6 +165,7 @@ Popup {
 
                             Label {
                                 text: lookup.boardUrl
+                                textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 font.pixelSize: 12
@@ -196,6 +197,7 @@ Popup {
                         Label {
                             objectName: "jira-tickets-text"
                             text: lookup.ticketsText
+                            textFormat: Text.PlainText
                             font.pixelSize: 13
                             color: Theme.palette.textMuted
                         }
@@ -205,6 +207,7 @@ Popup {
                         objectName: "jira-tickets-text"
                         visible: lookup.ticketsState === "failed" || lookup.ticketsState === "empty"
                         text: lookup.ticketsText
+                        textFormat: Text.PlainText
                         wrapMode: Text.WordWrap
                         font.pixelSize: 13
                         color: Theme.palette.textMuted
@@ -238,6 +241,7 @@ Popup {
 
                                 Label {
                                     text: ticketKey
+                                    textFormat: Text.PlainText
                                     font: Theme.monoFont(12, 700)
                                     color: Theme.dark ? Theme.accentInkDark : Theme.accentInk
                                     // The bold of the mono face is drawn wider than it measures.
@@ -247,6 +251,7 @@ Popup {
 
                                 Label {
                                     text: summary
+                                    textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     font.pixelSize: 13
                                     color: Theme.palette.textPrimary
@@ -289,6 +294,7 @@ Popup {
                     Label {
                         visible: lookup.connected
                         text: lookup.guidanceMessage
+                        textFormat: Text.PlainText
                         wrapMode: Text.WordWrap
                         font.pixelSize: 12
                         color: Theme.palette.textMuted
@@ -323,6 +329,7 @@ Popup {
 
                             Label {
                                 text: lookup.error
+                                textFormat: Text.PlainText
                                 wrapMode: Text.WordWrap
                                 font.pixelSize: 13
                                 color: Theme.dark ? Theme.palette.textPrimary : Theme.error
@@ -352,6 +359,7 @@ Popup {
 
                             Label {
                                 text: lookup.issueKey
+                                textFormat: Text.PlainText
                                 font: Theme.monoFont(12, 700)
                                 color: Theme.dark ? Theme.accentInkDark : Theme.accentInk
                             }
@@ -359,6 +367,7 @@ Popup {
                             Label {
                                 objectName: "jira-preview-summary"
                                 text: lookup.issueSummary
+                                textFormat: Text.PlainText
                                 wrapMode: Text.WordWrap
                                 font.pixelSize: 15
                                 font.weight: Font.DemiBold
@@ -386,6 +395,7 @@ Popup {
 
                             Label {
                                 text: lookup.assigneeText
+                                textFormat: Text.PlainText
                                 font.pixelSize: 13
                                 color: Theme.palette.textSecondary
                             }
@@ -438,6 +448,7 @@ Popup {
                         objectName: "jira-notice"
                         visible: !lookup.connected
                         text: lookup.notice
+                        textFormat: Text.PlainText
                         wrapMode: Text.WordWrap
                         font.pixelSize: 13
                         color: Theme.palette.textMuted
@@ -494,6 +505,7 @@ Popup {
             leftPadding: 12
             rightPadding: 34
             text: picker.displayText
+            textFormat: Text.PlainText
             font: picker.font
             color: picker.currentIndex < 0 ? Theme.palette.textMuted : Theme.palette.textPrimary
             elide: Text.ElideRight
@@ -574,6 +586,7 @@ Popup {
 
                 Label {
                     text: action.text
+                    textFormat: Text.PlainText
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
                     color: !action.primary ? (action.enabled ? Theme.palette.textPrimary : Theme.palette.textMuted)
@@ -592,6 +605,7 @@ Popup {
 
     // A caption above a field.
     component FieldLabel: Label {
+        textFormat: Text.PlainText
         font.pixelSize: 12
         font.weight: Font.DemiBold
         color: Theme.palette.textSecondary
@@ -609,6 +623,7 @@ Popup {
 
         Label {
             id: pillText
+            textFormat: Text.PlainText
 
             anchors.centerIn: parent
             font.pixelSize: 11

@@ -34,6 +34,7 @@ Popup {
             objectName: "delete-note-title"
             Layout.fillWidth: true
             text: "Delete \"" + dialog.noteTitle + "\"?"
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Theme.fontFamily
             font.pixelSize: 16
@@ -88,6 +89,7 @@ Popup {
 
                 contentItem: Label {
                     text: confirm.text
+                    textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     font.family: Theme.fontFamily

@@ -33,6 +33,7 @@ Popup {
     }
 
     component FieldLabel: Label {
+        textFormat: Text.PlainText
         Layout.topMargin: 16
         Layout.bottomMargin: 6
         font.family: Theme.fontFamily

@@ -84,6 +84,7 @@ Item {
                     objectName: "note-code-language"
                     Layout.fillWidth: true
                     text: view.block.languageLabel
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font: Theme.uiFont(12, 700)
                     color: Qt.rgba(view.ink.r, view.ink.g, view.ink.b, 0.75)

@@ -77,6 +77,7 @@ DialogFrame {
                     Label {
                         objectName: "note-code-editor-language-label"
                         text: editor.languageLabel
+                        textFormat: Text.PlainText
                         font: Theme.uiFont(12, 700)
                         color: Theme.palette.textPrimary
                         anchors.verticalCenter: parent.verticalCenter

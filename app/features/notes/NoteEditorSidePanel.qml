@@ -13,6 +13,7 @@ Column {
     spacing: 20
 
     component SectionLabel: Label {
+        textFormat: Text.PlainText
         bottomPadding: 8
         font.family: Theme.fontFamily
         font.pixelSize: 11
@@ -23,6 +24,7 @@ Column {
     }
 
     component GroupLabel: Label {
+        textFormat: Text.PlainText
         bottomPadding: 6
         font.family: Theme.fontFamily
         font.pixelSize: 13
@@ -31,6 +33,7 @@ Column {
     }
 
     component Placeholder: Label {
+        textFormat: Text.PlainText
         bottomPadding: 6
         font.family: Theme.fontFamily
         font.pixelSize: 13
@@ -72,6 +75,7 @@ Column {
                 anchors.verticalCenter: parent.verticalCenter
                 width: linkRow.availableWidth - 26 - (remove.visible ? remove.width : 0)
                 text: linkRow.title
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.family: Theme.fontFamily
                 font.pixelSize: 14

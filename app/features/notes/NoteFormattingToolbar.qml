@@ -68,6 +68,7 @@ Flow {
                 Label {
                     anchors.verticalCenter: parent.verticalCenter
                     text: toolbar.editor.styleLabel
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 13
                     font.weight: Font.DemiBold

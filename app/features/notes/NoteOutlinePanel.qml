@@ -91,6 +91,7 @@ Column {
                         width: button.availableWidth - 24
                         elide: Text.ElideRight
                         text: row.text !== "" ? row.text : "Untitled section"
+                        textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.italic: row.text === ""
                         font.pixelSize: row.level === 1 ? 13.5 : row.level === 2 ? 13 : 12.5

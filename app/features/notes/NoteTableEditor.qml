@@ -52,6 +52,7 @@ DialogFrame {
 
             Label {
                 text: addButton.text
+                textFormat: Text.PlainText
                 font: Theme.uiFont(12.5, 700)
                 color: Theme.accent
                 anchors.verticalCenter: parent.verticalCenter

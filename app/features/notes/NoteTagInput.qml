@@ -38,6 +38,7 @@ Flow {
                 Label {
                     anchors.verticalCenter: parent.verticalCenter
                     text: chip.name
+                    textFormat: Text.PlainText
                     width: Math.min(implicitWidth, 160)
                     elide: Text.ElideRight
                     font.family: Theme.fontFamily

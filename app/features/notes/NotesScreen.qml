@@ -104,6 +104,7 @@ Rectangle {
             Label {
                 anchors.verticalCenter: parent.verticalCenter
                 text: filterButton.label
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
                 font.weight: Font.Bold
@@ -162,6 +163,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 width: Math.min(implicitWidth, 220 - 13 - 8 - 6 - 2 - 17)
                 text: chip.name
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
@@ -282,6 +284,7 @@ Rectangle {
                         Label {
                             objectName: "notes-title"
                             text: notes.headerTitle
+                            textFormat: Text.PlainText
                             font.family: Theme.fontFamily
                             font.pixelSize: 22
                             font.weight: Font.ExtraBold
@@ -291,6 +294,7 @@ Rectangle {
                         Label {
                             objectName: "notes-subtitle"
                             text: notes.headerSubtitle
+                            textFormat: Text.PlainText
                             font.family: Theme.fontFamily
                             font.pixelSize: 13
                             font.weight: Font.Medium
@@ -571,6 +575,7 @@ Rectangle {
                 width: Math.min(implicitWidth, parent.width - 48)
                 visible: notes.contentState === "error" || notes.contentState === "noMatch"
                 text: notes.contentState === "error" ? "Notes unavailable" : notes.noMatchText
+                textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 font.family: Theme.fontFamily
@@ -604,6 +609,7 @@ Rectangle {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.topMargin: 16
                     text: notes.contentState === "archivedEmpty" ? "No archived notes" : "No notes yet"
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 17
                     font.weight: Font.ExtraBold
@@ -613,6 +619,7 @@ Rectangle {
                 Label {
                     Layout.fillWidth: true
                     Layout.topMargin: 6
+                    textFormat: Text.PlainText
                     text: notes.contentState === "archivedEmpty" ? "Notes you archive to declutter your list show up here."
                                                                  : "Capture meeting notes, ideas, and reference material."
                     horizontalAlignment: Text.AlignHCenter
@@ -691,6 +698,7 @@ Rectangle {
                             Label {
                                 Layout.fillWidth: true
                                 text: row.title
+                                textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 font.family: Theme.fontFamily
@@ -704,6 +712,7 @@ Rectangle {
                                 Layout.topMargin: 3
                                 visible: row.preview !== ""
                                 text: row.preview
+                                textFormat: Text.PlainText
                                 wrapMode: Text.Wrap
                                 elide: Text.ElideRight
                                 maximumLineCount: 2
@@ -720,6 +729,7 @@ Rectangle {
 
                                 Label {
                                     text: row.time
+                                    textFormat: Text.PlainText
                                     font.family: Theme.fontFamily
                                     font.pixelSize: 12
                                     font.weight: Font.DemiBold
@@ -752,6 +762,7 @@ Rectangle {
 
                                         Label {
                                             text: row.projectName
+                                            textFormat: Text.PlainText
                                             font.family: Theme.fontFamily
                                             font.pixelSize: 11
                                             font.weight: Font.DemiBold

@@ -34,6 +34,7 @@ Popup {
         Label {
             Layout.fillWidth: true
             text: "Replace \"" + dialog.fileName + "\"?"
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Theme.fontFamily
             font.pixelSize: 16

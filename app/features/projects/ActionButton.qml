@@ -40,6 +40,7 @@ AbstractButton {
             Label {
                 visible: !action.busy
                 text: action.text
+                textFormat: Text.PlainText
                 font.pixelSize: 14
                 font.weight: Font.DemiBold
                 color: !action.primary ? (action.enabled ? action.tint : Theme.palette.textMuted)

@@ -395,6 +395,7 @@ Popup {
                         visible: review.error !== ""
                         Layout.fillWidth: true
                         text: review.error
+                        textFormat: Text.PlainText
                         wrapMode: Text.WordWrap
                         font.pixelSize: 13
                         color: Theme.error
@@ -423,6 +424,7 @@ Popup {
 
     // A caption above a field.
     component FieldLabel: Label {
+        textFormat: Text.PlainText
         font.pixelSize: 12
         font.weight: Font.DemiBold
         color: Theme.palette.textSecondary

@@ -40,6 +40,7 @@ Popup {
     }
 
     component SectionTitle: Label {
+        textFormat: Text.PlainText
         font.pixelSize: 13
         font.weight: Font.DemiBold
         color: Theme.palette.textSecondary
@@ -65,6 +66,7 @@ Popup {
     }
 
     component Hint: Label {
+        textFormat: Text.PlainText
         Layout.fillWidth: true
         wrapMode: Text.WordWrap
         font.pixelSize: 12
@@ -94,6 +96,7 @@ Popup {
                 Layout.margins: 20
                 Layout.bottomMargin: 8
                 text: editor.title
+                textFormat: Text.PlainText
                 font.pixelSize: 19
                 font.weight: Font.ExtraBold
                 color: Theme.palette.textPrimary
@@ -375,6 +378,7 @@ Popup {
                         visible: editor.error !== ""
                         Layout.fillWidth: true
                         text: editor.error
+                        textFormat: Text.PlainText
                         wrapMode: Text.WordWrap
                         color: Theme.error
                     }

@@ -49,6 +49,7 @@ Item {
                         objectName: "projects-count"
                         Layout.fillWidth: true
                         text: projects.countText
+                        textFormat: Text.PlainText
                         font: Theme.bodyMedium
                         color: Theme.palette.textSecondary
                     }
@@ -139,6 +140,7 @@ Item {
                         }
                         Label {
                             text: group.modelData.countText
+                            textFormat: Text.PlainText
                             font.pixelSize: 12
                             color: Theme.palette.textMuted
                         }
@@ -210,6 +212,7 @@ Item {
                                                 Label {
                                                     visible: row.modelData.badge !== ""
                                                     text: row.modelData.badge
+                                                    textFormat: Text.PlainText
                                                     leftPadding: 8
                                                     rightPadding: 8
                                                     topPadding: 2
@@ -235,6 +238,7 @@ Item {
                                             }
                                             Label {
                                                 text: row.modelData.meta
+                                                textFormat: Text.PlainText
                                                 font.pixelSize: 12
                                                 color: Theme.palette.textMuted
                                             }

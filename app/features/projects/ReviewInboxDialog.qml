@@ -133,6 +133,7 @@ Popup {
                     }
                     Label {
                         Layout.fillWidth: true
+                        textFormat: Text.PlainText
                         text: inbox.state === "loading" ? "Looking up your review requests..."
                             : inbox.state === "notConnected" ? "Connect GitHub in Settings → Connections to pull in the reviews requested of you."
                             : inbox.loadError
@@ -338,6 +339,7 @@ Popup {
                         objectName: "review-inbox-summary"
                         Layout.fillWidth: true
                         text: inbox.summary
+                        textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.pixelSize: 13
                         color: Theme.palette.textSecondary

@@ -122,6 +122,7 @@ Item {
                     visible: readLater.queuedArticles.count === 0
                     Layout.bottomMargin: 16
                     text: readLater.queueEmptyText
+                    textFormat: Text.PlainText
                     font: Theme.bodyMedium
                     color: Theme.palette.textMuted
                 }
@@ -142,6 +143,7 @@ Item {
                         }
                         Label {
                             text: readLater.readToggleLabel
+                            textFormat: Text.PlainText
                             font: Theme.labelSmall
                             color: Theme.palette.textMuted
                         }

@@ -19,6 +19,7 @@ ColumnLayout {
     Label {
         Layout.bottomMargin: 8
         text: section.results.label
+        textFormat: Text.PlainText
         font: Theme.labelSmall
         color: Theme.palette.textMuted
     }
@@ -81,6 +82,7 @@ ColumnLayout {
                         Label {
                             Layout.fillWidth: true
                             text: card.title
+                            textFormat: Text.PlainText
                             maximumLineCount: 2
                             wrapMode: Text.Wrap
                             elide: Text.ElideRight
@@ -93,6 +95,7 @@ ColumnLayout {
                             Layout.fillWidth: true
                             visible: card.subtitle.length > 0
                             text: card.subtitle
+                            textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font: Theme.labelSmall
                             color: Theme.palette.textSecondary
@@ -102,6 +105,7 @@ ColumnLayout {
                     Label {
                         visible: card.due.length > 0
                         text: card.due
+                        textFormat: Text.PlainText
                         font: Theme.labelSmall
                         color: Theme.palette.textSecondary
                     }
@@ -118,6 +122,7 @@ ColumnLayout {
                             id: tag
                             anchors.centerIn: parent
                             text: card.projectName
+                            textFormat: Text.PlainText
                             font: Theme.labelSmall
                             color: parent.tint.ink
                         }

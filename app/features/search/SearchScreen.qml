@@ -122,6 +122,7 @@ Item {
                 wrapMode: Text.WordWrap
                 visible: search.state === "error" || search.state === "empty"
                 text: search.state === "error" ? "Search unavailable" : search.noMatchText
+                textFormat: Text.PlainText
                 font: Theme.bodyMedium
                 color: Theme.palette.textSecondary
             }

@@ -164,6 +164,7 @@ ScheduleTaskDropTarget {
                 Label {
                     width: dialog.availableWidth
                     text: backlog.deleteQuestion(confirmDelete.taskTitle)
+                    textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     font: Theme.bodyLarge
                     color: Theme.palette.textSecondary

@@ -93,6 +93,7 @@ Rectangle {
                 Layout.minimumWidth: 0
                 Layout.alignment: Qt.AlignVCenter
                 text: bar.title
+                textFormat: Text.PlainText
                 font: Theme.uiFont(22, 800)
                 color: Theme.palette.textPrimary
                 elide: Text.ElideRight
@@ -108,6 +109,7 @@ Rectangle {
                 Layout.alignment: Qt.AlignVCenter
                 Layout.topMargin: 2
                 text: bar.subtitle
+                textFormat: Text.PlainText
                 font: Theme.uiFont(13.5, 500)
                 color: Theme.palette.textFaint
                 elide: Text.ElideRight

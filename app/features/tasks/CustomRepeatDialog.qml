@@ -97,6 +97,7 @@ Popup {
         Label {
             objectName: "custom-repeat-error"
             text: custom.error
+            textFormat: Text.PlainText
             visible: custom.error !== ""
             wrapMode: Text.WordWrap
             font.pixelSize: 12

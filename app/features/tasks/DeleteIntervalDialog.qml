@@ -47,6 +47,7 @@ Popup {
         Label {
             objectName: "delete-interval-title"
             text: dialog.title
+            textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font.pixelSize: 18
             font.weight: Font.ExtraBold
@@ -60,6 +61,7 @@ Popup {
         Label {
             objectName: "delete-interval-text"
             text: dialog.text
+            textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font.pixelSize: 14
             color: Theme.palette.textSecondary

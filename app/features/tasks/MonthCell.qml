@@ -102,6 +102,7 @@ Item {
                                 id: number
                                 anchors.centerIn: parent
                                 text: cell.modelData.dayNumber
+                                textFormat: Text.PlainText
                                 font: Theme.uiFont(12.5, parent.isToday ? 700 : 600)
                                 color: parent.isToday ? "white"
                                      : cell.modelData.inMonth ? Theme.palette.textPrimary : Theme.palette.fillStrong
@@ -163,6 +164,7 @@ Item {
                             leftPadding: 6
                             topPadding: 1
                             text: "+" + cell.modelData.more + " more"
+                            textFormat: Text.PlainText
                             font.family: Theme.fontFamily
                             font.pixelSize: 10
                             font.weight: 600

@@ -41,6 +41,7 @@ Item {
             rightPadding: 2
             bottomPadding: 8
             text: sectionModel.title
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 15
             font.weight: 800
@@ -64,6 +65,7 @@ Item {
                     width: section.width / 7
                     horizontalAlignment: Text.AlignHCenter
                     text: modelData
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
                     font.weight: 700

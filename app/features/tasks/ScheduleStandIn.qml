@@ -40,6 +40,7 @@ Item {
             Label {
                 anchors.centerIn: parent
                 text: view.title
+                textFormat: Text.PlainText
                 font: Theme.headlineSmall
                 color: Theme.palette.textMuted
             }

@@ -45,6 +45,7 @@ AbstractButton {
 
             Label {
                 text: button.text
+                textFormat: Text.PlainText
                 font.pixelSize: 13
                 font.weight: Font.DemiBold
                 color: Theme.palette.textPrimary

@@ -4,6 +4,7 @@ import Orvel.Theme
 
 // A caption above a section of the task editor, in capitals.
 Label {
+    textFormat: Text.PlainText
     font.pixelSize: 11
     font.weight: Font.DemiBold
     font.capitalization: Font.AllUppercase

@@ -71,6 +71,7 @@ Item {
                     text: "Not today"
                     contentItem: Label {
                         text: parent.text
+                        textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.pixelSize: 11
                         font.weight: 700
@@ -132,6 +133,7 @@ Item {
                                 Layout.fillWidth: true
                                 Layout.leftMargin: 7
                                 text: row.modelData.title
+                                textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 font.family: Theme.fontFamily

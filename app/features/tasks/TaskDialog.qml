@@ -129,6 +129,7 @@ Popup {
                     Label {
                         objectName: "task-dialog-heading"
                         text: editor.heading
+                        textFormat: Text.PlainText
                         font.pixelSize: 19
                         font.weight: Font.ExtraBold
                         color: Theme.palette.textPrimary
@@ -309,6 +310,7 @@ Popup {
                             Label {
                                 objectName: "task-repeat-text"
                                 text: editor.repeatText
+                                textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 font.pixelSize: 14
@@ -446,6 +448,7 @@ Popup {
 
                         Label {
                             text: editor.agentText
+                            textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font.pixelSize: 14
                             color: Theme.palette.textPrimary
@@ -599,6 +602,7 @@ Popup {
                 objectName: "task-dialog-error"
                 visible: editor.error !== ""
                 text: editor.error
+                textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font.pixelSize: 13
                 color: Theme.error
@@ -673,6 +677,7 @@ Popup {
 
             Label {
                 text: dateField.text !== "" ? dateField.text : dateField.emptyText
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 13
                 color: dateField.text !== "" ? Theme.palette.textPrimary : Theme.palette.textMuted
@@ -729,6 +734,7 @@ Popup {
             id: chipLabel
 
             text: chip.text
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             font.pixelSize: 13
@@ -775,6 +781,7 @@ Popup {
 
                 Label {
                     text: action.text
+                    textFormat: Text.PlainText
                     font.pixelSize: 14
                     font.weight: Font.DemiBold
                     color: !action.primary ? (action.enabled ? Theme.palette.textPrimary : Theme.palette.textMuted)
@@ -793,6 +800,7 @@ Popup {
 
     // A caption above a field, in capitals.
     component FieldLabel: Label {
+        textFormat: Text.PlainText
         font.pixelSize: 11
         font.weight: Font.DemiBold
         font.capitalization: Font.AllUppercase

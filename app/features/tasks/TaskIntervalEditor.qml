@@ -47,6 +47,7 @@ Rectangle {
 
                 Label {
                     text: modelData.label
+                    textFormat: Text.PlainText
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
                     color: Theme.palette.textSecondary
@@ -81,6 +82,7 @@ Rectangle {
             objectName: editor.objectName + "-error"
             visible: editor.intervals.draftError !== ""
             text: editor.intervals.draftError
+            textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font.pixelSize: 13
             color: Theme.error
@@ -157,6 +159,7 @@ Rectangle {
 
             Label {
                 text: segment.text
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.pixelSize: 13
                 color: Theme.palette.textPrimary

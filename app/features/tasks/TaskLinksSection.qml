@@ -84,6 +84,7 @@ ColumnLayout {
 
                             Label {
                                 text: chip.headline
+                                textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 font.pixelSize: 13
@@ -94,6 +95,7 @@ ColumnLayout {
 
                             Label {
                                 text: chip.url
+                                textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 wrapMode: Text.WrapAnywhere
                                 maximumLineCount: 2

@@ -35,6 +35,7 @@ Rectangle {
 
         Label {
             text: row.noteTitle
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
             font.pixelSize: 14

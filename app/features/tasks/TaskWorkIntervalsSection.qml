@@ -81,6 +81,7 @@ ColumnLayout {
             objectName: "task-intervals-total"
             visible: intervalsModel.totalText !== ""
             text: intervalsModel.totalText
+            textFormat: Text.PlainText
             font.pixelSize: 12
             font.weight: Font.DemiBold
             color: Theme.palette.textSecondary
@@ -177,6 +178,7 @@ ColumnLayout {
                             Label {
                                 objectName: "task-interval-time-" + entry.intervalId
                                 text: entry.timeText
+                                textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 font.pixelSize: 14
                                 color: Theme.palette.textPrimary
@@ -185,6 +187,7 @@ ColumnLayout {
 
                             Label {
                                 text: entry.dayText
+                                textFormat: Text.PlainText
                                 font.pixelSize: 12
                                 color: Theme.palette.textMuted
                             }
@@ -212,6 +215,7 @@ ColumnLayout {
                         Label {
                             visible: !entry.running
                             text: entry.durationText
+                            textFormat: Text.PlainText
                             font.pixelSize: 13
                             font.weight: Font.DemiBold
                             color: Theme.palette.textPrimary

@@ -66,6 +66,7 @@ ColumnLayout {
         objectName: "task-note-error"
         visible: section.taskEditor.noteError !== ""
         text: section.taskEditor.noteError
+        textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font.pixelSize: 13
         color: Theme.error

@@ -108,6 +108,7 @@ Item {
                 visible: root.block.showTime
                 topPadding: 1
                 text: root.block.timeLabel
+                textFormat: Text.PlainText
                 font: Theme.monoFont(9.5, 500)
                 color: root.tone.ink
             }
@@ -117,6 +118,7 @@ Item {
                 width: parent.width
                 topPadding: 2
                 text: root.block.notes
+                textFormat: Text.PlainText
                 font: Theme.uiFont(10, 500)
                 lineHeight: 1.15
                 maximumLineCount: 4

@@ -139,6 +139,7 @@ Item {
                                             Label {
                                                 anchors.horizontalCenter: parent.horizontalCenter
                                                 text: headerCell.modelData.weekday
+                                                textFormat: Text.PlainText
                                                 font.family: Theme.fontFamily
                                                 font.pixelSize: 11
                                                 font.weight: 700
@@ -159,6 +160,7 @@ Item {
                                                 Label {
                                                     anchors.centerIn: parent
                                                     text: headerCell.modelData.dayNumber
+                                                    textFormat: Text.PlainText
                                                     font: Theme.uiFont(16, 700)
                                                     color: headerCell.modelData.isToday ? "white"
                                                            : headerCell.modelData.isSelected ? "#246585"
@@ -452,6 +454,7 @@ Item {
                                         rightPadding: 8
                                         horizontalAlignment: Text.AlignRight
                                         text: modelData
+                                        textFormat: Text.PlainText
                                         font: Theme.monoFont(10.5, 500)
                                         color: Theme.palette.textFaint
                                     }

@@ -46,6 +46,7 @@ DialogFrame {
         contentItem: Label {
             leftPadding: choice.indicator.width + choice.spacing
             text: choice.text
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
             font: Theme.uiFont(14, 500)
@@ -67,6 +68,7 @@ DialogFrame {
         Label {
             objectName: "away-title"
             text: prompt.title
+            textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font: Theme.uiFont(18, 800)
             color: Theme.palette.textPrimary
@@ -76,6 +78,7 @@ DialogFrame {
         Label {
             objectName: "away-text"
             text: prompt.text
+            textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             lineHeight: 1.3
             font.pixelSize: 13

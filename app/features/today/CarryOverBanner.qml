@@ -41,6 +41,7 @@ Rectangle {
                 objectName: "carry-over-text"
                 Layout.fillWidth: true
                 text: TodayWidgets.carryOverText(banner.count)
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
@@ -75,6 +76,7 @@ Rectangle {
         }
         contentItem: Label {
             text: parent.text
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 13
             font.weight: 600

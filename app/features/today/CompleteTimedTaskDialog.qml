@@ -27,6 +27,7 @@ DialogFrame {
         Label {
             objectName: "complete-timed-task-text"
             text: dialog.message
+            textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font.pixelSize: 13
             color: Theme.palette.textSecondary

@@ -152,6 +152,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: filled.label.length > 0
                 text: filled.label
+                textFormat: Text.PlainText
                 font: Theme.uiFont(13, 700)
                 color: filled.ink
             }
@@ -220,6 +221,7 @@ Item {
                                 anchors.verticalCenter: parent.verticalCenter
                                 visible: screenModel.toolbarShowsDate(leading.width)
                                 text: screenModel.longDate
+                                textFormat: Text.PlainText
                                 font: Theme.uiFont(13.5, 500)
                                 color: Theme.palette.textSecondary
                             }
@@ -367,6 +369,7 @@ Item {
                             objectName: "today-greeting"
                             Layout.fillWidth: true
                             text: screenModel.greeting
+                            textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font: Theme.titleMedium
                             color: Theme.palette.textSecondary
@@ -397,6 +400,7 @@ Item {
                             objectName: "today-short-date"
                             Layout.alignment: Qt.AlignBaseline
                             text: screenModel.shortDate
+                            textFormat: Text.PlainText
                             font: Theme.uiFont(14, 500)
                             color: Theme.palette.textSecondary
                         }

@@ -51,6 +51,7 @@ Rectangle {
                 objectName: "encouragement-headline"
                 Layout.fillWidth: true
                 text: TodayWidgets.encouragementHeadline(card.done, card.total)
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: Theme.titleMedium
                 color: Theme.palette.textPrimary
@@ -60,6 +61,7 @@ Rectangle {
                 objectName: "encouragement-detail"
                 Layout.fillWidth: true
                 text: TodayWidgets.encouragementDetail(card.done, card.total)
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font: Theme.bodyMedium
                 color: Theme.palette.textSecondary

@@ -56,6 +56,7 @@ Rectangle {
         Label {
             Layout.fillWidth: true
             text: prompt.title
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
             font.family: Theme.fontFamily
@@ -126,6 +127,7 @@ Rectangle {
                 Label {
                     Layout.fillWidth: true
                     text: "Start " + prompt.title
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font.family: Theme.fontFamily

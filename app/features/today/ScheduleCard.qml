@@ -90,6 +90,7 @@ Rectangle {
                 objectName: "schedule-event-title"
                 width: parent.width
                 text: event.info.title
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 15
                 font.weight: 600
@@ -109,6 +110,7 @@ Rectangle {
 
                 Label {
                     text: event.info.timeText
+                    textFormat: Text.PlainText
                     font: Theme.monoFont(11)
                     color: event.tones.ink
                 }
@@ -127,6 +129,7 @@ Rectangle {
                 width: parent.width
                 topPadding: 5
                 text: event.info.note
+                textFormat: Text.PlainText
                 font: Theme.uiFont(12)
                 lineHeight: 1.2
                 wrapMode: Text.Wrap
@@ -161,6 +164,7 @@ Rectangle {
                             anchors.verticalCenter: parent.verticalCenter
                             width: Math.min(implicitWidth, details.width - 16)
                             text: event.info.timeText
+                            textFormat: Text.PlainText
                             font: Theme.uiFont(11.5)
                             elide: Text.ElideRight
                             maximumLineCount: 1
@@ -213,6 +217,7 @@ Rectangle {
                     width: 42
                     topPadding: 3
                     text: row.modelData.label
+                    textFormat: Text.PlainText
                     font: Theme.monoFont(11, 600)
                     color: Theme.palette.textMuted
                 }

@@ -61,6 +61,7 @@ Rectangle {
                     topPadding: 14
                     rightPadding: 4
                     text: section.modelData.heading
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
                     font.bold: true
@@ -99,6 +100,7 @@ Rectangle {
                                 horizontalAlignment: Text.AlignHCenter
                                 wrapMode: Text.Wrap
                                 text: section.modelData.emptyHint
+                                textFormat: Text.PlainText
                                 font.family: Theme.fontFamily
                                 font.pixelSize: 13
                                 color: Theme.palette.textMuted
@@ -204,6 +206,7 @@ Rectangle {
         Label {
             width: parent.width
             text: listModel.deleteQuestion(confirmDelete.taskTitle)
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font: Theme.bodyLarge
             color: Theme.palette.textSecondary

@@ -89,6 +89,7 @@ Item {
                             objectName: "side-panel-count"
                             Layout.alignment: Qt.AlignBaseline
                             text: sidePanelModel.countText
+                            textFormat: Text.PlainText
                             font: Theme.monoFont(11.5, 700)
                             color: Theme.palette.textMuted
                         }

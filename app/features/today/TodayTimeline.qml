@@ -161,6 +161,7 @@ Item {
                             width: parent.width
                             topPadding: 4
                             text: blockItem.block.note
+                            textFormat: Text.PlainText
                             font: Theme.uiFont(11.5)
                             lineHeight: 1.2
                             wrapMode: Text.Wrap
@@ -242,6 +243,7 @@ Item {
                                 visible: text !== ""
                                 width: Math.min(implicitWidth, parent.width / 2)
                                 text: blockItem.block.location
+                                textFormat: Text.PlainText
                                 font: Theme.uiFont(11.5)
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
@@ -413,6 +415,7 @@ Item {
                                 rightPadding: 8
                                 horizontalAlignment: Text.AlignRight
                                 text: parent.modelData
+                                textFormat: Text.PlainText
                                 font: Theme.monoFont(11, 600)
                                 color: Theme.palette.textMuted
                             }

@@ -46,6 +46,7 @@ RowLayout {
             visible: control.compact
             anchors.verticalCenter: parent.verticalCenter
             text: control.screen.workCompact
+            textFormat: Text.PlainText
             font: Theme.monoFont(12, 600)
             color: Theme.palette.textSecondary
         }
@@ -59,6 +60,7 @@ RowLayout {
             Label {
                 objectName: "work-session-title"
                 text: control.screen.workTitle
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 14
                 font.weight: 700
@@ -68,6 +70,7 @@ RowLayout {
             Label {
                 objectName: "work-session-detail"
                 text: control.screen.workDetail
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 12
                 color: Theme.palette.textSecondary

@@ -70,6 +70,7 @@ Item {
                     objectName: "article-title"
                     Layout.fillWidth: true
                     text: row.title
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: Theme.fontFamily
                     font.pixelSize: 14
@@ -79,6 +80,7 @@ Item {
                 Label {
                     Layout.fillWidth: true
                     text: row.meta
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font: Theme.labelSmall
                     color: Theme.palette.textMuted
@@ -87,6 +89,7 @@ Item {
                     Layout.fillWidth: true
                     visible: row.note.length > 0
                     text: row.note
+                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: Theme.fontFamily
                     font.pixelSize: 12
@@ -150,6 +153,7 @@ Item {
 
                 contentItem: Label {
                     text: entry.modelData.label
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 14
                     color: entry.tint

@@ -17,6 +17,7 @@ ColumnLayout {
         visible: section.label.length > 0
         Layout.bottomMargin: 8
         text: section.label
+        textFormat: Text.PlainText
         font: Theme.labelSmall
         color: Theme.palette.textMuted
     }

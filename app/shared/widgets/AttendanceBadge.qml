@@ -40,6 +40,7 @@ Rectangle {
 
             anchors.verticalCenter: parent.verticalCenter
             text: MeetingDisplay.badgeText(badge.intent, badge.past)
+            textFormat: Text.PlainText
             font: Theme.uiFont(10.5, 700)
             color: badge.tone
         }

@@ -63,6 +63,7 @@ Flow {
                 Label {
                     anchors.verticalCenter: parent.verticalCenter
                     text: MeetingDisplay.label(chip.modelData, control.past)
+                    textFormat: Text.PlainText
                     font: Theme.uiFont(12.5, chip.selected ? 700 : 500)
                     color: chip.selected ? chip.tone : Theme.palette.textPrimary
                 }

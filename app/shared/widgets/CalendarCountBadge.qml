@@ -33,6 +33,7 @@ Rectangle {
         Label {
             anchors.verticalCenter: parent.verticalCenter
             text: badge.count
+            textFormat: Text.PlainText
             font: Theme.uiFont(10.5, 700)
             color: badge.tone
         }

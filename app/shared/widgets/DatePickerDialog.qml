@@ -69,6 +69,7 @@ Popup {
             Label {
                 objectName: "date-picker-title"
                 text: calendar.title
+                textFormat: Text.PlainText
                 font.pixelSize: 16
                 font.weight: Font.Bold
                 color: Theme.palette.textPrimary
@@ -101,6 +102,7 @@ Popup {
                 required property string shortName
 
                 text: shortName.slice(0, 2)
+                textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 font.pixelSize: 11
                 font.weight: Font.DemiBold
@@ -155,6 +157,7 @@ Popup {
 
                 contentItem: Label {
                     text: cell.day
+                    textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                     font.pixelSize: 13

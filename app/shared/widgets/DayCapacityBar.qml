@@ -57,6 +57,7 @@ Item {
             objectName: "capacity-summary"
             visible: root.showLabel
             text: model.summary
+            textFormat: Text.PlainText
             font: Theme.monoFont(11.5, 700)
             color: model.overfull ? Theme.error : Theme.palette.textSecondary
             elide: Text.ElideRight

@@ -34,6 +34,7 @@ AbstractButton {
 
     contentItem: Label {
         text: button.text
+        textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight

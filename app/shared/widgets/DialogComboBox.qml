@@ -22,6 +22,7 @@ ComboBox {
 
     contentItem: Label {
         text: box.displayText
+        textFormat: Text.PlainText
         font: box.font
         color: box.currentIndex < 0 ? Theme.palette.textMuted : Theme.palette.textPrimary
         elide: Text.ElideRight
@@ -70,6 +71,7 @@ ComboBox {
                 anchors.verticalCenter: parent.verticalCenter
                 width: entry.availableWidth - (entry.modelData.glyph ? 24 : 0)
                 text: entry.modelData.label
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font: Theme.uiFont(14, 500)
                 color: Theme.palette.textPrimary

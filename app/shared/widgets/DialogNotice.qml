@@ -28,6 +28,7 @@ RowLayout {
     Label {
         objectName: notice.objectName + "-text"
         text: notice.text
+        textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font: Theme.uiFont(13, 500)
         color: notice.tone

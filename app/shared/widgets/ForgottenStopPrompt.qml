@@ -41,6 +41,7 @@ DialogFrame {
         Label {
             objectName: "forgotten-stop-text"
             text: prompt.text
+            textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             lineHeight: 1.3
             font.pixelSize: 13
@@ -63,6 +64,7 @@ DialogFrame {
             Label {
                 objectName: "forgotten-stop-start-time"
                 text: prompt.startText
+                textFormat: Text.PlainText
                 font: Theme.uiFont(14, 500)
                 color: Theme.palette.textPrimary
                 Layout.fillWidth: true

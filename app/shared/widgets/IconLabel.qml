@@ -7,6 +7,7 @@ Text {
     property real size: 16
 
     text: glyph
+    textFormat: Text.PlainText
     font.family: Icons.family
     font.pixelSize: Math.round(size)
     width: Math.round(size)

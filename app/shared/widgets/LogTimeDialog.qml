@@ -58,6 +58,7 @@ DialogFrame {
         Label {
             objectName: "log-time-title"
             text: editor.title
+            textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font: Theme.uiFont(18, 800)
             color: Theme.palette.textPrimary

@@ -85,6 +85,7 @@ Menu {
                 Label {
                     anchors.verticalCenter: parent.verticalCenter
                     text: item.modelData.label
+                    textFormat: Text.PlainText
                     font: Theme.uiFont(13, item.modelData.current ? 700 : 500)
                     color: item.modelData.current ? item.tone : Theme.palette.textPrimary
                 }

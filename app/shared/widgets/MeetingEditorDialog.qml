@@ -47,6 +47,7 @@ Popup {
     }
 
     component SectionLabel: Label {
+        textFormat: Text.PlainText
         font: Theme.uiFont(12, 700)
         color: Theme.palette.textSecondary
         Layout.topMargin: 18
@@ -70,6 +71,7 @@ Popup {
         }
         contentItem: Label {
             text: filled.text
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             font: Theme.uiFont(13, 600)
@@ -95,6 +97,7 @@ Popup {
         }
         contentItem: Label {
             text: outlined.text
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             font: Theme.uiFont(13, 600)
@@ -143,6 +146,7 @@ Popup {
 
         Label {
             text: parent.text
+            textFormat: Text.PlainText
             wrapMode: Text.Wrap
             lineHeight: 1.35
             font: Theme.uiFont(13, 500)
@@ -321,6 +325,7 @@ Popup {
                                 Label {
                                     objectName: "meeting-editor-title"
                                     text: editor.title
+                                    textFormat: Text.PlainText
                                     wrapMode: Text.Wrap
                                     font: Theme.uiFont(16, 700)
                                     color: Theme.palette.textPrimary
@@ -367,6 +372,7 @@ Popup {
                             objectName: "meeting-editor-calendars-text"
                             visible: editor.calendars.length > 1
                             text: editor.calendarsText
+                            textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             lineHeight: 1.35
                             font: Theme.uiFont(11.5, 500)
@@ -419,6 +425,7 @@ Popup {
 
                                             Label {
                                                 text: calendarRow.modelData.name
+                                                textFormat: Text.PlainText
                                                 elide: Text.ElideRight
                                                 font: Theme.uiFont(13, 600)
                                                 color: Theme.palette.textPrimary
@@ -428,6 +435,7 @@ Popup {
                                             Label {
                                                 visible: text !== ""
                                                 text: calendarRow.modelData.email
+                                                textFormat: Text.PlainText
                                                 elide: Text.ElideRight
                                                 font: Theme.uiFont(11, 500)
                                                 color: Theme.palette.textMuted
@@ -447,6 +455,7 @@ Popup {
 
                                                 anchors.centerIn: parent
                                                 text: calendarRow.modelData.chipText
+                                                textFormat: Text.PlainText
                                                 font: Theme.uiFont(11.5, 700)
                                                 color: calendarRow.chipTone
                                             }
@@ -474,6 +483,7 @@ Popup {
                             objectName: "meeting-editor-attendance-hint"
                             visible: editor.attendanceSupported
                             text: editor.attendanceHint
+                            textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             lineHeight: 1.35
                             font: Theme.uiFont(11.5, 500)
@@ -532,6 +542,7 @@ Popup {
                                 Label {
                                     objectName: "meeting-editor-note-title"
                                     text: editor.noteTitle
+                                    textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     font: Theme.uiFont(13, 600)
                                     color: Theme.palette.textPrimary

@@ -115,6 +115,7 @@ Popup {
             Label {
                 visible: picker.status === "error" || picker.status === "empty"
                 text: picker.status === "error" ? "Notes unavailable" : "No notes yet"
+                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
                 color: Theme.palette.textMuted
@@ -154,6 +155,7 @@ Popup {
 
                         Label {
                             text: title
+                            textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font.family: Theme.fontFamily
                             font.pixelSize: 14

@@ -73,6 +73,7 @@ Flow {
                 Label {
                     anchors.verticalCenter: parent.verticalCenter
                     text: chip.text
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 13
                     font.weight: chip.selected ? Font.Bold : Font.Medium

@@ -5,6 +5,7 @@ import Orvel.Widgets
 // One line of text cut with an ellipsis; only when it is cut does hovering show the full text.
 Label {
     id: label
+    textFormat: Text.PlainText
 
     elide: Text.ElideRight
     maximumLineCount: 1

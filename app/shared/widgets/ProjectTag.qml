@@ -21,6 +21,7 @@ Rectangle {
         y: 1.5
         width: tag.width - 12
         text: tag.name
+        textFormat: Text.PlainText
         elide: Text.ElideRight
         maximumLineCount: 1
         wrapMode: Text.NoWrap

@@ -91,6 +91,7 @@ Rectangle {
                             Label {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: rowItem.entry.label
+                                textFormat: Text.PlainText
                                 font.family: Theme.fontFamily
                                 font.pixelSize: rowItem.entry.groupHeader ? 14.5 : 14
                                 font.weight: rowItem.entry.groupHeader ? 800 : 500
@@ -154,6 +155,7 @@ Rectangle {
             Label {
                 anchors.verticalCenter: parent.verticalCenter
                 text: pill.label
+                textFormat: Text.PlainText
                 font: Theme.uiFont(12.5, 700)
                 color: parent.tone
             }
@@ -252,6 +254,7 @@ Rectangle {
                                     Label {
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: held.modelData.label
+                                        textFormat: Text.PlainText
                                         font: Theme.uiFont(14, 500)
                                         color: Theme.palette.textPrimary
                                     }

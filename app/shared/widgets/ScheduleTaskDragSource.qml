@@ -131,6 +131,7 @@ Item {
                 id: feedbackLabel
                 width: Math.min(implicitWidth, 220 - 18 - 14)
                 text: source.payload ? source.payload.title : ""
+                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.family: Theme.fontFamily

@@ -26,6 +26,7 @@ Item {
             Layout.fillWidth: true
             Layout.alignment: Qt.AlignBaseline
             text: header.title
+            textFormat: Text.PlainText
             elide: Text.ElideRight
             font: Theme.headlineSmall
             color: Theme.palette.textPrimary
@@ -36,6 +37,7 @@ Item {
             objectName: "section-header-action"
             Layout.alignment: Qt.AlignBaseline
             text: header.actionLabel
+            textFormat: Text.PlainText
             font.family: Theme.fontFamily
             font.pixelSize: 14
             font.weight: 600

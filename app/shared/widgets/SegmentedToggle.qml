@@ -57,6 +57,7 @@ Rectangle {
 
                 contentItem: Label {
                     text: segment.modelData.label
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 13
                     font.weight: segment.isSelected ? Font.Bold : Font.DemiBold

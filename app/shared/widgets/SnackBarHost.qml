@@ -47,6 +47,7 @@ Item {
 
             Label {
                 text: host.snackBar ? host.snackBar.text : ""
+                textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
@@ -64,6 +65,7 @@ Item {
                 objectName: "snack-bar-link"
                 visible: host.snackBar !== null && host.snackBar.linkText.length > 0
                 text: host.snackBar ? host.snackBar.linkText : ""
+                textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 font.family: Theme.fontFamily
                 font.pixelSize: 13

@@ -83,6 +83,7 @@ Item {
                         Label {
                             anchors.verticalCenter: parent.verticalCenter
                             text: chip.name
+                            textFormat: Text.PlainText
                             font.pixelSize: 13
                             font.weight: chip.selected ? Font.DemiBold : Font.Normal
                             color: chip.selected && !Theme.dark ? chip.tones.ink : Theme.palette.textPrimary

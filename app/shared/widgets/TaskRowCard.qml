@@ -139,6 +139,7 @@ ScheduleTaskDragSource {
                         objectName: "task-row-title"
                         Layout.fillWidth: true
                         text: card.title
+                        textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         wrapMode: Text.NoWrap
@@ -182,6 +183,7 @@ ScheduleTaskDragSource {
                         Layout.fillWidth: true
                         visible: text.length > 0
                         text: rules.metaText
+                        textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font: Theme.monoFont(10.5, rules.metaKind === TaskRowCardState.RunningTime ? 700 : 600)
@@ -223,6 +225,7 @@ ScheduleTaskDragSource {
                     Label {
                         Layout.fillWidth: true
                         text: card.waitingOn + (rules.followUpText.length > 0 ? "   " + rules.followUpText : "")
+                        textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font.family: Theme.fontFamily

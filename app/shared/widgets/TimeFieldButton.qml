@@ -29,6 +29,7 @@ AbstractButton {
 
         Label {
             text: field.label
+            textFormat: Text.PlainText
             font: Theme.uiFont(13, 700)
             color: Theme.palette.textPrimary
             Layout.leftMargin: 14
@@ -38,6 +39,7 @@ AbstractButton {
         Label {
             objectName: field.objectName + "-text"
             text: field.text
+            textFormat: Text.PlainText
             font: Theme.uiFont(14, 500)
             color: Theme.palette.textPrimary
             elide: Text.ElideRight

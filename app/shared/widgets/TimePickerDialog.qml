@@ -61,6 +61,7 @@ Popup {
         Label {
             objectName: "time-picker-text"
             text: clock.text
+            textFormat: Text.PlainText
             font.pixelSize: 28
             font.weight: Font.Bold
             color: Theme.palette.textPrimary
@@ -159,6 +160,7 @@ Popup {
     }
 
     component TumblerText: Label {
+        textFormat: Text.PlainText
         required property int index
         required property var modelData
 
@@ -192,6 +194,7 @@ Popup {
 
         contentItem: Label {
             text: half.text
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
             font.pixelSize: 13

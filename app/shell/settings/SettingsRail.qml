@@ -156,6 +156,7 @@ Rectangle {
                     visible: entry.kind === "heading"
                     width: parent.width
                     text: entry.heading
+                    textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 11
                     font.weight: Font.Bold
@@ -202,6 +203,7 @@ Rectangle {
                             Text {
                                 anchors.centerIn: parent
                                 text: entry.icon
+                                textFormat: Text.PlainText
                                 font.family: Icons.family
                                 font.pixelSize: 13
                                 color: "white"
@@ -210,6 +212,7 @@ Rectangle {
 
                         Label {
                             text: entry.label
+                            textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font.family: Theme.fontFamily
                             font.pixelSize: 14
@@ -222,6 +225,7 @@ Rectangle {
                         Label {
                             visible: entry.markKind === "count"
                             text: entry.markCount
+                            textFormat: Text.PlainText
                             font: Theme.monoFont(11, 600)
                             color: Theme.palette.textMuted
                         }

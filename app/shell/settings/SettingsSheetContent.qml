@@ -56,6 +56,7 @@ RowLayout {
 
                     Label {
                         text: sheetModel.title
+                        textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.pixelSize: 20
                         font.weight: Font.ExtraBold
@@ -66,6 +67,7 @@ RowLayout {
 
                     Label {
                         text: sheetModel.description
+                        textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.pixelSize: 13
                         color: Theme.palette.textSecondary

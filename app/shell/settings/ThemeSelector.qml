@@ -73,6 +73,7 @@ Rectangle {
                     Label {
                         anchors.verticalCenter: parent.verticalCenter
                         text: segment.modelData.label
+                        textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.pixelSize: 13
                         font.weight: segment.selected ? Font.Bold : Font.DemiBold

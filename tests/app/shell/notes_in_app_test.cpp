@@ -1,6 +1,9 @@
 // A note written in the running app from "/notes", key by key and through the toolbar and the block
 // dialogs, then found in the list, reopened as typed, and exported from the editor's menu as Markdown,
 // HTML and PDF to files the save dialog (overridden) names.
+#include "app/core/database/daos/notes_dao.h"
+#include "app/core/database/database_provider.h"
+#include "app/core/database/gen_id.h"
 #include "app/core/notes/note_code_block.h"
 #include "app/core/notes/note_document.h"
 #include "app/core/notes/note_table.h"
@@ -18,6 +21,7 @@
 #include "tests/support/database_fixture.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
+#include "tests/support/test_http_server.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -365,4 +369,52 @@ TEST_F(NotesInApp, ANoteTypedFromTheListIsListedReopenedAsTypedAndExportedInEver
     const QString info = runTool(pdfinfo, {pdf});
     EXPECT_TRUE(info.contains(QRegularExpression(QStringLiteral("Page size:.*\\(A4\\)"))))
         << info.toStdString();
+}
+
+// Note titles, previews, headings and links are shown as written: markup in them fetches nothing. A note
+// titled with an image on a local server is listed, searched for and opened without one request to it.
+TEST_F(NotesInApp, MarkupInANoteFetchesNothingWhereverItShows) {
+    TestHttpServer images;
+    images.on("GET", "/title.png", Reply::json(200, QJsonObject{}));
+    const QString image = QStringLiteral("<img src=\"%1\">").arg(images.url("/title.png").toString());
+    const auto dao = container.read(notesDaoProvider);
+    auto addNote = [&](const QString& title, const QJsonArray& body) {
+        auto note = NotesCompanion::insert(title);
+        const QString id = genId();
+        note.id = id;
+        const NoteDocument document = documentOf(body);
+        note.content = document.toJson();
+        note.contentPlain = notePlainText(document);
+        await(dao->upsertNote(note));
+        return id;
+    };
+    const QString plan = addNote(image + " Plan", {textOp(image + " Heading"), textOp("\n", {{"header", 1}}),
+                                                   textOp(image + " preview\n")});
+    const QString other = addNote(image + " Other", {textOp("See the plan\n")});
+    await(dao->addLink(plan, other));
+    await(dao->addLink(other, plan));
+
+    open();
+    click(QStringLiteral("sidebar-item-Notes"));
+    ASSERT_TRUE(waitUntil([&] { return find("note-row-" + plan); }, loadingTimeoutMs));
+    shot(QStringLiteral("notes-in-app-markup-listed"));
+
+    click(QStringLiteral("notes-search-field"));
+    type(QStringLiteral("<img src=x>"));
+    ASSERT_TRUE(waitUntil([&] { return find("notes-message"); }, loadingTimeoutMs));
+    press(Qt::Key_A, Qt::ControlModifier);
+    press(Qt::Key_Backspace);
+    type(QStringLiteral("Plan"));
+    ASSERT_TRUE(waitUntil([&] { return find("note-row-" + plan); }, loadingTimeoutMs));
+
+    click(QStringLiteral("note-row-") + plan);
+    ASSERT_TRUE(waitUntil([&] { return editorReady(); }, loadingTimeoutMs));
+    ASSERT_TRUE(waitUntil([&] { return find("note-outline-row-0") && find("note-link-" + other); },
+                          loadingTimeoutMs));
+    shot(QStringLiteral("notes-in-app-markup-opened"));
+    // Any fetch would have been on its way by now.
+    drainEvents();
+    QTest::qWait(300);
+    drainEvents();
+    EXPECT_TRUE(images.requests().empty()) << images.requests().size() << " requests for the title's image";
 }

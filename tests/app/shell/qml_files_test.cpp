@@ -72,3 +72,87 @@ TEST(QmlFiles, EveryFileLoadsWithoutWarnings) {
                                                    << warnings.messages().join('\n').toStdString();
     }
 }
+
+namespace {
+
+// The source with comments blanked out (offsets kept), strings left as they are.
+QString withoutComments(const QString& source) {
+    QString out = source;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out[i];
+        if (c == u'"' || c == u'\'' || c == u'`') {
+            for (++i; i < out.size() && out[i] != c; ++i)
+                if (out[i] == u'\\') ++i;
+        } else if (out.mid(i, 2) == u"//") {
+            for (; i < out.size() && out[i] != u'\n'; ++i)
+                out[i] = u' ';
+        } else if (out.mid(i, 2) == u"/*") {
+            for (; i < out.size() && out.mid(i, 2) != u"*/"; ++i)
+                if (out[i] != u'\n') out[i] = u' ';
+            if (i < out.size()) out[i] = out[i + 1] = u' ';
+            ++i;
+        }
+    }
+    return out;
+}
+
+// The properties written directly in the object whose body opens at `open`: its nested objects and
+// strings inside them blanked, and where the body ends.
+std::pair<QString, qsizetype> objectBody(const QString& code, qsizetype open) {
+    QString body;
+    int depth = 0;
+    for (qsizetype i = open; i < code.size(); ++i) {
+        const QChar c = code[i];
+        if (c == u'"' || c == u'\'' || c == u'`') {
+            const qsizetype start = i;
+            for (++i; i < code.size() && code[i] != c; ++i)
+                if (code[i] == u'\\') ++i;
+            body += depth == 1 ? code.mid(start, i - start + 1) : QString(i - start + 1, u' ');
+        } else if (c == u'{') {
+            ++depth;
+            body += u' ';
+        } else if (c == u'}') {
+            if (--depth == 0) return {body, i};
+            body += u' ';
+        } else {
+            body += depth == 1 || c == u'\n' ? c : u' ';
+        }
+    }
+    return {body, code.size()};
+}
+
+} // namespace
+
+// A Text or Label shows rich text when its text looks like markup, and rich text loads the images it
+// names: a note titled <img src="http://..."> would be fetched as soon as its list showed. So every one
+// whose text is not a literal of ours says how it shows it, Text.PlainText unless it renders our markup.
+TEST(QmlFiles, TextThatShowsValuesSaysHowToShowThem) {
+    static const QRegularExpression textObject(QStringLiteral("(?<![\\w.])(Text|Label)\\s*\\{"));
+    static const QRegularExpression textFormat(QStringLiteral("(^|[;\\n])\\s*textFormat\\s*:"));
+    static const QRegularExpression textValue(QStringLiteral("(^|[;\\n])\\s*text\\s*:([^;\\n]*)"));
+    static const QRegularExpression literal(
+        QStringLiteral("^\\s*(\"(?:[^\"\\\\]|\\\\.)*\"|'(?:[^'\\\\]|\\\\.)*')\\s*;?\\s*$"));
+    QStringList found;
+    QDirIterator it(QStringLiteral(ORVEL_TESTS_SOURCE_DIR "/../app"), {QStringLiteral("*.qml")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    int checked = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QString code = withoutComments(QString::fromUtf8(file.readAll()));
+        for (auto match = textObject.globalMatch(code); match.hasNext();) {
+            const QRegularExpressionMatch object = match.next();
+            const auto [body, end] = objectBody(code, object.capturedEnd() - 1);
+            ++checked;
+            if (textFormat.match(body).hasMatch()) continue;
+            const QRegularExpressionMatch text = textValue.match(body);
+            if (text.hasMatch() && literal.match(text.captured(2)).hasMatch()) continue;
+            const qsizetype line = code.left(object.capturedStart()).count(u'\n') + 1;
+            found << QDir(QStringLiteral(ORVEL_TESTS_SOURCE_DIR "/..")).relativeFilePath(path) + u':' +
+                         QString::number(line) + QStringLiteral(": ") + object.captured(1);
+        }
+    }
+    EXPECT_GT(checked, 100) << "the check found the app's QML";
+    EXPECT_TRUE(found.isEmpty()) << "Set textFormat: Text.PlainText on:\n" << found.join(u'\n').toStdString();
+}

@@ -25,6 +25,7 @@ ComboBox {
 
     contentItem: Label {
         text: picker.displayText
+        textFormat: Text.PlainText
         font: picker.font
         color: "#14293D"
         elide: Text.ElideRight
@@ -55,6 +56,7 @@ ComboBox {
         highlighted: picker.highlightedIndex === index
         contentItem: Label {
             text: label
+            textFormat: Text.PlainText
             font: Theme.monoFont(12, 700)
             color: "#14293D"
             elide: Text.ElideRight

@@ -27,6 +27,7 @@ ColumnLayout {
     Label {
         visible: group.title.length > 0
         text: group.title
+        textFormat: Text.PlainText
         font.family: Theme.fontFamily
         font.pixelSize: 12
         font.weight: Font.Bold
@@ -82,6 +83,7 @@ ColumnLayout {
     Label {
         visible: group.footerText.length > 0
         text: group.footerText
+        textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font.family: Theme.fontFamily
         font.pixelSize: 12

@@ -53,6 +53,7 @@ Item {
             Label {
                 objectName: "settings-row-title"
                 text: row.title
+                textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
@@ -66,6 +67,7 @@ Item {
             Label {
                 visible: row.subtitle.length > 0
                 text: row.subtitle
+                textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font.family: Theme.fontFamily
                 font.pixelSize: 12

@@ -23,6 +23,7 @@ RowLayout {
 
     Label {
         text: parent.text
+        textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font.family: Theme.fontFamily
         font.pixelSize: 12
