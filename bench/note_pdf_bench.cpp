@@ -4,6 +4,7 @@
 #include "app/features/notes/note_pdf.h"
 #include "bench/support/bench_support.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QPageLayout>
