@@ -23,6 +23,8 @@ packages=(
   libjs-highlight.js
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # scripts/memcheck.sh
+  valgrind
   # reading exported PDFs back in tests
   poppler-utils qpdf
   # running without a display, fonts and icons

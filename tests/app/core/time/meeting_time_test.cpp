@@ -42,8 +42,8 @@ TEST_F(MeetingTimeTest, DayRange_StartsAtLocalMidnightAndSpansExactly24Hours) {
         {"23-hour day", local(2024, 3, 10, 15, 0), utc(2024, 3, 10, 5), utc(2024, 3, 11, 5)},
         // The clocks go back: the range ends at 23:00 of the same local day.
         {"25-hour day", local(2024, 11, 3, 15, 0), utc(2024, 11, 3, 4), utc(2024, 11, 4, 4)},
-        // 02:00 UTC on 1 June is still 31 May in New York; the UTC calendar day counts.
-        {"UTC value names its UTC day", utc(2024, 6, 1, 2), utc(2024, 6, 1, 4), utc(2024, 6, 2, 4)},
+        // 02:00 UTC on 1 June is still 31 May in New York: a stored value names the local day it falls in.
+        {"UTC value names its local day", utc(2024, 6, 1, 2), utc(2024, 5, 31, 4), utc(2024, 6, 1, 4)},
     };
     for (const auto& c : cases) {
         const auto [start, end] = MeetingTime::localDayAsStoredUtcRange(c.given);
