@@ -17,15 +17,21 @@ RowLayout {
     objectName: "progress-pill"
     spacing: 10
 
-    onFractionChanged: grow.restart()
-    Component.onCompleted: grow.restart()
+    // From wherever the bar stands, so a change moves it on rather than starting again from empty. The
+    // target is set here: a binding on it may not have caught up when the change arrives.
+    function grow() {
+        growth.stop()
+        growth.to = fraction
+        growth.start()
+    }
 
-    // From wherever the bar stands, so a change moves it on rather than starting again from empty.
+    onFractionChanged: grow()
+    Component.onCompleted: grow()
+
     NumberAnimation {
-        id: grow
+        id: growth
         target: pill
         property: "shownFraction"
-        to: pill.fraction
         duration: 380
         easing.type: Easing.BezierSpline
         easing.bezierCurve: [0.2, 0, 0, 1, 1, 1]
