@@ -211,7 +211,10 @@ TEST(AppRuntime, TheScreenshotOfAStoredDarkThemeIsDark) {
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"),
                        QDir(home.path()).filePath(QStringLiteral(".config")));
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
+    // Leak detection stays on, with the suppressions the suite runs with.
+    environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=1"));
+    environment.insert(QStringLiteral("LSAN_OPTIONS"),
+                       QStringLiteral("suppressions=" ORVEL_TESTS_SOURCE_DIR "/support/lsan.supp"));
     process.setProcessEnvironment(environment);
     const QString shot = QDir(home.path()).filePath(QStringLiteral("shot.png"));
     process.start(orvel, {QStringLiteral("--screenshot"), shot});
