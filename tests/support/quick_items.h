@@ -27,6 +27,15 @@ inline QQuickItem* findVisibleItem(QQuickWindow* window, const QString& objectNa
     return findVisibleItem(root, objectName);
 }
 
+// Whether the item, shown, or a shown item under it has exactly this text.
+inline bool showsText(QQuickItem* item, const QString& text) {
+    if (!item || !item->isVisible()) return false;
+    if (item->property("text").toString() == text) return true;
+    for (QQuickItem* child : item->childItems())
+        if (showsText(child, text)) return true;
+    return false;
+}
+
 // A click at the item's centre, as a user's pointer lands, and the events it starts handled.
 inline void clickCentre(QQuickWindow* window, QQuickItem* item, Qt::MouseButton button = Qt::LeftButton) {
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));

@@ -111,15 +111,8 @@ protected:
         click(find(name));
     }
 
-    // Whether some visible item under `root` shows exactly this text.
-    static bool showsText(QQuickItem* root, const QString& text) {
-        if (!root || !root->isVisible()) return false;
-        if (root->property("text").toString() == text) return true;
-        for (QQuickItem* child : root->childItems())
-            if (showsText(child, text)) return true;
-        return false;
-    }
-    bool showsText(const QString& text) { return showsText(topItem(), text); }
+    // Whether some visible item in the window shows exactly this text.
+    bool showsText(const QString& text) { return test::showsText(topItem(), text); }
     // Above the content item: popups live beside it.
     QQuickItem* topItem() {
         QQuickItem* root = window.contentItem();

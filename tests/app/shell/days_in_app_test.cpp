@@ -60,13 +60,6 @@ protected:
         drainEvents();
     }
     QQuickItem* find(const QString& name) const { return findVisibleItem(window.get(), name); }
-    static bool showsText(QQuickItem* item, const QString& text) {
-        if (!item || !item->isVisible()) return false;
-        if (item->property("text").toString() == text) return true;
-        for (QQuickItem* child : item->childItems())
-            if (showsText(child, text)) return true;
-        return false;
-    }
 
     void TearDown() override {
         closeAppWindow(window);

@@ -213,13 +213,6 @@ protected:
         })) << label.toStdString();
         return path;
     }
-    static bool showsText(QQuickItem* item, const QString& text) {
-        if (!item || !item->isVisible()) return false;
-        if (item->property("text").toString() == text) return true;
-        for (QQuickItem* child : item->childItems())
-            if (showsText(child, text)) return true;
-        return false;
-    }
 };
 
 // What the typing below leaves in the body.

@@ -64,13 +64,6 @@ protected:
     }
 
     QQuickItem* find(const QString& name) const { return findVisibleItem(window.get(), name); }
-    static bool showsText(QQuickItem* item, const QString& text) {
-        if (!item || !item->isVisible()) return false;
-        if (item->property("text").toString() == text) return true;
-        for (QQuickItem* child : item->childItems())
-            if (showsText(child, text)) return true;
-        return false;
-    }
     void click(QQuickItem* item) {
         ASSERT_TRUE(item);
         clickCentre(window.get(), item);
