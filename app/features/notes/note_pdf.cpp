@@ -12,6 +12,7 @@
 #include <QPageLayout>
 #include <QPdfWriter>
 #include <QTextBlock>
+#include <QTextBoundaryFinder>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextFrame>
@@ -45,6 +46,7 @@ constexpr qreal pageMargin = 44;
 constexpr qreal documentMargin = 2;
 constexpr qreal imageBoxHeight = 280;
 constexpr qreal defaultTextSize = 12;
+constexpr qreal cellPadding = 5;
 
 template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
 
@@ -343,28 +345,87 @@ private:
         for (const auto& row : table.rows)
             columns = std::max(columns, row.size());
         if (table.rows.isEmpty() || columns == 0) return;
+        QList<QStringList> cells;
+        for (const auto& row : table.rows) {
+            QStringList texts;
+            for (const NoteTextRuns& cell : row) {
+                QString text;
+                for (const NoteTextRun& run : cell)
+                    text += run.text;
+                texts << text.replace(u'\n', u' ');
+            }
+            while (texts.size() < columns)
+                texts << QString();
+            cells << texts;
+        }
+        // A table narrower than its columns can be would run off the page's right edge, and what runs off
+        // is not printed: its columns go on in another table below, the header row again at its top.
+        const std::vector<qreal> widths = narrowestColumnWidths(cells);
+        qsizetype first = 0;
+        while (first < columns) {
+            qsizetype end = first + 1;
+            qreal width = widths[size_t(first)];
+            while (end < columns && width + widths[size_t(end)] <= pt(contentWidth())) {
+                width += widths[size_t(end)];
+                ++end;
+            }
+            addTableColumns(cells, first, end);
+            first = end;
+        }
+    }
+
+    // The least width each column takes: its widest character, as cells wrap anywhere, with the cell's
+    // padding and borders; the header row in bold.
+    std::vector<qreal> narrowestColumnWidths(const QList<QStringList>& cells) const {
+        QPaintDevice* device = document_.documentLayout()->paintDevice();
+        const QFontMetricsF regular(sans().font().resolve(document_.defaultFont()), device);
+        const QFontMetricsF bold(sans(std::nullopt, true).font().resolve(document_.defaultFont()), device);
+        QHash<QString, qreal> advances[2];
+        std::vector<qreal> widths(size_t(cells.first().size()), 0);
+        for (qsizetype r = 0; r < cells.size(); ++r) {
+            const QFontMetricsF& metrics = r == 0 ? bold : regular;
+            QHash<QString, qreal>& known = advances[r == 0 ? 1 : 0];
+            for (qsizetype c = 0; c < cells[r].size(); ++c) {
+                const QString& text = cells[r][c];
+                QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+                for (qsizetype at = 0, next; at < text.size(); at = next) {
+                    next = graphemes.toNextBoundary();
+                    if (next < 0) next = text.size();
+                    const QString grapheme = text.mid(at, next - at);
+                    auto found = known.constFind(grapheme);
+                    if (found == known.constEnd())
+                        found = known.insert(grapheme, metrics.horizontalAdvance(grapheme) * 96.0 /
+                                                           device->logicalDpiX());
+                    widths[size_t(c)] = std::max(widths[size_t(c)], *found);
+                }
+            }
+        }
+        for (qreal& width : widths)
+            width += 2 * pt(cellPadding) + 2 * pt(1) + 1;
+        return widths;
+    }
+
+    void addTableColumns(const QList<QStringList>& cells, qsizetype first, qsizetype end) {
         QTextTableFormat format;
         format.setBorderCollapse(true);
         format.setBorder(pt(1));
         format.setBorderBrush(hairline);
         format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
         format.setCellSpacing(0);
-        format.setCellPadding(pt(5));
+        format.setCellPadding(pt(cellPadding));
         format.setWidth(QTextLength(QTextLength::PercentageLength, 100));
         format.setTopMargin(pt(8));
         format.setBottomMargin(pt(8));
         format.setHeaderRowCount(1);
         beforeBox();
-        QTextTable* textTable = cursor_.insertTable(int(table.rows.size()), int(columns), format);
-        for (qsizetype r = 0; r < table.rows.size(); ++r) {
+        QTextTable* textTable = cursor_.insertTable(int(cells.size()), int(end - first), format);
+        for (qsizetype r = 0; r < cells.size(); ++r) {
             QTextCharFormat cellFormat = sans(std::nullopt, r == 0);
             cellFormat.setForeground(textColour);
-            for (qsizetype c = 0; c < table.rows[r].size(); ++c) {
-                QString text;
-                for (const NoteTextRun& run : table.rows[r][c])
-                    text += run.text;
-                QTextCursor cell = textTable->cellAt(int(r), int(c)).firstCursorPosition();
-                cell.insertText(text.replace(u'\n', u' '), cellFormat);
+            for (qsizetype c = first; c < end; ++c) {
+                if (cells[r][c].isEmpty()) continue;
+                QTextCursor cell = textTable->cellAt(int(r), int(c - first)).firstCursorPosition();
+                cell.insertText(cells[r][c], cellFormat);
             }
         }
         afterBox();

@@ -286,6 +286,35 @@ TEST(NotePdfExport, LinksAreEncodedAnnotationsAndOnlyForWebAndMail) {
     EXPECT_EQ(notePdfLinkTarget("https://example.com/a b"), "https://example.com/a%20b");
 }
 
+// Laid out once, not again after every cell: a 200 by 50 table, which did not finish before, exports to a
+// valid file. Too wide for the page, its columns go on in tables below, each with the header row: every
+// cell is printed, none runs off the page's edge.
+TEST(NotePdfExport, ALargeTableExportsToAValidPdfWithEveryCell) {
+    QList<QStringList> rows;
+    for (int r = 0; r < 200; ++r) {
+        QStringList row;
+        for (int c = 0; c < 50; ++c)
+            row << QStringLiteral("r%1c%2").arg(r).arg(c);
+        rows << row;
+    }
+    QTemporaryDir folder;
+    const QString path =
+        exportPdf(exporterIn(folder.path()),
+                  documentOf("Inventory", {embedOp("table", NoteTable{rows}.encode()), textOp("\n")}),
+                  folder.filePath("inventory.pdf"));
+    tool("qpdf", {"--check", path});
+    // Narrow cells wrap their text anywhere: read the cells with the line ends taken out.
+    QString text = pdfText(path);
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    for (int r : {0, 1, 100, 199})
+        for (int c = 0; c < 50; ++c) {
+            const QString cell = QStringLiteral("r%1c%2").arg(r).arg(c);
+            EXPECT_TRUE(text.contains(QRegularExpression(cell + QStringLiteral("(?!\\d)"))))
+                << cell.toStdString();
+        }
+    EXPECT_TRUE(text.contains(QStringLiteral("r0c0r0c1"))) << "a row's cells side by side";
+}
+
 TEST(NotePdfExport, ImagesThatDoNotDecodeShowTheMissingImageBox) {
     QTemporaryDir folder;
     writeFile(folder.filePath("wide.jpg"), imageBytes("JPEG", 900, 100));
