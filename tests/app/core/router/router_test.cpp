@@ -65,12 +65,13 @@ TEST(RootNavigator, DialogsOpenAboveEachOtherAndCompleteWithTheirResult) {
     // The lambdas outlive their coroutines, which reach the captures through them.
     const auto openPalette = [&]() -> QCoro::Task<void> {
         const QVariantMap properties{{QStringLiteral("mode"), 1}};
-        palette = co_await navigator.show(
-            {QStringLiteral("Orvel.QuickCapture"), QStringLiteral("QuickCapturePalette")}, properties);
+        const QmlComponentName dialog{QStringLiteral("Orvel.QuickCapture"),
+                                      QStringLiteral("QuickCapturePalette")};
+        palette = co_await navigator.show(dialog, properties);
     };
     const auto openPrompt = [&]() -> QCoro::Task<void> {
-        prompt =
-            co_await navigator.show({QStringLiteral("Orvel.TimeTracking"), QStringLiteral("AwayPrompt")});
+        const QmlComponentName dialog{QStringLiteral("Orvel.TimeTracking"), QStringLiteral("AwayPrompt")};
+        prompt = co_await navigator.show(dialog);
     };
     auto first = openPalette();
     auto second = openPrompt();
@@ -93,8 +94,8 @@ TEST(RootNavigator, AResultMadeInJavaScriptArrivesAsAPlainMap) {
     QJSEngine engine;
     std::optional<QVariant> result;
     const auto open = [&]() -> QCoro::Task<void> {
-        result =
-            co_await navigator.show({QStringLiteral("Orvel.Widgets"), QStringLiteral("WorkSessionEditor")});
+        const QmlComponentName dialog{QStringLiteral("Orvel.Widgets"), QStringLiteral("WorkSessionEditor")};
+        result = co_await navigator.show(dialog);
     };
     auto waiting = open();
     const QJSValue answer =
@@ -110,7 +111,8 @@ TEST(RootNavigator, DialogsStillOpenEndWithoutAResultWhenItGoes) {
     auto navigator = std::make_unique<RootNavigator>();
     std::optional<QVariant> result;
     const auto open = [&]() -> QCoro::Task<void> {
-        result = co_await navigator->show({QStringLiteral("Orvel.Nudges"), QStringLiteral("Nudge")});
+        const QmlComponentName dialog{QStringLiteral("Orvel.Nudges"), QStringLiteral("Nudge")};
+        result = co_await navigator->show(dialog);
     };
     auto waiting = open();
     navigator.reset();

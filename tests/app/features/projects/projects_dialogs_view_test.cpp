@@ -101,7 +101,8 @@ protected:
     void open(const QString& name, QVariantMap properties = {}) {
         auto show = [](std::shared_ptr<RootNavigator> nav, QString dialog,
                        QVariantMap props) -> QCoro::Task<void> {
-            co_await nav->show({QStringLiteral("Orvel.Projects"), dialog}, std::move(props));
+            const QmlComponentName component{QStringLiteral("Orvel.Projects"), dialog};
+            co_await nav->show(component, std::move(props));
         };
         runDetached(show(navigator(), name, std::move(properties)), QStringLiteral("A dialog under test"));
         ASSERT_TRUE(waitUntil([&] { return dialogOpen(name); })) << name.toStdString();

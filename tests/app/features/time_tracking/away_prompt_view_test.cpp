@@ -179,7 +179,8 @@ TEST_F(AwayPromptView, AStretchWorthAskingIsSettledByThePrompt) {
     ASSERT_TRUE(await(handler.wentAway(at(10, 0))));
     bool settled = false;
     auto cameBack = [&]() -> QCoro::Task<void> {
-        co_await handler.cameBack(AwaySpan{at(10, 0), at(10, 40)}, true);
+        const AwaySpan span{at(10, 0), at(10, 40)};
+        co_await handler.cameBack(span, true);
         settled = true;
     };
     runDetached(cameBack(), QStringLiteral("Coming back"));
