@@ -5,6 +5,11 @@
 // parsing; the summary prints the endpoint-to-bare ratios. Each run reports requests per second
 // (items_per_second) and the p50 and p99 latency of one request in microseconds.
 //
+// `ping` beside 200 strangers: clients without a token that each declare a 4 MiB body, send it a
+// kilobyte at a time, and connect again whenever the server closes on them. It reports the ping's
+// latency as above and how far the process's resident memory rose above where it stood before the
+// strangers came (rss_growth_MiB), beside the plain `ping` run.
+//
 // The app's own tools run on a database of 100,000 tasks and 100,000 notes: `list_tasks` (view
 // "scheduled") and `search`, each as one client's HTTP round trips one after another beside the same
 // queries made directly on the data-access objects; the summary prints round trip / direct query.
@@ -21,15 +26,22 @@
 #include "bench/support/bench_support.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTcpSocket>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <atomic>
 #include <benchmark/benchmark.h>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <fcntl.h>
 #include <mutex>
+#include <netinet/in.h>
 #include <random>
+#include <sys/socket.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace orvel;
@@ -228,6 +240,99 @@ void BM_ToolCall(benchmark::State& state) {
 }
 BENCHMARK(BM_ToolCall)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Resident memory of this process, in MiB.
+double residentMiB() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    const QList<QByteArray> fields = statm.readAll().split(' ');
+    return fields.size() > 1 ? double(fields[1].toLongLong()) * double(sysconf(_SC_PAGESIZE)) / 1048576.0 : 0;
+}
+
+// Strangers on a thread of their own: non-blocking sockets, each sending its headers and then a
+// kilobyte every 50 ms, reconnecting once the server has closed on it.
+class Strangers {
+public:
+    Strangers(quint16 port, int count) : port_(port), sockets_(size_t(count), -1) {
+        thread_ = std::thread([this] { run(); });
+    }
+    ~Strangers() {
+        stopping_ = true;
+        thread_.join();
+        for (const int socket : sockets_)
+            if (socket >= 0) ::close(socket);
+    }
+    long reconnects() const { return reconnects_.load(); }
+
+private:
+    void run() {
+        const QByteArray head = "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n"
+                                "Content-Length: 4194304\r\n\r\n";
+        const QByteArray slice(1024, 'x');
+        std::vector<bool> started(sockets_.size(), false);
+        char sink[4096];
+        while (!stopping_) {
+            for (size_t i = 0; i < sockets_.size(); ++i) {
+                int& socket = sockets_[i];
+                if (socket < 0) {
+                    socket = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+                    sockaddr_in address{};
+                    address.sin_family = AF_INET;
+                    address.sin_port = htons(port_);
+                    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                    ::connect(socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+                    started[i] = false;
+                    ++reconnects_;
+                }
+                while (::recv(socket, sink, sizeof sink, 0) > 0) {
+                }
+                const QByteArray& bytes = started[i] ? slice : head;
+                const ssize_t sent = ::send(socket, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL);
+                if (sent == bytes.size()) {
+                    started[i] = true;
+                } else if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != ENOTCONN &&
+                           errno != EINPROGRESS) {
+                    ::close(socket);
+                    socket = -1;
+                }
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    }
+
+    quint16 port_;
+    std::vector<int> sockets_;
+    std::thread thread_;
+    std::atomic<bool> stopping_{false};
+    std::atomic<long> reconnects_{0};
+};
+
+void BM_PingBesideStrangers(benchmark::State& state) {
+    const auto endpoint = McpHttpServer::bind([] { return dispatcher(); }, token, 0);
+    const double before = residentMiB();
+    Strangers strangers(endpoint->port(), 200);
+    // Let them all arrive and start sending.
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    double peak = residentMiB();
+    LoadClients clients(endpoint->port());
+    std::vector<double> all;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        std::vector<double> latencies = clients.round(post(R"({"jsonrpc":"2.0","id":1,"method":"ping"})"));
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        all.insert(all.end(), latencies.begin(), latencies.end());
+        peak = std::max(peak, residentMiB());
+    }
+    if (clients.failed()) state.SkipWithError("a request failed");
+    state.SetItemsProcessed(state.iterations() * clientCount * requestsPerClient);
+    state.counters["p50_us"] = percentile(all, 0.50);
+    state.counters["p99_us"] = percentile(all, 0.99);
+    state.counters["rss_growth_MiB"] = peak - before;
+    state.counters["stranger_connections"] = double(strangers.reconnects());
+}
+BENCHMARK(BM_PingBesideStrangers)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 constexpr int rowCount = 100000;
 
 // 100,000 tasks (30 of them on today, a few hundred with "meet" in the title) and 100,000 notes.
@@ -342,6 +447,8 @@ int main(int argc, char** argv) {
         argc, argv,
         {
             {"ping", "BM_Ping/manual_time", "BM_Bare/manual_time", "endpoint / bare handler"},
+            {"ping beside 200 strangers", "BM_PingBesideStrangers/manual_time", "BM_Ping/manual_time",
+             "beside strangers / alone"},
             {"tools/call", "BM_ToolCall/manual_time", "BM_Bare/manual_time", "endpoint / bare handler"},
             {"list_tasks scheduled", "BM_ScheduledRoundTrip/manual_time", "BM_ScheduledDirect/manual_time",
              "round trip / direct query"},

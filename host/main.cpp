@@ -9,8 +9,23 @@
 #include <QLibrary>
 #include <QTimer>
 #include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+
+// The soft limit on open files is often far below what the system allows this process; the agent server's
+// connections, the database and the recorder all draw on it.
+void raiseOpenFileLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur >= limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+} // namespace
 
 int main(int argc, char* argv[]) {
+    raiseOpenFileLimit();
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Orvel"));
     QGuiApplication::setOrganizationName(QStringLiteral("Halvenor"));

@@ -1,10 +1,20 @@
 #include "app/features/mcp_server/loopback_http_listener.h"
 
+#include <QPointer>
+#include <QSocketNotifier>
 #include <QTcpServer>
-#include <QTcpSocket>
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
 #include <http_parser.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace orvel {
+
+using namespace std::chrono_literals;
 
 std::optional<QByteArray> HttpServerRequest::header(const QByteArray& name) const {
     for (const auto& [field, value] : headers)
@@ -22,30 +32,65 @@ QList<QByteArray> HttpServerRequest::headerValues(const QByteArray& name) const 
 HttpBindError::HttpBindError(int socketError, const QString& message)
     : std::runtime_error(message.toStdString()), socketError_(socketError) {}
 
+namespace {
+
+qint64 nowMs() {
+    return clockNow().toMSecsSinceEpoch();
+}
+
+// What a closing connection still reads, so that closing does not reset the connection under its answer.
+constexpr std::chrono::milliseconds lingerTime = 2s;
+
+} // namespace
+
+// Qt binds and accepts; each accepted socket is then read and written directly, because Qt's sockets
+// close as soon as the client ends its side, before an answer still being made can be written.
+class LoopbackHttpListener::Acceptor : public QTcpServer {
+public:
+    explicit Acceptor(LoopbackHttpListener* listener) : QTcpServer(listener), listener_(listener) {}
+
+protected:
+    void incomingConnection(qintptr descriptor) override { listener_->take(descriptor); }
+
+private:
+    LoopbackHttpListener* listener_;
+};
+
 // One client connection: feeds what arrives to the parser, hands each complete request to the handler and
-// writes its response, then goes on with whatever the client sent meanwhile.
+// writes its response, then goes on with whatever the client sent meanwhile. While a request is answered
+// nothing more is read, so pipelined requests and the client's end wait in the system's buffers.
 class LoopbackHttpListener::Connection : public QObject {
 public:
-    Connection(LoopbackHttpListener& listener, QTcpSocket* socket) : listener_(&listener), socket_(socket) {
-        socket_->setParent(this);
-        socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    Connection(LoopbackHttpListener& listener, int descriptor)
+        : listener_(&listener), descriptor_(descriptor),
+          reader_(new QSocketNotifier(descriptor, QSocketNotifier::Read, this)),
+          writer_(new QSocketNotifier(descriptor, QSocketNotifier::Write, this)) {
         http_parser_init(&parser_, HTTP_REQUEST);
         parser_.data = this;
-        connect(socket_, &QTcpSocket::readyRead, this, [this] { onReadyRead(); });
-        connect(socket_, &QTcpSocket::disconnected, this, [this] { listener_->forget(this); });
+        writer_->setEnabled(false);
+        connect(reader_, &QSocketNotifier::activated, this, [this] { onReadable(); });
+        connect(writer_, &QSocketNotifier::activated, this, [this] { flush(); });
+        awaitRequest();
     }
 
-    // One tick of the idle sweep: true once the connection has been quiet for the whole timeout. A
-    // connection whose request is being answered is never idle.
-    bool tickIdle(int ticksPerTimeout) {
-        if (busy_) return false;
-        return ++idleTicks_ > ticksPerTimeout;
+    ~Connection() override { closeDescriptor(); }
+
+    bool counted() const { return counted_; }
+    void uncount() { counted_ = false; }
+    bool expired(qint64 now) const { return deadline_ != 0 && now >= deadline_; }
+
+    // Closes the connection at once and hands it back to the listener.
+    void drop() {
+        if (dropped_) return;
+        abandon();
+        listener_->forget(this);
     }
 
     // Closes the connection at once, without telling the listener.
-    void drop() {
-        socket_->disconnect(this);
-        socket_->abort();
+    void abandon() {
+        closeDescriptor();
+        hold(0);
+        dropped_ = true;
     }
 
 private:
@@ -79,6 +124,13 @@ private:
             return s;
         }();
         return settings;
+    }
+
+    const Limits& limits() const { return listener_->limits_; }
+
+    // How long `bytes` may take at the slowest rate allowed.
+    qint64 allowanceMs(qsizetype bytes) const {
+        return qint64(bytes) * 1000 / std::max<qsizetype>(limits().minBytesPerSecond, 1);
     }
 
     int beginMessage() {
@@ -133,44 +185,96 @@ private:
             request_.path = url_.mid(parts.field_data[UF_PATH].off, parts.field_data[UF_PATH].len);
         else
             request_.path = url_;
-        if ((parser_.flags & F_CONTENTLENGTH) &&
-            parser_.content_length > quint64(listener_->limits_.maxBodyBytes)) {
+        // Strangers are answered before their body is read: it is never held.
+        if (listener_->screen_) {
+            early_ = listener_->screen_(request_);
+            if (early_) return -1;
+        }
+        if ((parser_.flags & F_CONTENTLENGTH) && parser_.content_length > quint64(limits().maxBodyBytes)) {
             bodyTooLarge_ = true;
             return -1;
         }
-        if (parser_.flags & F_CONTENTLENGTH) request_.body.reserve(qsizetype(parser_.content_length));
         const auto expect = request_.header("expect");
-        if (expect && expect->compare("100-continue", Qt::CaseInsensitive) == 0)
-            socket_->write("HTTP/1.1 100 Continue\r\n\r\n");
+        if (expect && expect->compare("100-continue", Qt::CaseInsensitive) == 0) {
+            // On a connection with nothing else to send this goes out whole; if not, the client sends
+            // its body after its own short wait.
+            static constexpr char interim[] = "HTTP/1.1 100 Continue\r\n\r\n";
+            [[maybe_unused]] const auto sent = ::send(descriptor_, interim, sizeof interim - 1, MSG_NOSIGNAL);
+        }
         return 0;
     }
 
     int body(const char* at, size_t length) {
-        if (request_.body.size() + qsizetype(length) > listener_->limits_.maxBodyBytes) {
+        if (request_.body.size() + qsizetype(length) > limits().maxBodyBytes) {
             bodyTooLarge_ = true;
             return -1;
         }
         request_.body.append(at, qsizetype(length));
+        deadline_ += allowanceMs(qsizetype(length));
         return 0;
     }
 
-    void onReadyRead() {
-        if (lingering_) {
-            // After a refusal only the client's close is awaited; what it still sends is dropped.
-            socket_->readAll();
+    bool readingRequest() const { return !dropped_ && !busy_ && !closing_ && out_.isEmpty(); }
+
+    // Keeps the listener's count of held request bytes up to date.
+    void hold() { hold(buffer_.size() + request_.body.size()); }
+    void hold(qsizetype bytes) {
+        if (dropped_) return;
+        listener_->buffered_ += bytes - held_;
+        held_ = bytes;
+    }
+
+    void awaitRequest() {
+        requestStarted_ = false;
+        deadline_ = nowMs() + limits().idleTimeout.count();
+        reader_->setEnabled(true);
+    }
+
+    void onReadable() {
+        if (closing_) {
+            discard();
             return;
         }
-        if (buffer_.isEmpty())
-            buffer_ = socket_->readAll();
-        else
-            buffer_.append(socket_->readAll());
-        idleTicks_ = 0;
-        // Pipelined requests wait while one is answered, but not without bound.
-        if (busy_ && buffer_.size() > maxHeaderBytes + listener_->limits_.maxBodyBytes) {
-            refuse(413);
+        char chunk[16 * 1024];
+        // Bounded, so that one fast client cannot keep the others waiting; the notifier fires again.
+        for (int round = 0; round < 16 && readingRequest(); ++round) {
+            if (listener_->buffered_ + qsizetype(sizeof chunk) > limits().maxBufferedBytes) {
+                refuse({.status = 503});
+                return;
+            }
+            const ssize_t received = ::recv(descriptor_, chunk, sizeof chunk, 0);
+            if (received > 0) {
+                if (!requestStarted_) {
+                    requestStarted_ = true;
+                    deadline_ = nowMs() + limits().idleTimeout.count();
+                }
+                buffer_.append(chunk, qsizetype(received));
+                hold();
+                parse();
+                continue;
+            }
+            if (received < 0 && errno == EINTR) continue;
+            if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+            // The client has ended its side (or the connection failed): a request cut short is never
+            // answered, and nothing else is waiting for one.
+            drop();
             return;
         }
-        parse();
+        // A connection that began closing meanwhile goes on reading, to throw away what still comes.
+        if (!dropped_) reader_->setEnabled(readingRequest() || (closing_ && out_.isEmpty()));
+    }
+
+    // Reads and throws away what a closing connection still receives, until the client closes too.
+    void discard() {
+        char chunk[16 * 1024];
+        for (int round = 0; round < 16; ++round) {
+            const ssize_t received = ::recv(descriptor_, chunk, sizeof chunk, 0);
+            if (received > 0) continue;
+            if (received < 0 && errno == EINTR) continue;
+            if (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+            drop();
+            return;
+        }
     }
 
     void parse() {
@@ -178,7 +282,7 @@ private:
         // the next pipelined request instead of recursing into it.
         if (parsing_) return;
         parsing_ = true;
-        while (!busy_ && !lingering_ && !buffer_.isEmpty()) {
+        while (readingRequest() && !buffer_.isEmpty()) {
             feedStart_ = buffer_.constData();
             const size_t parsed =
                 http_parser_execute(&parser_, &parserSettings(), buffer_.constData(), size_t(buffer_.size()));
@@ -192,10 +296,14 @@ private:
             }
             const auto error = HTTP_PARSER_ERRNO(&parser_);
             if (error != HPE_OK) {
-                refuse(bodyTooLarge_ ? 413 : error == HPE_HEADER_OVERFLOW ? 431 : 400);
+                if (early_)
+                    refuse(*std::exchange(early_, std::nullopt));
+                else
+                    refuse({.status = bodyTooLarge_ ? 413 : error == HPE_HEADER_OVERFLOW ? 431 : 400});
                 break;
             }
             buffer_.clear();
+            hold();
         }
         parsing_ = false;
     }
@@ -212,9 +320,13 @@ private:
 
     void dispatch() {
         busy_ = true;
+        deadline_ = 0;
+        reader_->setEnabled(false);
+        HttpServerRequest request = std::exchange(request_, {});
+        hold();
         QCoro::Task<HttpServerResponse> work = [&]() -> QCoro::Task<HttpServerResponse> {
             try {
-                return listener_->handler_(std::move(request_));
+                return listener_->handler_(std::move(request));
             } catch (...) {
                 return failed();
             }
@@ -231,56 +343,100 @@ private:
         } catch (...) {
             response = HttpServerResponse{.status = 500};
         }
-        // The client may have gone, or the listener closed, while the answer was made.
-        if (self) self->respond(response);
+        // The connection may have failed, or the listener closed, while the answer was made.
+        if (self && !self->dropped_) self->respond(response);
     }
 
     void respond(const HttpServerResponse& response) {
-        write(response, !keepAlive_);
         busy_ = false;
-        idleTicks_ = 0;
-        if (!keepAlive_) {
-            lingering_ = true; // nothing more is read
-            socket_->disconnectFromHost();
+        send(response, !keepAlive_);
+    }
+
+    // Answers a request that cannot be read on, then closes.
+    void refuse(const HttpServerResponse& response) {
+        busy_ = false;
+        request_ = {};
+        buffer_.clear();
+        hold();
+        send(response, true);
+    }
+
+    void send(const HttpServerResponse& response, bool closing) {
+        out_.reserve(response.body.size() + 160);
+        out_.append("HTTP/1.1 ");
+        out_.append(QByteArray::number(response.status));
+        out_.append(' ');
+        out_.append(http_status_str(http_status(response.status)));
+        out_.append("\r\n");
+        for (const auto& [field, value] : response.headers) {
+            out_.append(field);
+            out_.append(": ");
+            out_.append(value);
+            out_.append("\r\n");
+        }
+        out_.append("content-length: ");
+        out_.append(QByteArray::number(response.body.size()));
+        out_.append("\r\n");
+        if (closing) out_.append("connection: close\r\n");
+        out_.append("\r\n");
+        out_.append(response.body);
+        closeAfterWrite_ = closing;
+        reader_->setEnabled(false);
+        deadline_ = nowMs() + limits().idleTimeout.count() + allowanceMs(out_.size());
+        flush();
+    }
+
+    void flush() {
+        while (written_ < out_.size()) {
+            const ssize_t sent = ::send(descriptor_, out_.constData() + written_,
+                                        size_t(out_.size() - written_), MSG_NOSIGNAL);
+            if (sent > 0) {
+                written_ += sent;
+                continue;
+            }
+            if (sent < 0 && errno == EINTR) continue;
+            if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                writer_->setEnabled(true);
+                return;
+            }
+            drop();
             return;
         }
-        parse();
-    }
-
-    void write(const HttpServerResponse& response, bool closing) {
-        QByteArray out;
-        out.reserve(response.body.size() + 160);
-        out.append("HTTP/1.1 ");
-        out.append(QByteArray::number(response.status));
-        out.append(' ');
-        out.append(http_status_str(http_status(response.status)));
-        out.append("\r\n");
-        for (const auto& [field, value] : response.headers) {
-            out.append(field);
-            out.append(": ");
-            out.append(value);
-            out.append("\r\n");
+        out_.clear();
+        written_ = 0;
+        writer_->setEnabled(false);
+        if (closeAfterWrite_) {
+            startClosing();
+            return;
         }
-        out.append("content-length: ");
-        out.append(QByteArray::number(response.body.size()));
-        out.append("\r\n");
-        if (closing) out.append("connection: close\r\n");
-        out.append("\r\n");
-        out.append(response.body);
-        socket_->write(out);
+        awaitRequest();
+        if (!buffer_.isEmpty()) {
+            requestStarted_ = true;
+            parse();
+        }
     }
 
-    // Answers a request that cannot be read on, then waits for the client to close: closing at once,
-    // with its unread bytes pending, would reset the connection and could lose the answer on the way.
-    void refuse(int status) {
-        write(HttpServerResponse{.status = status}, true);
-        lingering_ = true;
-        buffer_.clear();
-        socket_->readAll();
+    // Ends the sending side, so the client reads the answer to its end, and reads for a moment longer.
+    void startClosing() {
+        closing_ = true;
+        ::shutdown(descriptor_, SHUT_WR);
+        deadline_ = nowMs() + std::min(limits().idleTimeout, lingerTime).count();
+        reader_->setEnabled(true);
+        listener_->release(this);
+    }
+
+    void closeDescriptor() {
+        if (descriptor_ < 0) return;
+        // The notifiers stop watching before the descriptor goes (it may be reused at once).
+        reader_->setEnabled(false);
+        writer_->setEnabled(false);
+        ::close(std::exchange(descriptor_, -1));
     }
 
     LoopbackHttpListener* listener_;
-    QTcpSocket* socket_;
+    int descriptor_;
+    QSocketNotifier* reader_;
+    QSocketNotifier* writer_;
     http_parser parser_;
     QByteArray buffer_;
     HttpServerRequest request_;
@@ -290,23 +446,33 @@ private:
     // Where the bytes being parsed start, and the last byte other than a space or tab parsed before them.
     const char* feedStart_ = nullptr;
     char lastFedByte_ = 0;
+    std::optional<HttpServerResponse> early_;
+    QByteArray out_;
+    qsizetype written_ = 0;
+    qsizetype held_ = 0;
+    // On the app's clock, in milliseconds; 0 while the handler makes the answer.
+    qint64 deadline_ = 0;
     bool inValue_ = false;
     bool complete_ = false;
     bool keepAlive_ = true;
     bool bodyTooLarge_ = false;
     bool busy_ = false;
-    bool lingering_ = false;
     bool parsing_ = false;
-    int idleTicks_ = 0;
+    bool requestStarted_ = false;
+    bool closeAfterWrite_ = false;
+    bool closing_ = false;
+    bool dropped_ = false;
+    bool counted_ = true;
 };
 
 LoopbackHttpListener::LoopbackHttpListener(const QHostAddress& address, quint16 port, Handler handler,
-                                           Limits limits)
-    : server_(new QTcpServer(this)), handler_(std::move(handler)), limits_(limits) {
+                                           Screen screen, Limits limits)
+    : server_(new Acceptor(this)), handler_(std::move(handler)), screen_(std::move(screen)), limits_(limits) {
     http_parser_set_max_header_size(uint32_t(maxHeaderBytes));
     if (!server_->listen(address, port))
         throw HttpBindError(int(server_->serverError()), server_->errorString());
-    connect(server_, &QTcpServer::newConnection, this, [this] { acceptConnections(); });
+    connect(server_, &QTcpServer::acceptError, this,
+            [this](QAbstractSocket::SocketError error) { acceptFailed(error); });
 }
 
 LoopbackHttpListener::~LoopbackHttpListener() {
@@ -320,35 +486,104 @@ quint16 LoopbackHttpListener::port() const {
 void LoopbackHttpListener::close() {
     server_->close();
     sweep_.cancel();
+    retryAccept_.cancel();
+    for (const int descriptor : std::exchange(waiting_, {}))
+        ::close(descriptor);
+    closing_.clear();
+    active_ = 0;
     const auto open = std::exchange(connections_, {});
     for (Connection* connection : open) {
-        connection->drop();
+        connection->abandon();
         delete connection;
     }
 }
 
-void LoopbackHttpListener::acceptConnections() {
-    while (QTcpSocket* socket = server_->nextPendingConnection())
-        connections_.insert(new Connection(*this, socket));
-    if (!connections_.empty() && !sweep_.isActive()) {
-        const auto step = std::max(limits_.idleTimeout / 10, std::chrono::milliseconds(1));
-        sweep_ = Timer::periodic(step, [this] { sweepIdleConnections(); });
+void LoopbackHttpListener::take(qintptr descriptor) {
+    const int socket = int(descriptor);
+    ::fcntl(socket, F_SETFL, ::fcntl(socket, F_GETFL) | O_NONBLOCK);
+    const int one = 1;
+    ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    if (active_ < limits_.maxConnections && waiting_.empty())
+        open(socket);
+    else if (qsizetype(waiting_.size()) < limits_.maxConnections)
+        waiting_.push_back(socket);
+    else
+        ::close(socket);
+    updateAccepting();
+}
+
+void LoopbackHttpListener::open(int descriptor) {
+    connections_.insert(new Connection(*this, descriptor));
+    ++active_;
+    if (!sweep_.isActive()) {
+        const auto step = std::max(
+            std::min(limits_.idleTimeout, std::chrono::duration_cast<std::chrono::milliseconds>(lingerTime)) /
+                10,
+            std::chrono::milliseconds(1));
+        sweep_ = Timer::periodic(step, [this] { sweep(); });
     }
 }
 
-void LoopbackHttpListener::sweepIdleConnections() {
-    std::vector<Connection*> idle;
-    for (Connection* connection : connections_)
-        if (connection->tickIdle(10)) idle.push_back(connection);
-    for (Connection* connection : idle) {
-        connection->drop();
-        forget(connection);
+void LoopbackHttpListener::acceptFailed(QAbstractSocket::SocketError error) {
+    // Qt has paused accepting. Out of descriptors, accepting again at once would fail again at once: it
+    // waits for a connection to close, or a moment for descriptors freed elsewhere in the app. (Qt 6.4
+    // also reports its last error again when a batch of accepts simply ran out of clients: with a
+    // descriptor to spare, it goes on at once.)
+    const int spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (spare >= 0) ::close(spare);
+    if (error == QAbstractSocket::SocketResourceError && spare < 0) {
+        pausedForDescriptors_ = true;
+        retryAccept_ = Timer::singleShot(1s, [this] {
+            pausedForDescriptors_ = false;
+            updateAccepting();
+        });
     }
-    if (connections_.empty()) sweep_.cancel();
+    updateAccepting();
+}
+
+void LoopbackHttpListener::updateAccepting() {
+    while (!waiting_.empty() && active_ < limits_.maxConnections) {
+        const int descriptor = waiting_.front();
+        waiting_.pop_front();
+        open(descriptor);
+    }
+    if (!server_->isListening()) return;
+    if (!pausedForDescriptors_ && active_ < limits_.maxConnections && waiting_.empty())
+        server_->resumeAccepting();
+    else
+        server_->pauseAccepting();
+}
+
+void LoopbackHttpListener::sweep() {
+    const qint64 now = nowMs();
+    std::vector<Connection*> expired;
+    for (Connection* connection : connections_)
+        if (connection->expired(now)) expired.push_back(connection);
+    for (Connection* connection : expired)
+        connection->drop();
+}
+
+void LoopbackHttpListener::release(Connection* connection) {
+    connection->uncount();
+    --active_;
+    closing_.push_back(connection);
+    if (qsizetype(closing_.size()) > limits_.maxConnections) closing_.front()->drop();
+    updateAccepting();
 }
 
 void LoopbackHttpListener::forget(Connection* connection) {
     if (connections_.erase(connection) == 0) return;
+    if (connection->counted())
+        --active_;
+    else
+        closing_.remove(connection);
+    // A descriptor has just been freed.
+    if (pausedForDescriptors_) {
+        pausedForDescriptors_ = false;
+        retryAccept_.cancel();
+    }
+    updateAccepting();
+    if (connections_.empty()) sweep_.cancel();
     connection->deleteLater();
 }
 

@@ -2,15 +2,16 @@
 
 #include "app/core/state/timer.h"
 
+#include <QAbstractSocket>
 #include <QByteArray>
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
 #include <QPair>
-#include <QPointer>
 #include <chrono>
+#include <deque>
 #include <functional>
-#include <memory>
+#include <list>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <stdexcept>
@@ -55,18 +56,33 @@ private:
 
 struct HttpListenerLimits {
     qsizetype maxBodyBytes = 4 * 1024 * 1024;
-    // Checked on the app's clock, in steps of a tenth of it.
+    // How long a connection may stay quiet between requests, and how long a request may take from its
+    // first byte to the end of its headers. Checked on the app's clock, in steps of a tenth of it.
     std::chrono::milliseconds idleTimeout{10'000};
+    // After the headers, a body and then the answer must move at least this fast on average: each byte
+    // adds to the time the exchange may take, a byte that trickles in adds almost nothing.
+    qsizetype minBytesPerSecond = 64 * 1024;
+    // Connections being read or answered at once; further clients wait in the system's queue.
+    int maxConnections = 64;
+    // Request bytes held in memory across every connection; a request that would go beyond gets 503.
+    qsizetype maxBufferedBytes = 16 * 1024 * 1024;
 };
 
 // A small HTTP/1.1 server for one local address: it reads requests with Debian's http_parser, hands each
 // complete request to the handler and writes the handler's response, one request at a time per
-// connection (pipelined requests wait their turn), with keep-alive. Its limits keep one client from
-// holding the others up or filling memory: request line and headers together at most 16 KiB (else 431),
-// a body at most 4 MiB (else 413, without reading it), and a connection that sends nothing for 10 s
-// between requests, or stalls inside one, is closed. Malformed requests get 400, and so do a version
-// other than HTTP/1.x and obsolete folded header lines, before the handler sees them. Each of these
-// answers closes the connection.
+// connection (pipelined requests wait their turn in the system's buffers), with keep-alive.
+//
+// Strangers cannot make it grow or hold it: the screen looks at each request as soon as its headers are
+// complete and may answer it before a byte of the body is read; request line and headers together are at
+// most 16 KiB (else 431), a body at most 4 MiB (else 413, without reading it), memory is taken as bytes
+// arrive and never from a declared length, connections and buffered bytes are capped (see the limits),
+// and every exchange has a deadline that a trickling client cannot push back. Malformed requests get 400,
+// and so do a version other than HTTP/1.x and obsolete folded header lines, before the handler sees them.
+// Each of these answers closes the connection; the listener then stops sending and reads what the client
+// still sends for a moment, so that closing does not reset the connection under the answer.
+//
+// A client that ends its side after the request still gets the answer: the connection closes once it is
+// written. When the process runs out of file descriptors the listener stops accepting until one frees.
 //
 // Everything runs on the thread the listener lives on; requests on different connections interleave at
 // the handler's waiting points.
@@ -74,6 +90,9 @@ class LoopbackHttpListener : public QObject {
     Q_OBJECT
 public:
     using Handler = std::function<QCoro::Task<HttpServerResponse>(HttpServerRequest request)>;
+    // Called with a request whose headers are complete and whose body is not read yet: an answer ends
+    // the request there, none lets it go on to the handler.
+    using Screen = std::function<std::optional<HttpServerResponse>(const HttpServerRequest& head)>;
 
     // The request line and headers together; the same for every listener of the process (the parser
     // keeps it globally).
@@ -85,29 +104,50 @@ public:
     // The handler is called once per request; the task it returns must not rely on the handler object
     // itself (a coroutine function called with its arguments by value), since closing the listener may
     // destroy the handler while a task still runs.
-    LoopbackHttpListener(const QHostAddress& address, quint16 port, Handler handler, Limits limits = {});
+    LoopbackHttpListener(const QHostAddress& address, quint16 port, Handler handler, Screen screen = {},
+                         Limits limits = {});
     ~LoopbackHttpListener() override;
 
     quint16 port() const;
     // Stops listening and drops every open connection; a response still being made is discarded.
     void close();
 
-    // Open connections (for tests).
+    // Connections being read or answered, and all open ones, closing ones included (for tests).
+    int activeConnectionCount() const { return active_; }
     int connectionCount() const { return int(connections_.size()); }
+    // Request bytes held in memory across every connection (for tests).
+    qsizetype bufferedBytes() const { return buffered_; }
+    // Whether accepting is paused because the process has no file descriptor left (for tests).
+    bool waitingForDescriptors() const { return pausedForDescriptors_; }
 
 private:
+    class Acceptor;
     class Connection;
     friend class Connection;
 
-    void acceptConnections();
-    void sweepIdleConnections();
+    void take(qintptr descriptor);
+    void open(int descriptor);
+    void acceptFailed(QAbstractSocket::SocketError error);
+    void updateAccepting();
+    void sweep();
+    // A connection that is only closing no longer takes one of the connection slots.
+    void release(Connection* connection);
     void forget(Connection* connection);
 
-    QTcpServer* server_;
+    Acceptor* server_;
     Handler handler_;
+    Screen screen_;
     Limits limits_;
     std::unordered_set<Connection*> connections_;
+    // Closing connections, oldest first; past the cap the oldest is dropped.
+    std::list<Connection*> closing_;
+    // Accepted in one batch beyond the cap; they are read once a slot frees.
+    std::deque<int> waiting_;
+    int active_ = 0;
+    qsizetype buffered_ = 0;
+    bool pausedForDescriptors_ = false;
     Timer sweep_;
+    Timer retryAccept_;
 };
 
 } // namespace orvel

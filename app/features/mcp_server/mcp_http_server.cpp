@@ -79,7 +79,8 @@ std::unique_ptr<McpHttpServer> McpHttpServer::bind(DispatcherFactory dispatcher,
     McpHttpServer* self = server.get();
     server->listener_ = std::make_unique<LoopbackHttpListener>(
         QHostAddress(QHostAddress::LocalHost), port,
-        [self](HttpServerRequest request) { return self->handle(std::move(request)); }, limits);
+        [self](HttpServerRequest request) { return self->handle(std::move(request)); },
+        [self](const HttpServerRequest& head) { return self->screen(head); }, limits);
     return server;
 }
 
@@ -95,8 +96,8 @@ void McpHttpServer::close() {
     if (listener_) listener_->close();
 }
 
-QCoro::Task<HttpServerResponse> McpHttpServer::handle(HttpServerRequest request) const {
-    if (request.path != path) return answer({.status = 404});
+std::optional<HttpServerResponse> McpHttpServer::screen(const HttpServerRequest& request) const {
+    if (request.path != path) return HttpServerResponse{.status = 404};
 
     // A web page of another site can reach a loopback port from the user's browser; its requests carry
     // that site's name in Host (DNS rebinding) or Origin.
@@ -104,20 +105,23 @@ QCoro::Task<HttpServerResponse> McpHttpServer::handle(HttpServerRequest request)
         const bool foreign = field.compare("host", Qt::CaseInsensitive) == 0 ? !isLoopbackHostHeader(value)
                              : field.compare("origin", Qt::CaseInsensitive) == 0 ? !isLoopbackOrigin(value)
                                                                                  : false;
-        if (foreign) return answer({.status = 403});
+        if (foreign) return HttpServerResponse{.status = 403};
     }
 
     const std::optional<QByteArray> authorization = request.header("authorization");
     if (!authorization || !authorization->startsWith("Bearer ") ||
         !constantTimeEquals(authorization->mid(7).trimmed(), token_))
-        return answer({.status = 401, .headers = {{"www-authenticate", "Bearer"}}});
+        return HttpServerResponse{.status = 401, .headers = {{"www-authenticate", "Bearer"}}};
 
-    if (request.method != "POST") return answer({.status = 405, .headers = {{"allow", "POST"}}});
+    if (request.method != "POST") return HttpServerResponse{.status = 405, .headers = {{"allow", "POST"}}};
 
     const std::optional<QByteArray> version = request.header("mcp-protocol-version");
     if (version && !McpServer::supportedProtocolVersions.contains(QString::fromLatin1(*version)))
-        return answer({.status = 400});
+        return HttpServerResponse{.status = 400};
+    return std::nullopt;
+}
 
+QCoro::Task<HttpServerResponse> McpHttpServer::handle(HttpServerRequest request) const {
     const std::optional<QJsonValue> message = parseJson(request.body);
     if (!message)
         return answer(jsonResponse(

@@ -22,8 +22,9 @@ bool isLoopbackOrigin(const QByteArray& origin);
 
 // The agent server's transport: JSON-RPC messages by POST on "/mcp" at 127.0.0.1, one request and one
 // response per exchange (no event streams, no sessions). Each request passes, in order: the path, the
-// Host and Origin guard against pages of other sites, the bearer token, the method, the protocol-version
-// header, and then its body goes to the dispatcher that the factory gives for this request.
+// Host and Origin guard against pages of other sites, the bearer token, the method and the
+// protocol-version header, all as soon as its headers are in, so a stranger's body is never read; then
+// its body goes to the dispatcher that the factory gives for this request.
 class McpHttpServer {
 public:
     static constexpr quint16 defaultPort = 47623;
@@ -48,8 +49,10 @@ public:
 
 private:
     McpHttpServer(DispatcherFactory dispatcher, const QString& token);
-    // The checks run at once; only a message for the dispatcher is answered later, by respond(), which
-    // holds nothing of this object (closing may destroy it meanwhile).
+    // The checks on the request line and headers: an answer refuses the request before its body.
+    std::optional<HttpServerResponse> screen(const HttpServerRequest& request) const;
+    // A message for the dispatcher is answered by respond(), which holds nothing of this object (closing
+    // may destroy it meanwhile).
     QCoro::Task<HttpServerResponse> handle(HttpServerRequest request) const;
     static QCoro::Task<HttpServerResponse> respond(std::shared_ptr<const McpServer> dispatcher,
                                                    QJsonValue message);

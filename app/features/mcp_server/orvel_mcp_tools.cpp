@@ -239,6 +239,8 @@ QCoro::Task<OrderedJson> search(Context context, QJsonObject arguments) {
     const AppDatabase& db = *context->database;
     const QString query = requiredString(arguments, KEY("query"));
     const QString safe = ftsSafeQuery(query);
+    // Only separators (control characters, say): there is nothing to look for.
+    if (safe.isEmpty()) throw McpToolException(QStringLiteral("\"query\" has no words to search for."));
     const std::size_t most = std::size_t(limit(arguments));
     const auto projects = byId(co_await db.projectsDao().getAllProjects());
     const std::vector<Task> tasks = co_await db.searchDao().searchTasks(safe);

@@ -33,6 +33,7 @@ TEST_F(McpReadToolsTest, ArgumentsAreReadStrictlyAndRefusedByName) {
         {"get_note", R"({"noteId":" "})", R"("noteId" is required.)"},
         {"get_note", R"({"noteId":"nope"})", R"(No note with id "nope".)"},
         {"search", R"({"query":"   "})", R"("query" is required.)"},
+        {"search", R"({"query":"\u0001\u0002"})", R"("query" has no words to search for.)"},
         {"list_meetings", R"({"from":"2026-01-01","to":"2026-02-01"})", "Ask for at most 31 days at a time."},
         {"list_meetings", R"({"from":"2026-01-02","to":"2026-01-01"})", R"("to" is before "from".)"},
         {"list_time_entries", R"({"taskId":"nope","from":"2026-01-01"})", R"(No task with id "nope".)"},

@@ -8,6 +8,7 @@
 #include <QPair>
 #include <QTcpSocket>
 #include <optional>
+#include <sys/socket.h>
 
 namespace orvel::test {
 
@@ -34,10 +35,17 @@ public:
 
     bool isConnected() const { return connected_; }
     bool isOpen() const { return socket_.state() == QAbstractSocket::ConnectedState; }
+    void close() { socket_.abort(); }
 
     void send(const QByteArray& bytes) {
         socket_.write(bytes);
         socket_.flush();
+    }
+
+    // Ends the client's sending side (a half-close): the server still reads to the end and answers.
+    void endSending() {
+        socket_.flush();
+        ::shutdown(int(socket_.socketDescriptor()), SHUT_WR);
     }
 
     // The next whole response, or none when none came in time.
