@@ -40,6 +40,7 @@ QCoro::Task<std::optional<ArticleEnricher::Fetched>> ArticleEnricher::fetch(QUrl
     HttpRequest request = HttpRequest::get(url);
     request.setHeader("User-Agent", userAgent);
     request.idleTimeout = options_.timeout;
+    request.timeout = options_.overall;
     request.bodyLimit = limit;
     request.truncateAtLimit = truncate;
     request.maxRedirects = 5;

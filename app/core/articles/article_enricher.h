@@ -37,9 +37,12 @@ public:
     static const QByteArray userAgent;
 
     struct Options {
+        // The longest silence while a page or image arrives.
         std::chrono::milliseconds timeout{std::chrono::seconds(10)};
         // Addresses let through although not public: only tests set this, for their loopback server.
         QList<QHostAddress> alsoAllowed;
+        // The whole of one fetch, redirects included, however steadily it trickles.
+        std::chrono::milliseconds overall{std::chrono::seconds(30)};
     };
 
     ArticleEnricher(std::shared_ptr<ArticlesDao> dao, std::shared_ptr<const ArticleImageStore> images,

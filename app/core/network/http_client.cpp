@@ -265,6 +265,9 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
         }
         const auto sink = std::make_shared<BodySink>(request.responseFile);
         const auto overLimit = std::make_shared<bool>(false);
+        // Unbounded, the reply reads ahead of this thread as fast as the server sends: a limited body is
+        // read a little at a time, so reading stops near the limit.
+        if (request.bodyLimit) reply->setReadBufferSize(bodyReadAhead);
         QObject::connect(reply, &QNetworkReply::readyRead, reply,
                          [reply, sink, overLimit, bodyLimit = request.bodyLimit] {
                              if (*overLimit) return;
@@ -279,32 +282,39 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
         QObject::connect(
             reply, &QNetworkReply::finished, reply, [finished]() mutable { finished.resolve(true); },
             Qt::QueuedConnection);
-        const auto timedOut = std::make_shared<bool>(false);
-        auto* timer = new QTimer(reply);
-        timer->setSingleShot(true);
-        QObject::connect(timer, &QTimer::timeout, reply, [reply, timedOut] {
-            *timedOut = true;
-            reply->abort();
-        });
+        // The limit that ran out, in milliseconds; 0 while none has.
+        const auto timedOut = std::make_shared<qint64>(0);
+        const auto arm = [reply, timedOut](qint64 limitMs) {
+            auto* timer = new QTimer(reply);
+            timer->setSingleShot(true);
+            QObject::connect(timer, &QTimer::timeout, reply, [reply, timedOut, limitMs] {
+                *timedOut = limitMs;
+                reply->abort();
+            });
+            return timer;
+        };
+        // The whole request, redirects included, has its limit; a trickle of bytes does not extend it.
+        QTimer* overall = arm(limit.count());
+        overall->start(std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
+        QTimer* silence = nullptr;
         if (const auto idle = request.idleTimeout) {
-            // Every sign of life (the head, a piece of the body) starts the wait afresh.
-            const auto restart = [timer, idle = *idle] { timer->start(idle); };
-            QObject::connect(reply, &QNetworkReply::metaDataChanged, timer, restart);
-            QObject::connect(reply, &QNetworkReply::readyRead, timer, restart);
-            timer->start(*idle);
-        } else {
-            timer->start(std::chrono::milliseconds(std::max<qint64>(0, deadline.remainingTime())));
+            // And within it, every sign of life (the head, a piece of the body) starts the wait afresh.
+            silence = arm(idle->count());
+            const auto restart = [silence, idle = *idle] { silence->start(idle); };
+            QObject::connect(reply, &QNetworkReply::metaDataChanged, silence, restart);
+            QObject::connect(reply, &QNetworkReply::readyRead, silence, restart);
+            silence->start(*idle);
         }
         if (!reply->isFinished()) co_await finished;
-        timer->stop();
+        overall->stop();
+        if (silence) silence->stop();
         reply->deleteLater();
 
         const QVariant statusAttribute = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (*timedOut)
-            throw HttpTransportError(HttpTransportError::Kind::timeout,
-                                     QStringLiteral("No response from %1 within %2 ms")
-                                         .arg(describe(request.url))
-                                         .arg(request.idleTimeout.value_or(limit).count()));
+            throw HttpTransportError(
+                HttpTransportError::Kind::timeout,
+                QStringLiteral("No response from %1 within %2 ms").arg(describe(request.url)).arg(*timedOut));
         if (*overLimit) {
             HttpResponse response;
             response.status = statusAttribute.toInt();
@@ -312,7 +322,7 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
             for (const auto& pair : reply->rawHeaderPairs())
                 response.headers.append({pair.first, pair.second});
             response.overLimit = true;
-            if (request.truncateAtLimit) response.body = sink->memory();
+            if (request.truncateAtLimit) response.body = sink->memory().left(*request.bodyLimit);
             co_return response;
         }
         if (!statusAttribute.isValid() || brokeOff(reply->error())) {

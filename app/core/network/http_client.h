@@ -43,6 +43,9 @@ QByteArray headerValue(const QList<HttpHeader>& headers, const QByteArray& name)
 // http with credentials, since nothing leaves the machine.
 bool isLoopbackHost(const QString& host);
 
+// How far a reply with a body limit reads ahead of what has been taken in.
+inline constexpr qint64 bodyReadAhead = 64 * 1024;
+
 struct HttpRequest {
     QByteArray method = "GET";
     QUrl url;
@@ -59,11 +62,12 @@ struct HttpRequest {
     QString responseFile;
     // This request's own time limit instead of the client's (large transfers set a longer one).
     std::optional<std::chrono::milliseconds> timeout;
-    // A limit on silence instead of one on the whole request: the head must come within it, and each
-    // piece of the body within it of the one before, so a slow but steady page still arrives.
+    // A limit on silence besides the one on the whole request: the head must come within it, and each
+    // piece of the body within it of the one before.
     std::optional<std::chrono::milliseconds> idleTimeout;
-    // Reading stops once the body held in memory grows past this many bytes; the response says so with
-    // `overLimit`, keeping what came (truncateAtLimit) or nothing.
+    // Reading stops once the body held in memory grows past this many bytes (the reply reads at most
+    // bodyReadAhead bytes ahead of it, so little more leaves the server); the response says so with
+    // `overLimit`, keeping what came up to the limit (truncateAtLimit) or nothing.
     std::optional<qint64> bodyLimit;
     bool truncateAtLimit = false;
     // This request's own redirect limit instead of the client's.

@@ -44,7 +44,10 @@ std::unique_ptr<LoopbackOAuthServer> LoopbackOAuthServer::start() {
         QHttpServerResponder responder = Listener::makeResponder(request, socket);
         const QString state =
             QUrlQuery(request.url()).queryItemValue(QStringLiteral("state"), QUrl::FullyDecoded);
-        const bool matches = self->waiting_ && !self->waiting_->isDone() && !self->expectedState_.isEmpty() &&
+        // Only the redirect path answers the sign-in: a request elsewhere carrying the state is not the
+        // browser's redirect.
+        const bool matches = request.url().path() == QLatin1String(redirectPath) && self->waiting_ &&
+                             !self->waiting_->isDone() && !self->expectedState_.isEmpty() &&
                              state == self->expectedState_;
         if (!matches) {
             responder.write(QHttpServerResponder::StatusCode::NoContent);
@@ -62,7 +65,7 @@ quint16 LoopbackOAuthServer::port() const {
 }
 
 QString LoopbackOAuthServer::redirectUri() const {
-    return QStringLiteral("http://127.0.0.1:%1/oauth2redirect").arg(port());
+    return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(QLatin1String(redirectPath));
 }
 
 QCoro::Task<std::optional<QUrl>> LoopbackOAuthServer::runConsent(QUrl authorizationUrl, OAuthBrowser& browser,

@@ -26,6 +26,7 @@ public:
 class LoopbackOAuthServer {
 public:
     static constexpr std::chrono::seconds defaultWait{300};
+    static constexpr const char* redirectPath = "/oauth2redirect";
 
     // Binds 127.0.0.1 on a port the system picks; throws LoopbackBindError when it cannot.
     static std::unique_ptr<LoopbackOAuthServer> start();

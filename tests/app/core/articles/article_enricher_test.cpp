@@ -124,10 +124,10 @@ TEST_F(ArticleEnricherTest, ALargePageIsReadOnlyToItsFirstTwoMebibytes) {
     EXPECT_FALSE(a.siteName) << "the tail past the limit is never parsed";
 }
 
-TEST_F(ArticleEnricherTest, ASlowPageTimesOutBetweenPiecesNotOverall) {
+TEST_F(ArticleEnricherTest, ASlowPageTimesOutBetweenPiecesAndOverall) {
     const ArticleEnricher quick(container.read(articlesDaoProvider),
                                 container.read(articleImageStoreProvider), std::make_shared<HttpClient>(),
-                                ArticleEnricher::Options{300ms, {QHostAddress(QHostAddress::LocalHost)}});
+                                ArticleEnricher::Options{300ms, {QHostAddress(QHostAddress::LocalHost)}, 2s});
     const QByteArray page = htmlPage(R"(<meta property="og:title" content="Steady">)", QString(4000, u'y'));
     // Pieces every 100 ms for about a second: slower in all than the limit, never silent for that long.
     web.on("GET", "/steady", Reply::text(200, page, "text/html").inChunks(page.size() / 10, 100ms));
@@ -144,6 +144,16 @@ TEST_F(ArticleEnricherTest, ASlowPageTimesOutBetweenPiecesNotOverall) {
     EXPECT_LT(elapsed.elapsed(), 1400);
     EXPECT_EQ(article(stalled.id).metadataAttempts, 1);
     EXPECT_EQ(article(stalled.id).metadataStatus, ArticleMetadataStatus::pending);
+
+    // A byte every 200 ms is never silent for long, but the fetch as a whole has its limit.
+    const QByteArray long_ = htmlPage(R"(<meta property="og:title" content="Trickle">)", QString(4000, u'z'));
+    web.on("GET", "/trickle", Reply::text(200, long_, "text/html").inChunks(1, 200ms));
+    const Article trickle = insert(pageUrl("/trickle"));
+    elapsed.restart();
+    await(quick.enrich(article(trickle.id)));
+    EXPECT_LT(elapsed.elapsed(), 6000);
+    EXPECT_EQ(article(trickle.id).metadataAttempts, 1);
+    EXPECT_NE(article(trickle.id).title, "Trickle");
 }
 
 TEST_F(ArticleEnricherTest, NeverFetchesLoopbackOrLinkLocalTargets) {

@@ -7,6 +7,8 @@
 #include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -108,6 +110,56 @@ TEST(HttpClient, EveryRequestHasATimeLimit) {
     HttpRequest patient = HttpRequest::get(server.url("/quick"));
     patient.timeout = 10ms;
     EXPECT_EQ(transportFailure(client, patient), HttpTransportError::Kind::timeout);
+}
+
+TEST(HttpClient, AnIdleLimitKeepsTheOverallLimitOfTheRequest) {
+    test::TestHttpServer server;
+    // Never silent for 100 ms, never done within 400.
+    server.on("GET", "/trickle", Reply::text(200, QByteArray(100, 'x')).inChunks(1, 20ms));
+    const HttpClient client(HttpClientOptions{.timeout = 400ms});
+    HttpRequest request = HttpRequest::get(server.url("/trickle"));
+    request.idleTimeout = 100ms;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(transportFailure(client, request), HttpTransportError::Kind::timeout);
+    EXPECT_LT(elapsed.elapsed(), 1500);
+}
+
+TEST(HttpClient, StopsReadingAtTheBodyLimit) {
+    // A page of 100 MiB, sent as fast as it is taken; `sent` is what the server has handed on.
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+    constexpr qint64 total = 100 * 1024 * 1024;
+    qint64 sent = 0;
+    QObject::connect(&server, &QTcpServer::newConnection, &server, [&] {
+        QTcpSocket* socket = server.nextPendingConnection();
+        const auto pump = [socket, &sent] {
+            const QByteArray chunk(64 * 1024, 'x');
+            while (socket->state() == QAbstractSocket::ConnectedState &&
+                   socket->bytesToWrite() < 256 * 1024 && sent < total) {
+                socket->write(chunk);
+                sent += chunk.size();
+            }
+        };
+        QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket, pump] {
+            socket->readAll();
+            socket->write("HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(total) + "\r\n\r\n");
+            pump();
+        });
+        QObject::connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+    });
+
+    const HttpClient client;
+    HttpRequest request =
+        HttpRequest::get(QUrl(QStringLiteral("http://127.0.0.1:%1/big").arg(server.serverPort())));
+    request.bodyLimit = 2 * 1024 * 1024;
+    request.truncateAtLimit = true;
+    const HttpResponse response = send(client, request);
+    EXPECT_TRUE(response.overLimit);
+    EXPECT_EQ(response.body.size(), 2 * 1024 * 1024);
+    test::drainEvents();
+    // The limit, what the reply reads ahead and the system's socket buffers; not the page.
+    EXPECT_LT(sent, 32 * 1024 * 1024);
 }
 
 TEST(HttpClient, NoAnswerIsATransportFailureNamingOnlyTheHost) {

@@ -177,8 +177,15 @@ public:
         back.addQueryItem(answer == Answer::code ? "code" : "error",
                           answer == Answer::code ? "the-code" : "access_denied");
         redirect.setQuery(back);
-        // The favicon first, as a browser would: it must not end the wait.
+        // The favicon first, as a browser would, and the right state on another path, as a page that
+        // learnt it could: neither ends the wait.
         network.get(QNetworkRequest(redirect.resolved(QUrl("/favicon.ico"))));
+        QUrl elsewhere = redirect.resolved(QUrl("/elsewhere"));
+        QUrlQuery stolen;
+        stolen.addQueryItem("state", query.queryItemValue("state"));
+        stolen.addQueryItem("code", "a-stolen-code");
+        elsewhere.setQuery(stolen);
+        network.get(QNetworkRequest(elsewhere));
         network.get(QNetworkRequest(redirect));
         co_return true;
     }
