@@ -177,7 +177,7 @@ BENCHMARK(BM_Snapshot_SqliteBackupAndZip)->Unit(benchmark::kSecond)->UseRealTime
 // be before a restore.
 static void BM_Snapshot_Orvel(benchmark::State& state) {
     Shared& s = shared();
-    BackupService service(s.db, s.appData.path());
+    BackupService service(s.db, s.appData.path(), s.out.filePath(QStringLiteral("work")));
     const QString archive = s.out.filePath(QStringLiteral("snapshot.zip"));
     const BackupIdentity identity{QStringLiteral("bench"), QStringLiteral("dataset"), 1,
                                   QStringLiteral("device"), QStringLiteral("Bench")};

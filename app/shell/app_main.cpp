@@ -8,6 +8,7 @@
 #include "app/core/storage/app_data_directory_provider.h"
 #include "app/core/storage/secure_token_store.h"
 #include "app/features/ai_assist/legacy_key_cleanup.h"
+#include "app/features/backup/backup_recovery.h"
 #include "app/features/meeting_recording/meeting_transcription_service.h"
 #include "app/shell/app_provider_container.h"
 
@@ -57,10 +58,27 @@ QString databaseFailureMessage(const QString& path, const std::exception_ptr& er
     }
 }
 
+// A restore cut short by a crash is finished or undone before the database opens, so the app never opens
+// half of one; the working copies of backups go too.
+QCoro::Task<void> finishBackupWork(ProviderContainer& container, const QString& directory) {
+    std::exception_ptr failure;
+    try {
+        co_await finishInterruptedBackupWork(directory,
+                                             backupWorkDirectory(container.read(appCacheDirectoryProvider)));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        throw StartupFailure(
+            QStringLiteral("Orvel could not finish a restore that was interrupted (%1). Your data is in %2.")
+                .arg(exceptionMessage(failure), QDir::toNativeSeparators(directory)));
+}
+
 // Opens the database before anything reads it, so a file that cannot be opened stops start-up with its
 // reason instead of showing an empty planner that saves nowhere.
 QCoro::Task<void> openDatabase(ProviderContainer& container, const QString& directory) {
     const auto database = container.read(appDatabaseProvider);
+    co_await finishBackupWork(container, directory);
     std::exception_ptr failure;
     try {
         co_await database->open();

@@ -2,6 +2,7 @@
 
 #include "app/core/state/provider.h"
 
+#include <QStandardPaths>
 #include <QString>
 
 namespace orvel {
@@ -13,5 +14,10 @@ inline const Provider<QString> appDataDirectoryProvider{
             "appDataDirectoryProvider must be overridden with the resolved app data directory before use "
             "(see initAppDataDirectory in main).");
     }};
+
+// The app's cache folder: working copies that may go at any time. Tests point it at a folder of their own.
+inline const Provider<QString> appCacheDirectoryProvider{
+    "appCacheDirectoryProvider",
+    [](Ref&) { return QStandardPaths::writableLocation(QStandardPaths::CacheLocation); }};
 
 } // namespace orvel

@@ -42,6 +42,13 @@ BackupController::BackupController(std::shared_ptr<BackupService> service,
     if (!newUuid_) newUuid_ = [] { return QUuid::createUuid().toString(QUuid::WithoutBraces); };
 }
 
+// A folder of its own in the service's work directory (in the app's cache folder): removed when done,
+// and by the next start when a crash came first.
+QTemporaryDir BackupController::workFolder(const QString& prefix) const {
+    QDir().mkpath(service_->workDirectory());
+    return QTemporaryDir(QDir(service_->workDirectory()).filePath(prefix + QStringLiteral("XXXXXX")));
+}
+
 QCoro::Task<std::shared_ptr<BackupController::Turn>> BackupController::waitTurn() {
     if (queue_->busy) {
         engine::Completion<bool> turn;
@@ -82,7 +89,7 @@ QCoro::Task<BackupOutcome> BackupController::runBackup(BackupDestination& destin
     const qint64 revision = std::max(state.lastRevision, latest ? latest->revision : 0) + 1;
     const QDateTime createdAt = clockNow().toUTC();
 
-    QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("orvel-backup-upload-XXXXXX")));
+    QTemporaryDir folder = workFolder(QStringLiteral("orvel-backup-upload-"));
     if (!folder.isValid()) throw std::runtime_error("Could not create a temporary folder for the backup.");
     const QString archive = folder.filePath(QStringLiteral("snapshot.orvelbak"));
     BackupIdentity identity{appVersion_, datasetId, revision, state.deviceId, state.deviceName};
@@ -113,7 +120,7 @@ QCoro::Task<BackupManifest> BackupController::restore(BackupDestination& destina
 
 QCoro::Task<BackupManifest> BackupController::runRestore(BackupDestination& destination, SnapshotRef snapshot,
                                                          BackupDatabaseLifecycle& lifecycle) {
-    QTemporaryDir folder(QDir::temp().filePath(QStringLiteral("orvel-backup-download-XXXXXX")));
+    QTemporaryDir folder = workFolder(QStringLiteral("orvel-backup-download-"));
     if (!folder.isValid()) throw std::runtime_error("Could not create a temporary folder for the restore.");
     const QString archive = folder.filePath(QStringLiteral("snapshot.orvelbak"));
     co_await destination.download(snapshot, archive);

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QTemporaryDir>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -60,6 +61,7 @@ public:
     QCoro::Task<std::shared_ptr<Turn>> waitTurn();
 
 private:
+    QTemporaryDir workFolder(const QString& prefix) const;
     QCoro::Task<BackupOutcome> runBackup(BackupDestination& destination);
     QCoro::Task<BackupManifest> runRestore(BackupDestination& destination, SnapshotRef snapshot,
                                            BackupDatabaseLifecycle& lifecycle);

@@ -2,17 +2,24 @@
 
 #include "app/core/async/background.h"
 #include "app/core/async/exception_message.h"
+#include "app/core/database/schema.h"
 #include "app/core/database/sql/sql_connection.h"
 #include "app/core/state/clock.h"
+#include "app/features/backup/restore_swap.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <ctime>
+#include <map>
+#include <set>
 #include <sqlite3.h>
 #include <zip.h>
+#include <zlib.h>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
 #endif
@@ -23,9 +30,12 @@ namespace {
 
 const QString notAnArchive = QStringLiteral("This file is not a valid Orvel backup archive.");
 
-// Removed with everything in it when it goes, however the work ended.
-std::unique_ptr<QTemporaryDir> makeTempDir(const QString& prefix) {
-    auto dir = std::make_unique<QTemporaryDir>(QDir::temp().filePath(prefix + QStringLiteral("XXXXXX")));
+// Removed with everything in it when it goes, however the work ended; what a crash leaves in the work
+// directory goes at the next start.
+std::unique_ptr<QTemporaryDir> makeTempDir(const QString& workDirectory, const QString& prefix) {
+    QDir().mkpath(workDirectory);
+    auto dir =
+        std::make_unique<QTemporaryDir>(QDir(workDirectory).filePath(prefix + QStringLiteral("XXXXXX")));
     if (!dir->isValid())
         throw std::runtime_error(
             ("Could not create a temporary folder: " + dir->errorString()).toStdString());
@@ -63,7 +73,9 @@ public:
     zip_stat_t stat(zip_uint64_t index) const {
         zip_stat_t st;
         zip_stat_init(&st);
-        if (zip_stat_index(zip_, index, 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+        // The name as stored: libzip would read a name that is not UTF-8 as CP437 and turn its control
+        // bytes into symbols.
+        if (zip_stat_index(zip_, index, ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
             !(st.valid & ZIP_STAT_SIZE))
             throw BackupException(notAnArchive);
         return st;
@@ -112,25 +124,32 @@ public:
         });
     }
 
-    // Writes the entry to a new file at `path`, flushed; throws with the file's error.
-    void extract(zip_uint64_t index, const QString& path, const QString& unreadable) const {
+    // Writes the entry to a new file at `path` and describes what was written; throws with the file's
+    // error. The caller flushes.
+    SwapFile extract(zip_uint64_t index, const QString& path, const QString& unreadable) const {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw std::runtime_error(QStringLiteral("Could not write %1: %2")
                                          .arg(QDir::toNativeSeparators(path), file.errorString())
                                          .toStdString());
         QString writeError;
+        SwapFile written;
+        uLong crc = crc32(0L, Z_NULL, 0);
         const bool ok = read(index, [&](const char* data, qint64 n) {
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(data), uInt(n));
+            written.size += n;
             if (file.write(data, n) == n) return true;
             writeError = file.errorString();
             return false;
         });
+        if (ok && !file.flush()) writeError = file.errorString();
         if (!writeError.isEmpty())
             throw std::runtime_error(QStringLiteral("Could not write %1: %2")
                                          .arg(QDir::toNativeSeparators(path), writeError)
                                          .toStdString());
         if (!ok) throw BackupException(unreadable);
-        syncFile(file);
+        written.crc = quint32(crc);
+        return written;
     }
 
 private:
@@ -153,6 +172,14 @@ bool isUnsafeEntryName(const QString& name) {
     return false;
 }
 
+// A stored name that is UTF-8 through and through.
+std::optional<QString> utf8Name(const char* raw) {
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    const QString name = decoder(QByteArrayView(raw));
+    if (decoder.hasError()) return std::nullopt;
+    return name;
+}
+
 // The archive as a whole: not too many entries, no unsafe names, not too large once expanded.
 void checkEntries(const ZipReader& zip) {
     const zip_int64_t count = zip.count();
@@ -162,68 +189,250 @@ void checkEntries(const ZipReader& zip) {
     zip_uint64_t total = 0;
     for (zip_int64_t i = 0; i < count; ++i) {
         const zip_stat_t st = zip.stat(zip_uint64_t(i));
-        if (isUnsafeEntryName(QString::fromUtf8(st.name)))
+        const std::optional<QString> name = utf8Name(st.name);
+        if (!name || isUnsafeEntryName(*name))
             throw BackupException(QStringLiteral("This backup holds an entry with an unsafe name."));
+        // Deflate itself stays near 1,000 to 1; more is a bomb, refused before a byte is written.
+        const bool compressed = (st.valid & ZIP_STAT_COMP_SIZE) && (st.valid & ZIP_STAT_COMP_METHOD) &&
+                                st.comp_method != ZIP_CM_STORE;
+        if (compressed && st.size > zip_uint64_t(BackupService::maxExpansionRatio) *
+                                        std::max<zip_uint64_t>(st.comp_size, 1))
+            throw BackupException(
+                QStringLiteral("This backup holds an entry that expands far beyond its size, so it can't be "
+                               "restored safely."));
         total += st.size;
         if (total > zip_uint64_t(BackupService::maxExpandedBytes))
             throw BackupException(QStringLiteral("This backup is too large to restore safely."));
     }
 }
 
-// A plain read-only SQLite handle that trusts nothing in the file's schema.
-class ReadOnlyDatabase {
+const QString tooSlow = QStringLiteral(
+    "Checking this backup took too long and was stopped. The backup may be damaged, or not made by Orvel.");
+
+// A plain SQLite handle. Reading a backup's copy it is read-only, trusts nothing in the file's schema and
+// gives up at its deadline.
+class PlainDatabase {
 public:
-    explicit ReadOnlyDatabase(const QString& path) {
+    // The app's own schema is made in memory.
+    PlainDatabase() {
+        if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+            SQLITE_OK)
+            throw std::runtime_error("Could not open a database in memory.");
+    }
+
+    PlainDatabase(const QString& path, QDeadlineTimer deadline) : deadline_(deadline) {
         const int rc =
             sqlite3_open_v2(QFile::encodeName(path).constData(), &db_, SQLITE_OPEN_READONLY, nullptr);
         if (rc == SQLITE_OK) {
             sqlite3_db_config(db_, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
             sqlite3_db_config(db_, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+            sqlite3_progress_handler(db_, 1000, &PlainDatabase::progress, this);
         }
         // Opening is lazy; reading the schema is what finds a file that is not a database.
-        if (rc != SQLITE_OK ||
-            !query(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema"), [](sqlite3_stmt*) {})) {
+        bool readable = false;
+        try {
+            readable = rc == SQLITE_OK &&
+                       query(QStringLiteral("SELECT COUNT(*) FROM sqlite_schema"), {}, [](sqlite3_stmt*) {});
+        } catch (...) {
+            sqlite3_close_v2(db_);
+            throw;
+        }
+        if (!readable) {
             sqlite3_close_v2(db_);
             throw BackupException(QStringLiteral("Backup's database is corrupt and can't be opened."));
         }
     }
-    ~ReadOnlyDatabase() { sqlite3_close_v2(db_); }
-    ReadOnlyDatabase(const ReadOnlyDatabase&) = delete;
-    ReadOnlyDatabase& operator=(const ReadOnlyDatabase&) = delete;
+    ~PlainDatabase() { sqlite3_close_v2(db_); }
+    PlainDatabase(const PlainDatabase&) = delete;
+    PlainDatabase& operator=(const PlainDatabase&) = delete;
 
-    // Runs the statement, calling onRow for each row; false when it fails.
-    template <typename F> bool query(const QString& sql, F&& onRow) {
+    // Runs the statement with its text argument, calling onRow for each row; false when it fails. Past
+    // the deadline it throws with a sentence for the user.
+    template <typename F> bool query(const QString& sql, const QStringList& arguments, F&& onRow) {
         sqlite3_stmt* statement = nullptr;
         const QByteArray text = sql.toUtf8();
-        if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &statement, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(statement);
-            return false;
+        int rc = sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &statement, nullptr);
+        for (int i = 0; rc == SQLITE_OK && i < arguments.size(); ++i) {
+            const QByteArray argument = arguments[i].toUtf8();
+            rc = sqlite3_bind_text(statement, i + 1, argument.constData(), int(argument.size()),
+                                   SQLITE_TRANSIENT);
         }
-        int rc = SQLITE_ROW;
-        while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
-            onRow(statement);
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_step(statement)) == SQLITE_ROW)
+                onRow(statement);
+        }
         sqlite3_finalize(statement);
+        if (timedOut_) throw BackupException(tooSlow);
         return rc == SQLITE_DONE;
     }
 
+    void execute(const QString& sql) {
+        if (!query(sql, {}, [](sqlite3_stmt*) {}))
+            throw std::runtime_error(("Could not run " + sql + ": " + sqlite3_errmsg(db_)).toStdString());
+    }
+
 private:
+    static int progress(void* self) {
+        auto* database = static_cast<PlainDatabase*>(self);
+        if (!database->deadline_.hasExpired()) return 0;
+        database->timedOut_ = true;
+        return 1;
+    }
+
     sqlite3* db_ = nullptr;
+    QDeadlineTimer deadline_{QDeadlineTimer::Forever};
+    bool timedOut_ = false;
 };
 
-std::optional<qint64> countTable(ReadOnlyDatabase& db, const QString& table) {
+QString columnText(sqlite3_stmt* statement, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return text ? QString::fromUtf8(text) : QString();
+}
+
+std::optional<qint64> countTable(PlainDatabase& db, const QString& table) {
     std::optional<qint64> count;
-    const bool ok = db.query(BackupService::countStatement(table),
+    const bool ok = db.query(BackupService::countStatement(table), {},
                              [&count](sqlite3_stmt* s) { count = sqlite3_column_int64(s, 0); });
     if (!ok) return std::nullopt;
     return count;
 }
 
-void checkDatabaseCopy(const QString& path, const BackupManifest& manifest) {
-    ReadOnlyDatabase db(path);
-    QStringList results;
-    const bool ran = db.query(QStringLiteral("PRAGMA integrity_check"), [&results](sqlite3_stmt* s) {
-        results << QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+// One object of a database's schema, as SQLite keeps it.
+struct SchemaObject {
+    QString type;
+    QString name;
+    QString table;
+    QString sql;
+    bool hasSql = false;
+    // A table's columns and foreign keys, one text per column or key, sorted.
+    QStringList columns;
+};
+
+std::map<QString, SchemaObject> schemaOf(PlainDatabase& db) {
+    std::map<QString, SchemaObject> objects;
+    db.query(QStringLiteral("SELECT type, name, tbl_name, sql FROM sqlite_schema"), {}, [&](sqlite3_stmt* s) {
+        SchemaObject object{columnText(s, 0),
+                            columnText(s, 1),
+                            columnText(s, 2),
+                            columnText(s, 3),
+                            sqlite3_column_type(s, 3) != SQLITE_NULL,
+                            {}};
+        objects[object.name] = std::move(object);
     });
+    for (auto& [name, object] : objects) {
+        if (object.type != QLatin1String("table") || object.sql.startsWith(QLatin1String("CREATE VIRTUAL")))
+            continue;
+        const auto row = [&object](sqlite3_stmt* s) {
+            QStringList fields;
+            for (int i = 0; i < sqlite3_column_count(s); ++i)
+                fields << (sqlite3_column_type(s, i) == SQLITE_NULL ? QStringLiteral("<null>")
+                                                                    : columnText(s, i));
+            object.columns << fields.join(u'|');
+        };
+        db.query(QStringLiteral(
+                     "SELECT name, type, \"notnull\", dflt_value, pk, hidden FROM pragma_table_xinfo(?1)"),
+                 {name}, row);
+        db.query(
+            QStringLiteral("SELECT 'key', \"table\", \"from\", \"to\", on_update, on_delete, \"match\" FROM "
+                           "pragma_foreign_key_list(?1)"),
+            {name}, row);
+        object.columns.sort();
+    }
+    return objects;
+}
+
+// The schema this app makes, from the same statements, in memory.
+const std::map<QString, SchemaObject>& appSchema() {
+    static const std::map<QString, SchemaObject> schema = [] {
+        PlainDatabase db;
+        for (const TableSchema* table : schemaTables())
+            db.execute(table->createStatement);
+        for (const IndexDescription& index : schemaIndexes())
+            db.execute(index.createStatement);
+        for (const IndexDescription& index : queryIndexes())
+            db.execute(index.createStatement);
+        for (const FullTextTable& fts : fullTextTables()) {
+            db.execute(fts.createStatement());
+            for (const QString& trigger : fts.triggerStatements())
+                db.execute(trigger);
+        }
+        return schemaOf(db);
+    }();
+    return schema;
+}
+
+// "a table", "an index", "a trigger", "a view".
+QString kindOf(const QString& type) {
+    static const QStringList known{QStringLiteral("table"), QStringLiteral("index"),
+                                   QStringLiteral("trigger"), QStringLiteral("view")};
+    if (!known.contains(type)) return QStringLiteral("an object");
+    return (type == QLatin1String("index") ? QStringLiteral("an ") : QStringLiteral("a ")) + type;
+}
+
+// A name from the archive, fit to show in a sentence.
+QString shownName(const QString& name) {
+    QString shown;
+    for (const QChar c : name.left(60))
+        shown += c.category() == QChar::Other_Control ? QChar(QChar::ReplacementCharacter) : c;
+    return name.size() > 60 ? shown + QChar(0x2026) : shown;
+}
+
+// The copy may hold only what the app itself makes: a trigger or view of its own would run inside the
+// live app after the restore. A copy of this app's schema version must match it object for object; an
+// older one may lack objects and have older tables, but nothing the app does not make.
+void checkSchema(PlainDatabase& db, int schemaVersion) {
+    static const std::set<QString> internalTables{
+        QStringLiteral("sqlite_sequence"), QStringLiteral("sqlite_stat1"), QStringLiteral("sqlite_stat2"),
+        QStringLiteral("sqlite_stat3"), QStringLiteral("sqlite_stat4")};
+    const bool current = schemaVersion == AppDatabase::schemaVersion;
+    const std::map<QString, SchemaObject>& own = appSchema();
+    const std::map<QString, SchemaObject> present = schemaOf(db);
+    for (const auto& [name, object] : present) {
+        const bool internal = (object.type == QLatin1String("table") && internalTables.count(name)) ||
+                              (object.type == QLatin1String("index") && !object.hasSql &&
+                               name.startsWith(QLatin1String("sqlite_autoindex_")));
+        if (internal) continue;
+        const auto match = own.find(name);
+        if (match == own.end() || match->second.type != object.type)
+            throw BackupException(
+                QStringLiteral("This backup's database holds %1 Orvel does not make ('%2'), so it can't be "
+                               "restored.")
+                    .arg(kindOf(object.type), shownName(name)));
+        const SchemaObject& expected = match->second;
+        const bool plainTable = object.type == QLatin1String("table") &&
+                                !expected.sql.startsWith(QLatin1String("CREATE VIRTUAL"));
+        // Tables grow by ALTER TABLE, which rewrites their statement: they are compared by columns.
+        const bool same = plainTable ? (!current || object.columns == expected.columns)
+                                     : object.sql == expected.sql && object.table == expected.table;
+        if (!same)
+            throw BackupException(
+                QStringLiteral("This backup's database has %1 that differs from Orvel's own ('%2'), so it "
+                               "can't be restored.")
+                    .arg(kindOf(object.type), shownName(name)));
+    }
+    if (!current) return;
+    for (const auto& [name, object] : own)
+        if (object.type == QLatin1String("table") && !present.count(name))
+            throw BackupException(
+                QStringLiteral("This backup's database is missing the '%1' table, so it can't be restored.")
+                    .arg(name));
+}
+
+void checkDatabaseCopy(const QString& path, const BackupManifest& manifest, QDeadlineTimer deadline) {
+    // Only the app's own tables are counted: a name from the manifest could be a view that never ends.
+    QStringList tables;
+    for (const TableSchema* table : schemaTables())
+        tables << table->name;
+    for (const auto& [table, expected] : manifest.rowCounts)
+        if (!tables.contains(table))
+            throw BackupException(QStringLiteral("Backup's manifest lists a table Orvel does not have: '%1'.")
+                                      .arg(shownName(table)));
+
+    PlainDatabase db(path, deadline);
+    checkSchema(db, manifest.schemaVersion);
+    QStringList results;
+    const bool ran = db.query(QStringLiteral("PRAGMA integrity_check"), {},
+                              [&results](sqlite3_stmt* s) { results << columnText(s, 0); });
     if (!ran || results != QStringList{QStringLiteral("ok")})
         throw BackupException(QStringLiteral("Backup's database failed its integrity check."));
     for (const auto& [table, expected] : manifest.rowCounts) {
@@ -330,8 +539,10 @@ QString errorText(const std::exception_ptr& error) {
 
 } // namespace
 
-BackupService::BackupService(std::shared_ptr<AppDatabase> database, QString appDataDirectory)
-    : database_(std::move(database)), appDataDirectory_(std::move(appDataDirectory)) {}
+BackupService::BackupService(std::shared_ptr<AppDatabase> database, QString appDataDirectory,
+                             QString workDirectory)
+    : database_(std::move(database)), appDataDirectory_(std::move(appDataDirectory)),
+      workDirectory_(std::move(workDirectory)) {}
 
 QString BackupService::countStatement(const QString& table) {
     QString quoted = table;
@@ -340,7 +551,7 @@ QString BackupService::countStatement(const QString& table) {
 }
 
 BackupRowCounts BackupService::countRows(const QString& path, const QStringList& tables) {
-    ReadOnlyDatabase db(path);
+    PlainDatabase db(path, QDeadlineTimer(QDeadlineTimer::Forever));
     BackupRowCounts counts;
     for (const QString& table : tables) {
         const auto count = countTable(db, table);
@@ -367,7 +578,7 @@ void BackupService::writeArchive(const QString& outputPath, const QString& datab
 
 QCoro::Task<BackupManifest> BackupService::createSnapshot(QDateTime createdAt, BackupIdentity identity,
                                                           QString outputPath) {
-    const auto folder = makeTempDir(QStringLiteral("orvel-snapshot-create-"));
+    const auto folder = makeTempDir(workDirectory_, QStringLiteral("orvel-snapshot-create-"));
     const QString copy = folder->filePath(QString::fromLatin1(databaseEntry));
     // A consistent, compacted copy without closing the database; the path is a bound value, so no
     // character of it can change the statement.
@@ -391,15 +602,17 @@ QCoro::Task<BackupManifest> BackupService::createSnapshot(QDateTime createdAt, B
     manifest.createdAt = createdAt.toUTC();
     manifest.rowCounts = std::move(counts);
 
-    auto write = [outputPath, copy, directory = appDataDirectory_, manifest] {
+    auto write = [outputPath, copy, directory = appDataDirectory_, work = workDirectory_, manifest] {
         writeArchive(outputPath, copy, directory, manifest);
-        return validateArchive(outputPath);
+        return validateArchive(outputPath, work);
     };
     BackupManifest validated = co_await runInBackground(std::move(write));
     co_return validated;
 }
 
-BackupManifest BackupService::validateArchive(const QString& archivePath) {
+BackupManifest BackupService::validateArchive(const QString& archivePath, const QString& workDirectory,
+                                              std::chrono::milliseconds timeLimit) {
+    const QDeadlineTimer deadline(timeLimit);
     ZipReader zip(archivePath);
     checkEntries(zip);
 
@@ -425,109 +638,90 @@ BackupManifest BackupService::validateArchive(const QString& archivePath) {
 
     const auto databaseIndex = zip.find(databaseEntry);
     if (!databaseIndex) throw BackupException(QStringLiteral("Backup is missing its database."));
-    const auto folder = makeTempDir(QStringLiteral("orvel-snapshot-verify-"));
+    const auto folder = makeTempDir(workDirectory, QStringLiteral("orvel-snapshot-verify-"));
     const QString copy = folder->filePath(QString::fromLatin1(databaseEntry));
     zip.extract(*databaseIndex, copy, QStringLiteral("Backup's database could not be read."));
-    checkDatabaseCopy(copy, manifest);
+    checkDatabaseCopy(copy, manifest, deadline);
     return manifest;
 }
 
 QCoro::Task<BackupManifest> BackupService::readAndValidate(QString archivePath) {
-    auto validate = [archivePath] { return validateArchive(archivePath); };
+    auto validate = [archivePath, work = workDirectory_] { return validateArchive(archivePath, work); };
     BackupManifest manifest = co_await runInBackground(std::move(validate));
     co_return manifest;
 }
 
 QCoro::Task<BackupManifest> BackupService::restoreInto(QString appDataDirectory, QString archivePath) {
     const qint64 now = clockNow().toMSecsSinceEpoch() * 1000;
-    auto restore = [appDataDirectory, archivePath, now] {
-        return restoreArchive(appDataDirectory, archivePath, now);
+    auto restore = [appDataDirectory, archivePath, work = workDirectory_, now] {
+        return restoreArchive(appDataDirectory, archivePath, work, now);
     };
     BackupManifest manifest = co_await runInBackground(std::move(restore));
     co_return manifest;
 }
 
 BackupManifest BackupService::restoreArchive(const QString& appDataDirectory, const QString& archivePath,
-                                             qint64 nowMicros) {
-    const BackupManifest manifest = validateArchive(archivePath);
+                                             const QString& workDirectory, qint64 nowMicros) {
+    const BackupManifest manifest = validateArchive(archivePath, workDirectory);
     ZipReader zip(archivePath);
 
-    const QDir dir(appDataDirectory);
-    const QString suffix = QStringLiteral(".restore-backup-%1").arg(nowMicros);
-    const QString database = dir.filePath(QString::fromLatin1(databaseEntry));
-    const QStringList folders{QString::fromLatin1(noteImagesFolder),
-                              QString::fromLatin1(articleImagesFolder)};
-    // The database moves aside with its journals: a journal of the old file holds data of its own until
-    // the restore has succeeded.
-    const QStringList databaseFiles{database, database + QStringLiteral("-wal"),
-                                    database + QStringLiteral("-shm"), database + QStringLiteral("-journal")};
-    QStringList movedFiles;
-    QStringList movedFolders;
-
-    const auto rename = [](const QString& from, const QString& to) {
-        if (!QFile::rename(from, to))
-            throw std::runtime_error(
-                QStringLiteral("Could not move %1 aside.").arg(QDir::toNativeSeparators(from)).toStdString());
-    };
-
+    // The new data set is written whole beside the live one first; the live one is untouched until it
+    // is on the disk.
+    const QString staging = RestoreSwap::stagingPath(appDataDirectory);
+    std::vector<SwapItem> items;
     try {
-        for (const QString& path : databaseFiles) {
-            if (!QFileInfo::exists(path)) continue;
-            rename(path, path + suffix);
-            movedFiles << path;
-        }
-        for (const QString& name : folders) {
-            const QString path = dir.filePath(name);
-            if (QFileInfo(path).isDir()) {
-                rename(path, path + suffix);
-                movedFolders << name;
-            }
-        }
-
-        zip.extract(*zip.find(databaseEntry), database,
-                    QStringLiteral("Backup's database could not be read."));
-        // No journal of the old database may be applied to the new file.
-        for (const char* journal : {"-wal", "-shm", "-journal"})
-            QFile::remove(database + QLatin1String(journal));
+        QDir(staging).removeRecursively();
+        if (!QDir().mkpath(staging))
+            throw std::runtime_error(
+                QStringLiteral("Could not create %1.").arg(QDir::toNativeSeparators(staging)).toStdString());
+        const QString databaseName = QString::fromLatin1(databaseEntry);
+        SwapFile database = zip.extract(*zip.find(databaseEntry), QDir(staging).filePath(databaseName),
+                                        QStringLiteral("Backup's database could not be read."));
+        items.push_back({databaseName, false, {database}});
+        RestoreSwap::reportStep(QStringLiteral("staged orvel.sqlite"));
 
         const zip_int64_t count = zip.count();
-        for (const QString& name : folders) {
-            const QString folder = dir.filePath(name);
+        for (const char* folderName : {noteImagesFolder, articleImagesFolder}) {
+            const QString name = QString::fromLatin1(folderName);
+            const QString folder = QDir(staging).filePath(name);
             if (!QDir().mkpath(folder))
                 throw std::runtime_error(QStringLiteral("Could not create %1.")
                                              .arg(QDir::toNativeSeparators(folder))
                                              .toStdString());
             const QString prefix = name + u'/';
+            // By file name: deeper paths are flattened, and a later entry of the same name wins.
+            std::map<QString, SwapFile> files;
             for (zip_int64_t i = 0; i < count; ++i) {
                 const QString entry = QString::fromUtf8(zip.stat(zip_uint64_t(i)).name);
                 if (!entry.startsWith(prefix) || entry.endsWith(u'/')) continue;
-                // Deeper paths are flattened to their last segment, which is never "." or "..".
                 const QString base = entry.section(u'/', -1);
                 if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String("..")) continue;
-                zip.extract(zip_uint64_t(i), QDir(folder).filePath(base),
-                            QStringLiteral("Backup's image %1 could not be read.").arg(entry));
+                SwapFile file =
+                    zip.extract(zip_uint64_t(i), QDir(folder).filePath(base),
+                                QStringLiteral("Backup's image %1 could not be read.").arg(entry));
+                file.path = base;
+                files[base] = file;
             }
+            SwapItem item{name, true, {}};
+            for (auto& [base, file] : files)
+                item.files.push_back(file);
+            items.push_back(std::move(item));
         }
-
-        for (const QString& path : movedFiles)
-            QFile::remove(path + suffix);
-        for (const QString& name : movedFolders)
-            QDir(dir.filePath(name) + suffix).removeRecursively();
-        return manifest;
+        RestoreSwap::flushFileSystem(staging);
     } catch (...) {
         const QString cause = errorText(std::current_exception());
-        for (const QString& path : databaseFiles)
-            QFile::remove(path);
-        for (const QString& name : folders) {
-            const QString path = dir.filePath(name);
-            if (QFileInfo(path).isDir()) QDir(path).removeRecursively();
-        }
-        for (const QString& path : movedFiles)
-            rename(path + suffix, path);
-        for (const QString& name : movedFolders)
-            rename(dir.filePath(name) + suffix, dir.filePath(name));
+        QDir(staging).removeRecursively();
         throw BackupException(QStringLiteral("Restore failed and was rolled back: ") + cause);
     }
+
+    try {
+        RestoreSwap::swapIn(appDataDirectory, items, QStringLiteral(".restore-backup-%1").arg(nowMicros),
+                            manifest);
+    } catch (...) {
+        throw BackupException(QStringLiteral("Restore failed and was rolled back: ") +
+                              errorText(std::current_exception()));
+    }
+    return manifest;
 }
 
 } // namespace orvel

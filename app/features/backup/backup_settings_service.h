@@ -8,6 +8,7 @@
 #include "app/core/storage/app_data_directory_provider.h"
 #include "app/core/storage/secure_token_store.h"
 #include "app/features/backup/backup_controller.h"
+#include "app/features/backup/backup_recovery.h"
 #include "app/features/backup/drive_backup_auth.h"
 #include "app/features/backup/google_drive_destination.h"
 #include "engine/completion.h"
@@ -106,7 +107,8 @@ inline const Provider<QString> appVersionProvider{"appVersionProvider",
 inline const Provider<std::shared_ptr<BackupService>> backupServiceProvider{
     "backupServiceProvider", [](Ref& ref) {
         return std::make_shared<BackupService>(ref.watch(appDatabaseProvider),
-                                               ref.watch(appDataDirectoryProvider));
+                                               ref.watch(appDataDirectoryProvider),
+                                               backupWorkDirectory(ref.watch(appCacheDirectoryProvider)));
     }};
 
 inline const Provider<std::shared_ptr<BackupStateStore>> backupStateStoreProvider{

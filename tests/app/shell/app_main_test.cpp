@@ -103,8 +103,11 @@ struct Startup {
     bool finished = false;
     std::unique_ptr<ProviderContainer> container;
 
+    QTemporaryDir cache{test::scratchTemplate()};
+
     std::vector<Override> standIns() {
         return {
+            appCacheDirectoryProvider.overrideWithValue(cache.path()),
             appDatabaseProvider.overrideWith([log = log, path = data.path()](Ref&) {
                 *log << QStringLiteral("database");
                 return std::make_shared<AppDatabase>([path] { return path; });
@@ -179,7 +182,7 @@ TEST(AppMain, AnyOtherFailureBeforeTheViewsRunIsShownToo) {
     overrides.push_back(tokenStoreProvider.overrideWith([](Ref&) -> std::shared_ptr<SecureTokenStore> {
         throw SecureTokenStoreError("The keychain is locked");
     }));
-    overrides.erase(overrides.begin() + 2); // the recording store: the failing one stands in
+    overrides.erase(overrides.begin() + 3); // the recording store: the failing one stands in
     auto running = startup.run(std::move(overrides));
     startup.host.directory.resolve(QStringLiteral("/data/Orvel"));
     ASSERT_TRUE(test::waitUntil([&] { return startup.finished; }));

@@ -71,7 +71,8 @@ protected:
     TestClock clock_{QDateTime(QDate(2024, 6, 10), QTime(9, 30), Qt::UTC)};
     ScopedClock scopedClock_{clock_};
     std::shared_ptr<BackupStateStore> store_ = std::make_shared<BackupStateStore>(dataDir_.path());
-    std::shared_ptr<BackupService> service_ = std::make_shared<BackupService>(db_, dataDir_.path());
+    std::shared_ptr<BackupService> service_ =
+        std::make_shared<BackupService>(db_, dataDir_.path(), workPath());
     BackupController controller_{service_, store_, QStringLiteral("0.3.0"),
                                  [] { return QStringLiteral("new-dataset"); }};
     FakeDestination destination_;

@@ -6,6 +6,8 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QStandardPaths>
+#include <functional>
+#include <sqlite3.h>
 #include <sys/stat.h>
 
 namespace orvel {
@@ -113,23 +115,20 @@ TEST_F(BackupArchive, OutsideToolsAcceptTheArchiveAndItsDatabase) {
 
 TEST_F(BackupArchive, CopiesWhenThePathsHoldASingleQuote) {
     QTemporaryDir quoted(QDir::temp().filePath(QStringLiteral("it's-XXXXXX")));
-    const QByteArray previous = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(quoted.path()));
+    BackupService service(db_, dataDir_.path(), quoted.filePath(QStringLiteral("work's")));
     addTask(QStringLiteral("Quoted"));
     const QString path = quoted.filePath(QStringLiteral("o'brien.orvelbak"));
-    EXPECT_NO_THROW(test::await(service_->createSnapshot(QDateTime::currentDateTimeUtc(), identity(), path)));
-    qputenv("TMPDIR", previous);
+    EXPECT_NO_THROW(test::await(service.createSnapshot(QDateTime::currentDateTimeUtc(), identity(), path)));
     EXPECT_EQ(test::namesOf(readZip(path)), (QStringList{"orvel.sqlite", "manifest.json"}));
 }
 
 TEST_F(BackupArchive, LeavesNoTemporaryFoldersBehind) {
-    const auto leftovers = [] {
-        return QDir::temp().entryList({QStringLiteral("orvel-snapshot-*")},
-                                      QDir::Dirs | QDir::NoDotAndDotDot);
+    const auto leftovers = [this] {
+        return QDir(workPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
     };
-    const QStringList before = leftovers();
     snapshot();
-    EXPECT_EQ(leftovers(), before);
+    EXPECT_TRUE(QDir(workPath()).exists()) << "the copies are made in the work directory";
+    EXPECT_EQ(leftovers(), QStringList());
 }
 
 TEST(BackupFileName, RoundTripsWhatItFormats) {
@@ -220,6 +219,25 @@ protected:
         writeZip(path, entries);
         return path;
     }
+    // The snapshot again with SQL run on its database, and its manifest changed.
+    QString withDatabase(const QString& sql, const std::function<void(QJsonObject&)>& change = {}) {
+        const QString copy = work_.filePath(QStringLiteral("changed.sqlite"));
+        QFile::remove(copy);
+        writeFile(copy, entries_.front().second);
+        sqlite3* db = nullptr;
+        EXPECT_EQ(sqlite3_open(QFile::encodeName(copy).constData(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_close(db);
+        QJsonObject manifest = manifest_;
+        if (change) change(manifest);
+        auto entries = entries_;
+        entries.front().second = readFile(copy);
+        entries.back().second = QJsonDocument(manifest).toJson();
+        const QString path = work_.filePath(QStringLiteral("crafted.orvelbak"));
+        writeZip(path, entries);
+        return path;
+    }
     QString validationFailure(const QString& path) {
         return failureOf([&] { test::await(service_->readAndValidate(path)); });
     }
@@ -260,9 +278,103 @@ TEST_F(BackupValidation, RefusesWithTheMessageForEachFault) {
         EXPECT_EQ(validationFailure(path), message) << path.toStdString();
 
     EXPECT_EQ(validationFailure(withManifest([](QJsonObject& m) { setCount(m, "ghosts", 0); })),
-              "Backup is missing the 'ghosts' table its manifest lists.");
+              "Backup's manifest lists a table Orvel does not have: 'ghosts'.");
+    EXPECT_EQ(validationFailure(withDatabase("DROP TABLE day_reflections",
+                                             [](QJsonObject& m) { m.insert("schemaVersion", 40); })),
+              "Backup is missing the 'day_reflections' table its manifest lists.");
     EXPECT_EQ(validationFailure(withManifest([](QJsonObject& m) { setCount(m, "tasks", 1); })),
               "Backup looks truncated: 'tasks' has 2 rows but its manifest expected 1.");
+}
+
+TEST_F(BackupValidation, RefusesSchemaObjectsTheAppDoesNotMake) {
+    const auto listing = [](const char* table) { return [table](QJsonObject& m) { setCount(m, table, 1); }; };
+    const QString endless =
+        "CREATE VIEW zz_forever AS WITH RECURSIVE c(x) AS (SELECT 1 UNION ALL SELECT x + 1 "
+        "FROM c) SELECT x FROM c";
+    const QString wipe = "CREATE TRIGGER zz_wipe AFTER INSERT ON tasks BEGIN DELETE FROM notes; END";
+    struct Case {
+        QString sql;
+        std::function<void(QJsonObject&)> manifest;
+        QString message;
+    };
+    const Case cases[] = {
+        {endless, listing("zz_forever"),
+         "Backup's manifest lists a table Orvel does not have: 'zz_forever'."},
+        {endless,
+         {},
+         "This backup's database holds a view Orvel does not make ('zz_forever'), so it can't be restored."},
+        {wipe,
+         {},
+         "This backup's database holds a trigger Orvel does not make ('zz_wipe'), so it can't be restored."},
+        {"DROP TRIGGER tasks_ai; CREATE TRIGGER tasks_ai AFTER INSERT ON tasks BEGIN DELETE FROM notes; END",
+         {},
+         "This backup's database has a trigger that differs from Orvel's own ('tasks_ai'), so it can't be "
+         "restored."},
+        {"CREATE INDEX zz_titles ON tasks(title)",
+         {},
+         "This backup's database holds an index Orvel does not make ('zz_titles'), so it can't be restored."},
+        {"CREATE TABLE zz(x)",
+         {},
+         "This backup's database holds a table Orvel does not make ('zz'), so it can't be restored."},
+        {"ALTER TABLE tasks ADD COLUMN zz TEXT",
+         {},
+         "This backup's database has a table that differs from Orvel's own ('tasks'), so it can't be "
+         "restored."},
+        {"DROP TABLE day_reflections",
+         {},
+         "This backup's database is missing the 'day_reflections' table, so it can't be restored."},
+        // An older version may lack tables, but may not bring code.
+        {wipe, [](QJsonObject& m) { m.insert("schemaVersion", 40); },
+         "This backup's database holds a trigger Orvel does not make ('zz_wipe'), so it can't be restored."},
+        {"CREATE TABLE \"zz\x01\"(x)",
+         {},
+         "This backup's database holds a table Orvel does not make ('zz\uFFFD'), so it can't be restored."},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(validationFailure(withDatabase(c.sql, c.manifest)), c.message) << c.sql.toStdString();
+
+    EXPECT_EQ(test::await(service_->readAndValidate(withDatabase("DROP TABLE day_reflections",
+                                                                 [](QJsonObject& m) {
+                                                                     m.insert("schemaVersion", 40);
+                                                                     QJsonObject counts =
+                                                                         m.value("rowCounts").toObject();
+                                                                     counts.remove("day_reflections");
+                                                                     m.insert("rowCounts", counts);
+                                                                 })))
+                  .schemaVersion,
+              40);
+}
+
+TEST_F(BackupValidation, AHostileArchiveLeavesTheLiveDataAsItIs) {
+    const QString archive =
+        withDatabase("CREATE TRIGGER zz_wipe AFTER INSERT ON tasks BEGIN DELETE FROM notes; END");
+    test::await(db_->close());
+    const QByteArray live = readFile(dataPath("orvel.sqlite"));
+    const QString failure = failureOf([&] { test::await(service_->restoreInto(dataDir_.path(), archive)); });
+    EXPECT_EQ(
+        failure,
+        "This backup's database holds a trigger Orvel does not make ('zz_wipe'), so it can't be restored.");
+    EXPECT_EQ(readFile(dataPath("orvel.sqlite")), live);
+    EXPECT_EQ(QDir(dataDir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{"orvel.sqlite"});
+}
+
+TEST_F(BackupValidation, GivesUpAtItsTimeLimitWithASentence) {
+    const QString archive = work_.filePath(QStringLiteral("snap.orvelbak"));
+    EXPECT_EQ(
+        failureOf([&] { BackupService::validateArchive(archive, workPath(), std::chrono::milliseconds(0)); }),
+        "Checking this backup took too long and was stopped. The backup may be damaged, or not made by "
+        "Orvel.");
+}
+
+TEST_F(BackupValidation, RefusesAnEntryThatExpandsLikeABomb) {
+    if (!zip_compression_method_supported(ZIP_CM_BZIP2, 1)) GTEST_SKIP() << "libzip has no bzip2";
+    auto entries = entries_;
+    entries.insert(entries.begin() + 1, {"note-images/bomb.png", QByteArray(20 * 1024 * 1024, '\0')});
+    const QString path = work_.filePath(QStringLiteral("bomb.orvelbak"));
+    writeZip(path, entries, false, ZIP_CM_BZIP2);
+    EXPECT_EQ(validationFailure(path),
+              "This backup holds an entry that expands far beyond its size, so it can't be restored safely.");
 }
 
 TEST_F(BackupValidation, AcceptsAnOlderSchema) {
@@ -273,7 +385,7 @@ TEST_F(BackupValidation, AcceptsAnOlderSchema) {
 TEST_F(BackupValidation, TableNamesFromTheManifestAreNeverSplicedIntoSql) {
     const QString path = withManifest([](QJsonObject& m) { setCount(m, "\" ; DROP TABLE tasks; --", 0); });
     EXPECT_EQ(validationFailure(path),
-              "Backup is missing the '\" ; DROP TABLE tasks; --' table its manifest lists.");
+              "Backup's manifest lists a table Orvel does not have: '\" ; DROP TABLE tasks; --'.");
     // The archive's database still has its tasks, and so does the live one.
     const QString extracted = work_.filePath("check.sqlite");
     writeFile(extracted, readZip(path).front().second);
@@ -282,13 +394,15 @@ TEST_F(BackupValidation, TableNamesFromTheManifestAreNeverSplicedIntoSql) {
 }
 
 TEST_F(BackupValidation, RefusesEntryNamesThatLeaveTheirFolder) {
-    for (const char* name :
-         {"../x", "note-images/..", "note-images/./a.png", "/etc/x", "note-images\\a.png"}) {
+    // The last is not UTF-8: read as CP437 its control byte would pass as a symbol.
+    for (const QByteArray& name :
+         {QByteArray("../x"), QByteArray("note-images/.."), QByteArray("note-images/./a.png"),
+          QByteArray("/etc/x"), QByteArray("note-images\\a.png"), QByteArray("note-images/a\x01\xe9.png")}) {
         auto entries = entries_;
-        entries.insert(entries.begin() + 1, {QString::fromLatin1(name), "evil"});
         const QString path = work_.filePath("unsafe.zip");
-        writeZip(path, entries);
-        EXPECT_EQ(validationFailure(path), "This backup holds an entry with an unsafe name.") << name;
+        writeZip(path, entries, false, ZIP_CM_DEFAULT, {{1, name}});
+        EXPECT_EQ(validationFailure(path), "This backup holds an entry with an unsafe name.")
+            << name.toStdString();
     }
 }
 

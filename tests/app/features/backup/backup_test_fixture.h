@@ -50,16 +50,29 @@ inline QStringList namesOf(const ZipEntries& entries) {
 }
 
 // Writes an archive of exactly these entries; stored (not compressed) when asked, so a test can find and
-// damage an entry's bytes in the file.
-inline void writeZip(const QString& path, const ZipEntries& entries, bool stored = false) {
+// damage an entry's bytes in the file. `raw` adds entries whose names are stored byte for byte, each at
+// its position, with the bytes "evil".
+inline void writeZip(const QString& path, const ZipEntries& entries, bool stored = false,
+                     zip_int32_t method = ZIP_CM_DEFAULT,
+                     const std::vector<std::pair<int, QByteArray>>& raw = {}) {
     int error = 0;
     zip_t* zip = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
     ASSERT_NE(zip, nullptr);
-    for (const auto& [name, bytes] : entries) {
+    static const QByteArray evil = "evil";
+    const auto add = [&](const QByteArray& name, const QByteArray& bytes, zip_flags_t flags) {
         zip_source_t* source = zip_source_buffer(zip, bytes.constData(), zip_uint64_t(bytes.size()), 0);
-        const zip_int64_t index = zip_file_add(zip, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+        const zip_int64_t index = zip_file_add(zip, name.constData(), source, flags);
         ASSERT_GE(index, 0) << name.toStdString();
-        if (stored) zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0);
+        if (stored)
+            zip_set_file_compression(zip, zip_uint64_t(index), ZIP_CM_STORE, 0);
+        else if (method != ZIP_CM_DEFAULT)
+            zip_set_file_compression(zip, zip_uint64_t(index), method, 0);
+    };
+    for (int i = 0; i <= int(entries.size()); ++i) {
+        for (const auto& [at, name] : raw)
+            if (at == i) add(name, evil, ZIP_FL_ENC_GUESS);
+        if (i < int(entries.size()))
+            add(entries[size_t(i)].first.toUtf8(), entries[size_t(i)].second, ZIP_FL_ENC_UTF_8);
     }
     ASSERT_EQ(zip_close(zip), 0);
 }
@@ -82,7 +95,12 @@ protected:
     QTemporaryDir dataDir_{scratchTemplate()};
     QTemporaryDir work_{scratchTemplate()};
     std::shared_ptr<AppDatabase> db_ = openDatabase();
-    std::unique_ptr<BackupService> service_ = std::make_unique<BackupService>(db_, dataDir_.path());
+    QTemporaryDir cache_{scratchTemplate()};
+    std::unique_ptr<BackupService> service_ =
+        std::make_unique<BackupService>(db_, dataDir_.path(), workPath());
+
+    // The service's work directory, inside the test's own cache folder.
+    QString workPath() const { return QDir(cache_.path()).filePath(QStringLiteral("backup-work")); }
 
     std::shared_ptr<AppDatabase> openDatabase() {
         return std::make_shared<AppDatabase>([path = dataDir_.path()] { return path; });
