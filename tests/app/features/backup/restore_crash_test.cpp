@@ -220,7 +220,7 @@ TEST_F(RestoreCrash, AStagedFileDamagedBeforeTheNextStartPutsTheOldDataBack) {
 // The whole restore from the settings pane, killed at random moments across its length.
 class RestoreKilledAtRandom : public RestoreCrash, public ::testing::WithParamInterface<int> {
 protected:
-    // How long an uninterrupted restore takes here, from the child's "restoring".
+    // How long an uninterrupted restore takes here, from the child's "restoring" to its "restored".
     qint64 restoreDuration() {
         static qint64 measured = 0;
         if (measured > 0) return measured;
@@ -229,8 +229,9 @@ protected:
         EXPECT_TRUE(waitForLine(*child, "restoring", output));
         QElapsedTimer timer;
         timer.start();
-        EXPECT_TRUE(child->waitForFinished(120'000));
+        EXPECT_TRUE(waitForLine(*child, "restored", output));
         measured = std::max<qint64>(timer.elapsed(), 1);
+        EXPECT_TRUE(child->waitForFinished(120'000));
         // Back to the old data for the run itself.
         QDir(data_).removeRecursively();
         fill(data_, QStringLiteral("old"), oldTasks, 8);
@@ -245,8 +246,10 @@ TEST_P(RestoreKilledAtRandom, StartsOnOneWholeDataSet) {
     std::unique_ptr<QProcess> child(startChild());
     QByteArray output;
     ASSERT_TRUE(waitForLine(*child, "restoring", output));
-    if (!child->waitForFinished(int(double(duration) * at))) child->kill();
-    ASSERT_TRUE(child->waitForFinished(120'000));
+    if (!child->waitForFinished(int(double(duration) * at))) {
+        child->kill();
+        ASSERT_TRUE(child->waitForFinished(120'000));
+    }
     if (child->exitStatus() == QProcess::NormalExit) {
         EXPECT_EQ(child->exitCode(), 0) << "a restore let be succeeds";
     }
