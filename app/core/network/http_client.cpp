@@ -38,6 +38,17 @@ bool brokeOff(QNetworkReply::NetworkError error) {
            error == QNetworkReply::ProtocolFailure;
 }
 
+// Qt sometimes finishes an answer whose connection closed before the length it declared without an error;
+// such a body is cut off, not whole. A compressed body's length counts bytes before Qt inflates them.
+bool endedEarly(const HttpRequest& request, const QNetworkReply& reply, int status, qint64 received) {
+    if (request.method == "HEAD" || status == 204 || status == 304 || (status >= 100 && status < 200))
+        return false;
+    if (!reply.rawHeader("content-encoding").isEmpty()) return false;
+    bool ok = false;
+    const qint64 declared = reply.rawHeader("content-length").trimmed().toLongLong(&ok);
+    return ok && received < declared;
+}
+
 QString describe(const QUrl& url) {
     return url.host().isEmpty() ? QStringLiteral("an address without a host") : url.host();
 }
@@ -88,6 +99,7 @@ public:
             }
         }
         const QByteArray chunk = reply.readAll();
+        received_ += chunk.size();
         if (!file_) {
             memory_ += chunk;
         } else if (!failed_ && file_->write(chunk) != chunk.size()) {
@@ -103,8 +115,13 @@ public:
         }
         return file_->commit();
     }
+    // Drops a partly written file.
+    void discard() {
+        if (file_) file_->cancelWriting();
+    }
     QByteArray memory() const { return memory_; }
     qint64 inMemory() const { return memory_.size(); }
+    qint64 received() const { return received_; }
     QString errorString() const { return file_ ? file_->errorString() : QString(); }
 
 private:
@@ -113,6 +130,7 @@ private:
     bool failed_ = false;
     std::unique_ptr<QSaveFile> file_;
     QByteArray memory_;
+    qint64 received_ = 0;
 };
 
 } // namespace
@@ -338,6 +356,13 @@ QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request) const {
         for (const auto& pair : reply->rawHeaderPairs())
             response.headers.append({pair.first, pair.second});
         sink->take(*reply);
+        if (endedEarly(request, *reply, response.status, sink->received())) {
+            sink->discard();
+            throw HttpTransportError(
+                HttpTransportError::Kind::network,
+                QStringLiteral("No response from %1 (the answer ended before its length)")
+                    .arg(describe(request.url)));
+        }
         if (!sink->commit())
             throw std::runtime_error(QStringLiteral("Could not write %1: %2")
                                          .arg(request.responseFile, sink->errorString())
