@@ -5,28 +5,23 @@
 # on a co_await whose call takes a braced value ({...} or Type{...}); name the value first:
 #     const QmlComponentName dialog{QStringLiteral("Orvel.Projects"), name};
 #     co_await navigator->show(dialog, properties);
+include(${CMAKE_CURRENT_LIST_DIR}/code_text.cmake)
+lint_sources(sources app tests bench)
 set(found "")
-foreach(tree app tests bench)
-  file(GLOB_RECURSE sources ${ROOT}/${tree}/*.cpp ${ROOT}/${tree}/*.h)
-  foreach(source IN LISTS sources)
-    file(READ ${source} text)
-    string(REGEX REPLACE "//[^\n]*" "" text "${text}")
-    # The awaited call's arguments up to a brace, through at most one level of parentheses: a call's
-    # own braces (a lambda's body, an if's block) come after its closing parenthesis and are not matched.
-    string(REGEX MATCHALL
-      "co_await[ \t\n]+[A-Za-z_][A-Za-z0-9_:.>-]*\\(([^();{}]|\\([^();{}]*\\))*\\{[^}]"
-      calls "${text}")
-    foreach(call IN LISTS calls)
-      # A lambda's body is no temporary of this kind.
-      if(call MATCHES "(\\]|\\)|mutable)[ \t\n]*\\{[^}]$")
-        continue()
-      endif()
-      string(REGEX REPLACE "[ \t\n]+" " " call "${call}")
-      string(APPEND found "${source}: ${call}\n")
-    endforeach()
+foreach(source IN LISTS sources)
+  lint_code(${source} text)
+  # The awaited call's arguments up to a brace, through at most one level of parentheses: a call's
+  # own braces (a lambda's body, an if's block) come after its closing parenthesis and are not matched.
+  string(REGEX MATCHALL
+    "co_await[ \t\n]+[A-Za-z_][A-Za-z0-9_:.>-]*\\(([^();{}]|\\([^();{}]*\\))*\\{[^}]"
+    calls "${text}")
+  foreach(call IN LISTS calls)
+    # A lambda's body is no temporary of this kind.
+    if(call MATCHES "(\\]|\\)|mutable)[ \t\n]*\\{[^}]$")
+      continue()
+    endif()
+    string(REGEX REPLACE "[ \t\n]+" " " call "${call}")
+    string(APPEND found "${source}: ${call}\n")
   endforeach()
 endforeach()
-if(found)
-  message(NOTICE "${found}")
-  message(FATAL_ERROR "co_await of a call that takes a braced temporary: name the value first")
-endif()
+lint_report("${found}" "co_await of a call that takes a braced temporary: name the value first")

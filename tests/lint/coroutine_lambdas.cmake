@@ -3,12 +3,11 @@
 #     auto work = [id](SqlConnection& c) { ... };
 #     co_await db.run(std::move(work));
 # This check fails on any co_await statement that holds a lambda capturing something by value.
-file(GLOB_RECURSE sources ${ROOT}/app/*.cpp ${ROOT}/app/*.h ${ROOT}/engine/*.cpp ${ROOT}/engine/*.h
-     ${ROOT}/host/*.cpp ${ROOT}/host/*.h ${ROOT}/tests/*.cpp ${ROOT}/tests/*.h)
+include(${CMAKE_CURRENT_LIST_DIR}/code_text.cmake)
+lint_sources(sources app engine host tests)
 set(found "")
 foreach(source IN LISTS sources)
-  file(READ ${source} text)
-  string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+  lint_code(${source} text)
   string(REGEX MATCHALL "co_(await|return)[^;{}]*\\[[^]\n]*\\]" statements "${text}")
   foreach(statement IN LISTS statements)
     string(REGEX MATCH "\\[([^]\n]*)\\]$" _ "${statement}")
@@ -28,6 +27,4 @@ foreach(source IN LISTS sources)
     endforeach()
   endforeach()
 endforeach()
-if(found)
-  message(FATAL_ERROR "Lambdas capturing by value inside co_await (name them first):\n${found}")
-endif()
+lint_report("${found}" "Lambdas capturing by value inside co_await: name them first")

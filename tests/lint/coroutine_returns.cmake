@@ -3,11 +3,11 @@
 # away, and the Drive destination lost its remembered folder id this way. This check fails on any
 # co_return of a member (a name ending in "_", dereferenced, indexed or through .value()); return a copy:
 #     co_return QString(*folderId_);
-file(GLOB_RECURSE sources ${ROOT}/app/*.cpp ${ROOT}/app/*.h)
+include(${CMAKE_CURRENT_LIST_DIR}/code_text.cmake)
+lint_sources(sources app)
 set(found "")
 foreach(source IN LISTS sources)
-  file(READ ${source} text)
-  string(REGEX REPLACE "//[^\n]*" "" text "${text}")
+  lint_code(${source} text)
   string(REGEX MATCHALL "co_return[ \t\n]+[^;{}]*;" statements "${text}")
   foreach(statement IN LISTS statements)
     string(REGEX REPLACE "^co_return[ \t\n]+" "" operand "${statement}")
@@ -17,7 +17,4 @@ foreach(source IN LISTS sources)
     endif()
   endforeach()
 endforeach()
-if(found)
-  message(NOTICE "${found}")
-  message(FATAL_ERROR "co_return of a member moves it out: return a copy")
-endif()
+lint_report("${found}" "co_return of a member moves it out: return a copy")
