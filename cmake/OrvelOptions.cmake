@@ -8,6 +8,9 @@ endif()
 if(ORVEL_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The sanitized build is the test build: its reports need file and line only, and full debug info
+  # in every statically linked suite more than doubles the build folder.
+  add_compile_options(-g1)
 endif()
 
 # The .cpp and .h files under the given folders.
