@@ -11,7 +11,7 @@ packages=(
   qt6-httpserver-dev qt6-websockets-dev qt6-multimedia-dev qt6-qpa-plugins
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-templates
-  qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-dialogs
+  qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qt-labs-folderlistmodel
   qml6-module-qtquick-shapes qml6-module-qtqml-statemachine qml6-module-qtmultimedia
   qml6-module-qttest
   # storage, formats and protocols

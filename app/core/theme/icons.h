@@ -152,7 +152,12 @@ namespace orvel {
     X(moreFilters, 0xe429)    /* tune */                                                                     \
     X(calendarCopies, 0xe3e0) /* filter_none */                                                              \
     X(backlogToggle, 0xe8ef)  /* view_list */                                                                \
-    X(groupPartial, 0xe909)   /* indeterminate_check_box */
+    X(groupPartial, 0xe909)   /* indeterminate_check_box */                                                  \
+    /* the file dialog */                                                                                    \
+    X(folder, 0xe2c7)   /* folder */                                                                         \
+    X(file, 0xe24d)     /* insert_drive_file */                                                              \
+    X(folderUp, 0xe5d8) /* arrow_upward */                                                                   \
+    X(home, 0xe88a)     /* home */
 
 #define ORVEL_ICON_PROPERTY(name, codePoint)                                                                 \
     Q_PROPERTY(QString name READ name CONSTANT)                                                              \

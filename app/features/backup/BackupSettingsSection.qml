@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Orvel.Theme
 import Orvel.Widgets
@@ -20,7 +19,6 @@ ColumnLayout {
         id: backup
         messenger: section.messenger
         onPickerRequested: picker.open()
-        onFolderDialogRequested: folderDialog.open()
     }
 
     BusyIndicator {
@@ -148,12 +146,6 @@ ColumnLayout {
                 }
             }
         }
-    }
-
-    FolderDialog {
-        id: folderDialog
-        onAccepted: backup.folderChosen(selectedFolder.toString())
-        onRejected: backup.folderChosen("")
     }
 
     Dialog {

@@ -44,12 +44,6 @@ BackupSettingsModel::BackupSettingsModel(QObject* parent) : ViewModel(parent) {}
 
 BackupSettingsModel::~BackupSettingsModel() {
     *alive_ = false;
-    if (isAttached()) {
-        if (auto picker =
-                std::dynamic_pointer_cast<DialogFolderPicker>(container().read(backupFolderPickerProvider)))
-            picker->setPresenter({});
-    }
-    if (folderChoice_) folderChoice_->resolve(std::nullopt);
 }
 
 QString BackupSettingsModel::kind() const {
@@ -72,13 +66,6 @@ void BackupSettingsModel::bind(ProviderContainer& container) {
         freshness_ = freshness;
         emit changed();
     });
-    if (auto picker =
-            std::dynamic_pointer_cast<DialogFolderPicker>(container.read(backupFolderPickerProvider))) {
-        picker->setPresenter([this](engine::Completion<std::optional<QString>> choice) {
-            folderChoice_ = choice;
-            emit folderDialogRequested();
-        });
-    }
     start(reload(), QStringLiteral("Loading the backup settings"));
 }
 
@@ -148,14 +135,6 @@ QCoro::Task<void> BackupSettingsModel::doChooseFolder() {
     const auto alive = alive_;
     const std::optional<QString> chosen = co_await service->chooseFolder();
     if (chosen && *alive) co_await reload();
-}
-
-void BackupSettingsModel::folderChosen(const QString& folder) {
-    if (!folderChoice_) return;
-    auto choice = *std::exchange(folderChoice_, std::nullopt);
-    const QUrl url(folder);
-    const QString path = url.isLocalFile() ? url.toLocalFile() : folder;
-    choice.resolve(path.isEmpty() ? std::nullopt : std::optional<QString>(path));
 }
 
 void BackupSettingsModel::connectDrive() {

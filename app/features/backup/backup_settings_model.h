@@ -60,8 +60,6 @@ public:
     Q_INVOKABLE void openRestore();
     // The picker's choice, after the second confirmation.
     Q_INVOKABLE void restore(int index);
-    // The folder dialog's answer (a local file URL or path; empty when cancelled).
-    Q_INVOKABLE void folderChosen(const QString& folder);
 
     // Resolves once the last action started here has ended (tests).
     QCoro::Task<void> settled();
@@ -70,7 +68,6 @@ signals:
     void changed();
     void snapshotsChanged();
     void pickerRequested();
-    void folderDialogRequested();
 
 protected:
     void bind(ProviderContainer& container) override;
@@ -92,7 +89,6 @@ private:
     std::optional<BackupFreshness> freshness_;
     bool busy_ = false;
     std::vector<SnapshotRef> snapshots_;
-    std::optional<engine::Completion<std::optional<QString>>> folderChoice_;
     int running_ = 0;
     std::vector<engine::Completion<bool>> idleWaiters_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

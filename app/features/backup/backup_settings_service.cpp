@@ -4,11 +4,12 @@
 
 namespace orvel {
 
-QCoro::Task<std::optional<QString>> DialogFolderPicker::chooseFolder() {
-    if (!presenter_) throw std::runtime_error("No folder dialog is available.");
-    engine::Completion<std::optional<QString>> choice;
-    presenter_(choice);
-    std::optional<QString> chosen = co_await choice;
+QCoro::Task<std::optional<QString>> ChooserFolderPicker::chooseFolder() {
+    FileChooserRequest request;
+    request.mode = FileChooserMode::folder;
+    request.title = QStringLiteral("Choose a backup folder");
+    QCoro::Task<std::optional<QString>> choosing = chooser_(std::move(request));
+    std::optional<QString> chosen = co_await std::move(choosing);
     co_return chosen;
 }
 

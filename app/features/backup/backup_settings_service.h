@@ -4,6 +4,7 @@
 #include "app/core/network/http_client.h"
 #include "app/core/oauth/google_oauth_config.h"
 #include "app/core/oauth/oauth_browser.h"
+#include "app/core/platform/file_chooser.h"
 #include "app/core/state/provider.h"
 #include "app/core/storage/app_data_directory_provider.h"
 #include "app/core/storage/secure_token_store.h"
@@ -21,8 +22,7 @@
 
 namespace orvel {
 
-// The native choose-a-folder dialog. The settings pane shows it: while the pane is open it registers a
-// presenter that opens its folder dialog and completes with the choice.
+// The choose-a-folder dialog of the backup destination.
 class BackupFolderPicker {
 public:
     virtual ~BackupFolderPicker() = default;
@@ -30,15 +30,14 @@ public:
     virtual QCoro::Task<std::optional<QString>> chooseFolder() = 0;
 };
 
-class DialogFolderPicker final : public BackupFolderPicker {
+// The app's file chooser, asked for a folder.
+class ChooserFolderPicker final : public BackupFolderPicker {
 public:
-    using Presenter = std::function<void(engine::Completion<std::optional<QString>>)>;
+    explicit ChooserFolderPicker(FileChooser chooser) : chooser_(std::move(chooser)) {}
     QCoro::Task<std::optional<QString>> chooseFolder() override;
-    // Replaces the presenter; an empty one removes it.
-    void setPresenter(Presenter presenter) { presenter_ = std::move(presenter); }
 
 private:
-    Presenter presenter_;
+    FileChooser chooser_;
 };
 
 // What the settings pane asks of backups.
@@ -123,8 +122,9 @@ inline const Provider<std::shared_ptr<BackupController>> backupControllerProvide
     }};
 
 inline const Provider<std::shared_ptr<BackupFolderPicker>> backupFolderPickerProvider{
-    "backupFolderPickerProvider",
-    [](Ref&) -> std::shared_ptr<BackupFolderPicker> { return std::make_shared<DialogFolderPicker>(); }};
+    "backupFolderPickerProvider", [](Ref& ref) -> std::shared_ptr<BackupFolderPicker> {
+        return std::make_shared<ChooserFolderPicker>(ref.watch(fileChooserProvider));
+    }};
 
 inline const Provider<std::shared_ptr<OAuthBrowser>> oauthBrowserProvider{
     "oauthBrowserProvider", [](Ref&) { return platformOAuthBrowser(); }};

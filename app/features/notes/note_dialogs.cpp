@@ -25,13 +25,16 @@ QCoro::Task<void> showNoteImageZoom(std::shared_ptr<RootNavigator> navigator, QS
 
 namespace detail {
 
-QCoro::Task<std::optional<QString>> pickNoteImage(std::shared_ptr<RootNavigator> navigator) {
-    const QmlComponentName dialog{module, QStringLiteral("NoteFileDialog")};
-    const QVariantMap properties{{QStringLiteral("mode"), QStringLiteral("open")}};
-    const QVariant chosen = co_await navigator->show(dialog, properties);
-    const QString path = chosen.toString();
-    if (path.isEmpty()) co_return std::nullopt;
-    co_return path;
+QCoro::Task<std::optional<QString>> pickNoteImage(FileChooser chooser) {
+    FileChooserRequest request;
+    request.mode = FileChooserMode::open;
+    request.title = QStringLiteral("Insert an image");
+    request.nameFilters = {
+        QStringLiteral("Images (*.png *.jpg *.jpeg *.gif *.webp *.heic *.bmp *.tif *.tiff)")};
+    request.acceptLabel = QStringLiteral("Insert");
+    QCoro::Task<std::optional<QString>> choosing = chooser(std::move(request));
+    std::optional<QString> chosen = co_await std::move(choosing);
+    co_return chosen;
 }
 
 QCoro::Task<std::optional<NoteCodeBlock>> editNoteCode(std::shared_ptr<RootNavigator> navigator,

@@ -2,6 +2,7 @@
 
 #include "app/core/notes/note_code_block.h"
 #include "app/core/notes/note_table.h"
+#include "app/core/platform/file_chooser.h"
 #include "app/core/router/root_navigator.h"
 #include "app/core/router/router.h"
 #include "app/core/state/provider.h"
@@ -24,14 +25,14 @@ QCoro::Task<void> showNoteImageZoom(std::shared_ptr<RootNavigator> navigator, QS
 using NoteImagePicker = std::function<QCoro::Task<std::optional<QString>>()>;
 
 namespace detail {
-QCoro::Task<std::optional<QString>> pickNoteImage(std::shared_ptr<RootNavigator> navigator);
+QCoro::Task<std::optional<QString>> pickNoteImage(FileChooser chooser);
 } // namespace detail
 
-// The app's open dialog through the root navigator (NoteFileDialog); tests override it.
+// The app's file chooser; tests override it.
 inline const Provider<NoteImagePicker> noteImagePickerProvider{
     "noteImagePickerProvider", [](Ref& ref) {
-        std::shared_ptr<RootNavigator> navigator = ref.watch(rootNavigatorKey);
-        return NoteImagePicker([navigator] { return detail::pickNoteImage(navigator); });
+        FileChooser chooser = ref.watch(fileChooserProvider);
+        return NoteImagePicker([chooser] { return detail::pickNoteImage(chooser); });
     }};
 
 // The editors of a code block and of a table, shown over the page; the edited block, or nothing when

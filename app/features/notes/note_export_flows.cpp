@@ -4,7 +4,6 @@
 
 #include <QFileInfo>
 #include <QPointer>
-#include <QStandardPaths>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -16,34 +15,28 @@ const QString module = QStringLiteral("Orvel.Notes");
 
 namespace detail {
 
-QCoro::Task<std::optional<QString>> pickNoteSaveLocation(std::shared_ptr<RootNavigator> navigator,
-                                                         QString suggestedName, NoteExportFormat format) {
+QCoro::Task<std::optional<QString>> pickNoteSaveLocation(FileChooser chooser, QString suggestedName,
+                                                         NoteExportFormat format) {
     const QString extension = noteExportFormatExtension(format);
-    const QmlComponentName dialog{module, QStringLiteral("NoteFileDialog")};
-    // The default suffix lets the dialog's own overwrite question cover the final name.
-    const QVariantMap properties{
-        {QStringLiteral("mode"), QStringLiteral("save")},
-        {QStringLiteral("suggestedName"), suggestedName},
-        {QStringLiteral("nameFilters"),
-         QStringList{noteExportFormatLabel(format) + QStringLiteral(" (*.") + extension + u')'}},
-        {QStringLiteral("defaultSuffix"), extension},
-        {QStringLiteral("documentsFolder"),
-         QUrl::fromLocalFile(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))},
-    };
-    const QVariant chosen = co_await navigator->show(dialog, properties);
-    const QString path = chosen.toString();
-    if (path.isEmpty()) co_return std::nullopt;
-    co_return path;
+    FileChooserRequest request;
+    request.mode = FileChooserMode::save;
+    request.title = QStringLiteral("Export as ") + noteExportFormatLabel(format);
+    request.suggestedName = suggestedName;
+    request.nameFilters = {noteExportFormatLabel(format) + QStringLiteral(" (*.") + extension + u')'};
+    request.defaultSuffix = extension;
+    QCoro::Task<std::optional<QString>> choosing = chooser(std::move(request));
+    std::optional<QString> chosen = co_await std::move(choosing);
+    co_return chosen;
 }
 
-QCoro::Task<std::optional<QString>> pickNoteExportDirectory(std::shared_ptr<RootNavigator> navigator) {
-    const QmlComponentName dialog{module, QStringLiteral("NoteFileDialog")};
-    const QVariantMap properties{{QStringLiteral("mode"), QStringLiteral("folder")},
-                                 {QStringLiteral("acceptLabel"), QStringLiteral("Export")}};
-    const QVariant chosen = co_await navigator->show(dialog, properties);
-    const QString path = chosen.toString();
-    if (path.isEmpty()) co_return std::nullopt;
-    co_return path;
+QCoro::Task<std::optional<QString>> pickNoteExportDirectory(FileChooser chooser) {
+    FileChooserRequest request;
+    request.mode = FileChooserMode::folder;
+    request.title = QStringLiteral("Export into a folder");
+    request.acceptLabel = QStringLiteral("Export");
+    QCoro::Task<std::optional<QString>> choosing = chooser(std::move(request));
+    std::optional<QString> chosen = co_await std::move(choosing);
+    co_return chosen;
 }
 
 QCoro::Task<std::optional<LinkedNoteExportOptions>>
@@ -98,8 +91,17 @@ QString notePathLabel(const QString& path) {
     return slash < 0 ? trimmed : trimmed.mid(slash + 1);
 }
 
-QString noteExportFailedMessage(NoteExportFormat format) {
-    return QStringLiteral("Couldn't export ") + noteExportFormatLabel(format) + u'.';
+QString noteExportFailedMessage(NoteExportFormat format, const QString& destination) {
+    const QString failed = QStringLiteral("Couldn't export ") + noteExportFormatLabel(format) + u'.';
+    if (destination.isEmpty()) return failed;
+    // A destination that is a folder (an export of several notes) is written into; a file, beside.
+    const QFileInfo info(destination);
+    const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    const QString problem = folderWriteProblem(folder);
+    if (!problem.isEmpty()) return failed + u' ' + problem;
+    if (info.exists() && !info.isDir() && !info.isWritable())
+        return failed + QStringLiteral(" The file “%1” is not writable.").arg(notePathLabel(destination));
+    return failed + QStringLiteral(" Check the disk has space and try again.");
 }
 
 QCoro::Task<std::optional<QString>> chooseNoteExportFile(NoteSaveLocationPicker picker,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/database/daos/notes_dao.h"
+#include "app/core/platform/file_chooser.h"
 #include "app/core/router/root_navigator.h"
 #include "app/core/router/router.h"
 #include "app/core/state/provider.h"
@@ -38,27 +39,27 @@ using LinkedNoteExportAsker = std::function<QCoro::Task<std::optional<LinkedNote
 using NoteExportReplaceConfirmer = std::function<QCoro::Task<bool>(QString path)>;
 
 namespace detail {
-QCoro::Task<std::optional<QString>> pickNoteSaveLocation(std::shared_ptr<RootNavigator> navigator,
-                                                         QString suggestedName, NoteExportFormat format);
-QCoro::Task<std::optional<QString>> pickNoteExportDirectory(std::shared_ptr<RootNavigator> navigator);
+QCoro::Task<std::optional<QString>> pickNoteSaveLocation(FileChooser chooser, QString suggestedName,
+                                                         NoteExportFormat format);
+QCoro::Task<std::optional<QString>> pickNoteExportDirectory(FileChooser chooser);
 QCoro::Task<std::optional<LinkedNoteExportOptions>>
 askLinkedNoteExport(std::shared_ptr<RootNavigator> navigator);
 QCoro::Task<bool> confirmReplaceExportFile(std::shared_ptr<RootNavigator> navigator, QString path);
 } // namespace detail
 
-// The app's dialogs through the root navigator (NoteFileDialog, LinkedNoteExportDialog,
+// The app's file chooser and its dialogs through the root navigator (LinkedNoteExportDialog,
 // ReplaceExportFileDialog); tests override them.
 inline const Provider<NoteSaveLocationPicker> noteSaveLocationPickerProvider{
     "noteSaveLocationPickerProvider", [](Ref& ref) {
-        std::shared_ptr<RootNavigator> navigator = ref.watch(rootNavigatorKey);
-        return NoteSaveLocationPicker([navigator](QString name, NoteExportFormat format) {
-            return detail::pickNoteSaveLocation(navigator, std::move(name), format);
+        FileChooser chooser = ref.watch(fileChooserProvider);
+        return NoteSaveLocationPicker([chooser](QString name, NoteExportFormat format) {
+            return detail::pickNoteSaveLocation(chooser, std::move(name), format);
         });
     }};
 inline const Provider<NoteExportDirectoryPicker> noteExportDirectoryPickerProvider{
     "noteExportDirectoryPickerProvider", [](Ref& ref) {
-        std::shared_ptr<RootNavigator> navigator = ref.watch(rootNavigatorKey);
-        return NoteExportDirectoryPicker([navigator] { return detail::pickNoteExportDirectory(navigator); });
+        FileChooser chooser = ref.watch(fileChooserProvider);
+        return NoteExportDirectoryPicker([chooser] { return detail::pickNoteExportDirectory(chooser); });
     }};
 inline const Provider<LinkedNoteExportAsker> linkedNoteExportAskerProvider{
     "linkedNoteExportAskerProvider", [](Ref& ref) {
@@ -86,7 +87,7 @@ QString noteCountText(int count);
 QString notePathLabel(const QString& path);
 
 // "Couldn't export HTML."
-QString noteExportFailedMessage(NoteExportFormat format);
+QString noteExportFailedMessage(NoteExportFormat format, const QString& destination = {});
 
 // The file an export writes: the save dialog with the title's suggested name, then the extension when the
 // typed name lacks it. The dialog asked before replacing the name it returned, but not the one with the

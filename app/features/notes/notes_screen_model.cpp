@@ -461,8 +461,9 @@ QCoro::Task<void> NotesScreenModel::exportNotes(std::vector<Note> notes, bool fr
         projects.insert(project.id, project);
     bool failed = false;
     std::optional<qsizetype> written;
+    std::optional<QString> folder;
     try {
-        const std::optional<QString> folder = co_await folderPicker();
+        folder = co_await folderPicker();
         if (folder) {
             QCoro::Task<std::vector<NoteExportDocument>> reading =
                 storedNoteExportDocuments(dao, std::move(notes), std::move(projects));
@@ -477,7 +478,7 @@ QCoro::Task<void> NotesScreenModel::exportNotes(std::vector<Note> notes, bool fr
     }
     if (!self) co_return;
     if (failed) {
-        showMessage(noteExportFailedMessage(format));
+        showMessage(noteExportFailedMessage(format, folder.value_or(QString())));
     } else if (written) {
         showMessage(QStringLiteral("Exported ") + noteCountText(int(*written)) + QStringLiteral(" as ") +
                     noteExportFormatLabel(format) + u'.');

@@ -1,10 +1,10 @@
 #include "app/core/theme/desktop_color_scheme.h"
+#include "tests/support/private_session_bus.h"
 #include "tests/support/test_support.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using namespace orvel;
@@ -33,34 +33,19 @@ public slots:
 // A private session bus of the test's own, with the portal on a connection of its own.
 class PortalBus : public ::testing::Test {
 protected:
-    QProcess daemon_;
-    QString address_;
+    test::PrivateSessionBus bus_;
     FakePortal portal_;
 
     void SetUp() override {
-        daemon_.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                      QStringLiteral("--print-address=1")});
-        if (!daemon_.waitForStarted(5000)) GTEST_SKIP() << "no dbus-daemon here";
-        ASSERT_TRUE(test::waitUntil([&] { return daemon_.canReadLine(); }));
-        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
+        if (!bus_.start()) GTEST_SKIP() << "no dbus-daemon here";
         QDBusConnection side = portalConnection();
         ASSERT_TRUE(side.isConnected()) << side.lastError().message().toStdString();
         ASSERT_TRUE(side.registerService(QString::fromLatin1(DesktopColorScheme::service)));
         ASSERT_TRUE(side.registerObject(QString::fromLatin1(DesktopColorScheme::path), &portal_,
                                         QDBusConnection::ExportAllSlots));
     }
-    void TearDown() override {
-        QDBusConnection::disconnectFromBus(QStringLiteral("orvel-test-portal"));
-        QDBusConnection::disconnectFromBus(QStringLiteral("orvel-test-app"));
-        daemon_.kill();
-        daemon_.waitForFinished();
-    }
-    QDBusConnection portalConnection() {
-        return QDBusConnection::connectToBus(address_, QStringLiteral("orvel-test-portal"));
-    }
-    QDBusConnection appConnection() {
-        return QDBusConnection::connectToBus(address_, QStringLiteral("orvel-test-app"));
-    }
+    QDBusConnection portalConnection() { return bus_.connect(QStringLiteral("orvel-test-portal")); }
+    QDBusConnection appConnection() { return bus_.connect(QStringLiteral("orvel-test-app")); }
 
     void change(const QString& group, const QString& key, uint value) {
         QDBusMessage signal = QDBusMessage::createSignal(QString::fromLatin1(DesktopColorScheme::path),

@@ -1,0 +1,105 @@
+#include "app/core/platform/file_chooser.h"
+
+#include "app/core/platform/file_chooser_portal.h"
+
+#include <QDBusConnection>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace orvel {
+
+const Provider<std::shared_ptr<FileChooserPortal>> fileChooserPortalProvider{
+    "fileChooserPortalProvider",
+    [](Ref&) { return std::make_shared<FileChooserPortal>(QDBusConnection::sessionBus()); }};
+
+QString fileChooserModeName(FileChooserMode mode) {
+    switch (mode) {
+    case FileChooserMode::open:
+        return QStringLiteral("open");
+    case FileChooserMode::save:
+        return QStringLiteral("save");
+    case FileChooserMode::folder:
+        return QStringLiteral("folder");
+    }
+    return QStringLiteral("open");
+}
+
+QString fileChooserAcceptLabel(const FileChooserRequest& request) {
+    if (!request.acceptLabel.isEmpty()) return request.acceptLabel;
+    switch (request.mode) {
+    case FileChooserMode::open:
+        return QStringLiteral("Open");
+    case FileChooserMode::save:
+        return QStringLiteral("Save");
+    case FileChooserMode::folder:
+        return QStringLiteral("Choose");
+    }
+    return QStringLiteral("Open");
+}
+
+QStringList fileChooserGlobs(const QString& nameFilter) {
+    static const QRegularExpression inParentheses(QStringLiteral("\\(([^)]*)\\)"));
+    const QRegularExpressionMatch match = inParentheses.match(nameFilter);
+    const QString globs = match.hasMatch() ? match.captured(1) : nameFilter;
+    return globs.split(u' ', Qt::SkipEmptyParts);
+}
+
+QString folderWriteProblem(const QString& folder) {
+    const QFileInfo info(folder);
+    const QString shown = QDir::toNativeSeparators(QDir::cleanPath(folder));
+    if (!info.isDir()) return QStringLiteral("The folder “%1” does not exist.").arg(shown);
+    if (!info.isWritable()) return QStringLiteral("The folder “%1” is not writable.").arg(shown);
+    return {};
+}
+
+FileChooserFolders::FileChooserFolders(QString home)
+    : home_(home.isEmpty() ? QDir::homePath() : std::move(home)) {}
+
+QString FileChooserFolders::startFolder() const {
+    if (!last_.isEmpty() && QFileInfo(last_).isDir()) return last_;
+    return home_;
+}
+
+void FileChooserFolders::remember(const QString& chosenPath, FileChooserMode mode) {
+    if (chosenPath.isEmpty()) return;
+    last_ =
+        mode == FileChooserMode::folder ? QDir::cleanPath(chosenPath) : QFileInfo(chosenPath).absolutePath();
+}
+
+QVariantMap fileChooserDialogProperties(const FileChooserRequest& request, const QString& startFolder) {
+    return {{QStringLiteral("mode"), fileChooserModeName(request.mode)},
+            {QStringLiteral("title"), request.title},
+            {QStringLiteral("suggestedName"), request.suggestedName},
+            {QStringLiteral("nameFilters"), request.nameFilters},
+            {QStringLiteral("defaultSuffix"), request.defaultSuffix},
+            {QStringLiteral("acceptLabel"), fileChooserAcceptLabel(request)},
+            {QStringLiteral("startFolder"), startFolder}};
+}
+
+QCoro::Task<std::optional<QString>> chooseFile(std::shared_ptr<RootNavigator> navigator,
+                                               std::shared_ptr<FileChooserPortal> portal,
+                                               std::shared_ptr<FileChooserFolders> folders,
+                                               FileChooserRequest request) {
+    const QString start = folders->startFolder();
+    std::optional<QString> chosen;
+    bool answered = false;
+    if (portal) {
+        QCoro::Task<FileChooserPortal::Answer> asking = portal->choose(request, start);
+        const FileChooserPortal::Answer answer = co_await std::move(asking);
+        answered = answer.answered;
+        chosen = answer.path;
+    }
+    if (!answered) {
+        const QmlComponentName dialog{QString::fromLatin1(fileChooserDialogModule),
+                                      QString::fromLatin1(fileChooserDialogName)};
+        const QVariantMap properties = fileChooserDialogProperties(request, start);
+        const QVariant result = co_await navigator->show(dialog, properties);
+        const QString path = result.toString();
+        if (!path.isEmpty()) chosen = path;
+    }
+    if (chosen) folders->remember(*chosen, request.mode);
+    co_return chosen;
+}
+
+} // namespace orvel
