@@ -91,7 +91,7 @@ DialogFrame {
                     }
                 }
 
-                Menu {
+                AppMenu {
                     id: languageMenu
 
                     objectName: "note-code-editor-language-menu"

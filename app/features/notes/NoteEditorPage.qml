@@ -82,6 +82,10 @@ Rectangle {
         function onDropRegionChanged() {
             page.placeDropRegion()
         }
+
+        function onBodyFocusWanted() {
+            bodyEditor.forceActiveFocus()
+        }
     }
 
     function revealCaret() {
@@ -150,7 +154,7 @@ Rectangle {
                     enabled: !editor.loading && !editor.exporting
                     onClicked: exportMenu.open()
 
-                    Menu {
+                    AppMenu {
                         id: exportMenu
 
                         y: exportButton.height
@@ -269,6 +273,7 @@ Rectangle {
                             NoteFormattingToolbar {
                                 Layout.fillWidth: true
                                 editor: editor
+                                onDone: bodyEditor.forceActiveFocus()
                             }
 
                             Rectangle {
@@ -292,6 +297,20 @@ Rectangle {
                         ScrollBar.vertical: ScrollBar {}
                         onContentYChanged: page.placeDropRegion()
 
+                        // Below the last line: a click there puts the caret at the end of the note.
+                        MouseArea {
+                            objectName: "note-editor-below-body"
+                            x: bodyColumn.x
+                            y: bodyEditor.height
+                            width: bodyColumn.width
+                            height: page.wide ? Math.max(0, Math.max(scroll.height, scroll.contentHeight) - y) : 24
+                            cursorShape: Qt.IBeamCursor
+                            onClicked: {
+                                bodyEditor.forceActiveFocus()
+                                bodyEditor.cursorPosition = bodyEditor.length
+                            }
+                        }
+
                         Column {
                             id: bodyColumn
 
@@ -303,7 +322,7 @@ Rectangle {
 
                                 objectName: "note-editor-body"
                                 width: parent.width
-                                height: Math.max(180, implicitHeight)
+                                height: Math.max(180, controller.documentHeight + topPadding + bottomPadding)
                                 inputMethodHints: Qt.ImhNone
                                 onCursorRectangleChanged: page.revealCaret()
                                 onHeightChanged: page.placeDropRegion()

@@ -12,6 +12,9 @@ Flow {
     required property NoteEditorScreenModel editor
     readonly property NoteEditorController body: editor.body
 
+    // An action is done: the page gives the body its focus back, so typing goes on at the caret.
+    signal done()
+
     spacing: 4
 
     component ToolbarButton: ToolButton {
@@ -23,7 +26,10 @@ Flow {
         implicitWidth: 32
         implicitHeight: 32
         padding: 6
+        // A click leaves the focus in the body.
+        focusPolicy: Qt.NoFocus
         enabled: toolbar.body !== null
+        Component.onCompleted: clicked.connect(toolbar.done)
         ToolTip.visible: hovered && tip !== ""
         ToolTip.text: tip
         ToolTip.delay: 500
@@ -57,6 +63,7 @@ Flow {
 
             objectName: "note-style-selector"
             flat: true
+            focusPolicy: Qt.NoFocus
             leftPadding: 8
             rightPadding: 8
             implicitHeight: 32
@@ -65,14 +72,25 @@ Flow {
             contentItem: Row {
                 spacing: 2
 
+                // As wide as the widest style, so the buttons after it stay put when the style changes.
                 Label {
+                    id: styleLabel
+
                     anchors.verticalCenter: parent.verticalCenter
+                    width: Math.max(implicitWidth, widestStyle.advanceWidth)
                     text: toolbar.editor.styleLabel
                     textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 13
                     font.weight: Font.DemiBold
                     color: Theme.palette.textPrimary
+
+                    TextMetrics {
+                        id: widestStyle
+
+                        font: styleLabel.font
+                        text: "Heading 4"
+                    }
                 }
 
                 IconLabel {
@@ -83,10 +101,11 @@ Flow {
                 }
             }
 
-            Menu {
+            AppMenu {
                 id: styleMenu
 
                 y: styleButton.height
+                onClosed: toolbar.done()
 
                 MenuItem {
                     objectName: "note-style-0"
@@ -197,6 +216,7 @@ Flow {
                 id: linkPopup
 
                 y: linkButton.height + 4
+                onClosed: toolbar.done()
                 width: 280
                 padding: 8
                 focus: true

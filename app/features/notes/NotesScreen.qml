@@ -214,7 +214,7 @@ Rectangle {
             opacity: bulk.enabled ? 1 : 0.4
         }
 
-        Menu {
+        AppMenu {
             id: bulkMenu
 
             objectName: "notes-bulk-export-items"
@@ -414,7 +414,7 @@ Rectangle {
                         tip: "Filter by Projects"
                         onClicked: projectMenu.open()
 
-                        Menu {
+                        AppMenu {
                             id: projectMenu
 
                             objectName: "notes-project-filter-items"
@@ -458,7 +458,7 @@ Rectangle {
                         tip: "Filter by Tags"
                         onClicked: tagMenu.open()
 
-                        Menu {
+                        AppMenu {
                             id: tagMenu
 
                             objectName: "notes-tag-filter-items"

@@ -145,6 +145,13 @@ void NoteEditorController::attachDocument(QTextDocument* document) {
             &NoteEditorController::scheduleEmbedRefresh);
     connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
             &NoteEditorController::scheduleEmbedRefresh);
+    connect(document->documentLayout(), &QAbstractTextDocumentLayout::documentSizeChanged, this,
+            &NoteEditorController::documentHeightChanged);
+    emit documentHeightChanged();
+}
+
+qreal NoteEditorController::documentHeight() const {
+    return document_ ? document_->documentLayout()->documentSize().height() : 0;
 }
 
 void NoteEditorController::setEditor(QQuickItem* editor) {
@@ -532,7 +539,12 @@ void NoteEditorController::setEmbedSize(int offset, qreal width, qreal height) {
     if (!embedAt(offset)) return;
     const qint64 id =
         cursorFor(offset + 1, offset + 1).charFormat().property(note_format::embedId).toLongLong();
-    if (objects_->setViewSize(id, QSizeF(width, height))) document_->markContentsDirty(offset, 1);
+    if (!objects_->setViewSize(id, QSizeF(width, height))) return;
+    document_->markContentsDirty(offset, 1);
+    // The text below the embed moved: the body draws each block again where it now lies.
+    QAbstractTextDocumentLayout* layout = document_->documentLayout();
+    for (QTextBlock block = document_->findBlock(offset); block.isValid(); block = block.next())
+        emit layout->updateBlock(block);
 }
 
 void NoteEditorController::scheduleEmbedRefresh() {

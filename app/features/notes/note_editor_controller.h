@@ -79,6 +79,9 @@ class NoteEditorController : public QObject, public NoteEditingController {
     Q_PROPERTY(int headerLevel READ headerLevel NOTIFY formatStateChanged)
     Q_PROPERTY(QString listKind READ listKind NOTIFY formatStateChanged)
     Q_PROPERTY(QAbstractItemModel* embeds READ embeds CONSTANT)
+    // The laid-out document's height. The body takes its height from here: the TextArea's own size only
+    // follows edits, not an embed's view that grew after the note was loaded.
+    Q_PROPERTY(qreal documentHeight READ documentHeight NOTIFY documentHeightChanged)
 
 public:
     // The pasted image's bytes and extension in; the stored path out, or none when it was not stored.
@@ -96,6 +99,7 @@ public:
     QTextDocument* textDocument() const { return document_; }
 
     bool isDark() const { return dark_; }
+    qreal documentHeight() const;
     void setDark(bool dark);
 
     void setImagePasteHook(ImagePasteHook hook) { imagePasteHook_ = std::move(hook); }
@@ -197,6 +201,7 @@ public:
 
 signals:
     void editorChanged();
+    void documentHeightChanged();
     void darkChanged();
     void undoStateChanged();
     void modifiedChanged();

@@ -579,6 +579,7 @@ QCoro::Task<void> NoteEditorScreenModel::insertImageFromPicker() {
     const NoteImagePicker picker = container().read(noteImagePickerProvider);
     std::shared_ptr<const NoteImageStore> store = container().read(noteImageStoreProvider);
     const std::optional<QString> path = co_await picker();
+    if (self) emit bodyFocusWanted();
     if (!self || !path) co_return;
     bool failed = false;
     try {
@@ -601,6 +602,7 @@ QCoro::Task<void> NoteEditorScreenModel::insertCodeBlock() {
     const int at = insertCodeEmbed(*body_);
     const NoteCodeBlock block = noteCodeBlockAt(body_->document(), at).value_or(NoteCodeBlock{});
     const std::optional<NoteCodeBlock> edited = co_await editor(block);
+    if (self) emit bodyFocusWanted();
     if (!self || !edited || !body_) co_return;
     body_->replaceEmbedAt(at, NoteEmbed{QStringLiteral("code"), edited->encode()});
 }
@@ -616,6 +618,7 @@ QCoro::Task<void> NoteEditorScreenModel::insertTableBlock() {
     const int at = insertTableEmbed(*body_);
     const NoteTable table = noteTableAt(body_->document(), at).value_or(NoteTable::initial());
     const std::optional<NoteTable> edited = co_await editor(table);
+    if (self) emit bodyFocusWanted();
     if (!self || !edited || !body_) co_return;
     body_->replaceEmbedAt(at, NoteEmbed{QStringLiteral("table"), edited->encode()});
 }
@@ -720,10 +723,10 @@ QCoro::Task<void> NoteEditorScreenModel::exportAs(NoteExportFormat format) {
     std::shared_ptr<const NoteExporter> exporter = container().read(noteExporterProvider);
     bool failed = false;
     std::optional<QString> written;
+    std::optional<QString> path;
     try {
         // The file holds what is on screen; the row is written first only when it changed.
         co_await flushSave();
-        std::optional<QString> path;
         if (self) {
             QCoro::Task<std::optional<QString>> choosing =
                 chooseNoteExportFile(picker, confirmReplace, title_, format);
@@ -743,7 +746,7 @@ QCoro::Task<void> NoteEditorScreenModel::exportAs(NoteExportFormat format) {
     }
     if (!self) co_return;
     if (failed)
-        showMessage(noteExportFailedMessage(format));
+        showMessage(noteExportFailedMessage(format, path.value_or(QString())));
     else if (written)
         showMessage(QStringLiteral("Exported ") + noteExportFormatLabel(format) + QStringLiteral(" to "),
                     *written);
@@ -766,9 +769,9 @@ QCoro::Task<void> NoteEditorScreenModel::exportLinked() {
     bool failed = false;
     bool nothingCollected = false;
     std::optional<NoteBundleResult> result;
+    std::optional<QString> destination;
     try {
         co_await flushSave();
-        std::optional<QString> destination;
         if (self) {
             QCoro::Task<std::optional<QString>> choosing =
                 options->output == NoteBundleOutput::combined
@@ -797,7 +800,7 @@ QCoro::Task<void> NoteEditorScreenModel::exportLinked() {
     }
     if (!self) co_return;
     if (failed)
-        showMessage(noteExportFailedMessage(options->format));
+        showMessage(noteExportFailedMessage(options->format, destination.value_or(QString())));
     else if (nothingCollected)
         showMessage(QStringLiteral("Couldn't export linked notes."));
     else if (result)

@@ -245,6 +245,8 @@ signals:
     void dropRegionChanged();
     // The tag field's text is done with: the view clears it.
     void tagFieldCleared();
+    // A dialog opened from the toolbar closed: typing goes on in the body.
+    void bodyFocusWanted();
 
 protected:
     void bind(ProviderContainer& container) override;

@@ -7,6 +7,8 @@
 #include "app/core/notes/note_code_block.h"
 #include "app/core/notes/note_document.h"
 #include "app/core/notes/note_table.h"
+#include "app/core/platform/file_chooser.h"
+#include "app/core/platform/file_chooser_portal.h"
 #include "app/core/router/router.h"
 #include "app/core/state/view_model.h"
 #include "app/core/storage/app_data_directory_provider.h"
@@ -27,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -88,19 +91,36 @@ protected:
     QmlWarnings warnings;
     QTemporaryDir dir{scratchTemplate()};
     QTemporaryDir exports{scratchTemplate()};
+    QTemporaryDir home{scratchTemplate()};
     std::shared_ptr<SaveDialog> saveDialog = std::make_shared<SaveDialog>(SaveDialog{exports.path(), {}});
     std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
     ProviderContainer container{appOverrides()};
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
 
+    // Tests named "...ThroughTheAppsDialog..." meet the app's own file dialog (no portal answers here), in
+    // a home folder of their own; the others have their save dialog answered.
+    static bool realDialogs() {
+        return QString::fromUtf8(::testing::UnitTest::GetInstance()->current_test_info()->name())
+            .contains(QStringLiteral("ThroughTheAppsDialog"));
+    }
+
     std::vector<Override> appOverrides() {
         std::vector<Override> overrides{
             appDataDirectoryProvider.overrideWithValue(dir.path()),
             urlOpenerProvider.overrideWithValue(opener),
-            noteSaveLocationPickerProvider.overrideWithValue(NoteSaveLocationPicker(
-                [d = saveDialog](QString name, NoteExportFormat) { return answerSave(d, std::move(name)); })),
         };
+        if (realDialogs()) {
+            overrides.push_back(
+                fileChooserPortalProvider.overrideWithValue(std::make_shared<FileChooserPortal>()));
+            overrides.push_back(fileChooserFoldersProvider.overrideWithValue(
+                std::make_shared<FileChooserFolders>(home.path())));
+        } else {
+            overrides.push_back(noteSaveLocationPickerProvider.overrideWithValue(
+                NoteSaveLocationPicker([d = saveDialog](QString name, NoteExportFormat) {
+                    return answerSave(d, std::move(name));
+                })));
+        }
         for (auto& o : shellOverrides())
             overrides.push_back(std::move(o));
         return overrides;
@@ -410,4 +430,65 @@ TEST_F(NotesInApp, MarkupInANoteFetchesNothingWhereverItShows) {
     QTest::qWait(300);
     drainEvents();
     EXPECT_TRUE(images.requests().empty()) << images.requests().size() << " requests for the title's image";
+}
+
+TEST_F(NotesInApp, ANoteTakesAnImageAndExportsMarkdownAndPdfThroughTheAppsDialog) {
+    QImage picture(QSize(120, 80), QImage::Format_RGB32);
+    picture.fill(QColor(0x2d, 0x7d, 0xa0));
+    const QString imagePath = exports.filePath(QStringLiteral("chart.png"));
+    ASSERT_TRUE(picture.save(imagePath));
+
+    open();
+    click(QStringLiteral("sidebar-item-Notes"));
+    ASSERT_TRUE(waitUntil([&] { return find("notes-empty-new-note"); }, loadingTimeoutMs));
+    click(QStringLiteral("notes-empty-new-note"));
+    ASSERT_TRUE(waitUntil([&] { return editorReady(); }, loadingTimeoutMs));
+    click(QStringLiteral("note-editor-title"));
+    type(QStringLiteral("Launch plan"));
+    click(QStringLiteral("note-editor-body"));
+    type(QStringLiteral("Chart below"));
+
+    // Insert image: the dialog starts in the home folder; the picture's absolute path is typed.
+    click(QStringLiteral("note-insert-image"));
+    waitForDialog(QStringLiteral("FileChooserDialog"));
+    EXPECT_EQ(find("file-chooser-folder")->property("text").toString(), home.path());
+    EXPECT_EQ(find("file-chooser-accept")->property("text").toString(), "Insert");
+    shot(QStringLiteral("notes-in-app-image-dialog"));
+    type(imagePath);
+    press(Qt::Key_Return);
+    waitForDialogGone(QStringLiteral("FileChooserDialog"));
+    ASSERT_TRUE(waitUntil([&] { return find("note-embed-image"); }, loadingTimeoutMs));
+
+    // Export: "Save", the suggested name in the folder the image came from; Return writes the file.
+    const QStringList formats{"markdown", "pdf"};
+    for (const QString& format : formats) {
+        click(QStringLiteral("note-editor-export"));
+        click(QStringLiteral("note-editor-export-") + format);
+        waitForDialog(QStringLiteral("FileChooserDialog"));
+        EXPECT_EQ(find("file-chooser-accept")->property("text").toString(), "Save");
+        EXPECT_EQ(find("file-chooser-folder")->property("text").toString(), exports.path())
+            << "the last folder used";
+        shot(QStringLiteral("notes-in-app-save-dialog-") + format);
+        press(Qt::Key_Return);
+        waitForDialogGone(QStringLiteral("FileChooserDialog"));
+        const QString path = exports.filePath(format == u"pdf" ? QStringLiteral("launch-plan.pdf")
+                                                               : QStringLiteral("launch-plan.md"));
+        EXPECT_TRUE(
+            waitUntil([&] { return QFile::exists(path) && !editor()->isExporting(); }, loadingTimeoutMs))
+            << path.toStdString();
+    }
+    EXPECT_TRUE(QString::fromUtf8(readFile(exports.filePath("launch-plan.md"))).contains("Chart below"));
+    EXPECT_TRUE(readFile(exports.filePath("launch-plan.pdf")).startsWith("%PDF"));
+
+    // A folder that cannot be written says why.
+    click(QStringLiteral("note-editor-export"));
+    click(QStringLiteral("note-editor-export-markdown"));
+    waitForDialog(QStringLiteral("FileChooserDialog"));
+    press(Qt::Key_A, Qt::ControlModifier);
+    type(exports.filePath(QStringLiteral("missing/plan.md")));
+    press(Qt::Key_Return);
+    EXPECT_EQ(find("file-chooser-error")->property("text").toString(),
+              "The folder “" + exports.filePath("missing") + "” does not exist.");
+    press(Qt::Key_Escape);
+    waitForDialogGone(QStringLiteral("FileChooserDialog"));
 }
