@@ -175,6 +175,9 @@ Popup {
                 Layout.fillHeight: true
                 implicitHeight: body.implicitHeight + 36
                 contentWidth: availableWidth
+                // The body sits 18 in from the top and keeps as much below it: the last rows (the work
+                // intervals) scroll fully into view.
+                contentHeight: body.implicitHeight + 36
                 clip: true
 
                 ColumnLayout {
@@ -326,7 +329,7 @@ Popup {
                             }
                         }
 
-                        Menu {
+                        AppMenu {
                             id: repeatMenu
 
                             objectName: "task-repeat-menu"

@@ -24,7 +24,7 @@ Item {
     }
 
     // Both add buttons open the same menu, below the toolbar's and above the floating one.
-    Menu {
+    AppMenu {
         id: addMenu
 
         function openAt(anchor, above) {
@@ -44,7 +44,7 @@ Item {
         }
         MenuItem {
             objectName: "add-menu-code-review"
-            text: "Code Review"
+            text: "Code review"
             onTriggered: screenModel.chooseAddEntry(2)
         }
         MenuItem {

@@ -133,7 +133,7 @@ Item {
         }
     }
 
-    Menu {
+    AppMenu {
         id: actionMenu
 
         Instantiator {

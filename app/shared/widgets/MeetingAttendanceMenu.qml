@@ -5,7 +5,7 @@ import Orvel.Theme
 import Orvel.Widgets
 // A meeting's attendance menu, popped up at the pointer by showMeetingAttendanceMenu on the root
 // navigator. It closes with the chosen row's choice (an intent's name or "clear"), or none.
-Menu {
+AppMenu {
     id: menu
 
     // The rows: choice, label, glyph, color (or undefined), current, dividerBefore.

@@ -291,7 +291,7 @@ ScheduleTaskDragSource {
         }
     }
 
-    Menu {
+    AppMenu {
         id: menu
         objectName: "task-row-menu"
 
