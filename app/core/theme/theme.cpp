@@ -11,6 +11,7 @@
 #include <QQmlEngine>
 #include <QScreen>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <utility>
 
 namespace orvel {
@@ -192,8 +193,30 @@ QColor Theme::hexColor(const QString& text, const QColor& fallback) {
     return orvel::hexColor(text, fallback);
 }
 
-ProjectPalette Theme::projectPalette(const QColor& color) {
-    return ProjectPalette::fromColor(color);
+namespace {
+// The colour's hue and some of its saturation at a fixed lightness.
+QColor atLightness(const QColor& color, qreal saturationFactor, qreal lightness) {
+    const QColor hsl = color.toHsl();
+    return QColor::fromHslF(std::max<qreal>(hsl.hslHueF(), 0),
+                            std::clamp<qreal>(hsl.hslSaturationF() * saturationFactor, 0, 1), lightness,
+                            hsl.alphaF())
+        .toRgb();
+}
+} // namespace
+
+ProjectPalette Theme::projectPalette(const QColor& color, bool dark) {
+    ProjectPalette palette = ProjectPalette::fromColor(color);
+    if (dark) {
+        palette.tint = atLightness(color, 0.5, 0.22);
+        palette.ink = atLightness(color, 0.8, 0.78);
+    }
+    return palette;
+}
+
+TaskOutline Theme::taskOutline(const QColor& color, qreal radius, bool dark) {
+    TaskOutline outline = ProjectPalette::fromColor(color).taskOutline(radius);
+    if (dark) outline.fill = atLightness(color, 0.45, 0.18);
+    return outline;
 }
 
 } // namespace orvel

@@ -69,8 +69,10 @@ class Theme : public QObject {
     Q_PROPERTY(QColor warning READ warning CONSTANT)
     Q_PROPERTY(QColor planner READ planner CONSTANT)
     Q_PROPERTY(QColor monoColor READ monoColor CONSTANT)
-    Q_PROPERTY(QColor sheetBarrier READ sheetBarrier CONSTANT)
-    Q_PROPERTY(QColor dialogBarrier READ dialogBarrier CONSTANT)
+    // The barriers behind a sheet or a dialog: the light theme's navy veil would barely darken a dark
+    // page, so the dark one is a deeper black.
+    Q_PROPERTY(QColor sheetBarrier READ sheetBarrier NOTIFY darkChanged)
+    Q_PROPERTY(QColor dialogBarrier READ dialogBarrier NOTIFY darkChanged)
 public:
     static constexpr int transitionMs = 200;
 
@@ -119,8 +121,8 @@ public:
     static QColor warning() { return QColor::fromRgba(0xFFB45309); }
     static QColor planner() { return QColor::fromRgba(0xFFC89B5C); }
     static QColor monoColor() { return QColor::fromRgba(0xFF9AA8B4); }
-    static QColor sheetBarrier() { return QColor::fromRgba(0x47142940); }
-    static QColor dialogBarrier() { return QColor::fromRgba(0x66142940); }
+    QColor sheetBarrier() const { return QColor::fromRgba(isDark() ? 0x8C000000 : 0x47142940); }
+    QColor dialogBarrier() const { return QColor::fromRgba(isDark() ? 0xA6000000 : 0x66142940); }
 
     // A font of the UI family.
     Q_INVOKABLE static QFont uiFont(qreal pixelSize, int weight = 500);
@@ -128,7 +130,11 @@ public:
     Q_INVOKABLE static QFont monoFont(qreal pixelSize, int weight = 600, qreal letterSpacing = 0);
     Q_INVOKABLE static QColor hexColor(const QString& text);
     Q_INVOKABLE static QColor hexColor(const QString& text, const QColor& fallback);
-    Q_INVOKABLE static orvel::ProjectPalette projectPalette(const QColor& color);
+    // A project colour's palette; in dark the tint is a deep shade of it and the ink a light one, so tinted
+    // blocks and chips do not glare. QML passes `Theme.dark`, which re-evaluates them when it changes.
+    Q_INVOKABLE static orvel::ProjectPalette projectPalette(const QColor& color, bool dark = false);
+    // The outline of a task block in the project's colour (ProjectPalette::taskOutline), darkened likewise.
+    Q_INVOKABLE static orvel::TaskOutline taskOutline(const QColor& color, qreal radius, bool dark = false);
 
 signals:
     void modeChanged();

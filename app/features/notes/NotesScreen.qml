@@ -127,7 +127,7 @@ Rectangle {
         property string name
         property string tone
         property bool isTag
-        readonly property var palette: Theme.projectPalette(Theme.hexColor(tone, "#9AA8B4"))
+        readonly property var palette: Theme.projectPalette(Theme.hexColor(tone, "#9AA8B4"), Theme.dark)
         signal removed()
 
         implicitWidth: Math.min(220, chipRow.implicitWidth + 13)
@@ -738,7 +738,7 @@ Rectangle {
 
                                 // The project, compact.
                                 Rectangle {
-                                    readonly property var tones: Theme.projectPalette(Theme.hexColor(row.projectColor, "#9AA8B4"))
+                                    readonly property var tones: Theme.projectPalette(Theme.hexColor(row.projectColor, "#9AA8B4"), Theme.dark)
 
                                     visible: row.projectName !== ""
                                     implicitWidth: tagRow.implicitWidth + 12

@@ -33,6 +33,9 @@ ColumnLayout {
             required property string itemId
             required property string title
             required property string subtitle
+            // Escaped in the model; only the bold around the matches is markup.
+            required property string titleMarkup
+            required property string subtitleMarkup
             required property string glyph
             required property string glyphColor
             required property string due
@@ -81,8 +84,8 @@ ColumnLayout {
 
                         Label {
                             Layout.fillWidth: true
-                            text: card.title
-                            textFormat: Text.PlainText
+                            text: card.titleMarkup
+                            textFormat: Text.StyledText
                             maximumLineCount: 2
                             wrapMode: Text.Wrap
                             elide: Text.ElideRight
@@ -94,8 +97,8 @@ ColumnLayout {
                         Label {
                             Layout.fillWidth: true
                             visible: card.subtitle.length > 0
-                            text: card.subtitle
-                            textFormat: Text.PlainText
+                            text: card.subtitleMarkup
+                            textFormat: Text.StyledText
                             elide: Text.ElideRight
                             font: Theme.labelSmall
                             color: Theme.palette.textSecondary
@@ -111,7 +114,7 @@ ColumnLayout {
                     }
 
                     Rectangle {
-                        readonly property var tint: Theme.projectPalette(Theme.hexColor(card.projectColor, Theme.accent))
+                        readonly property var tint: Theme.projectPalette(Theme.hexColor(card.projectColor, Theme.accent), Theme.dark)
 
                         visible: card.projectName.length > 0
                         implicitWidth: tag.implicitWidth + 14

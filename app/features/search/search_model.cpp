@@ -56,13 +56,18 @@ QVariant SearchResultList::data(const QModelIndex& index, int role) const {
     case GlyphRole:
         return r.glyph;
     case GlyphColorRole:
-        return r.glyphColor;
+        // Empty for none: an invalid colour would reach the view as black.
+        return r.glyphColor.isValid() ? r.glyphColor.name() : QString();
     case DueRole:
         return r.due;
     case ProjectNameRole:
         return r.projectName;
     case ProjectColorRole:
         return r.projectColor;
+    case TitleMarkupRole:
+        return highlightSearchMatches(r.title, terms_);
+    case SubtitleMarkupRole:
+        return highlightSearchMatches(r.subtitle, terms_);
     default:
         return {};
     }
@@ -72,29 +77,81 @@ QHash<int, QByteArray> SearchResultList::roleNames() const {
     return {{ItemIdRole, "itemId"},           {TitleRole, "title"},
             {SubtitleRole, "subtitle"},       {GlyphRole, "glyph"},
             {GlyphColorRole, "glyphColor"},   {DueRole, "due"},
-            {ProjectNameRole, "projectName"}, {ProjectColorRole, "projectColor"}};
+            {ProjectNameRole, "projectName"}, {ProjectColorRole, "projectColor"},
+            {TitleMarkupRole, "titleMarkup"}, {SubtitleMarkupRole, "subtitleMarkup"}};
 }
 
 QString SearchResultList::label() const {
     return QStringLiteral("%1 (%2)").arg(name_.toUpper()).arg(rows_.size());
 }
 
-void SearchResultList::setRows(std::vector<Row> rows) {
-    if (rows == rows_) return;
+void SearchResultList::setRows(std::vector<Row> rows, QStringList terms) {
+    if (rows == rows_ && terms == terms_) return;
     const bool countChanges = rows.size() != rows_.size();
     beginResetModel();
     rows_ = std::move(rows);
+    terms_ = std::move(terms);
     endResetModel();
     if (countChanges) emit countChanged();
+}
+
+QStringList searchTerms(const QString& query) {
+    QStringList terms;
+    for (const QString& word : query.split(u' ', Qt::SkipEmptyParts))
+        if (!terms.contains(word, Qt::CaseInsensitive)) terms << word;
+    return terms;
+}
+
+QString highlightSearchMatches(const QString& text, const QStringList& terms, const QString& open,
+                               const QString& close) {
+    // Marks on the raw text first, escaped piece by piece, so a match never splits an entity.
+    std::vector<bool> marked(size_t(text.size()), false);
+    for (const QString& term : terms) {
+        for (qsizetype at = text.indexOf(term, 0, Qt::CaseInsensitive); at >= 0 && !term.isEmpty();
+             at = text.indexOf(term, at + term.size(), Qt::CaseInsensitive))
+            std::fill(marked.begin() + at, marked.begin() + at + term.size(), true);
+    }
+    QString markup;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        qsizetype end = at;
+        while (end < text.size() && marked[size_t(end)] == marked[size_t(at)])
+            ++end;
+        const QString piece = text.mid(at, end - at).toHtmlEscaped();
+        markup += marked[size_t(at)] ? open + piece + close : piece;
+        at = end;
+    }
+    return markup;
 }
 
 SearchModel::SearchModel(QObject* parent) : ViewModel(parent) {}
 SearchModel::~SearchModel() = default;
 
-QString SearchModel::noteSnippet(const QString& plainText) {
+QString SearchModel::noteSnippet(const QString& plainText, const QString& query) {
+    constexpr qsizetype length = 120;
+    constexpr qsizetype before = 40;
     QString text = plainText.trimmed();
     text.replace(QStringLiteral("\r\n"), QStringLiteral(" ")).replace(u'\n', u' ').replace(u'\r', u' ');
-    return text.size() > 120 ? text.left(120) + QStringLiteral("…") : text;
+    // The first match of the whole query, else of its first word that occurs.
+    qsizetype match = -1;
+    QStringList needles{query.trimmed()};
+    needles << searchTerms(query);
+    for (const QString& needle : needles) {
+        if (needle.isEmpty()) continue;
+        match = text.indexOf(needle, 0, Qt::CaseInsensitive);
+        if (match >= 0) break;
+    }
+    qsizetype start = 0;
+    if (match > before) {
+        // From the start of a word a little before the match.
+        start = match - before;
+        const qsizetype space = text.indexOf(u' ', start);
+        if (space >= 0 && space < match) start = space + 1;
+    }
+    QString snippet = text.mid(start, length);
+    if (start > 0) snippet.prepend(QStringLiteral("…"));
+    if (start + length < text.size()) snippet += QStringLiteral("…");
+    return snippet;
 }
 
 QString SearchModel::articleSubtitle(const Article& article) {
@@ -176,7 +233,8 @@ void SearchModel::rebuildRows() {
     std::vector<SearchResultList::Row> notes;
     for (const Note& n : results_.notes) {
         const QString title = n.title.trimmed().isEmpty() ? QStringLiteral("Untitled note") : n.title;
-        SearchResultList::Row row{n.id, title, noteSnippet(n.contentPlain), Icons::note(), {}, {}, {}, {}};
+        SearchResultList::Row row{n.id, title, noteSnippet(n.contentPlain, query_), Icons::note(), {}, {},
+                                  {},   {}};
         if (const Project* p = projectOf(n.projectId)) {
             row.projectName = p->name;
             row.projectColor = p->color.value_or(QString());
@@ -193,9 +251,10 @@ void SearchModel::rebuildRows() {
                             {},
                             {},
                             {}});
-    tasks_.setRows(std::move(tasks));
-    notes_.setRows(std::move(notes));
-    articles_.setRows(std::move(articles));
+    const QStringList terms = searchTerms(query_);
+    tasks_.setRows(std::move(tasks), terms);
+    notes_.setRows(std::move(notes), terms);
+    articles_.setRows(std::move(articles), terms);
 }
 
 void SearchModel::openNote(const QString& noteId) {

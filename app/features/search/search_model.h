@@ -39,7 +39,10 @@ public:
         GlyphColorRole,
         DueRole,
         ProjectNameRole,
-        ProjectColorRole
+        ProjectColorRole,
+        // The title and the subtitle as escaped styled text, each match of the query's words in bold.
+        TitleMarkupRole,
+        SubtitleMarkupRole
     };
 
     SearchResultList(QString name, QObject* parent = nullptr);
@@ -49,7 +52,7 @@ public:
     QHash<int, QByteArray> roleNames() const override;
     QString label() const;
 
-    void setRows(std::vector<Row> rows);
+    void setRows(std::vector<Row> rows, QStringList terms = {});
     const std::vector<Row>& rows() const { return rows_; }
 
 signals:
@@ -58,7 +61,15 @@ signals:
 private:
     QString name_;
     std::vector<Row> rows_;
+    QStringList terms_;
 };
+
+// The words of a query, in the order typed, without repeats (case ignored).
+QStringList searchTerms(const QString& query);
+// The text escaped for styled text, with every match of a term (case ignored) between the tags.
+QString highlightSearchMatches(const QString& text, const QStringList& terms,
+                               const QString& open = QStringLiteral("<b>"),
+                               const QString& close = QStringLiteral("</b>"));
 
 // The search screen: what is typed is searched 300 ms after the last keystroke, across tasks, notes and
 // saved articles.
@@ -94,7 +105,8 @@ public:
     Q_INVOKABLE void openTask(const QString& taskId);
 
     // Preview of a note's text: trimmed, on one line, at most 120 characters and "…".
-    static QString noteSnippet(const QString& plainText);
+    // One line of the note's text, from just before the first match of the query when it is further in.
+    static QString noteSnippet(const QString& plainText, const QString& query = {});
     // Site (or domain), then " · " and the note when there is one.
     static QString articleSubtitle(const Article& article);
 

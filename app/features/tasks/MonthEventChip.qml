@@ -11,7 +11,7 @@ MeetingRsvpTreatment {
     required property var modelData
     property MeetingActions meetingActions: null
     readonly property bool allDay: modelData.kind === "allDay"
-    readonly property var tones: Theme.projectPalette(modelData.color)
+    readonly property var tones: Theme.projectPalette(modelData.color, Theme.dark)
 
     objectName: "month-event-" + modelData.id
     height: pill.implicitHeight

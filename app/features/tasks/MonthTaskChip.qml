@@ -9,8 +9,8 @@ ScheduleTaskDragSource {
     id: chip
 
     required property var modelData
-    readonly property var tones: Theme.projectPalette(modelData.color)
-    readonly property var outline: tones.taskOutline(5)
+    readonly property var tones: Theme.projectPalette(modelData.color, Theme.dark)
+    readonly property var outline: Theme.taskOutline(tones.base, 5, Theme.dark)
     signal open(string taskId)
 
     objectName: "month-task-" + modelData.id

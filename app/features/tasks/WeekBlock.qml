@@ -8,7 +8,7 @@ Item {
 
     // A block of a day's `blocks` list from WeekViewModel.
     required property var block
-    readonly property var tone: Theme.projectPalette(block.color)
+    readonly property var tone: Theme.projectPalette(block.color, Theme.dark)
 
     signal open()
     signal menu(point screenPosition)
@@ -52,7 +52,7 @@ Item {
         id: trackedLook
 
         Rectangle {
-            readonly property var outline: root.tone.taskOutline(7)
+            readonly property var outline: Theme.taskOutline(root.tone.base, 7, Theme.dark)
             radius: outline.radius
             color: outline.fill
             border.width: outline.borderWidth

@@ -375,7 +375,7 @@ Item {
                                                 ScheduleTaskDragSource {
                                                     id: chip
                                                     required property var modelData
-                                                    readonly property var tone: Theme.projectPalette(modelData.color)
+                                                    readonly property var tone: Theme.projectPalette(modelData.color, Theme.dark)
                                                     objectName: "week-task-" + modelData.taskId
                                                     payload: TaskDrag.payload(modelData.taskId, modelData.title,
                                                                               modelData.color)
@@ -383,7 +383,7 @@ Item {
                                                     height: 22
 
                                                     Rectangle {
-                                                        readonly property var outline: chip.tone.taskOutline(6)
+                                                        readonly property var outline: Theme.taskOutline(chip.tone.base, 6, Theme.dark)
                                                         width: chip.width
                                                         height: chip.height
                                                         radius: outline.radius

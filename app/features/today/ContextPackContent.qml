@@ -86,7 +86,7 @@ Item {
             Layout.topMargin: 6
             Layout.maximumWidth: column.width
             name: root.panel.projectName
-            projectPalette: Theme.projectPalette(root.panel.projectColor)
+            projectPalette: Theme.projectPalette(root.panel.projectColor, Theme.dark)
         }
 
         Item {

@@ -46,7 +46,7 @@ Rectangle {
 
         required property var modelData
         readonly property var info: modelData
-        readonly property var tones: Theme.projectPalette(info.color)
+        readonly property var tones: Theme.projectPalette(info.color, Theme.dark)
 
         objectName: info.key
         width: parent ? parent.width : 0

@@ -137,7 +137,7 @@ Rectangle {
                                 title: slot.task.title
                                 projectName: slot.task.projectName
                                 projectPalette: Theme.projectPalette(Theme.hexColor(slot.task.color,
-                                                                                    Theme.palette.textMuted))
+                                                                                    Theme.palette.textMuted), Theme.dark)
                                 done: slot.task.done
                                 repeats: slot.task.repeats
                                 firstMeta: slot.task.firstMeta

@@ -72,8 +72,8 @@ Item {
         id: blockItem
 
         required property var block
-        readonly property var tones: Theme.projectPalette(block.color)
-        readonly property var outline: tones.taskOutline(11)
+        readonly property var tones: Theme.projectPalette(block.color, Theme.dark)
+        readonly property var outline: Theme.taskOutline(tones.base, 11, Theme.dark)
 
         objectName: block.key
         x: block.x
@@ -277,7 +277,7 @@ Item {
         id: chip
 
         required property var modelData
-        readonly property var tones: Theme.projectPalette(modelData.color)
+        readonly property var tones: Theme.projectPalette(modelData.color, Theme.dark)
 
         objectName: "timeline-all-day-chip-" + modelData.index
         responseStatus: modelData.responseStatus

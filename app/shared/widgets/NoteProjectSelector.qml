@@ -23,7 +23,7 @@ Flow {
         property bool selected
         property color dot
         property bool inbox
-        readonly property var tones: Theme.projectPalette(dot)
+        readonly property var tones: Theme.projectPalette(dot, Theme.dark)
 
         implicitHeight: content.implicitHeight + 16
         implicitWidth: content.implicitWidth + 20

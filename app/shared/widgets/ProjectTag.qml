@@ -6,7 +6,7 @@ import Orvel.Widgets
 Rectangle {
     id: tag
 
-    property var projectPalette: Theme.projectPalette(Theme.palette.textMuted)
+    property var projectPalette: Theme.projectPalette(Theme.palette.textMuted, Theme.dark)
     property string name
 
     objectName: "project-tag"

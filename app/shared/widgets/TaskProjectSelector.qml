@@ -45,7 +45,7 @@ Item {
 
                 readonly property bool selected: projectId === selector.selectedId
                 readonly property color dot: Theme.hexColor(projectColor, Theme.palette.textMuted)
-                readonly property var tones: Theme.projectPalette(dot)
+                readonly property var tones: Theme.projectPalette(dot, Theme.dark)
 
                 objectName: "task-project-chip-" + projectId
                 implicitHeight: 32

@@ -14,7 +14,7 @@ ScheduleTaskDragSource {
 
     property string title
     property string projectName
-    property var projectPalette: Theme.projectPalette(Theme.palette.textMuted)
+    property var projectPalette: Theme.projectPalette(Theme.palette.textMuted, Theme.dark)
     property bool done: false
     property bool running: false
     property bool repeats: false

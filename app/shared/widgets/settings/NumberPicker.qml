@@ -2,8 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import Orvel.Theme
 import Orvel.Widgets
-// A drop-down of whole-number options (an OptionListModel: value and label), drawn in the mono style.
-// Its colours are fixed: it reads the same in the light and the dark theme.
+// A drop-down of whole-number options (an OptionListModel: value and label), drawn in the mono style on
+// the theme's surface.
 ComboBox {
     id: picker
 
@@ -27,7 +27,7 @@ ComboBox {
         text: picker.displayText
         textFormat: Text.PlainText
         font: picker.font
-        color: "#14293D"
+        color: Theme.palette.textPrimary
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
         leftPadding: 0
@@ -38,14 +38,14 @@ ComboBox {
         anchors.verticalCenter: parent.verticalCenter
         glyph: Icons.expandMore
         size: 17
-        color: "#9AA8B4"
+        color: Theme.palette.textMuted
     }
 
     background: Rectangle {
         radius: 10
-        color: "#FFFFFF"
+        color: Theme.palette.surface
         border.width: picker.activeFocus ? 1.4 : 1
-        border.color: picker.activeFocus ? Theme.accent : "#1F142940"
+        border.color: picker.activeFocus ? Theme.accent : Theme.palette.border
     }
 
     delegate: ItemDelegate {
@@ -58,7 +58,7 @@ ComboBox {
             text: label
             textFormat: Text.PlainText
             font: Theme.monoFont(12, 700)
-            color: "#14293D"
+            color: Theme.palette.textPrimary
             elide: Text.ElideRight
         }
     }
@@ -79,9 +79,9 @@ ComboBox {
 
         background: Rectangle {
             radius: 12
-            color: "#FFFFFF"
+            color: Theme.palette.surface
             border.width: Theme.hairline
-            border.color: "#1F142940"
+            border.color: Theme.palette.border
 
             BoxShadows {
                 radius: 12

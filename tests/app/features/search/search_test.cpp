@@ -133,6 +133,19 @@ TEST(SearchRows, NoteSnippetAndArticleSubtitle) {
     EXPECT_EQ(SearchModel::noteSnippet(longText), QString(120, u'a') + QStringLiteral("…"));
     EXPECT_EQ(SearchModel::noteSnippet(QString(120, u'b')), QString(120, u'b'));
     EXPECT_EQ(SearchModel::noteSnippet(QStringLiteral("  first\nsecond\r\nthird  ")), "first second third");
+    const QString minutes =
+        QString(100, u'x') + QStringLiteral(" the budget for Q3 was agreed ") + QString(200, u'y');
+    const QString around = SearchModel::noteSnippet(minutes, QStringLiteral("Budget"));
+    EXPECT_TRUE(around.startsWith(QStringLiteral("…"))) << around.toStdString();
+    EXPECT_TRUE(around.contains(QStringLiteral("the budget for Q3"))) << "the match is in view";
+    EXPECT_TRUE(around.endsWith(QStringLiteral("…")));
+    EXPECT_EQ(SearchModel::noteSnippet(minutes, QStringLiteral("missing budget")), around)
+        << "a word of the query when the whole is not found";
+
+    EXPECT_EQ(searchTerms(QStringLiteral(" plan  Plan launch ")), (QStringList{"plan", "launch"}));
+    EXPECT_EQ(highlightSearchMatches(QStringLiteral("Plan the <launch> & plan"), {"plan", "launch"}),
+              "<b>Plan</b> the &lt;<b>launch</b>&gt; &amp; <b>plan</b>");
+    EXPECT_EQ(highlightSearchMatches(QStringLiteral("a&b"), {}), "a&amp;b");
 
     Article article;
     article.domain = QStringLiteral("example.com");
