@@ -111,7 +111,7 @@ ScheduleTaskDropTarget {
                             title: slot.isRow ? slot.task.title : ""
                             projectName: slot.isRow ? slot.task.projectName : ""
                             projectPalette: Theme.projectPalette(slot.isRow ? slot.task.color
-                                                                            : Theme.palette.textMuted)
+                                                                            : Theme.palette.textMuted, Theme.dark)
                             done: slot.isRow && slot.task.done
                             repeats: slot.isRow && slot.task.repeats
                             secondMeta: slot.isRow ? slot.task.dueLabel : ""
