@@ -148,16 +148,54 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: ScrollBar {}
 
+                HoverHandler {
+                    id: listHover
+                }
+
                 Column {
                     id: body
 
                     y: 6
                     width: scroller.width
 
+                    // The prompt's room. When it goes (a timer started) while the pointer is over the list,
+                    // the room stays until the pointer leaves, so the row it is on does not jump away.
                     Item {
-                        visible: sidePanel.idlePrompt !== null
+                        id: promptRoom
+
+                        readonly property bool showing: sidePanel.idlePrompt !== null
+                        property real held: 0
+                        property real shownHeight: 0
+
+                        objectName: "today-idle-prompt-room"
+                        visible: showing || held > 0
                         width: parent.width
-                        height: prompt.height + 14
+                        height: showing ? prompt.height + 14 : held
+                        onHeightChanged: {
+                            if (showing && prompt.height > 0)
+                                shownHeight = height
+                        }
+                        onShowingChanged: {
+                            if (!showing && listHover.hovered)
+                                held = shownHeight
+                        }
+
+                        Behavior on held {
+                            enabled: !listHover.hovered
+                            NumberAnimation {
+                                duration: 160
+                                easing.type: Easing.OutCubic
+                            }
+                        }
+
+                        Connections {
+                            target: listHover
+
+                            function onHoveredChanged() {
+                                if (!listHover.hovered)
+                                    promptRoom.held = 0
+                            }
+                        }
 
                         Loader {
                             id: prompt

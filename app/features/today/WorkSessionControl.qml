@@ -5,7 +5,8 @@ import Orvel.Theme
 import Orvel.Widgets
 import Orvel.Today
 // The work-day clock: a button that starts, stops or edits the day, and what the day is so far. The
-// compact form keeps one line; a double click on the text edits the times once there is a day.
+// compact form keeps one line; before the day starts a click on the words starts it too, and once there
+// is a day a double click on them edits the times.
 RowLayout {
     id: control
 
@@ -89,6 +90,12 @@ RowLayout {
         TapHandler {
             enabled: control.screen.workEditable
             onDoubleTapped: control.screen.editWorkSession()
+        }
+
+        TapHandler {
+            enabled: control.screen.workState === "none"
+            cursorShape: Qt.PointingHandCursor
+            onTapped: control.screen.workButton()
         }
     }
 }

@@ -22,7 +22,9 @@ QString TodayWidgets::encouragementHeadline(int done, int total) {
 
 QString TodayWidgets::encouragementDetail(int done, int total) {
     if (done == total)
-        return QStringLiteral("All ") + QString::number(total) + QStringLiteral(" tasks cleared today.");
+        return total == 1 ? QStringLiteral("Today's only task is cleared.")
+                          : QStringLiteral("All ") + QString::number(total) +
+                                QStringLiteral(" tasks cleared today.");
     return tasks(total - done) + QStringLiteral(" remaining today.");
 }
 

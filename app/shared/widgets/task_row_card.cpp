@@ -11,13 +11,15 @@ TaskRowCardState::MetaKind TaskRowCardState::metaKind() const {
 }
 
 QString TaskRowCardState::metaText() const {
+    // A scheduled or due task keeps its estimate in view after the date.
+    const QString estimate = estimate_.isEmpty() ? QString() : QStringLiteral(" · ~") + estimate_;
     switch (metaKind()) {
     case MetaKind::RunningTime:
         return runningTime_;
     case MetaKind::Accent:
-        return firstMeta_;
+        return firstMeta_ + estimate;
     case MetaKind::Warning:
-        return secondMeta_;
+        return secondMeta_ + estimate;
     case MetaKind::Estimate:
         return QStringLiteral("~") + estimate_;
     case MetaKind::None:

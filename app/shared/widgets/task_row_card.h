@@ -37,7 +37,7 @@ class TaskRowCardState : public QObject {
 public:
     // How the text under the title is drawn: the running time (bold accent), the status chip while a
     // running task's time is not known yet, the first meta (accent), the second (warning), the estimate
-    // (muted), or nothing.
+    // (muted), or nothing. The first and second meta are followed by the estimate when there is one.
     enum class MetaKind { None, RunningTime, RunningChip, Accent, Warning, Estimate };
     Q_ENUM(MetaKind)
 

@@ -138,6 +138,15 @@ TEST(TimelinePlacement, BlocksTakeLanesAndNeverCoverTheNextOne) {
     EXPECT_LE(capped[0].top + capped[0].height, capped[2].top);
     EXPECT_EQ(capped[1].height, 116) << "the other lane is not capped";
 
+    // A running session of 2 minutes ends at the now line; the same session finished keeps the minimum.
+    ScheduleItem running = entry(QStringLiteral("e1"), at(9, 0, 9, 2));
+    running.isRunning = true;
+    const QDateTime now = local(day.year(), day.month(), day.day(), 9, 2);
+    const auto live = layout({running}, now).blocks.at(0);
+    EXPECT_NEAR(live.top + live.height, (1 + 2.0 / 60) * 120, 1e-9);
+    running.isRunning = false;
+    EXPECT_EQ(layout({running}, now).blocks.at(0).height, 50);
+
     // Overnight items are drawn from the top of the grid and down to the end of its last row.
     const auto overnight =
         layout({item(QDateTime(day.addDays(-1), QTime(22, 0)), QDateTime(day, QTime(9, 0))),

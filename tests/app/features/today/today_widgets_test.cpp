@@ -18,6 +18,7 @@ TEST(TodayWidgets, WordingCountsTasks) {
         {1, 2, "1 task remaining today."},
         {1, 3, "2 tasks remaining today."},
         {3, 3, "All 3 tasks cleared today."},
+        {1, 1, "Today's only task is cleared."},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TodayWidgets::encouragementDetail(c.done, c.total), c.detail) << c.done << "/" << c.total;

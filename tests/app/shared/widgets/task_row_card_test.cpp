@@ -91,7 +91,7 @@ TEST(TaskRowCard, ButtonsAndMenuFollowStateAndCallbacks) {
     }
 }
 
-TEST(TaskRowCard, MetaTextPrefersRunningTimeThenAccentThenWarningThenEstimate) {
+TEST(TaskRowCard, MetaTextPrefersRunningTimeThenAccentThenWarningAndKeepsTheEstimate) {
     struct Case {
         const char* name;
         bool running;
@@ -105,8 +105,9 @@ TEST(TaskRowCard, MetaTextPrefersRunningTimeThenAccentThenWarningThenEstimate) {
     const Case cases[] = {
         {"running", true, "0:12:05", "Mar 4", "Due Mar 9", "1h", Kind::RunningTime, "0:12:05"},
         {"running, time not known yet", true, "", "Mar 4", "", "1h", Kind::RunningChip, ""},
-        {"first", false, "0:12:05", "Mar 4", "Due Mar 9", "1h", Kind::Accent, "Mar 4"},
-        {"second", false, "", "", "Due Mar 9", "1h", Kind::Warning, "Due Mar 9"},
+        {"first", false, "0:12:05", "Mar 4", "Due Mar 9", "1h", Kind::Accent, "Mar 4 · ~1h"},
+        {"first, no estimate", false, "", "Today", "", "", Kind::Accent, "Today"},
+        {"second", false, "", "", "Due Mar 9", "1h", Kind::Warning, "Due Mar 9 · ~1h"},
         {"estimate", false, "", "", "", "1h 30m", Kind::Estimate, "~1h 30m"},
         {"nothing", false, "", "", "", "", Kind::None, ""},
     };
