@@ -164,34 +164,44 @@ ColumnLayout {
             anchors.bottomMargin: 12
             spacing: 10
 
-            SyncAvatar {
-                shell: content.shell
-            }
-
-            ColumnLayout {
+            // The avatar and the profile open the calendar settings, where the account behind them is.
+            RowLayout {
+                objectName: "sidebar-profile"
                 Layout.fillWidth: true
-                spacing: 1
+                spacing: 10
 
-                Label {
-                    objectName: "sidebar-profile-name"
-                    Layout.fillWidth: true
-                    text: content.shell.profileName
-                    textFormat: Text.PlainText
-                    font: Theme.uiFont(12.5, 600)
-                    color: Theme.palette.textPrimary
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
+                HoverHandler {
+                    cursorShape: Qt.PointingHandCursor
                 }
 
-                Label {
+                TapHandler {
+                    onTapped: content.shell.openSettings("calendars")
+                }
+
+                SyncAvatar {
+                    shell: content.shell
+                }
+
+                ColumnLayout {
                     Layout.fillWidth: true
-                    visible: text !== ""
-                    text: content.shell.profileSubtitle
-                    textFormat: Text.PlainText
-                    font: Theme.uiFont(11, 500)
-                    color: Theme.palette.textMuted
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
+                    spacing: 1
+
+                    OverflowTooltipText {
+                        objectName: "sidebar-profile-name"
+                        Layout.fillWidth: true
+                        text: content.shell.profileName
+                        font: Theme.uiFont(12.5, 600)
+                        color: Theme.palette.textPrimary
+                    }
+
+                    OverflowTooltipText {
+                        objectName: "sidebar-profile-subtitle"
+                        Layout.fillWidth: true
+                        visible: text !== ""
+                        text: content.shell.profileSubtitle
+                        font: Theme.uiFont(11, 500)
+                        color: Theme.palette.textMuted
+                    }
                 }
             }
 

@@ -72,6 +72,14 @@ ColumnLayout {
             SyncAvatar {
                 anchors.horizontalCenter: parent.horizontalCenter
                 shell: content.shell
+
+                HoverHandler {
+                    cursorShape: Qt.PointingHandCursor
+                }
+
+                TapHandler {
+                    onTapped: content.shell.openSettings("calendars")
+                }
             }
 
             SettingsButton {

@@ -1,6 +1,7 @@
 #include "app/shell/adaptive_shell.h"
 
 #include "app/core/async/detached.h"
+#include "app/core/tasks/task_editor.h"
 #include "app/features/calendar_sync/calendar_accounts_providers.h"
 #include "app/features/meeting_recording/meeting_transcription_service.h"
 #include "app/features/quick_capture/quick_capture_controller.h"
@@ -15,9 +16,10 @@ using namespace std::chrono_literals;
 
 namespace {
 // The settings sheet opens above every screen, as a dialog of the root navigator.
-QCoro::Task<void> openSettingsSheetDialog(std::shared_ptr<RootNavigator> navigator) {
+QCoro::Task<void> openSettingsSheetDialog(std::shared_ptr<RootNavigator> navigator, QString pane) {
     const QmlComponentName sheet{QStringLiteral("Orvel"), QStringLiteral("SettingsSheet")};
-    co_await navigator->show(sheet);
+    const QVariantMap properties{{QStringLiteral("pane"), pane}};
+    co_await navigator->show(sheet, properties);
 }
 } // namespace
 
@@ -43,12 +45,13 @@ int selectedNavigationIndex(const QString& location) {
     return 0;
 }
 
-bool isSidebarCollapsed(const QString& location, double width, std::optional<bool> choice) {
+bool isSidebarCollapsed(const QString& location, double width, std::optional<bool> choice,
+                        bool collapsedBefore) {
     if (choice) return *choice;
     const auto& routes = autoCollapseRoutes();
     const bool autoCollapses = std::any_of(
         routes.begin(), routes.end(), [&](const QString& prefix) { return location.startsWith(prefix); });
-    return autoCollapses && width < autoCollapseWidthLimit;
+    return (autoCollapses || collapsedBefore) && width < autoCollapseWidthLimit;
 }
 
 SyncAvatar syncAvatarFor(const CalendarSyncStatus& sync, const BackupSyncStatus& backup,
@@ -85,9 +88,25 @@ QString recordingElapsedText(const QDateTime& start, const QDateTime& now) {
 }
 
 bool isSearchShortcut(int key, Qt::KeyboardModifiers modifiers) {
+    return shellShortcut(key, modifiers) == ShellShortcut::search;
+}
+
+ShellShortcut shellShortcut(int key, Qt::KeyboardModifiers modifiers) {
     const auto relevant =
         modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    return key == Qt::Key_K && relevant == Qt::ControlModifier;
+    if (relevant != Qt::ControlModifier) return ShellShortcut::none;
+    switch (key) {
+    case Qt::Key_K:
+        return ShellShortcut::search;
+    case Qt::Key_N:
+        return ShellShortcut::newTask;
+    case Qt::Key_Comma:
+        return ShellShortcut::settings;
+    case Qt::Key_Q:
+        return ShellShortcut::quit;
+    default:
+        return ShellShortcut::none;
+    }
 }
 
 // ---- NavigationItemsModel ---------------------------------------------------------------------------
@@ -200,7 +219,7 @@ QString AdaptiveShellModel::location() const {
 }
 
 bool AdaptiveShellModel::isSidebarCollapsed() const {
-    return orvel::isSidebarCollapsed(location(), width_, choice_);
+    return orvel::isSidebarCollapsed(location(), width_, choice_, shown_.collapsed);
 }
 
 bool AdaptiveShellModel::recordingInProgress() const {
@@ -329,8 +348,23 @@ void AdaptiveShellModel::openSearch() {
 }
 
 bool AdaptiveShellModel::handleShortcut(int key, int modifiers) {
-    if (!isSearchShortcut(key, Qt::KeyboardModifiers(modifiers))) return false;
-    openSearch();
+    const ShellShortcut shortcut = shellShortcut(key, Qt::KeyboardModifiers(modifiers));
+    if (shortcut == ShellShortcut::none) return false;
+    if (shortcut == ShellShortcut::search) {
+        openSearch();
+        return true;
+    }
+    if (shortcut == ShellShortcut::quit) {
+        // Through the window, as the window manager's close does: the executable ends the run there.
+        if (shortcutWindow_) shortcutWindow_->close();
+        return true;
+    }
+    // A new task or the settings open over the page, never over a dialog already open.
+    if (!isAttached() || container().read(rootNavigatorKey)->count() > 0) return false;
+    if (shortcut == ShellShortcut::newTask)
+        runDetached(showCreateTaskDialog(container().read(rootNavigatorKey)), QStringLiteral("New task"));
+    else
+        openSettings();
     return true;
 }
 
@@ -339,9 +373,9 @@ void AdaptiveShellModel::openQuickCapture() {
     runDetached(showQuickCapturePalette(container().read(rootNavigatorKey)), QStringLiteral("Quick capture"));
 }
 
-void AdaptiveShellModel::openSettings() {
+void AdaptiveShellModel::openSettings(const QString& pane) {
     if (!isAttached()) return;
-    runDetached(openSettingsSheetDialog(container().read(rootNavigatorKey)),
+    runDetached(openSettingsSheetDialog(container().read(rootNavigatorKey), pane),
                 QStringLiteral("The settings sheet"));
 }
 

@@ -40,7 +40,10 @@ bool isPhoneWidth(double width);
 // The first item whose path is a prefix of the location; 0 ("Today") when none is.
 int selectedNavigationIndex(const QString& location);
 // The user's choice when there is one; otherwise collapsed on an auto-collapse route below 1060 pixels.
-bool isSidebarCollapsed(const QString& location, double width, std::optional<bool> choice);
+// `collapsedBefore`: what the shell showed until now. A route that does not collapse the sidebar (search)
+// leaves a rail a rail below the width, so the items do not move under the pointer that opened it.
+bool isSidebarCollapsed(const QString& location, double width, std::optional<bool> choice,
+                        bool collapsedBefore = false);
 
 // The avatar in the sidebar's footer: a progress ring while busy, a badge when calendar sync failed, and a
 // label for its tooltip and accessibility.
@@ -59,7 +62,10 @@ QString syncFailureText(const CalendarSyncStatus& sync);
 // Whole time since the start, never negative: "05:09" under an hour, "1:02:03" from one hour on.
 QString recordingElapsedText(const QDateTime& start, const QDateTime& now);
 
-// K with Control and no other modifier: go to search from any screen.
+// The window's own keys, each with Control and no other modifier: K goes to search from any screen, N
+// opens a new task, the comma the settings, Q quits.
+enum class ShellShortcut { none, search, newTask, settings, quit };
+ShellShortcut shellShortcut(int key, Qt::KeyboardModifiers modifiers);
 bool isSearchShortcut(int key, Qt::KeyboardModifiers modifiers);
 
 // The navigation items, for the sidebar, the rail and the bottom bar.
@@ -177,10 +183,11 @@ public:
     // The collapse button: fixes the user's choice to the opposite of what is shown (desktop form only).
     Q_INVOKABLE void toggleSidebar();
     Q_INVOKABLE void openSearch();
-    // A key press the shell handles (Ctrl+K); true when it did.
+    // A key press the shell handles (shellShortcut); true when it did.
     Q_INVOKABLE bool handleShortcut(int key, int modifiers);
     Q_INVOKABLE void openQuickCapture();
-    Q_INVOKABLE void openSettings();
+    // Opens the settings sheet, on that pane when one is named.
+    Q_INVOKABLE void openSettings(const QString& pane = {});
     // The recording indicator's "Stop": ends the active recording without waiting for it.
     Q_INVOKABLE void stopRecording();
 

@@ -30,9 +30,10 @@ QCoro::Task<JobOutcome> runJob(QKeychain::Job* job) {
 }
 
 SecureTokenStoreError failure(const char* operation, const QString& key, const JobOutcome& outcome) {
-    return SecureTokenStoreError(QStringLiteral("Could not %1 the keychain entry \"%2\": %3")
-                                     .arg(QLatin1String(operation), key, outcome.errorString)
-                                     .toStdString());
+    return SecureTokenStoreError(
+        QStringLiteral("Could not %1 the saved secret \"%2\" in the system keyring: %3")
+            .arg(QLatin1String(operation), key, outcome.errorString)
+            .toStdString());
 }
 
 } // namespace

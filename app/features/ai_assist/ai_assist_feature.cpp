@@ -1,16 +1,19 @@
 #include "app/features/ai_assist/ai_assist_feature.h"
 
 #include "app/core/database/database_provider.h"
+#include "app/features/ai_assist/ai_assist_settings.h"
 
 namespace orvel {
 
 namespace {
 
-// The pane's dot: green while the settings row says the on-device suggestions are on.
+// The pane's dot: green while the on-device suggestions are on, which needs a model that can run them as
+// well as the settings row's switch.
 const Provider<SettingsStatusMark> aiAssistStatusMarkProvider{
     "aiAssistStatusMarkProvider", [](Ref& ref) {
+        const bool available = ref.watch(onDeviceModelAvailableProvider);
         const Setting* row = ref.watch(settingsProvider).valueOrNull();
-        return dotMark(row && row->aiAssistEnabled, settingsStatusGreen);
+        return dotMark(available && row && row->aiAssistEnabled, settingsStatusGreen);
     }};
 
 } // namespace
@@ -25,7 +28,7 @@ FeatureDescriptor aiAssistFeature() {
                                            QStringLiteral("aiAssist"),
                                            QColor::fromRgba(0xFFC89B5C),
                                            QStringLiteral("Connections"),
-                                           {QStringLiteral("ai"), QStringLiteral("apple intelligence"),
+                                           {QStringLiteral("ai"), QStringLiteral("language model"),
                                             QStringLiteral("on-device"), QStringLiteral("suggestions")},
                                            70,
                                            {module, QStringLiteral("AiAssistSettingsSection")},

@@ -7,7 +7,8 @@ import Orvel.Widgets
 import Orvel.Router
 import Orvel
 // The settings sheet: a dialog over the window with the category rail on the left and the selected
-// category's pane on the right. Each opening starts afresh on General with an empty search.
+// category's pane on the right. Each opening starts afresh with an empty search, on General unless the
+// opener names another pane.
 //
 //   SettingsSheet { id: settingsSheet }   …   settingsSheet.open()
 Popup {
@@ -15,6 +16,8 @@ Popup {
 
     // The open sheet's state (null while closed).
     readonly property SettingsSheetModel model: content.item ? content.item.model : null
+    // The pane it opens on ("calendars"...); General when empty.
+    property string pane
     readonly property size sheetSize: SettingsSheetLayout.sheetSize(parent ? parent.width : 0,
                                                                     parent ? parent.height : 0)
 
@@ -61,6 +64,10 @@ Popup {
         active: sheet.visible
         sourceComponent: SettingsSheetContent {
             onCloseRequested: sheet.close()
+        }
+        onLoaded: {
+            if (sheet.pane !== "")
+                item.model.select(sheet.pane)
         }
     }
 }

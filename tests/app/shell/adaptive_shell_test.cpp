@@ -110,19 +110,22 @@ TEST(AdaptiveShell, SidebarCollapseRule) {
         const char* location;
         double width;
         std::optional<bool> choice;
+        bool before;
         bool collapsed;
     } cases[] = {
-        {"/week", 1059, std::nullopt, true},
-        {"/week", 1060, std::nullopt, false},
-        {"/search", 600, std::nullopt, false},
-        {"/search", 1059, std::nullopt, false},
-        {"/notes/abc", 800, std::nullopt, true},
-        {"/plan-week/2024-03-10", 1000, std::nullopt, true},
-        {"/week", 800, false, false},
-        {"/search", 1400, true, true},
+        {"/week", 1059, std::nullopt, false, true},
+        {"/week", 1060, std::nullopt, true, false},
+        {"/search", 600, std::nullopt, false, false},
+        {"/search", 1059, std::nullopt, false, false},
+        {"/search", 700, std::nullopt, true, true},
+        {"/search", 1060, std::nullopt, true, false},
+        {"/notes/abc", 800, std::nullopt, false, true},
+        {"/plan-week/2024-03-10", 1000, std::nullopt, false, true},
+        {"/week", 800, false, true, false},
+        {"/search", 1400, true, false, true},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(isSidebarCollapsed(QString::fromUtf8(c.location), c.width, c.choice), c.collapsed)
+        EXPECT_EQ(isSidebarCollapsed(QString::fromUtf8(c.location), c.width, c.choice, c.before), c.collapsed)
             << c.location << " at " << c.width;
 }
 
@@ -209,6 +212,33 @@ TEST(AdaptiveShell, CtrlKOpensSearchFromEveryScreen) {
     EXPECT_EQ(AdaptiveShellModel::searchShortcut(), QStringLiteral("Ctrl+K"));
 }
 
+TEST(AdaptiveShell, CtrlNOpensANewTaskAndCtrlCommaTheSettingsOverThePageOnly) {
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        ShellShortcut shortcut;
+    } keys[] = {
+        {Qt::Key_N, Qt::ControlModifier, ShellShortcut::newTask},
+        {Qt::Key_Comma, Qt::ControlModifier, ShellShortcut::settings},
+        {Qt::Key_Q, Qt::ControlModifier, ShellShortcut::quit},
+        {Qt::Key_Q, Qt::NoModifier, ShellShortcut::none},
+        {Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier, ShellShortcut::none},
+    };
+    for (const auto& k : keys)
+        EXPECT_EQ(shellShortcut(k.key, k.modifiers), k.shortcut) << k.key << " " << k.modifiers;
+
+    Shell shell;
+    const auto navigator = shell.container.read(rootNavigatorKey);
+    EXPECT_TRUE(shell.model.handleShortcut(Qt::Key_N, Qt::ControlModifier));
+    EXPECT_EQ(navigator->openDialogs(), QStringList{"TaskDialog"});
+    EXPECT_FALSE(shell.model.handleShortcut(Qt::Key_Comma, Qt::ControlModifier)) << "a dialog is open";
+    navigator->dismissAll();
+    test::drainEvents();
+    EXPECT_TRUE(shell.model.handleShortcut(Qt::Key_Comma, Qt::ControlModifier));
+    EXPECT_EQ(navigator->openDialogs(), QStringList{"SettingsSheet"});
+    navigator->dismissAll();
+}
+
 TEST(AdaptiveShell, CollapseFollowsWidthAndRouteUntilTheUserChooses) {
     Shell shell(1059);
     shell.go(QStringLiteral("/week"));
@@ -219,7 +249,11 @@ TEST(AdaptiveShell, CollapseFollowsWidthAndRouteUntilTheUserChooses) {
     shell.model.setWindowWidth(800);
     EXPECT_TRUE(shell.model.isSidebarCollapsed());
     shell.go(QStringLiteral("/search"));
+    EXPECT_TRUE(shell.model.isSidebarCollapsed()) << "search leaves the rail a rail";
+    shell.model.setWindowWidth(1060);
     EXPECT_FALSE(shell.model.isSidebarCollapsed());
+    shell.model.setWindowWidth(800);
+    EXPECT_FALSE(shell.model.isSidebarCollapsed()) << "nor does it fold the sidebar";
     EXPECT_EQ(collapsed.count(), 3);
 }
 

@@ -1,6 +1,6 @@
 // Projects and code reviews in the running app, over a fresh database and two fakes on 127.0.0.1: a Jira
 // site and GitHub. A project made at "/projects" tests its Jira connection and links a typed repository
-// (connecting GitHub with a token on the way); Today's "Code Review" lists the repository's open pull
+// (connecting GitHub with a token on the way); Today's "Code review" lists the repository's open pull
 // request and makes the task; completing the task offers to update the pull request, and the comment
 // typed in the follow-up reaches GitHub.
 #include "app/core/database/daos/projects_dao.h"
@@ -265,7 +265,7 @@ TEST_F(ProjectsInTheApp, AProjectsPullRequestBecomesAReviewTaskWhoseCompletionCo
     EXPECT_TRUE(std::any_of(tokens->entries().cbegin(), tokens->entries().cend(),
                             [](const QString& value) { return value == githubToken; }));
 
-    // Today: "Code Review" lists the project's open pull request and creates the task.
+    // Today: "Code review" lists the project's open pull request and creates the task.
     click(QStringLiteral("sidebar-item-Today"));
     click(QStringLiteral("today-add-options"));
     click(QStringLiteral("add-menu-code-review"));

@@ -153,8 +153,16 @@ TEST(SettingsSheet, StatusMarksShowOnlyWhenTheirConditionHolds) {
         << "General never shows a mark";
 }
 
-TEST(SettingsSheet, TheAiAssistDotFollowsTheSettingsRow) {
-    test::SettingsStore store;
+TEST(SettingsSheet, TheAiAssistDotFollowsTheSettingsRowWhereAModelCanRun) {
+    {
+        test::SettingsStore store;
+        SettingsSheetModel sheet;
+        sheet.attach(store.container);
+        ASSERT_TRUE(test::waitUntil([&] { return store.container.read(settingsProvider).valueOrNull(); }));
+        test::drainEvents();
+        EXPECT_EQ(markOf(*sheet.rail(), "aiAssist"), "none") << "no model here: never shown as on";
+    }
+    test::SettingsStore store({onDeviceModelAvailableProvider.overrideWithValue(true)});
     SettingsSheetModel sheet;
     sheet.attach(store.container);
     QAbstractItemModelTester tester(sheet.rail(), QAbstractItemModelTester::FailureReportingMode::Fatal);
