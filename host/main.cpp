@@ -1,6 +1,7 @@
 // Orvel: the native host. It owns the windows and native services, and loads the App library.
 #include "host/first_frame.h"
 #include "host/main_window.h"
+#include "host/window_place.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QLibrary>
 #include <QTimer>
 #include <cstdio>
+#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -50,6 +52,14 @@ int main(int argc, char* argv[]) {
     parser.process(app);
 
     orvel::host::MainWindow window;
+    // A screenshot is always taken at the default size.
+    std::optional<orvel::host::WindowPlace> place;
+    if (!parser.isSet(screenshotOption)) {
+        place.emplace(orvel::host::WindowPlace::defaultFile());
+        place->restore(window);
+        QObject::connect(&app, &QCoreApplication::aboutToQuit, &window,
+                         [&window, &place] { place->save(window); });
+    }
     const QString library =
         QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libApp.so"));
     QString error;
