@@ -21,6 +21,9 @@ QCoro::Task<void> openSettingsSheetDialog(std::shared_ptr<RootNavigator> navigat
     const QVariantMap properties{{QStringLiteral("pane"), pane}};
     co_await navigator->show(sheet, properties);
 }
+QCoro::Task<void> openNewTaskDialog(std::shared_ptr<RootNavigator> navigator) {
+    co_await showCreateTaskDialog(std::move(navigator));
+}
 } // namespace
 
 const QStringList& autoCollapseRoutes() {
@@ -362,7 +365,7 @@ bool AdaptiveShellModel::handleShortcut(int key, int modifiers) {
     // A new task or the settings open over the page, never over a dialog already open.
     if (!isAttached() || container().read(rootNavigatorKey)->count() > 0) return false;
     if (shortcut == ShellShortcut::newTask)
-        runDetached(showCreateTaskDialog(container().read(rootNavigatorKey)), QStringLiteral("New task"));
+        runDetached(openNewTaskDialog(container().read(rootNavigatorKey)), QStringLiteral("New task"));
     else
         openSettings();
     return true;

@@ -67,14 +67,16 @@ void FileChooserFolders::remember(const QString& chosenPath, FileChooserMode mod
         mode == FileChooserMode::folder ? QDir::cleanPath(chosenPath) : QFileInfo(chosenPath).absolutePath();
 }
 
-QVariantMap fileChooserDialogProperties(const FileChooserRequest& request, const QString& startFolder) {
+QVariantMap fileChooserDialogProperties(const FileChooserRequest& request, const QString& startFolder,
+                                        const QString& homeFolder) {
     return {{QStringLiteral("mode"), fileChooserModeName(request.mode)},
             {QStringLiteral("title"), request.title},
             {QStringLiteral("suggestedName"), request.suggestedName},
             {QStringLiteral("nameFilters"), request.nameFilters},
             {QStringLiteral("defaultSuffix"), request.defaultSuffix},
             {QStringLiteral("acceptLabel"), fileChooserAcceptLabel(request)},
-            {QStringLiteral("startFolder"), startFolder}};
+            {QStringLiteral("startFolder"), startFolder},
+            {QStringLiteral("homeFolder"), homeFolder}};
 }
 
 QCoro::Task<std::optional<QString>> chooseFile(std::shared_ptr<RootNavigator> navigator,
@@ -93,7 +95,7 @@ QCoro::Task<std::optional<QString>> chooseFile(std::shared_ptr<RootNavigator> na
     if (!answered) {
         const QmlComponentName dialog{QString::fromLatin1(fileChooserDialogModule),
                                       QString::fromLatin1(fileChooserDialogName)};
-        const QVariantMap properties = fileChooserDialogProperties(request, start);
+        const QVariantMap properties = fileChooserDialogProperties(request, start, folders->home());
         const QVariant result = co_await navigator->show(dialog, properties);
         const QString path = result.toString();
         if (!path.isEmpty()) chosen = path;

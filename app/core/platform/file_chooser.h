@@ -53,6 +53,7 @@ QString folderWriteProblem(const QString& folder);
 class FileChooserFolders {
 public:
     explicit FileChooserFolders(QString home);
+    QString home() const { return home_; }
     QString startFolder() const;
     // A chosen file's folder, or a chosen folder, becomes the start of the next dialog.
     void remember(const QString& chosenPath, FileChooserMode mode);
@@ -66,7 +67,8 @@ inline constexpr const char* fileChooserDialogModule = "Orvel.Widgets";
 inline constexpr const char* fileChooserDialogName = "FileChooserDialog";
 
 // The properties the app's dialog opens with.
-QVariantMap fileChooserDialogProperties(const FileChooserRequest& request, const QString& startFolder);
+QVariantMap fileChooserDialogProperties(const FileChooserRequest& request, const QString& startFolder,
+                                        const QString& homeFolder);
 
 // The portal's answer when it gives one, else the app's dialog on the navigator; what was chosen is
 // remembered as the next start.

@@ -3,11 +3,13 @@
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusObjectPath>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QRandomGenerator>
 #include <QUrl>
 #include <qcoro/qcorodbus.h>
+#include <tuple>
 #include <qcoro/qcorosignal.h>
 
 namespace orvel {
@@ -103,7 +105,8 @@ QCoro::Task<bool> FileChooserPortal::available() {
                                                       QStringLiteral("Get"));
     get << QString::fromLatin1(interface) << QStringLiteral("version");
     // A portal that is slow to start is treated as absent: the user is waiting for a dialog.
-    const QDBusMessage reply = co_await bus_->asyncCall(get, 2000);
+    QDBusPendingCall pending = bus_->asyncCall(get, 2000);
+    const QDBusMessage reply = co_await pending;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) co_return false;
     const QVariant value = reply.arguments().constFirst().value<QDBusVariant>().variant();
     bool ok = false;
@@ -156,7 +159,9 @@ std::optional<QString> FileChooserPortal::chosenPath(const QVariantMap& results)
 
 QCoro::Task<FileChooserPortal::Answer> FileChooserPortal::choose(FileChooserRequest request,
                                                                  QString startFolder) {
-    if (!co_await available()) co_return Answer{};
+    QCoro::Task<bool> checking = available();
+    const bool answers = co_await std::move(checking);
+    if (!answers) co_return Answer{};
     // Folders came with version 3.
     if (request.mode == FileChooserMode::folder && *version_ < 3) co_return Answer{};
     const QString token = QStringLiteral("orvel%1").arg(QRandomGenerator::global()->generate());
@@ -172,7 +177,8 @@ QCoro::Task<FileChooserPortal::Answer> FileChooserPortal::choose(FileChooserRequ
     call << QString() << (request.title.isEmpty() ? fileChooserAcceptLabel(request) : request.title)
          << options(request, startFolder, token);
     auto answered = qCoro(&response, &PortalResponse::answered);
-    const QDBusMessage reply = co_await bus_->asyncCall(call, 5000);
+    QDBusPendingCall pending = bus_->asyncCall(call, 5000);
+    const QDBusMessage reply = co_await pending;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
         qWarning().noquote() << "The file chooser portal refused the call:" << reply.errorMessage();
         bus_->disconnect(service_, handle, requestInterface, QStringLiteral("Response"), &response,
@@ -188,7 +194,9 @@ QCoro::Task<FileChooserPortal::Answer> FileChooserPortal::choose(FileChooserRequ
         bus_->connect(service_, handle, requestInterface, QStringLiteral("Response"), &response,
                       SLOT(response(uint, QVariantMap)));
     }
-    const auto [code, results] = co_await std::move(answered);
+    const auto answer = co_await std::move(answered);
+    const uint code = std::get<0>(answer);
+    const QVariantMap results = std::get<1>(answer);
     bus_->disconnect(service_, handle, requestInterface, QStringLiteral("Response"), &response,
                      SLOT(response(uint, QVariantMap)));
     // 0: chosen, 1: cancelled by the user, 2: ended otherwise (the app's dialog takes over).

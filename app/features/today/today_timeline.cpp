@@ -128,9 +128,10 @@ TimelineLayout layoutTimeline(const std::vector<ScheduleItem>& items, const Busi
         double height = std::max(minBlockHeight, (offset(items[i].end) - tops[i]) * hourHeight - blockShrink);
         if (const auto next = nextLaneStart(i, laneSlots, tops))
             height = std::min(height, (*next - tops[i]) * hourHeight - blockShrink);
-        // A running session has lasted only until now: the minimum height must not draw it into the future.
-        if (items[i].isRunning && layout.nowTop)
-            height = std::min(height, std::max(2.0, *layout.nowTop - block.top));
+        // A running session ends now, where the timer has got to: the minimum height must not draw it
+        // into the future.
+        if (items[i].isRunning)
+            height = std::min(height, std::max(2.0, offset(items[i].end) * hourHeight - block.top));
         block.height = height;
         layout.blocks.push_back(block);
     }

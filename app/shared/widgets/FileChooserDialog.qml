@@ -19,6 +19,7 @@ DialogFrame {
     property string defaultSuffix
     property string acceptLabel: mode === "save" ? "Save" : (mode === "folder" ? "Choose" : "Open")
     property string startFolder
+    property string homeFolder
     property var result
 
     maxWidth: 640
@@ -65,6 +66,7 @@ DialogFrame {
         id: chooser
 
         mode: dialog.mode
+        homeFolder: dialog.homeFolder
         nameFilters: dialog.nameFilters
         defaultSuffix: dialog.defaultSuffix
     }
@@ -100,6 +102,8 @@ DialogFrame {
                 model: [{ "name": "up", "glyph": Icons.folderUp, "tip": "Enclosing folder" }, { "name": "home", "glyph": Icons.home, "tip": "Home folder" }]
 
                 AbstractButton {
+                    id: navButton
+
                     required property var modelData
 
                     objectName: "file-chooser-" + modelData.name
@@ -116,10 +120,10 @@ DialogFrame {
                     onClicked: modelData.name === "up" ? chooser.goUp() : chooser.goHome()
                     background: Rectangle {
                         radius: 8
-                        color: parent.hovered ? Theme.palette.fill : Theme.palette.fillSubtle
+                        color: navButton.hovered ? Theme.palette.fill : Theme.palette.fillSubtle
                     }
                     contentItem: IconLabel {
-                        glyph: parent.modelData.glyph
+                        glyph: navButton.modelData.glyph
                         size: 18
                         color: Theme.palette.textSecondary
                     }
@@ -203,14 +207,14 @@ DialogFrame {
                         }
                     }
                 }
+            }
 
-                Label {
-                    anchors.centerIn: parent
-                    visible: folderList.status === FolderListModel.Ready && list.count === 0
-                    text: dialog.mode === "folder" ? "No folders here" : "Nothing to show here"
-                    font: Theme.uiFont(13, 500)
-                    color: Theme.palette.textMuted
-                }
+            Label {
+                anchors.centerIn: parent
+                visible: folderList.status === FolderListModel.Ready && list.count === 0
+                text: dialog.mode === "folder" ? "No folders here" : "Nothing to show here"
+                font: Theme.uiFont(13, 500)
+                color: Theme.palette.textMuted
             }
         }
 

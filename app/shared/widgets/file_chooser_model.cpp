@@ -14,7 +14,14 @@ QString shownName(const QString& path) {
 }
 } // namespace
 
-FileChooserModel::FileChooserModel(QObject* parent) : QObject(parent), folder_(QDir::homePath()) {}
+FileChooserModel::FileChooserModel(QObject* parent)
+    : QObject(parent), folder_(QDir::homePath()), home_(QDir::homePath()) {}
+
+void FileChooserModel::setHomeFolder(const QString& folder) {
+    if (folder.isEmpty() || folder == home_) return;
+    home_ = QDir::cleanPath(folder);
+    emit homeFolderChanged();
+}
 
 void FileChooserModel::setMode(const QString& mode) {
     if (mode_ == mode) return;
@@ -64,14 +71,14 @@ void FileChooserModel::goUp() {
 }
 
 void FileChooserModel::goHome() {
-    setFolder(QDir::homePath());
+    setFolder(home_);
 }
 
 QString FileChooserModel::resolve(const QString& typed) const {
     const QString text = typed.trimmed();
     if (text.isEmpty()) return folder_;
-    if (text == u'~') return QDir::homePath();
-    if (text.startsWith(QStringLiteral("~/"))) return QDir::cleanPath(QDir::homePath() + text.mid(1));
+    if (text == u'~') return home_;
+    if (text.startsWith(QStringLiteral("~/"))) return QDir::cleanPath(home_ + text.mid(1));
     if (QDir::isAbsolutePath(text)) return QDir::cleanPath(text);
     return QDir::cleanPath(folder_ + u'/' + text);
 }

@@ -17,6 +17,8 @@ class FileChooserModel : public QObject {
     // "open", "save" or "folder".
     Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY modeChanged)
     Q_PROPERTY(QString folder READ folder WRITE setFolder NOTIFY folderChanged)
+    // Where "~" and the home button lead (the user's home folder unless set).
+    Q_PROPERTY(QString homeFolder READ homeFolder WRITE setHomeFolder NOTIFY homeFolderChanged)
     Q_PROPERTY(QUrl folderUrl READ folderUrl NOTIFY folderChanged)
     Q_PROPERTY(bool canGoUp READ canGoUp NOTIFY folderChanged)
     Q_PROPERTY(QStringList nameFilters READ nameFilters WRITE setNameFilters NOTIFY nameFiltersChanged)
@@ -33,6 +35,8 @@ public:
     QString mode() const { return mode_; }
     void setMode(const QString& mode);
     QString folder() const { return folder_; }
+    QString homeFolder() const { return home_; }
+    void setHomeFolder(const QString& folder);
     // An existing folder only; anything else leaves the folder on show.
     void setFolder(const QString& folder);
     QUrl folderUrl() const { return QUrl::fromLocalFile(folder_); }
@@ -58,6 +62,7 @@ public:
 signals:
     void modeChanged();
     void folderChanged();
+    void homeFolderChanged();
     void nameFiltersChanged();
     void defaultSuffixChanged();
     void errorChanged();
@@ -70,6 +75,7 @@ private:
 
     QString mode_ = QStringLiteral("open");
     QString folder_;
+    QString home_;
     QStringList nameFilters_;
     QString defaultSuffix_;
     QString error_;

@@ -17,6 +17,7 @@
 #include "app/core/tasks/task_editor.h"
 #include "app/core/theme/theme.h"
 #include "app/shell/adaptive_shell.h"
+#include "app/shell/app_features.h"
 #include "app/shell/app_provider_container.h"
 #include "tests/support/app_window.h"
 #include "tests/support/database_fixture.h"

@@ -38,6 +38,7 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTest>
+#include <QTextDocument>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -491,4 +492,77 @@ TEST_F(NotesInApp, ANoteTakesAnImageAndExportsMarkdownAndPdfThroughTheAppsDialog
               "The folder “" + exports.filePath("missing") + "” does not exist.");
     press(Qt::Key_Escape);
     waitForDialogGone(QStringLiteral("FileChooserDialog"));
+}
+
+TEST_F(NotesInApp, TypingGoesOnInTheBodyAfterEachToolbarActionAndTextAfterBlocksShowsWhenReopened) {
+    open();
+    click(QStringLiteral("sidebar-item-Notes"));
+    ASSERT_TRUE(waitUntil([&] { return find("notes-empty-new-note"); }, loadingTimeoutMs));
+    click(QStringLiteral("notes-empty-new-note"));
+    ASSERT_TRUE(waitUntil([&] { return editorReady(); }, loadingTimeoutMs));
+    const QString noteId = editor()->noteId();
+    click(QStringLiteral("note-editor-title"));
+    type(QStringLiteral("Typed"));
+    click(QStringLiteral("note-editor-body"));
+
+    // No click back into the body after a button, a menu or a dialog: the keys go on at the caret.
+    const qreal imageX = find(QStringLiteral("note-insert-image"))->mapToScene(QPointF()).x();
+    type(QStringLiteral("one "));
+    click(QStringLiteral("note-format-bold"));
+    type(QStringLiteral("two"));
+    click(QStringLiteral("note-format-bold"));
+    press(Qt::Key_Return);
+    click(QStringLiteral("note-style-selector"));
+    click(QStringLiteral("note-style-1"));
+    EXPECT_EQ(find(QStringLiteral("note-insert-image"))->mapToScene(QPointF()).x(), imageX)
+        << "the toolbar keeps its place when the style's name changes";
+    type(QStringLiteral("Heading"));
+    press(Qt::Key_Return);
+    click(QStringLiteral("note-insert-table"));
+    waitForDialog(QStringLiteral("NoteTableEditor"));
+    click(QStringLiteral("note-table-cell-0-0"));
+    type(QStringLiteral("Cell"));
+    click(QStringLiteral("note-table-editor-done"));
+    waitForDialogGone(QStringLiteral("NoteTableEditor"));
+    // The caret waits just after the block, on its line: Return opens the line below.
+    press(Qt::Key_Return);
+    type(QStringLiteral("after the table"));
+    press(Qt::Key_Return);
+    click(QStringLiteral("note-insert-code"));
+    waitForDialog(QStringLiteral("NoteCodeEditor"));
+    click(QStringLiteral("note-code-editor-field"));
+    type(QStringLiteral("x = 1"));
+    click(QStringLiteral("note-code-editor-done"));
+    waitForDialogGone(QStringLiteral("NoteCodeEditor"));
+    press(Qt::Key_Return);
+    type(QStringLiteral("after the code"));
+    const QString typed = body()->plainText();
+    for (const char* part : {"one two", "Heading", "after the table", "after the code"})
+        EXPECT_TRUE(typed.contains(QLatin1String(part))) << part << " in: " << typed.toStdString();
+    EXPECT_EQ(body()->headerLevel(), 0);
+
+    // Reopened: the lines after the table and the code block lie inside the body as drawn.
+    click(QStringLiteral("note-editor-back"));
+    const QString rowName = QStringLiteral("note-row-") + noteId;
+    ASSERT_TRUE(waitUntil([&] { return find(rowName); }, loadingTimeoutMs));
+    click(rowName);
+    ASSERT_TRUE(
+        waitUntil([&] { return editorReady() && find("note-embed-table") && find("note-embed-code"); },
+                  loadingTimeoutMs));
+    settle();
+    shot(QStringLiteral("notes-in-app-text-after-blocks"));
+    QQuickItem* item = bodyItem();
+    const QString laidOut = body()->textDocument()->toPlainText();
+    for (const char* line : {"after the table", "after the code"}) {
+        const int offset = int(laidOut.indexOf(QLatin1String(line)));
+        ASSERT_GE(offset, 0) << line;
+        const QRectF caret = body()->caretRectAt(offset);
+        const qreal bottom = item->property("topPadding").toReal() + caret.bottom();
+        EXPECT_LE(bottom, item->height()) << line << " lies below the body's end";
+        const QPointF inScene = item->mapToScene(QPointF(0, bottom));
+        QQuickItem* embed = find(
+            QStringLiteral(line == std::string("after the table") ? "note-embed-table" : "note-embed-code"));
+        EXPECT_GE(inScene.y(), embed->mapToScene(QPointF(0, embed->height())).y())
+            << line << " is under its block";
+    }
 }

@@ -128,7 +128,8 @@ protected:
         }));
     }
     void typeKeys(const QString& text) {
-        QTest::keyClicks(window.get(), text);
+        for (const QChar c : text)
+            QTest::keyClick(window.get(), c.toLatin1());
         drainEvents();
     }
     void press(Qt::Key key) {
