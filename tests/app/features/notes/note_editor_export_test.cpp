@@ -114,10 +114,11 @@ TEST_F(NoteEditorExport, CancelledFailedAndSecondExports) {
     EXPECT_TRUE(page.message().isEmpty());
     EXPECT_FALSE(page.model->isExporting());
 
-    // A folder that does not exist cannot take the file.
+    // A folder that does not exist cannot take the file, and the message says so.
     hooks->savePath = dir.filePath("missing/plan.html");
     await(page.model->exportAs(NoteExportFormat::html));
-    EXPECT_EQ(page.message(), "Couldn't export HTML.");
+    EXPECT_EQ(page.message(),
+              "Couldn't export HTML. The folder “" + dir.filePath("missing") + "” does not exist.");
     EXPECT_FALSE(page.model->isExporting());
 
     // While one export runs a second is ignored.

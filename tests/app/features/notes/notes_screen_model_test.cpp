@@ -279,6 +279,7 @@ TEST_F(NotesList, BulkExports) {
     // A folder that does not exist.
     hooks->folder = dir.filePath("missing");
     await(model->exportNotes(model->activeNotes(), false, NoteExportFormat::html));
-    EXPECT_EQ(message(), "Couldn't export HTML.");
+    EXPECT_EQ(message(),
+              "Couldn't export HTML. The folder “" + dir.filePath("missing") + "” does not exist.");
     EXPECT_FALSE(model->isExporting());
 }
