@@ -215,17 +215,20 @@ protected:
             check(QStringLiteral("file-dialog"), dark, size);
             closeDialogs();
 
-            window->property("root")
-                .value<QObject*>()
-                ->property("shell")
-                .value<QQuickItem*>()
-                ->property("model")
-                .value<AdaptiveShellModel*>()
-                ->openSettings();
-            settle();
-            check(QStringLiteral("settings"), dark, size);
-            QTest::keyClick(window.get(), Qt::Key_Escape);
-            settle();
+            // The settings sheet, on every pane in turn.
+            auto* shell = window->property("root")
+                              .value<QObject*>()
+                              ->property("shell")
+                              .value<QQuickItem*>()
+                              ->property("model")
+                              .value<AdaptiveShellModel*>();
+            for (const SettingsPane& pane : settingsPanes()) {
+                shell->openSettings(pane.name);
+                EXPECT_TRUE(waitUntil([&] { return find(QStringLiteral("root-dialog-SettingsSheet")); }));
+                settle();
+                check(QStringLiteral("settings-") + pane.name, dark, size);
+                closeDialogs();
+            }
         }
         EXPECT_TRUE(failures.isEmpty()) << failures.join('\n').toStdString();
     }

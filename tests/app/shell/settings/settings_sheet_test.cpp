@@ -158,7 +158,7 @@ TEST(SettingsSheet, TheAiAssistDotFollowsTheSettingsRowWhereAModelCanRun) {
         test::SettingsStore store;
         SettingsSheetModel sheet;
         sheet.attach(store.container);
-        ASSERT_TRUE(test::waitUntil([&] { return store.container.read(settingsProvider).valueOrNull(); }));
+        test::await(setAiAssistEnabled(store.dao(), true));
         test::drainEvents();
         EXPECT_EQ(markOf(*sheet.rail(), "aiAssist"), "none") << "no model here: never shown as on";
     }
@@ -175,7 +175,8 @@ TEST(SettingsSheet, TheAiAssistDotFollowsTheSettingsRowWhereAModelCanRun) {
 }
 
 TEST(SettingsSheet, CountsAndDotsFollowTheirLiveSources) {
-    test::SettingsStore store;
+    // The AI Assist dot, once on, says the settings row is in.
+    test::SettingsStore store({onDeviceModelAvailableProvider.overrideWithValue(true)});
     SettingsSheetModel sheet;
     sheet.attach(store.container);
     ASSERT_TRUE(test::waitUntil([&] { return markOf(*sheet.rail(), "aiAssist") != "none"; }));
