@@ -202,6 +202,18 @@ protected:
     }
     int caret() const { return body()->selection().end; }
 
+    // Opens the app on an empty notes list, starts a note from it, titles it and puts the focus in its body.
+    void startNote(const QString& title) {
+        open();
+        click(QStringLiteral("sidebar-item-Notes"));
+        ASSERT_TRUE(waitUntil([&] { return find("notes-empty-new-note"); }, loadingTimeoutMs));
+        click(QStringLiteral("notes-empty-new-note"));
+        ASSERT_TRUE(waitUntil([&] { return editorReady(); }, loadingTimeoutMs));
+        click(QStringLiteral("note-editor-title"));
+        type(title);
+        click(QStringLiteral("note-editor-body"));
+    }
+
     QObject* dialog(const QString& name) const {
         QQuickItem* loader = find(QStringLiteral("root-dialog-") + name);
         auto* popup = loader ? loader->property("item").value<QObject*>() : nullptr;
@@ -439,14 +451,7 @@ TEST_F(NotesInApp, ANoteTakesAnImageAndExportsMarkdownAndPdfThroughTheAppsDialog
     const QString imagePath = exports.filePath(QStringLiteral("chart.png"));
     ASSERT_TRUE(picture.save(imagePath));
 
-    open();
-    click(QStringLiteral("sidebar-item-Notes"));
-    ASSERT_TRUE(waitUntil([&] { return find("notes-empty-new-note"); }, loadingTimeoutMs));
-    click(QStringLiteral("notes-empty-new-note"));
-    ASSERT_TRUE(waitUntil([&] { return editorReady(); }, loadingTimeoutMs));
-    click(QStringLiteral("note-editor-title"));
-    type(QStringLiteral("Launch plan"));
-    click(QStringLiteral("note-editor-body"));
+    ASSERT_NO_FATAL_FAILURE(startNote(QStringLiteral("Launch plan")));
     type(QStringLiteral("Chart below"));
 
     // Insert image: the dialog starts in the home folder; the picture's absolute path is typed.
@@ -495,15 +500,8 @@ TEST_F(NotesInApp, ANoteTakesAnImageAndExportsMarkdownAndPdfThroughTheAppsDialog
 }
 
 TEST_F(NotesInApp, TypingGoesOnInTheBodyAfterEachToolbarActionAndTextAfterBlocksShowsWhenReopened) {
-    open();
-    click(QStringLiteral("sidebar-item-Notes"));
-    ASSERT_TRUE(waitUntil([&] { return find("notes-empty-new-note"); }, loadingTimeoutMs));
-    click(QStringLiteral("notes-empty-new-note"));
-    ASSERT_TRUE(waitUntil([&] { return editorReady(); }, loadingTimeoutMs));
+    ASSERT_NO_FATAL_FAILURE(startNote(QStringLiteral("Typed")));
     const QString noteId = editor()->noteId();
-    click(QStringLiteral("note-editor-title"));
-    type(QStringLiteral("Typed"));
-    click(QStringLiteral("note-editor-body"));
 
     // No click back into the body after a button, a menu or a dialog: the keys go on at the caret.
     const qreal imageX = find(QStringLiteral("note-insert-image"))->mapToScene(QPointF()).x();
