@@ -151,6 +151,8 @@ TEST_F(FileChooserView, EachModeOpensInBothThemesWithoutWarningsAndTakesATypedAb
     for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
         const QString suffix = mode == ThemeMode::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
         useTheme(mode);
+        // Each pass starts as a first run does, with no folder remembered.
+        folders = std::make_shared<FileChooserFolders>(home.path());
 
         FileChooserRequest save;
         save.mode = FileChooserMode::save;
