@@ -3,9 +3,14 @@
 #include "app/core/platform/file_chooser_portal.h"
 
 #include <QDBusConnection>
+#include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
+#include <QSaveFile>
 
 namespace orvel {
 
@@ -53,8 +58,16 @@ QString folderWriteProblem(const QString& folder) {
     return {};
 }
 
-FileChooserFolders::FileChooserFolders(QString home)
-    : home_(home.isEmpty() ? QDir::homePath() : std::move(home)) {}
+FileChooserFolders::FileChooserFolders(QString home, QString stateFile)
+    : home_(home.isEmpty() ? QDir::homePath() : std::move(home)), stateFile_(std::move(stateFile)) {
+    if (stateFile_.isEmpty()) return;
+    QFile file(stateFile_);
+    // No file yet, or one that cannot be read, only means the first dialog starts at home.
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const QJsonDocument state = QJsonDocument::fromJson(file.read(64 * 1024));
+    const QString last = state.object().value(QStringLiteral("lastFolder")).toString();
+    if (QDir::isAbsolutePath(last)) last_ = QDir::cleanPath(last);
+}
 
 QString FileChooserFolders::startFolder() const {
     if (!last_.isEmpty() && QFileInfo(last_).isDir()) return last_;
@@ -63,8 +76,17 @@ QString FileChooserFolders::startFolder() const {
 
 void FileChooserFolders::remember(const QString& chosenPath, FileChooserMode mode) {
     if (chosenPath.isEmpty()) return;
-    last_ =
+    const QString folder =
         mode == FileChooserMode::folder ? QDir::cleanPath(chosenPath) : QFileInfo(chosenPath).absolutePath();
+    if (folder == last_) return;
+    last_ = folder;
+    if (stateFile_.isEmpty()) return;
+    QSaveFile file(stateFile_);
+    const QByteArray state =
+        QJsonDocument(QJsonObject{{QStringLiteral("lastFolder"), last_}}).toJson(QJsonDocument::Compact);
+    if (!file.open(QIODevice::WriteOnly) || file.write(state) != state.size() || !file.commit())
+        qWarning().noquote() << "Could not keep the last folder chosen in" << stateFile_ << ":"
+                             << file.errorString();
 }
 
 QVariantMap fileChooserDialogProperties(const FileChooserRequest& request, const QString& startFolder,

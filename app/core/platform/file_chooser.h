@@ -7,6 +7,7 @@
 #include "app/core/router/root_navigator.h"
 #include "app/core/router/router.h"
 #include "app/core/state/provider.h"
+#include "app/core/storage/app_data_directory_provider.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,10 +50,12 @@ QStringList fileChooserGlobs(const QString& nameFilter);
 QString folderWriteProblem(const QString& folder);
 
 // The folder the next dialog starts in: the last one a choice was made in while it still exists, else
-// the home folder.
+// the home folder. With a state file the last folder is kept there, so the next run starts in it too.
 class FileChooserFolders {
 public:
-    explicit FileChooserFolders(QString home);
+    static constexpr const char* stateFileName = "file_chooser.json";
+
+    explicit FileChooserFolders(QString home, QString stateFile = {});
     QString home() const { return home_; }
     QString startFolder() const;
     // A chosen file's folder, or a chosen folder, becomes the start of the next dialog.
@@ -60,6 +63,7 @@ public:
 
 private:
     QString home_;
+    QString stateFile_;
     QString last_;
 };
 
@@ -78,7 +82,11 @@ QCoro::Task<std::optional<QString>> chooseFile(std::shared_ptr<RootNavigator> na
                                                FileChooserRequest request);
 
 inline const Provider<std::shared_ptr<FileChooserFolders>> fileChooserFoldersProvider{
-    "fileChooserFoldersProvider", [](Ref&) { return std::make_shared<FileChooserFolders>(QString()); }};
+    "fileChooserFoldersProvider", [](Ref& ref) {
+        const QString appData = ref.watch(appDataDirectoryProvider);
+        return std::make_shared<FileChooserFolders>(
+            QString(), appData + QLatin1Char('/') + QLatin1String(FileChooserFolders::stateFileName));
+    }};
 
 // The session bus's portal; tests replace it with one that never answers.
 extern const Provider<std::shared_ptr<FileChooserPortal>> fileChooserPortalProvider;

@@ -61,7 +61,7 @@ QVariantList BackupSettingsModel::snapshots() const {
     return rows;
 }
 
-void BackupSettingsModel::bind(ProviderContainer& container) {
+void BackupSettingsModel::bind(ProviderContainer& /*container*/) {
     watch(backupFreshnessProvider, [this](const std::optional<BackupFreshness>& freshness) {
         freshness_ = freshness;
         emit changed();

@@ -16,8 +16,11 @@ Item {
         anchors.fill: parent
         spacing: 0
 
+        // The header stands in the results' column, so the field and the cards share their edges.
         ColumnLayout {
             Layout.fillWidth: true
+            Layout.maximumWidth: 760
+            Layout.alignment: Qt.AlignHCenter
             Layout.leftMargin: 24
             Layout.rightMargin: 24
             Layout.topMargin: 20
@@ -35,7 +38,6 @@ Item {
                 id: field
                 objectName: "search-field"
                 Layout.fillWidth: true
-                Layout.maximumWidth: 760
                 focus: true
                 leftPadding: 40
                 rightPadding: 40

@@ -76,6 +76,19 @@ ApplicationWindow {
         ASSERT_TRUE(waitUntil([&] { return findVisibleItem(window.get(), "search-article-" + article.id); }));
         EXPECT_TRUE(findVisibleItem(window.get(), "search-task-" + *task.id.value()));
         EXPECT_TRUE(findVisibleItem(window.get(), "search-note-" + *note.id.value()));
+        // The cards line up with the field above them, at this width and a wide one.
+        for (const int width : {900, 1400}) {
+            window->setWidth(width);
+            QQuickItem* field = findVisibleItem(window.get(), "search-field");
+            QQuickItem* card = findVisibleItem(window.get(), "search-task-" + *task.id.value());
+            ASSERT_TRUE(field && card);
+            ASSERT_TRUE(waitUntil([&] {
+                return qAbs(field->mapToScene({}).x() - card->mapToScene({}).x()) < 1 &&
+                       qAbs(field->width() - card->width()) < 1;
+            })) << "width " << width << ": field at " << field->mapToScene({}).x() << " (" << field->width()
+                << " wide), card at " << card->mapToScene({}).x() << " (" << card->width() << " wide)";
+        }
+        window->setWidth(900);
         window->grabWindow();
         EXPECT_TRUE(saveScreenshot(window.get(), "search-results" + suffix));
     }

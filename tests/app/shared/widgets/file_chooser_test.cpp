@@ -108,6 +108,26 @@ TEST(FileChooser, TheNextDialogStartsWhereTheLastChoiceWasMadeWhileThatFolderExi
               "The folder “" + dir.path() + "/gone” does not exist.");
 }
 
+TEST(FileChooser, TheLastFolderIsKeptForTheNextRun) {
+    QTemporaryDir home;
+    QTemporaryDir appData;
+    QTemporaryDir dir;
+    const QString state = appData.filePath(FileChooserFolders::stateFileName);
+    FileChooserFolders(home.path(), state).remember(dir.path() + "/notes.md", FileChooserMode::save);
+    EXPECT_EQ(FileChooserFolders(home.path(), state).startFolder(), dir.path());
+
+    // A state file that is garbage, names a relative folder or a folder that went starts at home.
+    for (const QByteArray& stored :
+         {QByteArray("not json"), QByteArray(R"({"lastFolder":"relative/folder"})"),
+          QByteArray(R"({"lastFolder":")") + appData.filePath("gone").toUtf8() + ""}"}) {
+        QFile file(state);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(stored);
+        file.close();
+        EXPECT_EQ(FileChooserFolders(home.path(), state).startFolder(), home.path()) << stored.toStdString();
+    }
+}
+
 class FileChooserView : public ::testing::Test, public DialogHostFixture {
 protected:
     QTemporaryDir home;
