@@ -9,8 +9,8 @@
 #include <QRandomGenerator>
 #include <QUrl>
 #include <qcoro/qcorodbus.h>
-#include <tuple>
 #include <qcoro/qcorosignal.h>
+#include <tuple>
 
 namespace orvel {
 

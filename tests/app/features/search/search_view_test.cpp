@@ -85,7 +85,8 @@ ApplicationWindow {
             ASSERT_TRUE(waitUntil([&] {
                 return qAbs(field->mapToScene({}).x() - card->mapToScene({}).x()) < 1 &&
                        qAbs(field->width() - card->width()) < 1;
-            })) << "width " << width << ": field at " << field->mapToScene({}).x() << " (" << field->width()
+            })) << "width "
+                << width << ": field at " << field->mapToScene({}).x() << " (" << field->width()
                 << " wide), card at " << card->mapToScene({}).x() << " (" << card->width() << " wide)";
         }
         window->setWidth(900);

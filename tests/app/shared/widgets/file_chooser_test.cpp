@@ -118,14 +118,15 @@ TEST(FileChooser, TheLastFolderIsKeptForTheNextRun) {
 
     // A state file that is garbage, names a relative folder or a folder that went starts at home.
     for (const QByteArray& stored :
-         {QByteArray("not json"), QByteArray(R"({"lastFolder":"relative/folder"})"),
-          QByteArray(R"({"lastFolder":")") + appData.filePath("gone").toUtf8() + ""}"}) {
+         {
+        QByteArray("not json"), QByteArray(R"({"lastFolder":"relative/folder"})"),
+            QByteArray(R"({"lastFolder":")") + appData.filePath("gone").toUtf8() + ""}"}) {
         QFile file(state);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(stored);
         file.close();
         EXPECT_EQ(FileChooserFolders(home.path(), state).startFolder(), home.path()) << stored.toStdString();
-    }
+}
 }
 
 class FileChooserView : public ::testing::Test, public DialogHostFixture {
