@@ -8,6 +8,8 @@
 #include "tests/support/qml_warnings.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 
 using namespace orvel;
@@ -117,16 +119,15 @@ TEST(FileChooser, TheLastFolderIsKeptForTheNextRun) {
     EXPECT_EQ(FileChooserFolders(home.path(), state).startFolder(), dir.path());
 
     // A state file that is garbage, names a relative folder or a folder that went starts at home.
+    const QByteArray gone = QJsonDocument(QJsonObject{{"lastFolder", appData.filePath("gone")}}).toJson();
     for (const QByteArray& stored :
-         {
-        QByteArray("not json"), QByteArray(R"({"lastFolder":"relative/folder"})"),
-            QByteArray(R"({"lastFolder":")") + appData.filePath("gone").toUtf8() + ""}"}) {
+         {QByteArray("not json"), QByteArray(R"({"lastFolder":"relative"})"), gone}) {
         QFile file(state);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(stored);
         file.close();
         EXPECT_EQ(FileChooserFolders(home.path(), state).startFolder(), home.path()) << stored.toStdString();
-}
+    }
 }
 
 class FileChooserView : public ::testing::Test, public DialogHostFixture {
