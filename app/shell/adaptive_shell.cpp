@@ -189,8 +189,9 @@ QHash<int, QByteArray> SidebarSpacesModel::roleNames() const {
 // ---- AdaptiveShellModel -----------------------------------------------------------------------------
 
 AdaptiveShellModel::AdaptiveShellModel(QObject* parent)
-    : ViewModel(parent), items_(new NavigationItemsModel(this)), spaces_(new SidebarSpacesModel(this)),
-      shown_(layout()) {
+    : ViewModel(parent), items_(new NavigationItemsModel(this)), spaces_(new SidebarSpacesModel(this)) {
+    // The first layout is worked out from an expanded sidebar: it reads what was shown before.
+    shown_ = layout();
     avatar_ = syncAvatarFor(sync_, backup_, profile_);
 }
 

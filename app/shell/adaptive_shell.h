@@ -215,8 +215,8 @@ private:
     void setRecording(std::optional<MeetingRecording> recording);
     void updateElapsed();
     struct Layout {
-        bool phone;
-        bool collapsed;
+        bool phone = false;
+        bool collapsed = false;
     };
     Layout layout() const { return {isPhone(), isSidebarCollapsed()}; }
     // Emits what changed in the layout since it was last announced.

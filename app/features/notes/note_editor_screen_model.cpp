@@ -800,7 +800,8 @@ QCoro::Task<void> NoteEditorScreenModel::exportLinked() {
     }
     if (!self) co_return;
     if (failed)
-        showMessage(noteExportFailedMessage(options->format, destination.value_or(QString())));
+        showMessage(noteExportFailedMessage(options->format, destination.value_or(QString()),
+                                            options->output != NoteBundleOutput::combined));
     else if (nothingCollected)
         showMessage(QStringLiteral("Couldn't export linked notes."));
     else if (result)

@@ -91,15 +91,14 @@ QString notePathLabel(const QString& path) {
     return slash < 0 ? trimmed : trimmed.mid(slash + 1);
 }
 
-QString noteExportFailedMessage(NoteExportFormat format, const QString& destination) {
+QString noteExportFailedMessage(NoteExportFormat format, const QString& destination, bool intoFolder) {
     const QString failed = QStringLiteral("Couldn't export ") + noteExportFormatLabel(format) + u'.';
     if (destination.isEmpty()) return failed;
-    // A destination that is a folder (an export of several notes) is written into; a file, beside.
     const QFileInfo info(destination);
-    const QString folder = info.isDir() ? info.absoluteFilePath() : info.absolutePath();
+    const QString folder = intoFolder ? info.absoluteFilePath() : info.absolutePath();
     const QString problem = folderWriteProblem(folder);
     if (!problem.isEmpty()) return failed + u' ' + problem;
-    if (info.exists() && !info.isDir() && !info.isWritable())
+    if (!intoFolder && info.exists() && !info.isWritable())
         return failed + QStringLiteral(" The file “%1” is not writable.").arg(notePathLabel(destination));
     return failed + QStringLiteral(" Check the disk has space and try again.");
 }

@@ -86,8 +86,10 @@ QString noteCountText(int count);
 // The part of a path after its last "/" (a folder's trailing "/" aside), or the whole path.
 QString notePathLabel(const QString& path);
 
-// "Couldn't export HTML."
-QString noteExportFailedMessage(NoteExportFormat format, const QString& destination = {});
+// "Couldn't export HTML.", followed by why the destination could not take it when that can be told: the
+// file written, or the folder written into when `intoFolder`.
+QString noteExportFailedMessage(NoteExportFormat format, const QString& destination = {},
+                                bool intoFolder = false);
 
 // The file an export writes: the save dialog with the title's suggested name, then the extension when the
 // typed name lacks it. The dialog asked before replacing the name it returned, but not the one with the

@@ -478,7 +478,7 @@ QCoro::Task<void> NotesScreenModel::exportNotes(std::vector<Note> notes, bool fr
     }
     if (!self) co_return;
     if (failed) {
-        showMessage(noteExportFailedMessage(format, folder.value_or(QString())));
+        showMessage(noteExportFailedMessage(format, folder.value_or(QString()), true));
     } else if (written) {
         showMessage(QStringLiteral("Exported ") + noteCountText(int(*written)) + QStringLiteral(" as ") +
                     noteExportFormatLabel(format) + u'.');
