@@ -88,6 +88,7 @@ DialogFrame {
 
         Label {
             text: dialog.title !== "" ? dialog.title : (dialog.mode === "save" ? "Save as" : (dialog.mode === "folder" ? "Choose a folder" : "Open a file"))
+            textFormat: Text.PlainText
             font: Theme.uiFont(19, 800)
             color: Theme.palette.textPrimary
             elide: Text.ElideRight
@@ -133,6 +134,7 @@ DialogFrame {
             Label {
                 objectName: "file-chooser-folder"
                 text: chooser.folder
+                textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 font: Theme.uiFont(13, 600)
                 color: Theme.palette.textSecondary
@@ -213,6 +215,7 @@ DialogFrame {
                 anchors.centerIn: parent
                 visible: folderList.status === FolderListModel.Ready && list.count === 0
                 text: dialog.mode === "folder" ? "No folders here" : "Nothing to show here"
+                textFormat: Text.PlainText
                 font: Theme.uiFont(13, 500)
                 color: Theme.palette.textMuted
             }
@@ -224,6 +227,7 @@ DialogFrame {
 
             Label {
                 text: dialog.mode === "folder" ? "Folder" : (dialog.mode === "save" ? "Name" : "File")
+                textFormat: Text.PlainText
                 font: Theme.uiFont(13, 600)
                 color: Theme.palette.textSecondary
             }

@@ -559,7 +559,8 @@ TEST_F(NotesInApp, TypingGoesOnInTheBodyAfterEachToolbarActionAndTextAfterBlocks
         EXPECT_LE(bottom, item->height()) << line << " lies below the body's end";
         const QPointF inScene = item->mapToScene(QPointF(0, bottom));
         QQuickItem* embed = find(
-            QStringLiteral(line == std::string("after the table") ? "note-embed-table" : "note-embed-code"));
+            QLatin1String(line == std::string("after the table") ? "note-embed-table" : "note-embed-code"));
+        ASSERT_TRUE(embed) << line;
         EXPECT_GE(inScene.y(), embed->mapToScene(QPointF(0, embed->height())).y())
             << line << " is under its block";
     }
