@@ -268,6 +268,7 @@ DialogFrame {
             Label {
                 visible: dialog.nameFilters.length > 0
                 text: dialog.nameFilters.length > 0 ? dialog.nameFilters[0] : ""
+                textFormat: Text.PlainText
                 font: Theme.uiFont(12, 500)
                 color: Theme.palette.textMuted
                 elide: Text.ElideRight
