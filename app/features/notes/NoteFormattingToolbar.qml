@@ -105,6 +105,9 @@ Flow {
                 id: styleMenu
 
                 y: styleButton.height
+                // At once, so keys typed while the menu fades out reach the body; again once it has closed,
+                // since closing hands the focus back to the window.
+                onAboutToHide: toolbar.done()
                 onClosed: toolbar.done()
 
                 MenuItem {

@@ -88,8 +88,9 @@ Rectangle {
 
             Label {
                 objectName: "calendar-title"
-                Layout.fillWidth: subtitleLabel.visible ? false : true
-                Layout.maximumWidth: implicitWidth
+                // Its own width, shrinking only when the bar runs out of room: a filling title capped at its
+                // width was given less than its width beside the filler.
+                Layout.preferredWidth: implicitWidth
                 Layout.minimumWidth: 0
                 Layout.alignment: Qt.AlignVCenter
                 text: bar.title

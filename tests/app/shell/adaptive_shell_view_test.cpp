@@ -25,6 +25,7 @@
 #include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <string_view>
 
 using namespace orvel;
 
@@ -144,10 +145,13 @@ TEST(AdaptiveShellView, EachFormRendersWithoutWarnings) {
         bool phone;
         qreal sidebarWidth;
         const char* title;
+        int narrowedTo = 0;
     } cases[] = {
         {"wide", 1400, 900, "/today", false, 212, "Today"},
         {"collapsed", 900, 700, "/week", false, 60, "Week"},
-        {"search-never-collapses", 900, 700, "/search", false, 212, "Search"},
+        // Search neither widens the rail under the pointer that opened it nor folds a sidebar.
+        {"search-keeps-the-rail", 900, 700, "/search", false, 60, "Search"},
+        {"search-keeps-the-sidebar", 1400, 900, "/search", false, 212, "Search", 900},
         {"phone", 400, 800, "/notes/abc", true, 0, "Note"},
     };
     for (const auto& c : cases) {
@@ -157,6 +161,10 @@ TEST(AdaptiveShellView, EachFormRendersWithoutWarnings) {
             ASSERT_TRUE(view.window) << c.name;
             view.model()->go(QString::fromUtf8(c.location));
             test::drainEvents();
+            if (c.narrowedTo) {
+                view.window->resize(c.narrowedTo, c.height);
+                test::drainEvents();
+            }
             EXPECT_EQ(view.model()->isPhone(), c.phone) << c.name;
             QQuickItem* bottomBar = view.find(QStringLiteral("shell-bottom-bar"));
             QQuickItem* sidebar = view.find(QStringLiteral("shell-sidebar"));
@@ -171,7 +179,7 @@ TEST(AdaptiveShellView, EachFormRendersWithoutWarnings) {
             }
             EXPECT_EQ(placeholderTitle(view), QString::fromUtf8(c.title)) << c.name;
             view.screenshot(QStringLiteral("shell-") + QString::fromUtf8(c.name));
-            if (c.width == 1400) {
+            if (std::string_view(c.name) == "wide") {
                 ASSERT_TRUE(view.setThemeMode(ThemeMode::dark));
                 EXPECT_TRUE(view.theme->isDark());
                 view.screenshot(QStringLiteral("shell-wide-dark"));

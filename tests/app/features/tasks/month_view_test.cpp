@@ -162,6 +162,8 @@ protected:
 TEST_F(MonthViewTest, ShowsTheRealMonthAroundTheAnchorAndRendersInBothThemes) {
     ASSERT_TRUE(waitUntil([&] { return list() && offset() == 7440; }));
     EXPECT_EQ(title(), "March 2026");
+    EXPECT_FALSE(find(QStringLiteral("calendar-title"))->property("truncated").toBool())
+        << "the month's name has the room it needs";
     ASSERT_TRUE(waitUntil([&] { return inMarch("month-task-" + review) != nullptr; }));
     EXPECT_TRUE(inMarch("month-event-" + standup));
     auto* more = findVisibleItem(day(10), QStringLiteral("month-more"));
