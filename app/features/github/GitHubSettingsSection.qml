@@ -23,28 +23,47 @@ ColumnLayout {
         }
     }
 
-    BusyIndicator {
-        objectName: "github-connections-loading"
-        visible: settings.loading
-        running: visible
-        implicitWidth: 24
-        implicitHeight: 24
-        padding: 0
+    // Loading or nothing connected: made when it shows, at the pane's width. A group laid out before it
+    // had a width (hidden while the pane loaded, or made with the pane) kept no height once it had one.
+    Loader {
+        Layout.fillWidth: true
+        active: width > 0
+        sourceComponent: settings.loading ? loadingState : settings.connections.count === 0 ? emptyState : null
+        visible: sourceComponent !== null
     }
 
-    SettingsGroup {
-        objectName: "github-no-connections"
-        visible: !settings.loading && settings.connections.count === 0
+    Component {
+        id: loadingState
 
-        Label {
-            width: parent ? parent.width : implicitWidth
-            padding: 14
-            text: "No GitHub connections yet. Add a repository to a project to connect and review its pull requests."
-            wrapMode: Text.WordWrap
-            font.family: Theme.fontFamily
-            font.pixelSize: 13
-            lineHeight: 1.3
-            color: Theme.palette.textMuted
+        Item {
+            implicitHeight: 24
+
+            BusyIndicator {
+                objectName: "github-connections-loading"
+                running: true
+                width: 24
+                height: 24
+                padding: 0
+            }
+        }
+    }
+
+    Component {
+        id: emptyState
+
+        SettingsGroup {
+            objectName: "github-no-connections"
+
+            Label {
+                width: parent ? parent.width : implicitWidth
+                padding: 14
+                text: "No GitHub connections yet. Add a repository to a project to connect and review its pull requests."
+                wrapMode: Text.WordWrap
+                font.family: Theme.fontFamily
+                font.pixelSize: 13
+                lineHeight: 1.3
+                color: Theme.palette.textMuted
+            }
         }
     }
 

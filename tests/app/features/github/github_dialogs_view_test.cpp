@@ -336,6 +336,7 @@ TEST_F(GitHubDialogsView, TheSettingsPaneListsConnectionsAndRevokeRemovesOneAtOn
         window->setProperty("showSettings", true);
         ASSERT_TRUE(waitUntil([&] { return find("github-no-connections"); }));
         settle();
+        EXPECT_GT(find("github-no-connections")->height(), 40) << "the message has its lines";
         screenshot("github-settings-empty" + suffix);
 
         await(connection()->saveConnection("GitHub.com", QStringLiteral("octo"), GithubAuthMethod::device,
@@ -343,6 +344,7 @@ TEST_F(GitHubDialogsView, TheSettingsPaneListsConnectionsAndRevokeRemovesOneAtOn
         await(connection()->saveConnection("ghe.corp.io", std::nullopt, GithubAuthMethod::pat, "t2"));
         ASSERT_TRUE(waitUntil([&] { return find("github-revoke-ghe.corp.io"); }));
         settle();
+        EXPECT_GT(find("github-connections")->height(), 100) << "both hosts have their rows";
         screenshot("github-settings-list" + suffix);
 
         click("github-revoke-github.com");
