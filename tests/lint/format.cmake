@@ -3,7 +3,7 @@
 file(GLOB_RECURSE sources ${ROOT}/engine/*.cpp ${ROOT}/engine/*.h ${ROOT}/app/*.cpp ${ROOT}/app/*.h
      ${ROOT}/host/*.cpp ${ROOT}/host/*.h ${ROOT}/tests/*.cpp ${ROOT}/tests/*.h ${ROOT}/bench/*.cpp
      ${ROOT}/bench/*.h)
-list(FILTER sources EXCLUDE REGEX "/tests/lint/include_fixtures/")
+list(FILTER sources EXCLUDE REGEX "/tests/lint/(include|layer)_fixtures/")
 execute_process(COMMAND ${CLANG_FORMAT} --dry-run -Werror ${sources} RESULT_VARIABLE result
                 ERROR_VARIABLE problems WORKING_DIRECTORY ${ROOT})
 if(NOT result EQUAL 0)

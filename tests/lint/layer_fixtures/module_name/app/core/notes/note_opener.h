@@ -1,0 +1,2 @@
+#pragma once
+inline constexpr const char* taskDialogModule = "Orvel.Tasks";

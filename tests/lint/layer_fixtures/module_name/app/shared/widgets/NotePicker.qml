@@ -1,0 +1,4 @@
+import QtQuick
+import Orvel.Notes
+
+Item {}

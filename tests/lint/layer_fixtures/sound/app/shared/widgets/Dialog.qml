@@ -1,0 +1,5 @@
+import QtQuick
+import Orvel.Router
+import Orvel.Widgets
+
+Item { property string module: "Orvel.Widgets" }
