@@ -175,4 +175,13 @@ void TimerController::discardEntry(const QString& entryId) {
     publish(std::nullopt);
 }
 
+QCoro::Task<void> TimerController::releaseTask(QString taskId, QStringList closedEntries) {
+    if (!session_ || session_->taskId != taskId) co_return;
+    if (session_->entryId && closedEntries.contains(*session_->entryId)) {
+        discardEntry(*session_->entryId);
+        co_return;
+    }
+    co_await stopAt(std::nullopt);
+}
+
 } // namespace orvel

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -36,6 +37,10 @@ public:
     QCoro::Task<bool> resumeEntry(QString entryId);
     // Forgets the running session when it is this entry's, writing nothing: the caller deletes the row.
     void discardEntry(const QString& entryId);
+    // The task was closed or deleted, and the entries named were closed (or removed) in the same
+    // transaction: a session on the task ends. Its entry is written no more when it is one of those; an
+    // entry still being inserted, or any other, is closed at now as a stop would.
+    QCoro::Task<void> releaseTask(QString taskId, QStringList closedEntries);
 
     const std::optional<TimerSession>& current() const { return session_; }
     // Settles once the entry left running at start-up has been adopted, or found missing.

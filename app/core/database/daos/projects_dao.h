@@ -55,7 +55,7 @@ public:
     QCoro::Task<bool> updateProject(ProjectsCompanion project) const;
     // Deletes the project; its tasks, series, notes, time entries and repository links go with it.
     QCoro::Task<int> deleteProject(const QString& id) const;
-    // Three separate counts, so a write between them can make them disagree.
+    // The three counts run as one job on the worker, so no write lands between them.
     QCoro::Task<ProjectCascade> countCascade(const QString& id) const;
 
     // The same writes on a connection, to join a caller's transaction.

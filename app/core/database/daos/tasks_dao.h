@@ -184,11 +184,16 @@ public:
     qint64 insertTask(SqlConnection& c, const TasksCompanion& task) const;
     qint64 insertTaskLink(SqlConnection& c, const TaskLinksCompanion& link) const;
     bool updateTask(SqlConnection& c, const TasksCompanion& task) const;
+    int deleteTask(SqlConnection& c, const QString& id) const;
     int setScheduledDate(SqlConnection& c, const QString& id, const std::optional<QDateTime>& date) const;
+    void moveToBacklog(SqlConnection& c, const QString& id, const QDateTime& today) const;
+    void reorderTasks(SqlConnection& c, const QStringList& ids) const;
     void setDone(SqlConnection& c, const QString& id, bool done, const QDateTime& now) const;
     void setWaiting(SqlConnection& c, const QString& id, WaitingOnKind kind, const QString& waitingOn,
                     const WaitingOptions& options, const QDateTime& now) const;
     void stopWaiting(SqlConnection& c, const QString& id, bool closeAgentRun, const QDateTime& now) const;
+    QString insertRecurringTask(SqlConnection& c, const TasksCompanion& first, const QString& rule,
+                                const QDateTime& now) const;
     // Throws RowCountError when the task is gone.
     void updateRecurringTask(SqlConnection& c, const TasksCompanion& task, const QString& rule,
                              const QDateTime& now) const;

@@ -92,38 +92,42 @@ void TasksDao::advanceSeriesOf(SqlConnection& c, const QString& taskId, const QD
     if (const auto series = seriesForTask(c, taskId)) advanceSafely(c, *series, dayOf(now));
 }
 
+QString TasksDao::insertRecurringTask(SqlConnection& c, const TasksCompanion& first, const QString& rule,
+                                      const QDateTime& now) const {
+    const auto scheduled = presentValue(first.scheduledDate);
+    const auto due = presentValue(first.dueDate);
+    const QDateTime day = firstDay(scheduled, rule, now);
+    // The due day keeps its distance from the day the user picked, not from the rule's first day.
+    const auto offset = dueOffset(dayOf(scheduled ? *scheduled : now), due);
+
+    TaskSeriesTableCompanion series;
+    series.rule = rule;
+    series.anchorDate = day;
+    series.lastOccurrenceDate = day;
+    series.title = first.title;
+    series.description = first.description;
+    series.projectId = first.projectId;
+    series.priority = first.priority;
+    series.estimatedDuration = first.estimatedDuration;
+    series.dueOffsetDays = offset;
+    const TaskSeries stored = c.insertReturning(db_.taskSeriesTable(), series);
+
+    const auto givenId = presentValue(first.id);
+    const QString id = givenId ? *givenId : genId();
+    TasksCompanion task = first;
+    task.id = id;
+    task.scheduledDate = day;
+    task.dueDate = dueOn(day, offset);
+    task.seriesId = stored.id;
+    task.occurrenceDate = day;
+    c.insert(db_.tasks(), task);
+    return id;
+}
+
 QCoro::Task<QString> TasksDao::insertRecurringTask(const TasksCompanion& first, const QString& rule) const {
     const QDateTime now = clockNow();
-    return db_.transaction([this, first, rule, now](SqlConnection& c) {
-        const auto scheduled = presentValue(first.scheduledDate);
-        const auto due = presentValue(first.dueDate);
-        const QDateTime day = firstDay(scheduled, rule, now);
-        // The due day keeps its distance from the day the user picked, not from the rule's first day.
-        const auto offset = dueOffset(dayOf(scheduled ? *scheduled : now), due);
-
-        TaskSeriesTableCompanion series;
-        series.rule = rule;
-        series.anchorDate = day;
-        series.lastOccurrenceDate = day;
-        series.title = first.title;
-        series.description = first.description;
-        series.projectId = first.projectId;
-        series.priority = first.priority;
-        series.estimatedDuration = first.estimatedDuration;
-        series.dueOffsetDays = offset;
-        const TaskSeries stored = c.insertReturning(db_.taskSeriesTable(), series);
-
-        const auto givenId = presentValue(first.id);
-        const QString id = givenId ? *givenId : genId();
-        TasksCompanion task = first;
-        task.id = id;
-        task.scheduledDate = day;
-        task.dueDate = dueOn(day, offset);
-        task.seriesId = stored.id;
-        task.occurrenceDate = day;
-        c.insert(db_.tasks(), task);
-        return id;
-    });
+    return db_.transaction(
+        [this, first, rule, now](SqlConnection& c) { return insertRecurringTask(c, first, rule, now); });
 }
 
 QCoro::Task<void> TasksDao::updateRecurringTask(const TasksCompanion& edited, const QString& rule) const {

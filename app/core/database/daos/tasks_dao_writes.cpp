@@ -42,8 +42,12 @@ QCoro::Task<bool> TasksDao::updateTask(const TasksCompanion& task) const {
     return db_.run([this, task](SqlConnection& c) { return updateTask(c, task); });
 }
 
+int TasksDao::deleteTask(SqlConnection& c, const QString& id) const {
+    return c.deleteWhere(db_.tasks(), db_.tasks().id == id);
+}
+
 QCoro::Task<int> TasksDao::deleteTask(const QString& id) const {
-    return db_.run([this, id](SqlConnection& c) { return c.deleteWhere(db_.tasks(), db_.tasks().id == id); });
+    return db_.run([this, id](SqlConnection& c) { return deleteTask(c, id); });
 }
 
 int TasksDao::setScheduledDate(SqlConnection& c, const QString& id,
@@ -58,22 +62,24 @@ QCoro::Task<int> TasksDao::setScheduledDate(const QString& id, const std::option
     return db_.run([this, id, date](SqlConnection& c) { return setScheduledDate(c, id, date); });
 }
 
-QCoro::Task<void> TasksDao::moveToBacklog(const QString& id, const QDateTime& today) const {
+void TasksDao::moveToBacklog(SqlConnection& c, const QString& id, const QDateTime& today) const {
     const QDateTime tomorrow = plusDays(dayOf(today), 1);
-    return db_.run([this, id, tomorrow](SqlConnection& c) {
-        const auto& t = db_.tasks();
-        const auto task = c.select(t).where(t.id == id).getSingleOrNull();
-        TasksCompanion update;
-        update.scheduledDate = std::nullopt;
-        update.updatedAt = QDateTime::currentDateTime();
-        // A due day still ahead survives; one already come or past would leave the task overdue.
-        if (task && task->dueDate && *task->dueDate < tomorrow) update.dueDate = std::nullopt;
-        c.update(t, update, t.id == id);
-    });
+    const auto& t = db_.tasks();
+    const auto task = c.select(t).where(t.id == id).getSingleOrNull();
+    TasksCompanion update;
+    update.scheduledDate = std::nullopt;
+    update.updatedAt = QDateTime::currentDateTime();
+    // A due day still ahead survives; one already come or past would leave the task overdue.
+    if (task && task->dueDate && *task->dueDate < tomorrow) update.dueDate = std::nullopt;
+    c.update(t, update, t.id == id);
 }
 
-QCoro::Task<void> TasksDao::reorderTasks(const QStringList& ids) const {
-    return db_.transaction([this, ids](SqlConnection& c) {
+QCoro::Task<void> TasksDao::moveToBacklog(const QString& id, const QDateTime& today) const {
+    return db_.run([this, id, today](SqlConnection& c) { moveToBacklog(c, id, today); });
+}
+
+void TasksDao::reorderTasks(SqlConnection& c, const QStringList& ids) const {
+    c.transaction([&](SqlConnection&) {
         const auto& t = db_.tasks();
         const QDateTime now = QDateTime::currentDateTime();
         for (qsizetype i = 0; i < ids.size(); ++i) {
@@ -83,6 +89,10 @@ QCoro::Task<void> TasksDao::reorderTasks(const QStringList& ids) const {
             c.update(t, update, t.id == ids[i]);
         }
     });
+}
+
+QCoro::Task<void> TasksDao::reorderTasks(const QStringList& ids) const {
+    return db_.run([this, ids](SqlConnection& c) { reorderTasks(c, ids); });
 }
 
 void TasksDao::setDone(SqlConnection& c, const QString& id, bool done, const QDateTime& now) const {
