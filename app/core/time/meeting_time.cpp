@@ -2,6 +2,9 @@
 
 #include "app/core/time/local_day.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace orvel {
 
 std::pair<QDateTime, QDateTime> MeetingTime::localDayAsStoredUtcRange(const QDateTime& day) {
@@ -33,6 +36,23 @@ QDateTime MeetingTime::allDayStart(QDate day) {
         (dateAt(middle) >= day ? inDay : before) = middle;
     }
     return QDateTime::fromSecsSinceEpoch(inDay, Qt::UTC);
+}
+
+qint64 contributionSecondsInWindow(const QDateTime& start, const QDateTime& end, qint64 contributionSeconds,
+                                   const QDateTime& windowStart, const QDateTime& windowEnd) {
+    if (contributionSeconds <= 0) return 0;
+    // Integer division truncates toward zero: whole seconds, truncated.
+    const qint64 span = start.msecsTo(end) / 1000;
+    if (span <= 0) return windowStart <= start && start < windowEnd ? contributionSeconds : 0;
+    const qint64 overlap = std::max(start, windowStart).msecsTo(std::min(end, windowEnd)) / 1000;
+    if (overlap <= 0) return 0;
+    if (overlap >= span) return contributionSeconds;
+    qint64 product = 0;
+    // A recorded contribution can be any number: past 64 bits the share is worked out in double only.
+    const double share = __builtin_mul_overflow(contributionSeconds, overlap, &product)
+                             ? double(contributionSeconds) * double(overlap) / double(span)
+                             : double(product) / double(span);
+    return qint64(std::llround(share));
 }
 
 } // namespace orvel

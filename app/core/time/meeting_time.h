@@ -58,4 +58,11 @@ template <MeetingTimes M> std::chrono::milliseconds effectiveContribution(const 
     return scheduledDuration(meeting);
 }
 
+// The share of a meeting's counted seconds that falls in [windowStart, windowEnd): the contribution is
+// spread over the scheduled span [start, end) in proportion to the overlap, in whole seconds rounded half
+// away from zero, so the windows of consecutive days add up to the contribution. A meeting without length
+// counts whole in the window holding its start. Never negative.
+qint64 contributionSecondsInWindow(const QDateTime& start, const QDateTime& end, qint64 contributionSeconds,
+                                   const QDateTime& windowStart, const QDateTime& windowEnd);
+
 } // namespace orvel
