@@ -3,9 +3,13 @@
 #include "completion.h"
 #include "standard_codec.h"
 
-#include <QDebug>
+#include <QLoggingCategory>
 
 namespace orvel::engine {
+
+namespace {
+Q_LOGGING_CATEGORY(lcEngine, "orvel.engine")
+} // namespace
 
 QString channelName(QStringView shortName) {
     return QLatin1String("com.halvenor.orvel/") + shortName.toString();
@@ -85,6 +89,7 @@ void MethodChannel::setMethodCallHandler(MethodCallHandler handler) const {
             try {
                 call = StandardMethodCodec::decodeMethodCall(message);
             } catch (const CodecError& e) {
+                qCWarning(lcEngine) << "A call that cannot be read arrived:" << e.what();
                 result.error(QStringLiteral("codec_error"), QString::fromUtf8(e.what()));
                 return;
             }
@@ -93,8 +98,10 @@ void MethodChannel::setMethodCallHandler(MethodCallHandler handler) const {
             } catch (const PlatformError& e) {
                 result.error(e.code, e.message, e.details);
             } catch (const std::exception& e) {
+                qCInfo(lcEngine) << "The handler of" << call.method << "failed:" << e.what();
                 result.error(QStringLiteral("error"), QString::fromUtf8(e.what()));
             } catch (...) {
+                qCInfo(lcEngine) << "The handler of" << call.method << "failed";
                 result.error(QStringLiteral("error"), QStringLiteral("Unknown failure in the handler"));
             }
         });

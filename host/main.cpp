@@ -1,7 +1,7 @@
 // Orvel: the native host. It owns the windows and native services, and loads the App library.
-#include "host/first_frame.h"
 #include "host/main_window.h"
-#include "host/window_place.h"
+#include "host/window/first_frame.h"
+#include "host/window/window_place.h"
 
 #include <QCommandLineParser>
 #include <QDir>

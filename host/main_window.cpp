@@ -19,12 +19,30 @@ bool MainWindow::event(QEvent* event) {
 
 MainWindow::~MainWindow() = default;
 
-bool MainWindow::start(const QString& appLibraryPath, QString* error) {
+bool MainWindow::start(const QString& appLibraryPath, QString* error,
+                       const std::vector<HostServiceEntry>& services, const HostClock& clock) {
     engine_ = std::make_unique<engine::Engine>(this);
     // This engine can render further views, so the capture panel can have its own.
     engine_->setMultiViewEnabled(true);
-    // Channel objects are created in this same turn; the library's first calls arrive in a later one.
-    return engine_->startApp(appLibraryPath, error);
+    if (!engine_->startApp(appLibraryPath, error)) return false;
+    // The services are created in this same turn; the library's first calls arrive in a later one.
+    const ServiceContext context{engine_->hostMessenger(), this, clock};
+    for (const HostServiceEntry& entry : services)
+        services_.push_back({entry.name, entry.create(context)});
+    return true;
+}
+
+QStringList MainWindow::serviceNames() const {
+    QStringList names;
+    for (const Created& created : services_)
+        names << created.name;
+    return names;
+}
+
+HostService* MainWindow::service(const QString& channel) const {
+    for (const Created& created : services_)
+        if (created.name == channel) return created.service.get();
+    return nullptr;
 }
 
 } // namespace orvel::host

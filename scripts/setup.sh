@@ -31,6 +31,8 @@ packages=(
   xvfb xauth x11-utils imagemagick fonts-dejavu-core fonts-material-design-icons-iconfont
   fonts-inter fonts-jetbrains-mono
   dbus-x11 gnome-keyring
+  # host tests: each in a session bus of its own
+  dbus-daemon
 )
 
 missing=()

@@ -4,31 +4,24 @@
 
 namespace orvel {
 
-using engine::ChannelValue;
+namespace activity = protocol::activity;
 
 ActivityMonitor::ActivityMonitor(engine::BinaryMessenger& messenger)
-    : channel_(messenger, engine::channelName(u"activity")) {}
+    : channel_(messenger, activity::channelName()) {}
 
 QCoro::Task<bool> ActivityMonitor::isTrusted() const {
-    return platform::askFlag(channel_, QStringLiteral("isTrusted"));
+    return platform::askFlag(channel_, activity::isTrusted.toString());
 }
 
 QCoro::Task<bool> ActivityMonitor::requestAccess() const {
-    return platform::askFlag(channel_, QStringLiteral("requestAccess"));
+    return platform::askFlag(channel_, activity::requestAccess.toString());
 }
 
 namespace {
 QCoro::Task<std::optional<ActivityReading>> readFrom(engine::MethodChannel channel) {
-    const auto answer = co_await platform::answerOrNone(channel, QStringLiteral("read"));
-    if (!answer || answer->isNull()) co_return std::nullopt;
-    const ChannelValue app = answer->value(u"app");
-    const ChannelValue bundleId = answer->value(u"bundleId");
-    using Kind = ChannelValue::Kind;
-    if (app.kind() != Kind::String || bundleId.kind() != Kind::String || bundleId.toString().isEmpty())
-        co_return std::nullopt;
-    co_return ActivityReading{app.toString(), bundleId.toString(),
-                              platform::optionalText(answer->value(u"document")),
-                              platform::optionalText(answer->value(u"url"))};
+    const auto answer = co_await platform::answerOrNone(channel, activity::read.toString());
+    if (!answer) co_return std::nullopt;
+    co_return activity::decodeReading(*answer);
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/method_channel.h"
+#include "engine/protocol/activity.h"
 
 #include <QString>
 #include <optional>
@@ -8,15 +9,8 @@
 
 namespace orvel {
 
-// One reading of the frontmost application.
-struct ActivityReading {
-    QString app;
-    QString bundleId; // never empty
-    std::optional<QString> document;
-    std::optional<QString> url;
-
-    bool operator==(const ActivityReading&) const = default;
-};
+// One reading of the frontmost application; its bundle id is never empty.
+using ActivityReading = protocol::activity::Reading;
 
 // Asks the native host which application and document are in front, and whether the app may look.
 // Refused or unanswered questions give false or none.

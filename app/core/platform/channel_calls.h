@@ -4,6 +4,7 @@
 // values that take each value with its expected kind (another kind raises engine::ChannelTypeError).
 
 #include "engine/method_channel.h"
+#include "engine/protocol/payload.h"
 
 #include <QString>
 #include <QStringList>
@@ -23,23 +24,13 @@ QCoro::Task<bool> askFlag(engine::MethodChannel channel, QString method, engine:
 // A call whose answer does not matter; failures are ignored. Completes when the native side has answered.
 QCoro::Task<void> tell(engine::MethodChannel channel, QString method, engine::ChannelValue arguments = {});
 
-// null counts as false; any other kind than a boolean is a type error.
-bool flagOrFalse(const engine::ChannelValue& value);
-// True exactly for the boolean true.
-inline bool isTrue(const engine::ChannelValue& value) {
-    return value.kind() == engine::ChannelValue::Kind::Bool && value.toBool();
-}
-// The text, or none for null.
-std::optional<QString> optionalText(const engine::ChannelValue& value);
-// The text, or fallback for null.
-QString textOr(const engine::ChannelValue& value, const QString& fallback = {});
-// A list of texts; null gives an empty list.
-QStringList textListOrEmpty(const engine::ChannelValue& value);
-
-// The value at key of a map answer; null when the answer is null or lacks the key. A non-map answer
-// is a type error.
-engine::ChannelValue field(const engine::ChannelValue& answer, QStringView key);
-// The map of an incoming call's arguments; any other argument reads as an empty map.
-engine::ChannelValue argumentMap(const engine::ChannelValue& arguments);
+// The payload readers every contract uses: each value taken with its expected kind.
+using protocol::argumentMap;
+using protocol::field;
+using protocol::flagOrFalse;
+using protocol::isTrue;
+using protocol::optionalText;
+using protocol::textListOrEmpty;
+using protocol::textOr;
 
 } // namespace orvel::platform

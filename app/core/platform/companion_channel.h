@@ -24,8 +24,8 @@ public:
         std::optional<QString> query, std::optional<QStringList> ids)>;
     using OpenCaptureHandler = std::function<void(const QuickCaptureHotkey&)>;
 
-    static inline const QString notReadyCode = QStringLiteral("not_ready");
-    static inline const QString notReadyMessage = QStringLiteral("Orvel is still starting");
+    static inline const QString notReadyCode = protocol::companion::notReadyCode.toString();
+    static inline const QString notReadyMessage = protocol::companion::notReadyMessage.toString();
 
     explicit CompanionChannel(engine::BinaryMessenger& messenger);
     ~CompanionChannel();

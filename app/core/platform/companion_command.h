@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/protocol/companion.h"
+
 #include <QString>
 #include <variant>
 
@@ -43,12 +45,6 @@ using CompanionCommand = std::variant<companion::ClockIn, companion::ClockOut, c
                                       companion::WhatsNext, companion::JoinMeeting>;
 
 // What a command came to. A refusal is an outcome with ok false, not an error.
-struct CompanionOutcome {
-    bool ok = false;
-    QString message;       // shown by the companion as it is
-    bool needsApp = false; // the app must come to the front to finish
-
-    bool operator==(const CompanionOutcome&) const = default;
-};
+using CompanionOutcome = protocol::companion::Outcome;
 
 } // namespace orvel

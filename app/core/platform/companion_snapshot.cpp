@@ -14,14 +14,6 @@ ChannelValue millis(const QDateTime& instant) {
 }
 } // namespace
 
-ChannelValue CompanionTask::toNative() const {
-    ChannelMap map;
-    put(map, "id", id);
-    put(map, "title", title);
-    if (projectName) put(map, "projectName", *projectName);
-    return map;
-}
-
 ChannelValue CompanionSnapshot::toNative() const {
     ChannelMap map;
     if (timer) {
@@ -48,11 +40,7 @@ ChannelValue CompanionSnapshot::toNative() const {
         if (nextMeeting->link) put(entry, "link", *nextMeeting->link);
         put(map, "nextMeeting", std::move(entry));
     }
-    engine::ChannelList list;
-    list.reserve(tasks.size());
-    for (const auto& task : tasks)
-        list.push_back(task.toNative());
-    put(map, "tasks", std::move(list));
+    put(map, "tasks", protocol::companion::encodeTasks(tasks));
     return map;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/channel_value.h"
+#include "engine/protocol/companion.h"
 
 #include <QDateTime>
 #include <QString>
@@ -10,15 +11,7 @@
 namespace orvel {
 
 // A task entry of the companion's menu, and the answer to a task search.
-struct CompanionTask {
-    QString id;
-    QString title;
-    std::optional<QString> projectName;
-
-    // {"id", "title"} plus "projectName" when the task has one.
-    engine::ChannelValue toNative() const;
-    bool operator==(const CompanionTask&) const = default;
-};
+using CompanionTask = protocol::companion::TaskRef;
 
 struct CompanionTimer {
     QString taskId;

@@ -1,9 +1,9 @@
 #include "app/core/platform/file_chooser.h"
 
 #include "app/core/platform/file_chooser_portal.h"
+#include "app/core/platform/platform_log.h"
 
 #include <QDBusConnection>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -85,8 +85,8 @@ void FileChooserFolders::remember(const QString& chosenPath, FileChooserMode mod
     const QByteArray state =
         QJsonDocument(QJsonObject{{QStringLiteral("lastFolder"), last_}}).toJson(QJsonDocument::Compact);
     if (!file.open(QIODevice::WriteOnly) || file.write(state) != state.size() || !file.commit())
-        qWarning().noquote() << "Could not keep the last folder chosen in" << stateFile_ << ":"
-                             << file.errorString();
+        qCWarning(lcPlatform).noquote()
+            << "Could not keep the last folder chosen in" << stateFile_ << ":" << file.errorString();
 }
 
 QVariantMap fileChooserDialogProperties(const FileChooserRequest& request, const QString& startFolder,

@@ -1,5 +1,7 @@
 #include "app/core/platform/file_chooser_portal.h"
 
+#include "app/core/platform/platform_log.h"
+
 #include <QDBusArgument>
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -180,7 +182,8 @@ QCoro::Task<FileChooserPortal::Answer> FileChooserPortal::choose(FileChooserRequ
     QDBusPendingCall pending = bus_->asyncCall(call, 5000);
     const QDBusMessage reply = co_await pending;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) {
-        qWarning().noquote() << "The file chooser portal refused the call:" << reply.errorMessage();
+        qCWarning(lcPlatform).noquote()
+            << "The file chooser portal refused the call:" << reply.errorMessage();
         bus_->disconnect(service_, handle, requestInterface, QStringLiteral("Response"), &response,
                          SLOT(response(uint, QVariantMap)));
         co_return Answer{};

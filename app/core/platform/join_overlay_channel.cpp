@@ -1,9 +1,10 @@
 #include "app/core/platform/join_overlay_channel.h"
 
+#include "app/core/platform/platform_log.h"
 #include "app/core/state/async_value.h"
 #include "engine/completion.h"
+#include "engine/protocol/join_overlay.h"
 
-#include <QDebug>
 #include <deque>
 #include <optional>
 #include <utility>
@@ -11,6 +12,7 @@
 namespace orvel {
 
 using engine::ChannelValue;
+namespace join_overlay = protocol::join_overlay;
 
 // The calls of one client in the order they were made. A call whose arguments are still being worked out
 // holds back every call behind it; each goes out as soon as everything before it has gone.
@@ -67,27 +69,22 @@ private:
 
 JoinOverlayChannel::JoinOverlayChannel(engine::BinaryMessenger& messenger, IsDark isDark,
                                        Recordable recordable)
-    : channel_(messenger, engine::channelName(u"join_overlay")), outbox_(std::make_shared<Outbox>(channel_)),
+    : channel_(messenger, join_overlay::channelName()), outbox_(std::make_shared<Outbox>(channel_)),
       isDark_(std::move(isDark)), recordable_(std::move(recordable)) {
     channel_.setMethodCallHandler([this](const engine::MethodCall& call, engine::MethodResult result) {
         const ChannelValue& arguments = call.arguments;
-        if (call.method == u"onJoin") {
+        if (call.method == join_overlay::onJoin) {
             const QString key = arguments.toString();
             if (const auto join = onJoin_) join(key);
-        } else if (call.method == u"onSkip") {
+        } else if (call.method == join_overlay::onSkip) {
             const QString key = arguments.toString();
             if (const auto skip = onSkip_) skip(key);
-        } else if (call.method == u"onDismiss") {
+        } else if (call.method == join_overlay::onDismiss) {
             if (const auto dismiss = onDismiss_) dismiss();
-        } else if (call.method == u"onRecordToggle") {
-            arguments.toMap(); // anything but a map is a type error, answered as an error reply
-            const ChannelValue key = arguments.value(u"key");
-            const ChannelValue on = arguments.value(u"on");
-            if (!key.isNull() && !on.isNull()) {
-                const QString keyText = key.toString();
-                const bool onFlag = on.toBool();
-                if (const auto toggle = onRecordToggle_) toggle(keyText, onFlag);
-            }
+        } else if (call.method == join_overlay::onRecordToggle) {
+            // Anything but a map is a type error, answered as an error reply.
+            if (const auto toggled = join_overlay::decodeRecordToggle(arguments))
+                if (const auto toggle = onRecordToggle_) toggle(toggled->key, toggled->on);
         }
         result.success();
     });
@@ -108,29 +105,27 @@ void JoinOverlayChannel::dispose() {
 }
 
 QCoro::Task<void> JoinOverlayChannel::show(QList<OverlayMeeting> meetings) {
-    return sendCards(QStringLiteral("show"), std::move(meetings));
+    return sendCards(join_overlay::show.toString(), std::move(meetings));
 }
 
 QCoro::Task<void> JoinOverlayChannel::append(QList<OverlayMeeting> meetings) {
-    return sendCards(QStringLiteral("append"), std::move(meetings));
+    return sendCards(join_overlay::append.toString(), std::move(meetings));
 }
 
 QCoro::Task<void> JoinOverlayChannel::removeCard(const QString& key) {
-    return sendNow(QStringLiteral("removeCard"), engine::mapOf({{QStringLiteral("key"), key}}));
+    return sendNow(join_overlay::removeCard.toString(), join_overlay::encodeKey(key));
 }
 
 QCoro::Task<void> JoinOverlayChannel::dismiss() {
-    return sendNow(QStringLiteral("dismiss"), {});
+    return sendNow(join_overlay::dismiss.toString(), {});
 }
 
 QCoro::Task<void> JoinOverlayChannel::showError(const QString& key, const QString& message) {
-    return sendNow(QStringLiteral("showError"),
-                   engine::mapOf({{QStringLiteral("key"), key}, {QStringLiteral("message"), message}}));
+    return sendNow(join_overlay::showError.toString(), join_overlay::encodeError(key, message));
 }
 
 QCoro::Task<void> JoinOverlayChannel::setRecording(const QString& key, bool recording) {
-    return sendNow(QStringLiteral("setRecording"),
-                   engine::mapOf({{QStringLiteral("key"), key}, {QStringLiteral("recording"), recording}}));
+    return sendNow(join_overlay::setRecording.toString(), join_overlay::encodeRecording(key, recording));
 }
 
 QCoro::Task<void> JoinOverlayChannel::sendNow(QString method, ChannelValue arguments) {
@@ -149,17 +144,15 @@ QCoro::Task<void> JoinOverlayChannel::sendCards(QString method, QList<OverlayMee
         if (recordable) canRecord = co_await recordable();
     } catch (...) {
         // The cards still go out, without the offer to record.
-        qWarning() << "join overlay: could not tell whether recording is possible:"
-                   << exceptionDetails(std::current_exception());
+        qCWarning(lcPlatform) << "join overlay: could not tell whether recording is possible:"
+                              << exceptionDetails(std::current_exception());
     }
     // From here on only locals are used: the client may have been disposed meanwhile.
-    engine::ChannelList cards;
-    cards.reserve(std::size_t(meetings.size()));
+    join_overlay::Cards cards{dark, canRecord, {}};
+    cards.cards.reserve(std::size_t(meetings.size()));
     for (const auto& meeting : meetings)
-        cards.push_back(meeting.toMap());
-    outbox->fill(entry, engine::mapOf({{QStringLiteral("dark"), dark},
-                                       {QStringLiteral("recordable"), canRecord},
-                                       {QStringLiteral("cards"), ChannelValue(std::move(cards))}}));
+        cards.cards.push_back(meeting.toCard());
+    outbox->fill(entry, join_overlay::encodeCards(cards));
     co_await entry->answered;
 }
 

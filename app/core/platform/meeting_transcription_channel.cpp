@@ -7,18 +7,16 @@
 namespace orvel {
 
 using engine::ChannelValue;
-using platform::field;
+namespace transcription = protocol::meeting_transcription;
 
 MeetingTranscriptionChannel::MeetingTranscriptionChannel(engine::BinaryMessenger& messenger)
-    : channel_(messenger, engine::channelName(u"meeting_transcription")) {
+    : channel_(messenger, transcription::channelName()) {
     channel_.setMethodCallHandler([this](const engine::MethodCall& call, engine::MethodResult result) {
-        if (call.method == u"onVolatileTranscript") {
-            call.arguments.toMap(); // anything but a map is a type error, answered as an error reply
-            const ChannelValue sessionId = call.arguments.value(u"sessionId");
-            const ChannelValue text = call.arguments.value(u"text");
-            if (!sessionId.isNull() && !text.isNull())
-                volatileTranscripts_.add(VolatileTranscript{sessionId.toString(), text.toString()});
-        } else if (call.method == u"onDownloadProgress") {
+        if (call.method == transcription::onVolatileTranscript) {
+            // Anything but a map is a type error, answered as an error reply.
+            if (auto transcript = transcription::decodeVolatileTranscript(call.arguments))
+                volatileTranscripts_.add(std::move(*transcript));
+        } else if (call.method == transcription::onDownloadProgress) {
             if (!call.arguments.isNull()) downloadProgress_.add(call.arguments.toDouble());
         }
         result.success();
@@ -39,64 +37,45 @@ void MeetingTranscriptionChannel::dispose() {
 namespace {
 
 QCoro::Task<MicPermissionStatus> micStatusFrom(engine::MethodChannel channel) {
-    const auto answer = co_await platform::answerOrNone(channel, QStringLiteral("micPermissionStatus"));
+    const auto answer =
+        co_await platform::answerOrNone(channel, transcription::micPermissionStatus.toString());
     if (answer && answer->kind() == ChannelValue::Kind::String) {
-        if (answer->toString() == u"authorized") co_return MicPermissionStatus::authorized;
-        if (answer->toString() == u"denied") co_return MicPermissionStatus::denied;
+        if (answer->toString() == transcription::authorized) co_return MicPermissionStatus::authorized;
+        if (answer->toString() == transcription::denied) co_return MicPermissionStatus::denied;
     }
     co_return MicPermissionStatus::undetermined;
 }
 
-// Answer readers, kept out of the coroutines so each reads plainly.
-TranscriptionCapability capabilityOf(const ChannelValue& answer) {
-    const TranscriptionCapability capability{platform::flagOrFalse(field(answer, u"supported")),
-                                             platform::flagOrFalse(field(answer, u"localeInstalled"))};
-    platform::optionalText(field(answer, u"localeId")); // must be text when present; not kept
-    return capability;
-}
-
-StartedRecording startedOf(const ChannelValue& answer) {
-    return {platform::textOr(field(answer, u"audioPath")), platform::textOr(field(answer, u"localeId")),
-            platform::flagOrFalse(field(answer, u"systemAudio"))};
-}
-
-StoppedRecording stoppedOf(const ChannelValue& answer) {
-    return {platform::textOr(field(answer, u"transcript")),
-            platform::flagOrFalse(field(answer, u"systemAudioSilent"))};
-}
-
-MeetingSummary summaryOf(const ChannelValue& answer) {
-    return {platform::textOr(field(answer, u"summary")),
-            platform::textListOrEmpty(field(answer, u"actionItems")),
-            platform::textListOrEmpty(field(answer, u"decisions"))};
-}
-
 QCoro::Task<TranscriptionCapability> capabilityFrom(engine::MethodChannel channel) {
-    const auto answer = co_await platform::answerOrNone(channel, QStringLiteral("checkAvailability"));
-    if (!answer || answer->isNull()) co_return TranscriptionCapability::unsupported();
-    co_return capabilityOf(*answer);
+    const auto answer = co_await platform::answerOrNone(channel, transcription::checkAvailability.toString());
+    if (!answer) co_return TranscriptionCapability::unsupported();
+    const transcription::Capability capability = transcription::decodeCapability(*answer);
+    co_return TranscriptionCapability{capability.supported, capability.localeInstalled};
 }
 
 QCoro::Task<bool> downloadFrom(engine::MethodChannel channel) {
-    const ChannelValue answer = co_await channel.invoke(QStringLiteral("downloadLocale"));
+    const ChannelValue answer = co_await channel.invoke(transcription::downloadLocale.toString());
     co_return platform::flagOrFalse(answer);
 }
 
 QCoro::Task<StartedRecording> startFrom(engine::MethodChannel channel, ChannelValue arguments) {
-    co_return startedOf(co_await channel.invoke(QStringLiteral("startRecording"), std::move(arguments)));
+    co_return transcription::decodeStarted(
+        co_await channel.invoke(transcription::startRecording.toString(), std::move(arguments)));
 }
 
 QCoro::Task<StoppedRecording> stopFrom(engine::MethodChannel channel, ChannelValue arguments) {
-    co_return stoppedOf(co_await channel.invoke(QStringLiteral("stopRecording"), std::move(arguments)));
+    co_return transcription::decodeStopped(
+        co_await channel.invoke(transcription::stopRecording.toString(), std::move(arguments)));
 }
 
 QCoro::Task<QString> retryFrom(engine::MethodChannel channel, ChannelValue arguments) {
     co_return platform::textOr(
-        co_await channel.invoke(QStringLiteral("retryTranscription"), std::move(arguments)));
+        co_await channel.invoke(transcription::retryTranscription.toString(), std::move(arguments)));
 }
 
 QCoro::Task<MeetingSummary> summaryFrom(engine::MethodChannel channel, ChannelValue arguments) {
-    co_return summaryOf(co_await channel.invoke(QStringLiteral("summarize"), std::move(arguments)));
+    co_return transcription::decodeSummary(
+        co_await channel.invoke(transcription::summarize.toString(), std::move(arguments)));
 }
 
 } // namespace
@@ -106,11 +85,11 @@ QCoro::Task<MicPermissionStatus> MeetingTranscriptionChannel::micPermissionStatu
 }
 
 QCoro::Task<bool> MeetingTranscriptionChannel::requestMicPermission() const {
-    return platform::askFlag(channel_, QStringLiteral("requestMicPermission"));
+    return platform::askFlag(channel_, transcription::requestMicPermission.toString());
 }
 
 QCoro::Task<void> MeetingTranscriptionChannel::requestSystemAudioPermission() const {
-    return platform::tell(channel_, QStringLiteral("requestSystemAudioPermission"));
+    return platform::tell(channel_, transcription::requestSystemAudioPermission.toString());
 }
 
 QCoro::Task<TranscriptionCapability> MeetingTranscriptionChannel::checkAvailability() const {
@@ -122,31 +101,30 @@ QCoro::Task<bool> MeetingTranscriptionChannel::downloadLocale() const {
 }
 
 QCoro::Task<StartedRecording> MeetingTranscriptionChannel::startRecording(const QString& sessionId) const {
-    return startFrom(channel_, engine::mapOf({{QStringLiteral("sessionId"), sessionId}}));
+    return startFrom(channel_, transcription::encodeSession(sessionId));
 }
 
 QCoro::Task<StoppedRecording> MeetingTranscriptionChannel::stopRecording(const QString& sessionId) const {
-    return stopFrom(channel_, engine::mapOf({{QStringLiteral("sessionId"), sessionId}}));
+    return stopFrom(channel_, transcription::encodeSession(sessionId));
 }
 
 QCoro::Task<void> MeetingTranscriptionChannel::cancelRecording(const QString& sessionId) const {
-    return platform::tell(channel_, QStringLiteral("cancelRecording"),
-                          engine::mapOf({{QStringLiteral("sessionId"), sessionId}}));
+    return platform::tell(channel_, transcription::cancelRecording.toString(),
+                          transcription::encodeSession(sessionId));
 }
 
 QCoro::Task<QString> MeetingTranscriptionChannel::retryTranscription(const QString& audioPath,
                                                                      const QString& localeId) const {
-    return retryFrom(channel_, engine::mapOf({{QStringLiteral("audioPath"), audioPath},
-                                              {QStringLiteral("localeId"), localeId}}));
+    return retryFrom(channel_, transcription::encodeRetry(audioPath, localeId));
 }
 
 QCoro::Task<void> MeetingTranscriptionChannel::deleteAudio(const QString& audioPath) const {
-    return platform::tell(channel_, QStringLiteral("deleteAudio"),
-                          engine::mapOf({{QStringLiteral("audioPath"), audioPath}}));
+    return platform::tell(channel_, transcription::deleteAudio.toString(),
+                          transcription::encodeAudio(audioPath));
 }
 
 QCoro::Task<MeetingSummary> MeetingTranscriptionChannel::summarize(const QString& transcript) const {
-    return summaryFrom(channel_, engine::mapOf({{QStringLiteral("transcript"), transcript}}));
+    return summaryFrom(channel_, transcription::encodeTranscript(transcript));
 }
 
 } // namespace orvel

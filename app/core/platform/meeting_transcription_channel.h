@@ -2,6 +2,7 @@
 
 #include "app/core/async/stream.h"
 #include "engine/method_channel.h"
+#include "engine/protocol/meeting_transcription.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,11 +11,7 @@
 namespace orvel {
 
 // The partial transcript of a live recording so far.
-struct VolatileTranscript {
-    QString sessionId;
-    QString text;
-    bool operator==(const VolatileTranscript&) const = default;
-};
+using VolatileTranscript = protocol::meeting_transcription::VolatileTranscript;
 
 struct TranscriptionCapability {
     bool supported = false;       // the device can transcribe the current language
@@ -26,25 +23,10 @@ struct TranscriptionCapability {
 
 enum class MicPermissionStatus { authorized, denied, undetermined };
 
-struct StartedRecording {
-    QString audioPath;
-    QString localeId;
-    bool systemAudio = false; // the system's audio is recorded as a second track
-    bool operator==(const StartedRecording&) const = default;
-};
-
-struct StoppedRecording {
-    QString transcript;
-    bool systemAudioSilent = false;
-    bool operator==(const StoppedRecording&) const = default;
-};
-
-struct MeetingSummary {
-    QString summary;
-    QStringList actionItems;
-    QStringList decisions;
-    bool operator==(const MeetingSummary&) const = default;
-};
+// Audio path, locale id, and whether the system's audio is recorded as a second track.
+using StartedRecording = protocol::meeting_transcription::Started;
+using StoppedRecording = protocol::meeting_transcription::Stopped;
+using MeetingSummary = protocol::meeting_transcription::Summary;
 
 // Microphone and system-audio permissions, on-device transcription and its language download, recording
 // sessions with live partial transcripts, and summaries.

@@ -9,11 +9,12 @@ namespace orvel {
 
 using engine::ChannelValue;
 using engine::MethodReply;
+namespace nudges = protocol::nudges;
 
 NudgeNotificationsChannel::NudgeNotificationsChannel(engine::BinaryMessenger& messenger)
-    : channel_(messenger, engine::channelName(u"nudges")) {
+    : channel_(messenger, nudges::channelName()) {
     channel_.setMethodCallHandler([this](const engine::MethodCall& call, engine::MethodResult result) {
-        if (call.method == u"onTap" && call.arguments.kind() == ChannelValue::Kind::String)
+        if (call.method == nudges::onTap && call.arguments.kind() == ChannelValue::Kind::String)
             taps_.add(NudgeTarget::fromPayload(call.arguments.toString()));
         result.success();
     });
@@ -39,20 +40,20 @@ QString NudgeNotificationsChannel::notificationId(const Nudge& nudge) {
 }
 
 QCoro::Task<bool> NudgeNotificationsChannel::isPermitted() const {
-    return platform::askFlag(channel_, QStringLiteral("isPermitted"));
+    return platform::askFlag(channel_, nudges::isPermitted.toString());
 }
 
 QCoro::Task<bool> NudgeNotificationsChannel::requestPermission() const {
-    return platform::askFlag(channel_, QStringLiteral("requestPermission"));
+    return platform::askFlag(channel_, nudges::requestPermission.toString());
 }
 
 QCoro::Task<void> NudgeNotificationsChannel::startListening() const {
-    return platform::tell(channel_, QStringLiteral("listening"));
+    return platform::tell(channel_, nudges::listening.toString());
 }
 
 namespace {
 QCoro::Task<bool> postTo(engine::MethodChannel channel, ChannelValue arguments) {
-    const MethodReply reply = co_await channel.call(QStringLiteral("post"), std::move(arguments));
+    const MethodReply reply = co_await channel.call(nudges::post.toString(), std::move(arguments));
     switch (reply.kind) {
     case MethodReply::Kind::Success:
         co_return platform::flagOrFalse(reply.value);
@@ -66,23 +67,17 @@ QCoro::Task<bool> postTo(engine::MethodChannel channel, ChannelValue arguments) 
 } // namespace
 
 QCoro::Task<bool> NudgeNotificationsChannel::post(const Nudge& nudge) const {
-    return postTo(channel_, engine::mapOf({{QStringLiteral("id"), notificationId(nudge)},
-                                           {QStringLiteral("title"), nudge.title},
-                                           {QStringLiteral("body"), nudge.body},
-                                           {QStringLiteral("payload"), nudge.target.toPayload()}}));
+    return postTo(channel_, nudges::encodeNotification(
+                                {notificationId(nudge), nudge.title, nudge.body, nudge.target.toPayload()}));
 }
 
 QCoro::Task<bool> NudgeNotificationsChannel::notify(const QString& title, const QString& body) const {
-    return platform::askFlag(channel_, QStringLiteral("post"),
-                             engine::mapOf({{QStringLiteral("id"), awayPromptId},
-                                            {QStringLiteral("title"), title},
-                                            {QStringLiteral("body"), body},
-                                            {QStringLiteral("payload"), nullptr}}));
+    return platform::askFlag(channel_, nudges::post.toString(),
+                             nudges::encodeNotification({awayPromptId, title, body, std::nullopt}));
 }
 
 QCoro::Task<void> NudgeNotificationsChannel::withdraw() const {
-    return platform::tell(channel_, QStringLiteral("withdraw"),
-                          engine::mapOf({{QStringLiteral("id"), awayPromptId}}));
+    return platform::tell(channel_, nudges::withdraw.toString(), nudges::encodeWithdraw(awayPromptId));
 }
 
 } // namespace orvel

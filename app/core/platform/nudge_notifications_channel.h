@@ -3,6 +3,7 @@
 #include "app/core/async/stream.h"
 #include "app/core/platform/nudge.h"
 #include "engine/method_channel.h"
+#include "engine/protocol/nudges.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -13,7 +14,7 @@ namespace orvel {
 class NudgeNotificationsChannel {
 public:
     // The identifier of the away prompt's notification.
-    static inline const QString awayPromptId = QStringLiteral("away-prompt");
+    static inline const QString awayPromptId = protocol::nudges::awayPromptId.toString();
 
     explicit NudgeNotificationsChannel(engine::BinaryMessenger& messenger);
     ~NudgeNotificationsChannel();

@@ -11,12 +11,6 @@ namespace orvel {
 
 using engine::ChannelValue;
 
-namespace {
-ChannelValue orNull(const std::optional<QString>& text) {
-    return text ? ChannelValue(*text) : ChannelValue();
-}
-} // namespace
-
 QString OverlayMeeting::key() const {
     return attendanceOccurrenceKey(meetingId, occurrenceStart);
 }
@@ -38,19 +32,15 @@ std::optional<QString> OverlayMeeting::rsvpLabel() const {
     return std::nullopt;
 }
 
+protocol::join_overlay::Card OverlayMeeting::toCard() const {
+    return {key(),           meetingId,   occurrenceStart.toMSecsSinceEpoch(),
+            title,           startLabel,  meetingLink,
+            providerLabel(), projectName, projectColorHex,
+            rsvpLabel()};
+}
+
 ChannelValue OverlayMeeting::toMap() const {
-    return engine::mapOf({
-        {QStringLiteral("key"), key()},
-        {QStringLiteral("meetingId"), meetingId},
-        {QStringLiteral("occurrenceStartMillis"), ChannelValue::integer(occurrenceStart.toMSecsSinceEpoch())},
-        {QStringLiteral("title"), title},
-        {QStringLiteral("startLabel"), startLabel},
-        {QStringLiteral("meetingLink"), orNull(meetingLink)},
-        {QStringLiteral("providerLabel"), orNull(providerLabel())},
-        {QStringLiteral("projectName"), orNull(projectName)},
-        {QStringLiteral("projectColorHex"), orNull(projectColorHex)},
-        {QStringLiteral("rsvpLabel"), orNull(rsvpLabel())},
-    });
+    return protocol::join_overlay::encodeCard(toCard());
 }
 
 OverlayMeeting overlayMeetingFrom(const Meeting& meeting, const std::optional<Project>& project) {

@@ -4,6 +4,7 @@
 #include "app/core/database/tables/meetings.h"
 #include "app/core/database/tables/projects.h"
 #include "engine/channel_value.h"
+#include "engine/protocol/join_overlay.h"
 
 #include <QDateTime>
 #include <QString>
@@ -37,7 +38,8 @@ struct OverlayMeeting {
     std::optional<QString> providerLabel() const;
     // "Maybe" for tentative, "No response" for needsAction, else none.
     std::optional<QString> rsvpLabel() const;
-    // The card map of "show" and "append": every key present, a missing value sent as null.
+    // The card of "show" and "append", and its map: every key present, a missing value sent as null.
+    protocol::join_overlay::Card toCard() const;
     engine::ChannelValue toMap() const;
 
     bool operator==(const OverlayMeeting&) const = default;

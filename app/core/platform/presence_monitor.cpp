@@ -1,6 +1,7 @@
 #include "app/core/platform/presence_monitor.h"
 
 #include "app/core/platform/channel_calls.h"
+#include "engine/protocol/presence.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -8,12 +9,12 @@
 
 namespace orvel {
 
-using engine::ChannelValue;
+namespace presence = protocol::presence;
 
 PresenceMonitor::PresenceMonitor(engine::BinaryMessenger& messenger)
-    : channel_(messenger, engine::channelName(u"presence")) {
+    : channel_(messenger, presence::channelName()) {
     channel_.setMethodCallHandler([this](const engine::MethodCall& call, engine::MethodResult result) {
-        if (call.method == u"onScreenLockChanged") changes_.add(Event{});
+        if (call.method == presence::onScreenLockChanged) changes_.add(Event{});
         result.success();
     });
 }
@@ -30,16 +31,15 @@ void PresenceMonitor::dispose() {
 
 namespace {
 QCoro::Task<std::optional<PresenceSample>> sampleFrom(engine::MethodChannel channel) {
-    const auto answer = co_await platform::answerOrNone(channel, QStringLiteral("getPresence"));
-    if (!answer || answer->isNull()) co_return std::nullopt;
-    const ChannelValue idleSeconds = answer->value(u"idleSeconds");
-    if (!idleSeconds.isNumber()) co_return std::nullopt;
-    const double millis = idleSeconds.toDouble() * 1000;
+    const auto answer = co_await platform::answerOrNone(channel, presence::getPresence.toString());
+    if (!answer) co_return std::nullopt;
+    const auto reading = presence::decodePresence(*answer);
+    if (!reading) co_return std::nullopt;
+    const double millis = reading->idleSeconds * 1000;
     // Rounding a value that no duration can hold would be undefined; it fails the call instead.
     if (!std::isfinite(millis) || std::abs(millis) >= 9.2e18)
         throw std::out_of_range("The idle time is not a representable duration");
-    co_return PresenceSample{std::chrono::milliseconds(std::llround(millis)),
-                             platform::isTrue(answer->value(u"locked"))};
+    co_return PresenceSample{std::chrono::milliseconds(std::llround(millis)), reading->locked};
 }
 } // namespace
 
@@ -48,7 +48,7 @@ QCoro::Task<std::optional<PresenceSample>> PresenceMonitor::sample() const {
 }
 
 QCoro::Task<bool> PresenceMonitor::callAttention() const {
-    return platform::askFlag(channel_, QStringLiteral("callAttention"));
+    return platform::askFlag(channel_, presence::callAttention.toString());
 }
 
 } // namespace orvel

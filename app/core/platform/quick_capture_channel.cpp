@@ -1,19 +1,20 @@
 #include "app/core/platform/quick_capture_channel.h"
 
 #include "app/core/platform/channel_calls.h"
+#include "engine/protocol/quick_capture.h"
 
 #include <QUrl>
 #include <utility>
 
 namespace orvel {
 
-using engine::ChannelValue;
+namespace quick_capture = protocol::quick_capture;
 
 namespace {
 
-bool isWebAddress(const ChannelValue& value) {
-    if (value.kind() != ChannelValue::Kind::String) return false;
-    const QUrl url(value.toString(), QUrl::StrictMode);
+bool isWebAddress(const std::optional<QString>& value) {
+    if (!value) return false;
+    const QUrl url(*value, QUrl::StrictMode);
     if (!url.isValid()) return false;
     const QString scheme = url.scheme().toLower();
     return (scheme == u"http" || scheme == u"https") && !url.host().isEmpty();
@@ -21,31 +22,26 @@ bool isWebAddress(const ChannelValue& value) {
 
 } // namespace
 
-QuickCaptureHotkey QuickCaptureHotkey::fromNative(const ChannelValue& payload) {
+QuickCaptureHotkey QuickCaptureHotkey::fromNative(const engine::ChannelValue& payload) {
+    const quick_capture::CapturePayload decoded = quick_capture::decodeCapturePayload(payload);
     QuickCaptureHotkey hotkey;
-    if (payload.kind() != ChannelValue::Kind::Map) {
-        hotkey.willRestorePrevious = platform::isTrue(payload);
-        return hotkey;
-    }
-    const ChannelValue url = payload.value(u"browserUrl");
-    const ChannelValue title = payload.value(u"browserTitle");
-    hotkey.willRestorePrevious = platform::isTrue(payload.value(u"willRestorePrevious"));
-    if (isWebAddress(url)) {
-        BrowserTab tab{url.toString(), std::nullopt};
-        if (title.kind() == ChannelValue::Kind::String && !title.toString().trimmed().isEmpty())
-            tab.title = title.toString();
+    hotkey.willRestorePrevious = decoded.willRestorePrevious;
+    if (isWebAddress(decoded.browserUrl)) {
+        BrowserTab tab{*decoded.browserUrl, std::nullopt};
+        if (decoded.browserTitle && !decoded.browserTitle->trimmed().isEmpty())
+            tab.title = decoded.browserTitle;
         hotkey.browserTab = std::move(tab);
     }
-    hotkey.browserCaptureDenied = platform::isTrue(payload.value(u"browserCaptureDenied"));
+    hotkey.browserCaptureDenied = decoded.browserCaptureDenied;
     return hotkey;
 }
 
 QuickCaptureChannel::QuickCaptureChannel(engine::BinaryMessenger& messenger)
-    : channel_(messenger, engine::channelName(u"quick_capture")) {
+    : channel_(messenger, quick_capture::channelName()) {
     channel_.setMethodCallHandler([this](const engine::MethodCall& call, engine::MethodResult result) {
         // Answer first: the handler's work (opening the palette) is not the native side's business.
         result.success();
-        if (call.method != u"hotkeyPressed") return;
+        if (call.method != quick_capture::hotkeyPressed) return;
         if (const HotkeyHandler handler = onHotkey_) handler(QuickCaptureHotkey::fromNative(call.arguments));
     });
 }
@@ -61,11 +57,11 @@ void QuickCaptureChannel::dispose() {
 }
 
 QCoro::Task<bool> QuickCaptureChannel::getRegistrationStatus() const {
-    return platform::askFlag(channel_, QStringLiteral("getRegistrationStatus"));
+    return platform::askFlag(channel_, quick_capture::getRegistrationStatus.toString());
 }
 
 QCoro::Task<void> QuickCaptureChannel::captureDidDismiss() const {
-    return platform::tell(channel_, QStringLiteral("captureDidDismiss"));
+    return platform::tell(channel_, quick_capture::captureDidDismiss.toString());
 }
 
 } // namespace orvel

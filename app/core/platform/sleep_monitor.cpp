@@ -1,6 +1,7 @@
 #include "app/core/platform/sleep_monitor.h"
 
 #include "app/core/platform/channel_calls.h"
+#include "engine/protocol/sleep.h"
 
 #include <cstdint>
 #include <stdexcept>
@@ -9,9 +10,9 @@
 namespace orvel {
 
 SleepMonitor::SleepMonitor(engine::BinaryMessenger& messenger)
-    : channel_(messenger, engine::channelName(u"sleep")) {
+    : channel_(messenger, protocol::sleep::channelName()) {
     channel_.setMethodCallHandler([this](const engine::MethodCall& call, engine::MethodResult result) {
-        if (call.method == u"onWake") wakes_.add(Event{});
+        if (call.method == protocol::sleep::onWake) wakes_.add(Event{});
         result.success();
     });
 }
@@ -31,9 +32,12 @@ namespace {
 constexpr std::int64_t maxDateMillis = 8'640'000'000'000'000;
 
 QCoro::Task<std::optional<QDateTime>> lastSleepFrom(engine::MethodChannel channel) {
-    const auto answer = co_await platform::answerOrNone(channel, QStringLiteral("getLastSleepTime"));
-    if (!answer || answer->isNull()) co_return std::nullopt;
-    const std::int64_t millis = answer->toInt();
+    const auto answer =
+        co_await platform::answerOrNone(channel, protocol::sleep::getLastSleepTime.toString());
+    if (!answer) co_return std::nullopt;
+    const auto last = protocol::sleep::decodeLastSleep(*answer);
+    if (!last) co_return std::nullopt;
+    const std::int64_t millis = *last;
     if (millis > maxDateMillis || millis < -maxDateMillis)
         throw std::out_of_range("The last sleep time lies outside the range of dates");
     co_return QDateTime::fromMSecsSinceEpoch(millis, Qt::LocalTime);

@@ -2,6 +2,7 @@
 
 #include "app/core/platform/channel_calls.h"
 #include "app/features/notes/note_embed_inserts.h"
+#include "engine/protocol/note_drop.h"
 
 #include <QUrl>
 #include <utility>
@@ -9,6 +10,7 @@
 namespace orvel {
 
 using engine::ChannelValue;
+namespace contract = protocol::note_drop;
 
 namespace {
 const QStringList imageExtensions{".png", ".jpg", ".jpeg", ".gif", ".webp", ".heic", ".bmp", ".tiff"};
@@ -22,37 +24,27 @@ NoteDropRegion*& activeSlot() {
 bool isText(const ChannelValue& value) {
     return value.kind() == ChannelValue::Kind::String;
 }
-
-// A coordinate that is missing or not a number counts as -1: outside any region.
-QPointF pointOf(const ChannelValue& arguments) {
-    const ChannelValue map = platform::argumentMap(arguments);
-    auto coordinate = [&map](QStringView key) {
-        const ChannelValue value = map.value(key);
-        return value.isNumber() ? value.toDouble() : -1.0;
-    };
-    return {coordinate(u"x"), coordinate(u"y")};
-}
 } // namespace
 
 std::optional<NoteDropPayload> resolveDroppedItem(const ChannelValue& item) {
     if (item.kind() != ChannelValue::Kind::Map) return std::nullopt;
     const ChannelValue kind = item.value(u"kind");
     if (!isText(kind)) return std::nullopt;
-    if (kind.toString() == u"file") {
+    if (kind.toString() == contract::fileKind) {
         const ChannelValue path = item.value(u"path");
         if (!isText(path)) return std::nullopt;
         const qsizetype dot = path.toString().lastIndexOf(u'.');
         if (dot < 0 || !imageExtensions.contains(path.toString().mid(dot).toLower())) return std::nullopt;
         return DroppedImageFile{path.toString()};
     }
-    if (kind.toString() == u"imageBytes") {
+    if (kind.toString() == contract::imageBytesKind) {
         const ChannelValue bytes = item.value(u"bytes");
         const ChannelValue extension = item.value(u"extension");
         if (bytes.kind() != ChannelValue::Kind::Bytes || bytes.toBytes().isEmpty() || !isText(extension))
             return std::nullopt;
         return DroppedImageBytes{bytes.toBytes(), extension.toString()};
     }
-    if (kind.toString() == u"url") {
+    if (kind.toString() == contract::urlKind) {
         const ChannelValue url = item.value(u"url");
         if (!isText(url)) return std::nullopt;
         const QUrl parsed(url.toString(), QUrl::StrictMode);
@@ -99,13 +91,13 @@ QCoro::Task<void> applyNoteDrop(NoteEditingController& controller, NoteDropPaylo
 // ---- The region ---------------------------------------------------------------------------------------
 
 NoteDropRegion::NoteDropRegion(engine::BinaryMessenger& messenger, DropCallback onDrop, QObject* parent)
-    : QObject(parent), channel_(messenger, engine::channelName(u"note_drop")), onDrop_(std::move(onDrop)) {
+    : QObject(parent), channel_(messenger, contract::channelName()), onDrop_(std::move(onDrop)) {
     activeSlot() = this;
     QPointer<NoteDropRegion> self(this);
     channel_.setAsyncMethodCallHandler(
         [self](engine::MethodCall call) { return handle(self, std::move(call)); });
     // A host without the channel answers "not implemented", which changes nothing here.
-    channel_.invokeMethod(QStringLiteral("setActive"), true);
+    channel_.invokeMethod(contract::setActive.toString(), true);
 }
 
 NoteDropRegion::~NoteDropRegion() {
@@ -121,7 +113,7 @@ void NoteDropRegion::dispose() {
     if (activeSlot() != this) return;
     activeSlot() = nullptr;
     channel_.clearMethodCallHandler();
-    channel_.invokeMethod(QStringLiteral("setActive"), false);
+    channel_.invokeMethod(contract::setActive.toString(), false);
 }
 
 void NoteDropRegion::setWindowRect(const QRectF& rect) {
@@ -146,21 +138,21 @@ void NoteDropRegion::setHovering(bool hovering) {
 }
 
 QCoro::Task<ChannelValue> NoteDropRegion::handle(QPointer<NoteDropRegion> region, engine::MethodCall call) {
-    if (!region) throw engine::MissingHandlerError(engine::channelName(u"note_drop"), call.method);
-    if (call.method == u"entered" || call.method == u"moved") {
-        const bool inside = region->contains(pointOf(call.arguments));
+    if (!region) throw engine::MissingHandlerError(contract::channelName(), call.method);
+    if (call.method == contract::entered || call.method == contract::moved) {
+        const bool inside = region->contains(contract::decodePoint(call.arguments));
         region->setHovering(inside);
         co_return inside;
     }
-    if (call.method == u"exited") {
+    if (call.method == contract::exited) {
         region->setHovering(false);
         co_return ChannelValue();
     }
-    if (call.method != u"drop")
-        throw engine::MissingHandlerError(engine::channelName(u"note_drop"), call.method);
+    if (call.method != contract::drop)
+        throw engine::MissingHandlerError(contract::channelName(), call.method);
 
     region->setHovering(false);
-    if (!region->contains(pointOf(call.arguments))) co_return false;
+    if (!region->contains(contract::decodePoint(call.arguments))) co_return false;
     const ChannelValue items = platform::argumentMap(call.arguments).value(u"items");
     bool taken = false;
     if (items.kind() != ChannelValue::Kind::List) co_return false;

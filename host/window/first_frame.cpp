@@ -1,4 +1,4 @@
-#include "host/first_frame.h"
+#include "host/window/first_frame.h"
 
 #include <QQuickItem>
 #include <QQuickWindow>

@@ -1,4 +1,4 @@
-#include "host/window_place.h"
+#include "host/window/window_place.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,0 +1,7 @@
+#include "app/core/platform/platform_log.h"
+
+namespace orvel {
+
+Q_LOGGING_CATEGORY(lcPlatform, "orvel.platform")
+
+} // namespace orvel

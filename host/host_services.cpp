@@ -1,0 +1,51 @@
+// The one list of the host's native services. A new service is its folder and one line here.
+#include "engine/protocol/activity.h"
+#include "engine/protocol/companion.h"
+#include "engine/protocol/join_overlay.h"
+#include "engine/protocol/meeting_transcription.h"
+#include "engine/protocol/note_drop.h"
+#include "engine/protocol/nudges.h"
+#include "engine/protocol/presence.h"
+#include "engine/protocol/quick_capture.h"
+#include "engine/protocol/sleep.h"
+#include "host/activity/activity_service.h"
+#include "host/companion/companion_service.h"
+#include "host/join_overlay/join_overlay_service.h"
+#include "host/meeting_transcription/meeting_transcription_service.h"
+#include "host/note_drop/note_drop_service.h"
+#include "host/nudges/nudges_service.h"
+#include "host/presence/presence_service.h"
+#include "host/quick_capture/quick_capture_service.h"
+#include "host/service/host_service.h"
+#include "host/sleep/sleep_service.h"
+
+namespace orvel::host {
+
+namespace {
+// The service answering the channel, over what each backend factory makes when the service is created.
+template <typename Service, typename... Backends>
+HostServiceEntry entry(QStringView channel, Backends... backends) {
+    return {channel.toString(), [backends...](const ServiceContext& context) -> std::unique_ptr<HostService> {
+                return std::make_unique<Service>(context, backends()...);
+            }};
+}
+} // namespace
+
+const std::vector<HostServiceEntry>& hostServices() {
+    // In the order the main window creates them. No backend of this desktop is built yet: each service
+    // answers "unavailable" until its backend lands.
+    static const std::vector<HostServiceEntry> services{
+        entry<SleepService>(protocol::sleep::name, &nullSleepSource),
+        entry<JoinOverlayService>(protocol::join_overlay::name, &nullOverlayScreens),
+        entry<NoteDropService>(protocol::note_drop::name),
+        entry<QuickCaptureService>(protocol::quick_capture::name, &nullGlobalHotkey),
+        entry<MeetingTranscriptionService>(protocol::meeting_transcription::name, &nullTranscriber),
+        entry<NudgesService>(protocol::nudges::name, &nullNotifier),
+        entry<PresenceService>(protocol::presence::name, &nullPresenceSource),
+        entry<ActivityService>(protocol::activity::name, &nullActivitySource),
+        entry<CompanionService>(protocol::companion::name, &nullCompanionMenu),
+    };
+    return services;
+}
+
+} // namespace orvel::host

@@ -1,0 +1,136 @@
+// The services over backends the test plays, on an in-process messenger: what a backend reports reaches
+// the library as the contract says, and the service end answers as the engine does.
+#include "engine/protocol/meeting_transcription.h"
+#include "engine/protocol/nudges.h"
+#include "engine/protocol/presence.h"
+#include "engine/protocol/sleep.h"
+#include "host/meeting_transcription/meeting_transcription_service.h"
+#include "host/nudges/nudges_service.h"
+#include "host/presence/presence_service.h"
+#include "host/sleep/sleep_service.h"
+#include "tests/support/test_support.h"
+
+#include <QStringList>
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+using engine::ChannelValue;
+using engine::MethodReply;
+
+// The library's end of one channel: it records what the host sends.
+struct LibraryEnd {
+    LibraryEnd(engine::BinaryMessenger& messenger, const QString& name) : channel(messenger, name) {
+        channel.setMethodCallHandler([this](const engine::MethodCall& call, engine::MethodResult result) {
+            received << call.method + QLatin1Char(' ') + engine::debugString(call.arguments);
+            result.success();
+        });
+    }
+    MethodReply call(QStringView method, ChannelValue arguments = {}) const {
+        return test::await(channel.call(method.toString(), std::move(arguments)));
+    }
+
+    engine::MethodChannel channel;
+    QStringList received;
+};
+
+struct Fixture {
+    engine::MessengerPair pair;
+    host::ServiceContext context{pair.first(), nullptr, host::systemClock()};
+};
+
+class TappingNotifier final : public host::Notifier {
+public:
+    bool isPermitted() override { return true; }
+    bool requestPermission() override { return true; }
+    bool post(const protocol::nudges::Notification&) override { return true; }
+    void withdraw(const QString&) override {}
+    void setOnTap(std::function<void(const QString&)> onTap) override { tap = std::move(onTap); }
+    std::function<void(const QString&)> tap;
+};
+
+TEST(NudgesService, KeepsTheLatestTapUntilTheLibraryListens) {
+    Fixture fixture;
+    auto notifier = std::make_unique<TappingNotifier>();
+    TappingNotifier& backend = *notifier;
+    host::NudgesService service(fixture.context, std::move(notifier));
+    LibraryEnd library(fixture.pair.second(), protocol::nudges::channelName());
+
+    backend.tap("replay:2025-01-05");
+    backend.tap("today");
+    test::drainEvents();
+    EXPECT_TRUE(library.received.isEmpty());
+
+    EXPECT_EQ(library.call(protocol::nudges::listening).kind, MethodReply::Kind::Success);
+    ASSERT_TRUE(test::waitUntil([&] { return !library.received.isEmpty(); }));
+    backend.tap("standup:2025-01-06");
+    ASSERT_TRUE(test::waitUntil([&] { return library.received.size() == 2; }));
+    EXPECT_EQ(library.received, (QStringList{"onTap \"today\"", "onTap \"standup:2025-01-06\""}));
+}
+
+class WakingSleepSource final : public host::SleepSource {
+public:
+    std::optional<std::int64_t> lastSleepMillis() override { return 1736150400123; }
+    void setOnWake(std::function<void()> onWake) override { wake = std::move(onWake); }
+    std::function<void()> wake;
+};
+
+class LockingPresenceSource final : public host::PresenceSource {
+public:
+    std::optional<protocol::presence::Presence> sample() override {
+        return protocol::presence::Presence{12.5, true};
+    }
+    bool callAttention(QWindow*) override { return true; }
+    void setOnLockChanged(std::function<void()> onLockChanged) override {
+        lockChanged = std::move(onLockChanged);
+    }
+    std::function<void()> lockChanged;
+};
+
+TEST(MonitorServices, AnswerFromTheirBackendAndPassItsEventsOn) {
+    Fixture fixture;
+    auto sleepSource = std::make_unique<WakingSleepSource>();
+    auto presenceSource = std::make_unique<LockingPresenceSource>();
+    WakingSleepSource& sleep = *sleepSource;
+    LockingPresenceSource& presence = *presenceSource;
+    host::SleepService sleepService(fixture.context, std::move(sleepSource));
+    host::PresenceService presenceService(fixture.context, std::move(presenceSource));
+    LibraryEnd sleepEnd(fixture.pair.second(), protocol::sleep::channelName());
+    LibraryEnd presenceEnd(fixture.pair.second(), protocol::presence::channelName());
+
+    EXPECT_EQ(protocol::sleep::decodeLastSleep(sleepEnd.call(protocol::sleep::getLastSleepTime).value),
+              1736150400123);
+    EXPECT_EQ(protocol::presence::decodePresence(presenceEnd.call(protocol::presence::getPresence).value),
+              (protocol::presence::Presence{12.5, true}));
+    EXPECT_EQ(presenceEnd.call(protocol::presence::callAttention).value, ChannelValue(true));
+
+    sleep.wake();
+    presence.lockChanged();
+    ASSERT_TRUE(
+        test::waitUntil([&] { return !sleepEnd.received.isEmpty() && !presenceEnd.received.isEmpty(); }));
+    EXPECT_EQ(sleepEnd.received, QStringList{"onWake null"});
+    EXPECT_EQ(presenceEnd.received, QStringList{"onScreenLockChanged null"});
+}
+
+TEST(ChannelService, RefusesBadArgumentsAndStopsAnsweringWhenGone) {
+    Fixture fixture;
+    LibraryEnd library(fixture.pair.second(), protocol::meeting_transcription::channelName());
+    auto service =
+        std::make_unique<host::MeetingTranscriptionService>(fixture.context, host::nullTranscriber());
+
+    const MethodReply refused =
+        library.call(protocol::meeting_transcription::startRecording, engine::mapOf({}));
+    ASSERT_EQ(refused.kind, MethodReply::Kind::Error);
+    EXPECT_EQ(refused.error.code, "invalidArgs");
+    EXPECT_EQ(refused.error.message, "startRecording needs a sessionId");
+    EXPECT_EQ(library.call(protocol::meeting_transcription::micPermissionStatus).value,
+              ChannelValue("undetermined"));
+
+    service.reset();
+    EXPECT_EQ(library.call(protocol::meeting_transcription::micPermissionStatus).kind,
+              MethodReply::Kind::NotImplemented);
+}
+
+} // namespace
+} // namespace orvel
