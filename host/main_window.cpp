@@ -13,7 +13,8 @@ MainWindow::MainWindow() {
 
 bool MainWindow::event(QEvent* event) {
     if (event->type() == QEvent::Close)
-        QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit,
+                                  Qt::QueuedConnection);
     return QQuickWindow::event(event);
 }
 

@@ -51,7 +51,7 @@ public:
         if (!slot) return;
         slot->close();
         // Quits here too, should the close not reach the window.
-        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+        QTimer::singleShot(0, QCoreApplication::instance(), &QCoreApplication::quit);
         QCoreApplication::exec();
         slot.reset();
     }
