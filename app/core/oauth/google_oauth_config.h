@@ -24,6 +24,11 @@ struct GoogleOAuthConfig {
     QString clientId;
     QString clientSecret;
     GoogleEndpoints endpoints;
+    // What calendar sign-in asks for: reading calendars, writing events (declines, working locations) and
+    // who signed in.
+    QStringList scopes{QStringLiteral("https://www.googleapis.com/auth/calendar.readonly"),
+                       QStringLiteral("https://www.googleapis.com/auth/calendar.events"),
+                       QStringLiteral("openid"), QStringLiteral("email"), QStringLiteral("profile")};
 
     bool isConfigured() const { return !clientId.isEmpty(); }
     // From the values the build supplies, each replaced by its environment variable when that is set.

@@ -4,6 +4,7 @@
 #include "app/features/backup/google_drive_destination.h"
 #include "app/features/backup/local_folder_destination.h"
 #include "tests/app/features/backup/backup_test_fixture.h"
+#include "tests/support/scripted_browser.h"
 #include "tests/support/test_http_server.h"
 
 #include <QJsonArray>
@@ -158,38 +159,7 @@ TEST_F(DriveFixture, UploadsNameParentAndBytesInOneRequestAndDownloadsToAFile) {
     EXPECT_THROW(test::await(client_.deleteFile("gone")), DriveApiError);
 }
 
-// Stands in for the browser: performs the redirect itself, with a code, an error, or not at all.
-class ScriptedBrowser final : public OAuthBrowser {
-public:
-    enum class Answer { code, error, none, unavailable };
-    Answer answer = Answer::code;
-    QUrl opened;
-    QNetworkAccessManager network;
-
-    QCoro::Task<bool> open(QUrl url) override {
-        opened = url;
-        if (answer == Answer::unavailable) co_return false;
-        if (answer == Answer::none) co_return true;
-        const QUrlQuery query(url);
-        QUrl redirect(query.queryItemValue("redirect_uri", QUrl::FullyDecoded));
-        QUrlQuery back;
-        back.addQueryItem("state", query.queryItemValue("state"));
-        back.addQueryItem(answer == Answer::code ? "code" : "error",
-                          answer == Answer::code ? "the-code" : "access_denied");
-        redirect.setQuery(back);
-        // The favicon first, as a browser would, and the right state on another path, as a page that
-        // learnt it could: neither ends the wait.
-        network.get(QNetworkRequest(redirect.resolved(QUrl("/favicon.ico"))));
-        QUrl elsewhere = redirect.resolved(QUrl("/elsewhere"));
-        QUrlQuery stolen;
-        stolen.addQueryItem("state", query.queryItemValue("state"));
-        stolen.addQueryItem("code", "a-stolen-code");
-        elsewhere.setQuery(stolen);
-        network.get(QNetworkRequest(elsewhere));
-        network.get(QNetworkRequest(redirect));
-        co_return true;
-    }
-};
+using test::ScriptedBrowser;
 
 class DriveAuthFixture : public DriveFixture {
 protected:
