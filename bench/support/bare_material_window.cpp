@@ -1,6 +1,6 @@
 // The baseline of the start-up benchmark: the least a Qt Quick app in the Material style does before it
 // shows content (one window, one label), reporting its first content frame as Orvel does.
-#include "host/first_frame.h"
+#include "host/window/first_frame.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
