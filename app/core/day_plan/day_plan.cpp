@@ -4,6 +4,7 @@
 #include "app/core/database/daos/day_plan_dismissals_dao.h"
 #include "app/core/database/daos/tasks_dao.h"
 #include "app/core/database/database_provider.h"
+#include "app/core/tasks/task_commands.h"
 
 #include <QDebug>
 
@@ -75,13 +76,13 @@ QCoro::Task<void> DayPlanProposals::ensureFor(DayLoad load) {
     setState({.day = load.day, .proposals = std::move(proposals), .running = false});
 }
 
-DayPlanService::DayPlanService(std::shared_ptr<TasksDao> tasks,
+DayPlanService::DayPlanService(std::shared_ptr<TaskCommands> tasks,
                                std::shared_ptr<DayPlanDismissalsDao> dismissals)
     : tasks_(std::move(tasks)), dismissals_(std::move(dismissals)) {}
 
 QCoro::Task<void> DayPlanService::accept(QString taskId, QDateTime day) const {
     const auto tasks = tasks_;
-    co_await tasks->setScheduledDate(taskId, day);
+    co_await tasks->schedule(taskId, day);
 }
 
 QCoro::Task<void> DayPlanService::dismiss(std::vector<QString> taskIds, QDateTime day) const {
@@ -91,7 +92,7 @@ QCoro::Task<void> DayPlanService::dismiss(std::vector<QString> taskIds, QDateTim
 
 const Provider<std::shared_ptr<DayPlanService>> dayPlanServiceProvider{
     "dayPlanServiceProvider", [](Ref& ref) {
-        return std::make_shared<DayPlanService>(ref.watch(tasksDaoProvider),
+        return std::make_shared<DayPlanService>(ref.watch(taskCommandsProvider),
                                                 ref.watch(dayPlanDismissalsDaoProvider));
     }};
 

@@ -19,7 +19,7 @@
 namespace orvel {
 
 class DayPlanDismissalsDao;
-class TasksDao;
+class TaskCommands;
 
 // Whether an on-device suggestion feature is on: the master switch and the feature's own switch. False
 // while the settings load (or fail to).
@@ -61,14 +61,14 @@ extern const NotifierProvider<DayPlanProposals> dayPlanProposalsProvider;
 
 class DayPlanService {
 public:
-    DayPlanService(std::shared_ptr<TasksDao> tasks, std::shared_ptr<DayPlanDismissalsDao> dismissals);
+    DayPlanService(std::shared_ptr<TaskCommands> tasks, std::shared_ptr<DayPlanDismissalsDao> dismissals);
     // Schedules the task on the day.
     QCoro::Task<void> accept(QString taskId, QDateTime day) const;
     // Turns the tasks down for the day's proposal.
     QCoro::Task<void> dismiss(std::vector<QString> taskIds, QDateTime day) const;
 
 private:
-    std::shared_ptr<TasksDao> tasks_;
+    std::shared_ptr<TaskCommands> tasks_;
     std::shared_ptr<DayPlanDismissalsDao> dismissals_;
 };
 extern const Provider<std::shared_ptr<DayPlanService>> dayPlanServiceProvider;

@@ -8,6 +8,7 @@
 #include "app/core/jira/jira_lookup_dialog.h"
 #include "app/core/projects/review_inbox.h"
 #include "app/core/router/root_navigator.h"
+#include "app/core/tasks/task_commands.h"
 #include "app/core/tasks/task_editor.h"
 
 #include <QRegularExpression>
@@ -134,17 +135,15 @@ TasksCompanion CodeReviewTemplateDraft::task(const std::optional<QString>& title
     return task;
 }
 
-QCoro::Task<Task> CodeReviewTemplate::createTask(std::shared_ptr<TasksDao> tasks,
+QCoro::Task<Task> CodeReviewTemplate::createTask(std::shared_ptr<TaskCommands> commands,
+                                                 std::shared_ptr<TasksDao> tasks,
                                                  CodeReviewTemplateInput input,
                                                  std::optional<QString> title) {
     const CodeReviewTemplateDraft draft = buildDraft(input);
-    const TasksCompanion task = draft.task(title);
-    auto write = [tasks, task, links = draft.links](SqlConnection& c) {
-        tasks->insertTask(c, task);
-        for (const TaskLinksCompanion& link : links)
-            tasks->insertTaskLink(c, link);
-    };
-    co_await tasks->transaction(std::move(write));
+    NewTask task;
+    task.task = draft.task(title);
+    task.links = draft.links;
+    co_await commands->create(std::move(task));
     const std::optional<Task> stored = co_await tasks->getTaskById(draft.taskId);
     if (!stored) throw std::runtime_error("The new code-review task is gone");
     co_return *stored;

@@ -18,6 +18,7 @@
 namespace orvel {
 
 class SqlConnection;
+class TaskCommands;
 class TasksDao;
 
 inline constexpr const char* codeReviewDialogName = "CodeReviewTemplateDialog";
@@ -45,7 +46,8 @@ struct CodeReviewTemplate {
     // Pure: a new task id, the default title and the links (review, Jira, reference; absent ones skipped).
     static CodeReviewTemplateDraft buildDraft(const CodeReviewTemplateInput& input);
     // The draft's task and links in one transaction, then the task as stored.
-    static QCoro::Task<Task> createTask(std::shared_ptr<TasksDao> tasks, CodeReviewTemplateInput input,
+    static QCoro::Task<Task> createTask(std::shared_ptr<TaskCommands> commands,
+                                        std::shared_ptr<TasksDao> tasks, CodeReviewTemplateInput input,
                                         std::optional<QString> title);
     // "host/path" of a web address (one trailing "/" dropped from a longer path); the text itself when it
     // is not one.

@@ -5,6 +5,7 @@
 #include "app/core/projects/code_review_template.h"
 #include "app/core/projects/user_action.h"
 #include "app/core/router/root_navigator.h"
+#include "app/core/tasks/task_commands.h"
 #include "app/core/time/local_day.h"
 
 namespace orvel {
@@ -36,13 +37,13 @@ int ReviewInbox::defaultEstimate(const ReviewInboxEntry& entry) {
 }
 
 QCoro::Task<std::vector<Task>> ReviewInbox::queue(QDateTime day, std::vector<ReviewPick> picks,
+                                                  std::shared_ptr<TaskCommands> commands,
                                                   std::shared_ptr<TasksDao> tasks) {
     const QDateTime midnight = localDayOf(day);
     // The drafts (and their new ids) are made here, on this thread; the worker only writes them.
     struct Step {
         std::optional<QString> existingId;
-        TasksCompanion task;
-        std::vector<TaskLinksCompanion> links;
+        NewTask task;
         qint64 minutes = 0;
     };
     std::vector<Step> steps;
@@ -59,30 +60,28 @@ QCoro::Task<std::vector<Task>> ReviewInbox::queue(QDateTime day, std::vector<Rev
             input.projectId = pick.entry.projectId;
             input.pullRequest = pick.entry.pullRequest;
             const CodeReviewTemplateDraft draft = CodeReviewTemplate::buildDraft(input);
-            step.task = draft.task();
-            step.task.scheduledDate = midnight;
-            step.task.estimatedDuration = qint64(pick.minutes);
-            step.links = draft.links;
+            step.task.task = draft.task();
+            step.task.task.scheduledDate = midnight;
+            step.task.task.estimatedDuration = qint64(pick.minutes);
+            step.task.links = draft.links;
             ids << draft.taskId;
         }
         steps.push_back(std::move(step));
     }
-    auto write = [tasks, steps, midnight](SqlConnection& c) {
+    auto write = [steps, midnight](TaskBatch& batch) {
         for (const Step& step : steps) {
             if (step.existingId) {
-                tasks->setScheduledDate(c, *step.existingId, midnight);
+                batch.schedule(*step.existingId, midnight);
                 TasksCompanion estimate;
                 estimate.id = *step.existingId;
                 estimate.estimatedDuration = step.minutes;
-                tasks->updateTask(c, estimate);
+                batch.update(estimate);
             } else {
-                tasks->insertTask(c, step.task);
-                for (const TaskLinksCompanion& link : step.links)
-                    tasks->insertTaskLink(c, link);
+                batch.create(step.task);
             }
         }
     };
-    co_await tasks->transaction(std::move(write));
+    co_await commands->batch(std::move(write));
     std::vector<Task> queued;
     for (const QString& id : ids)
         if (std::optional<Task> task = co_await tasks->getTaskById(id)) queued.push_back(std::move(*task));

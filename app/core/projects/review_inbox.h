@@ -17,6 +17,7 @@ namespace orvel {
 
 class ProjectsDao;
 class RootNavigator;
+class TaskCommands;
 class TasksDao;
 
 inline constexpr const char* reviewInboxDialogName = "ReviewInboxDialog";
@@ -42,6 +43,7 @@ struct ReviewInbox {
                                                                  std::shared_ptr<TasksDao> tasks);
     // Schedules every pick on the day with its estimate, all or none, and returns the tasks in pick order.
     static QCoro::Task<std::vector<Task>> queue(QDateTime day, std::vector<ReviewPick> picks,
+                                                std::shared_ptr<TaskCommands> commands,
                                                 std::shared_ptr<TasksDao> tasks);
     // The existing task's estimate, or 30.
     static int defaultEstimate(const ReviewInboxEntry& entry);

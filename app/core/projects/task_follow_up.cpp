@@ -7,6 +7,7 @@
 #include "app/core/github_client/github_services.h"
 #include "app/core/jira/jira_services.h"
 #include "app/core/router/root_navigator.h"
+#include "app/core/tasks/task_commands.h"
 
 #include <QDebug>
 #include <QSet>
@@ -186,8 +187,8 @@ QCoro::Task<void> offerTaskFollowUp(UserActionContext context, std::optional<QSt
 QCoro::Task<void> completeTaskWithFollowUp(UserActionContext context, bool done,
                                            std::optional<QString> projectId, QString taskId, QString title) {
     if (!context.container) co_return;
-    const auto tasks = context.container->read(tasksDaoProvider);
-    co_await tasks->setDone(taskId, done);
+    const auto commands = context.container->read(taskCommandsProvider);
+    co_await commands->markDone(taskId, done);
     if (!done || !context.isMounted()) co_return;
     try {
         co_await offerTaskFollowUp(std::move(context), std::move(projectId), std::move(taskId),

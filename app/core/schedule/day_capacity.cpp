@@ -156,8 +156,8 @@ std::optional<QString> taskDropFitWarning(const Task& task, const DayCapacity& c
     return dropFitWarning(capacity, extra);
 }
 
-QCoro::Task<int> unscheduleTask(const TasksDao& tasks, const QString& taskId) {
-    co_return co_await tasks.setScheduledDate(taskId, std::nullopt);
+QCoro::Task<void> unscheduleTask(TaskCommands& commands, const QString& taskId) {
+    return commands.unschedule(taskId);
 }
 
 } // namespace orvel

@@ -3,6 +3,7 @@
 #include "app/core/database/daos/tasks_dao.h"
 #include "app/core/meetings/recurrence_expander.h"
 #include "app/core/schedule/cal_event.h"
+#include "app/core/tasks/task_commands.h"
 
 #include <QDateTime>
 #include <QObject>
@@ -90,6 +91,6 @@ std::optional<QString> taskDropFitWarning(const Task& task, const DayCapacity& c
                                           int workedMinutes);
 
 // Back to the backlog: clears the task's scheduled date.
-QCoro::Task<int> unscheduleTask(const TasksDao& tasks, const QString& taskId);
+QCoro::Task<void> unscheduleTask(TaskCommands& commands, const QString& taskId);
 
 } // namespace orvel

@@ -3,6 +3,7 @@
 #include "app/core/database/database_provider.h"
 #include "app/core/meetings/recurring_meetings_providers.h"
 #include "app/core/schedule/schedule_providers.h"
+#include "app/core/tasks/task_commands.h"
 #include "app/core/time/current_time.h"
 #include "app/core/time/local_day.h"
 
@@ -36,8 +37,9 @@ QCoro::Task<void> warnIfItMightNotFit(ProviderContainer& container, QPointer<QOb
 QCoro::Task<void> dropTaskOnDay(ProviderContainer& container, QPointer<QObject> messenger, QString taskId,
                                 QDateTime day, std::optional<DayCapacity> plannableCapacity) {
     const auto tasks = container.read(tasksDaoProvider);
+    const auto commands = container.read(taskCommandsProvider);
     const std::optional<Task> before = co_await tasks->getTaskById(taskId);
-    co_await tasks->setScheduledDate(taskId, localDayOf(day));
+    co_await commands->schedule(taskId, localDayOf(day));
     if (!before || !plannableCapacity) co_return;
     // Measured before the drop, so the task is not yet counted on that day.
     const DayCapacity measured = *plannableCapacity;

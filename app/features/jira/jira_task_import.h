@@ -11,6 +11,7 @@
 
 namespace orvel {
 
+class TaskCommands;
 class TasksDao;
 
 struct JiraTaskCreated {
@@ -30,13 +31,14 @@ inline const Task& importedTask(const JiraImportResult& result) {
 // gives back its task.
 class JiraTaskImporter {
 public:
-    explicit JiraTaskImporter(std::shared_ptr<TasksDao> tasks);
+    JiraTaskImporter(std::shared_ptr<TasksDao> tasks, std::shared_ptr<TaskCommands> commands);
 
     QCoro::Task<JiraImportResult> importIssue(JiraIssue issue, QString projectId,
                                               std::optional<QDateTime> scheduledDate) const;
 
 private:
     std::shared_ptr<TasksDao> tasks_;
+    std::shared_ptr<TaskCommands> commands_;
 };
 
 } // namespace orvel

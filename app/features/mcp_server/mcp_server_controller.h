@@ -46,13 +46,15 @@ inline const QString mcpPortConflictMessage =
 // changes" switch. The dispatcher in use is rebuilt when the switch or this builder changes.
 using McpCatalogBuilder = std::function<McpCatalog(bool allowWrites)>;
 // The app's own tools over its database, with an article service of their own that enriches nothing (the
-// next start-up pass enriches what agents save). A restored database brings a new catalog.
+// next start-up pass enriches what agents save), writing tasks through the app's task commands so the
+// task timer follows. A restored database brings a new catalog.
 inline const Provider<std::shared_ptr<const McpCatalogBuilder>> mcpCatalogProvider{
     "mcpCatalogProvider", [](Ref& ref) {
         std::shared_ptr<AppDatabase> database = ref.watch(appDatabaseProvider);
         auto articles = std::make_shared<const ArticleService>(ref.watch(articlesDaoProvider));
-        return std::make_shared<const McpCatalogBuilder>([database, articles](bool allowWrites) {
-            return OrvelMcpTools(database, allowWrites, articles).catalog();
+        std::shared_ptr<TaskCommands> tasks = ref.watch(taskCommandsProvider);
+        return std::make_shared<const McpCatalogBuilder>([database, articles, tasks](bool allowWrites) {
+            return OrvelMcpTools(database, allowWrites, articles, tasks).catalog();
         });
     }};
 

@@ -4,6 +4,7 @@
 #include "app/core/context_pack/context_pack.h"
 #include "app/core/database/app_database.h"
 #include "app/core/database/daos/meetings_dao.h"
+#include "app/core/tasks/task_commands.h"
 #include "app/features/mcp_server/mcp_server.h"
 
 #include <QJsonObject>
@@ -18,6 +19,8 @@ struct ToolContext {
     std::shared_ptr<AppDatabase> database;
     std::shared_ptr<const ArticleService> articles;
     bool allowWrites = false;
+    // Every task write, so an agent's changes keep the rules the user's do.
+    std::shared_ptr<TaskCommands> tasks;
 };
 using Context = std::shared_ptr<const ToolContext>;
 using ToolBody = QCoro::Task<OrderedJson> (*)(Context, QJsonObject);

@@ -595,12 +595,14 @@ QList<McpTool> readTools(const Context& c) {
 } // namespace mcp
 
 OrvelMcpTools::OrvelMcpTools(std::shared_ptr<AppDatabase> database, bool allowWrites,
-                             std::shared_ptr<const ArticleService> articleService) {
+                             std::shared_ptr<const ArticleService> articleService,
+                             std::shared_ptr<TaskCommands> taskCommands) {
     if (!articleService)
         articleService = std::make_shared<const ArticleService>(
             std::shared_ptr<ArticlesDao>(database, &database->articlesDao()));
-    context_ = std::make_shared<const mcp::ToolContext>(
-        mcp::ToolContext{std::move(database), std::move(articleService), allowWrites});
+    if (!taskCommands) taskCommands = std::make_shared<TaskCommands>(database, [] { return nullptr; });
+    context_ = std::make_shared<const mcp::ToolContext>(mcp::ToolContext{
+        std::move(database), std::move(articleService), allowWrites, std::move(taskCommands)});
 }
 
 QList<McpTool> OrvelMcpTools::tools() const {

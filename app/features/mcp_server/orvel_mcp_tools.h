@@ -2,6 +2,7 @@
 
 #include "app/core/articles/article_service.h"
 #include "app/core/database/app_database.h"
+#include "app/core/tasks/task_commands.h"
 #include "app/features/mcp_server/mcp_server.h"
 
 #include <memory>
@@ -18,9 +19,11 @@ struct ToolContext;
 class OrvelMcpTools {
 public:
     // Without an article service one is made over the database's articles with no enrichment: links an
-    // agent saves are enriched by the next start-up pass.
+    // agent saves are enriched by the next start-up pass. Without task commands, ones with no timer to
+    // keep in step are made over the database.
     OrvelMcpTools(std::shared_ptr<AppDatabase> database, bool allowWrites,
-                  std::shared_ptr<const ArticleService> articleService = nullptr);
+                  std::shared_ptr<const ArticleService> articleService = nullptr,
+                  std::shared_ptr<TaskCommands> taskCommands = nullptr);
 
     QList<McpTool> tools() const;
     QList<McpResourceTemplate> resources() const;

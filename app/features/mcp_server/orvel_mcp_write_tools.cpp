@@ -22,6 +22,8 @@ namespace {
 const QString overlapsTimer = QStringLiteral(
     "That span overlaps the running timer. Log time before it started, or ask the user to stop it first.");
 const QString noAgentRun = QStringLiteral("No agent holds this task. Call delegate_task first.");
+const QString timerRunning = QStringLiteral(
+    "A timer is running on this task — the user is working on it. Ask them to stop it in Orvel first.");
 
 bool isClosed(TaskStatus status) {
     return status == TaskStatus::done || status == TaskStatus::cancelled;
@@ -63,10 +65,7 @@ std::optional<int> runtimeMinutes(const QJsonObject& arguments) {
 // The agent never works against the user's own timer.
 QCoro::Task<void> refuseWhileTimed(Context context, QString taskId) {
     const std::optional<TimeEntry> running = co_await context->database->timeEntriesDao().getRunningEntry();
-    if (running && running->taskId == taskId)
-        throw McpToolException(
-            KEY("A timer is running on this task — the user is working on it. Ask them to stop "
-                "it in Orvel first."));
+    if (running && running->taskId == taskId) throw McpToolException(timerRunning);
 }
 
 QCoro::Task<OrderedJson> noteResult(Context context, QString noteId) {
@@ -87,7 +86,8 @@ QCoro::Task<OrderedJson> createTask(Context context, QJsonObject arguments) {
     if (due) task.dueDate = *due;
     const QString id = genId();
     task.id = id;
-    co_await context->database->tasksDao().insertTask(task);
+    NewTask created{task, {}, std::nullopt};
+    co_await context->tasks->create(std::move(created));
     co_return co_await taskResult(context, id);
 }
 
@@ -107,14 +107,11 @@ QCoro::Task<OrderedJson> updateTask(Context context, QJsonObject arguments) {
 
     // Every refusal comes before the first write, and the writes go in one transaction: a refused
     // waitingOn leaves the title as it was.
-    enum class Waiting { unchanged, stop, set } waiting = Waiting::unchanged;
-    WaitingOnKind kind{};
-    QString name;
-    WaitingOptions options;
+    WaitingWrite waiting;
     if (arguments.contains(KEY("waitingOn"))) {
         const QJsonValue value = arguments.value(KEY("waitingOn"));
         if (value.isNull()) {
-            waiting = Waiting::stop;
+            waiting.change = WaitingWrite::Change::stop;
         } else {
             if (isClosed(task.status))
                 throw McpToolException(KEY("That task is already closed; a closed task waits on no one."));
@@ -126,16 +123,16 @@ QCoro::Task<OrderedJson> updateTask(Context context, QJsonObject arguments) {
                 throw McpToolException(KEY("Use delegate_task to hand a task to an agent, so its runtime is "
                                            "logged against the task."));
             if (kindName == u"person")
-                kind = WaitingOnKind::person;
+                waiting.kind = WaitingOnKind::person;
             else if (kindName == u"team")
-                kind = WaitingOnKind::team;
+                waiting.kind = WaitingOnKind::team;
             else if (kindName == u"ticket")
-                kind = WaitingOnKind::ticket;
+                waiting.kind = WaitingOnKind::ticket;
             else
                 throw McpToolException(KEY(R"~("waitingOn.kind" must be person, team, or ticket.)~"));
-            options.followUp = date(arguments, KEY("followUpDate"));
-            name = requiredString(waitingOn, KEY("name"));
-            waiting = Waiting::set;
+            waiting.followUp = date(arguments, KEY("followUpDate"));
+            waiting.text = requiredString(waitingOn, KEY("name"));
+            waiting.change = WaitingWrite::Change::set;
         }
     } else if (arguments.contains(KEY("followUpDate"))) {
         if (task.status != TaskStatus::waiting)
@@ -143,23 +140,22 @@ QCoro::Task<OrderedJson> updateTask(Context context, QJsonObject arguments) {
         change.followUpDate = date(arguments, KEY("followUpDate"));
     }
 
-    const TasksDao* tasks = &context->database->tasksDao();
-    const QString id = task.id;
-    // Made in its own statement: GCC 12 destroys a capturing temporary inside co_await too early.
-    const auto write = [tasks, change, waiting, id, kind, name, options, now](SqlConnection& c) {
-        tasks->updateTask(c, change);
-        if (waiting == Waiting::stop) tasks->stopWaiting(c, id, true, now);
-        if (waiting == Waiting::set) tasks->setWaiting(c, id, kind, name, options, now);
-    };
-    QCoro::Task<void> writing = tasks->transaction(write);
-    co_await std::move(writing);
+    TaskEdit edit{change, std::nullopt, false, waiting};
+    co_await context->tasks->update(std::move(edit));
     co_return co_await taskResult(context, task.id);
 }
 
 QCoro::Task<OrderedJson> completeTask(Context context, QJsonObject arguments) {
     const Task task = co_await loadTask(context, arguments);
     co_await refuseWhileTimed(context, task.id);
-    if (task.status != TaskStatus::done) co_await context->database->tasksDao().completeTask(task.id);
+    if (task.status != TaskStatus::done) {
+        try {
+            co_await context->tasks->complete(task.id, TaskActor::agent);
+        } catch (const TaskTimedError&) {
+            // The user started the timer meanwhile.
+            throw McpToolException(timerRunning);
+        }
+    }
     co_return co_await taskResult(context, task.id);
 }
 
@@ -168,13 +164,10 @@ QCoro::Task<OrderedJson> scheduleTask(Context context, QJsonObject arguments) {
     if (!arguments.contains(KEY("date")))
         throw McpToolException(KEY(R"~("date" is required — a day, or null to unschedule.)~"));
     const std::optional<QDateTime> day = date(arguments, KEY("date"));
-    const TasksDao& tasks = context->database->tasksDao();
-    if (day) {
-        co_await tasks.setScheduledDate(task.id, day);
-    } else {
-        const QDateTime now = today();
-        co_await tasks.moveToBacklog(task.id, now);
-    }
+    if (day)
+        co_await context->tasks->schedule(task.id, *day);
+    else
+        co_await context->tasks->moveToBacklog(task.id, today());
     co_return co_await taskResult(context, task.id);
 }
 

@@ -1,11 +1,13 @@
 #include "app/features/projects/code_review_template_dialog_model.h"
 
 #include "app/core/async/detached.h"
+#include "app/core/async/tracked.h"
 #include "app/core/database/daos/projects_dao.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/github_client/github_connect.h"
 #include "app/core/github_client/github_providers.h"
 #include "app/core/router/router.h"
+#include "app/core/tasks/task_commands.h"
 #include "app/shared/widgets/task_project_selector.h"
 
 #include <QDebug>
@@ -40,22 +42,6 @@ void CodeReviewTemplateDialogModel::bind(ProviderContainer&) {
         if (value.hasValue()) projectList_->setProjects(value.value());
         emit changed();
     });
-}
-
-void CodeReviewTemplateDialogModel::track(QCoro::Task<void> task, const QString& what) {
-    ++running_;
-    QPointer<CodeReviewTemplateDialogModel> self(this);
-    auto counted = [](QCoro::Task<void> inner,
-                      QPointer<CodeReviewTemplateDialogModel> owner) -> QCoro::Task<void> {
-        try {
-            co_await std::move(inner);
-        } catch (...) {
-            if (owner) --owner->running_;
-            throw;
-        }
-        if (owner) --owner->running_;
-    };
-    runDetached(counted(std::move(task), self), what);
 }
 
 QString CodeReviewTemplateDialogModel::projectsStatus() const {
@@ -148,7 +134,8 @@ void CodeReviewTemplateDialogModel::selectProject(const QString& projectId) {
     loading_ = next.has_value();
     refresh();
     if (next)
-        track(loadPullRequests(*next, generation_), QStringLiteral("Listing a project's pull requests"));
+        runTracked(this, running_, loadPullRequests(*next, generation_),
+                   QStringLiteral("Listing a project's pull requests"));
 }
 
 void CodeReviewTemplateDialogModel::lookupFailed(const std::exception_ptr& error) {
@@ -214,7 +201,7 @@ QCoro::Task<void> CodeReviewTemplateDialogModel::loadPullRequests(QString projec
 
 void CodeReviewTemplateDialogModel::connectHost(const QString& host) {
     if (saving_) return;
-    track(runConnect(host), QStringLiteral("Connecting a GitHub host"));
+    runTracked(this, running_, runConnect(host), QStringLiteral("Connecting a GitHub host"));
 }
 
 QCoro::Task<void> CodeReviewTemplateDialogModel::runConnect(QString host) {
@@ -244,7 +231,7 @@ void CodeReviewTemplateDialogModel::resolveTypedPullRequest() {
     loading_ = true;
     message_.reset();
     emit changed();
-    track(runResolve(*ref, generation_), QStringLiteral("Resolving a pull request"));
+    runTracked(this, running_, runResolve(*ref, generation_), QStringLiteral("Resolving a pull request"));
 }
 
 QCoro::Task<void> CodeReviewTemplateDialogModel::runResolve(GitHubPullRequestRef ref, int generation) {
@@ -329,15 +316,16 @@ void CodeReviewTemplateDialogModel::submit() {
     saving_ = true;
     error_.clear();
     emit changed();
-    track(runSubmit(), QStringLiteral("Creating a code-review task"));
+    runTracked(this, running_, runSubmit(), QStringLiteral("Creating a code-review task"));
 }
 
 QCoro::Task<void> CodeReviewTemplateDialogModel::runSubmit() {
     QPointer<CodeReviewTemplateDialogModel> self(this);
     const auto tasks = container().read(tasksDaoProvider);
+    const auto commands = container().read(taskCommandsProvider);
     std::optional<Task> task;
     try {
-        task = co_await CodeReviewTemplate::createTask(tasks, input(), title_);
+        task = co_await CodeReviewTemplate::createTask(commands, tasks, input(), title_);
     } catch (const std::exception& e) {
         qWarning().noquote() << "Creating a code-review task failed:" << e.what();
     }

@@ -111,7 +111,6 @@ private:
     QCoro::Task<void> runConnect(QString host);
     QCoro::Task<void> runResolve(GitHubPullRequestRef ref, int generation);
     QCoro::Task<void> runSubmit();
-    void track(QCoro::Task<void> task, const QString& what);
 
     QString reviewTarget_;
     QString title_ = QStringLiteral("Code review");

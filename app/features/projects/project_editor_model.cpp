@@ -1,6 +1,7 @@
 #include "app/features/projects/project_editor_model.h"
 
 #include "app/core/async/detached.h"
+#include "app/core/async/tracked.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/database/gen_id.h"
 #include "app/core/github_client/github_connect.h"
@@ -117,22 +118,8 @@ void ProjectEditorModel::bind(ProviderContainer&) {
         emit changed();
     });
     if (project_)
-        track(runLoadRepositories(project_->id), QStringLiteral("Reading a project's repositories"));
-}
-
-void ProjectEditorModel::track(QCoro::Task<void> task, const QString& what) {
-    ++running_;
-    QPointer<ProjectEditorModel> self(this);
-    auto counted = [](QCoro::Task<void> inner, QPointer<ProjectEditorModel> owner) -> QCoro::Task<void> {
-        try {
-            co_await std::move(inner);
-        } catch (...) {
-            if (owner) --owner->running_;
-            throw;
-        }
-        if (owner) --owner->running_;
-    };
-    runDetached(counted(std::move(task), self), what);
+        runTracked(this, running_, runLoadRepositories(project_->id),
+                   QStringLiteral("Reading a project's repositories"));
 }
 
 QCoro::Task<void> ProjectEditorModel::runLoadRepositories(QString projectId) {
@@ -351,7 +338,7 @@ QCoro::Task<std::optional<JiraConnectionInput>> ProjectEditorModel::resolveConne
 
 void ProjectEditorModel::submit() {
     if (!canSubmit()) return;
-    track(runSubmit(), QStringLiteral("Saving a project"));
+    runTracked(this, running_, runSubmit(), QStringLiteral("Saving a project"));
 }
 
 QCoro::Task<void> ProjectEditorModel::runSubmit() {
@@ -435,7 +422,7 @@ QCoro::Task<void> ProjectEditorModel::runSubmit() {
 
 void ProjectEditorModel::testConnection() {
     if (!canTest()) return;
-    track(runTest(), QStringLiteral("Testing a Jira connection"));
+    runTracked(this, running_, runTest(), QStringLiteral("Testing a Jira connection"));
 }
 
 QCoro::Task<void> ProjectEditorModel::runTest() {
@@ -476,7 +463,7 @@ QCoro::Task<void> ProjectEditorModel::runTest() {
 
 void ProjectEditorModel::requestDelete() {
     if (!canDelete() || saving_ || deleting_) return;
-    track(runDelete(), QStringLiteral("Deleting a project"));
+    runTracked(this, running_, runDelete(), QStringLiteral("Deleting a project"));
 }
 
 QCoro::Task<void> ProjectEditorModel::runDelete() {

@@ -166,7 +166,6 @@ private:
     QCoro::Task<void> runTest();
     QCoro::Task<void> runDelete();
     QCoro::Task<void> runLoadRepositories(QString projectId);
-    void track(QCoro::Task<void> task, const QString& what);
 
     std::optional<Project> project_;
     std::vector<Space> spaces_;

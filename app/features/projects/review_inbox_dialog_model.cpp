@@ -1,12 +1,14 @@
 #include "app/features/projects/review_inbox_dialog_model.h"
 
 #include "app/core/async/detached.h"
+#include "app/core/async/tracked.h"
 #include "app/core/database/daos/github_connections_dao.h"
 #include "app/core/database/daos/projects_dao.h"
 #include "app/core/database/daos/tasks_dao.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/github_client/github_providers.h"
 #include "app/core/schedule/day_capacity.h"
+#include "app/core/tasks/task_commands.h"
 #include "app/core/time/current_time.h"
 #include "app/core/time/day_text.h"
 #include "app/core/time/local_day.h"
@@ -124,21 +126,6 @@ void ReviewInboxDialogModel::bind(ProviderContainer&) {
     refresh();
 }
 
-void ReviewInboxDialogModel::track(QCoro::Task<void> task, const QString& what) {
-    ++running_;
-    QPointer<ReviewInboxDialogModel> self(this);
-    auto counted = [](QCoro::Task<void> inner, QPointer<ReviewInboxDialogModel> owner) -> QCoro::Task<void> {
-        try {
-            co_await std::move(inner);
-        } catch (...) {
-            if (owner) --owner->running_;
-            throw;
-        }
-        if (owner) --owner->running_;
-    };
-    runDetached(counted(std::move(task), self), what);
-}
-
 QVariantList ReviewInboxDialogModel::estimateChoices() const {
     QVariantList choices;
     for (const int minutes : ReviewInbox::estimateChoices)
@@ -190,7 +177,7 @@ void ReviewInboxDialogModel::refresh() {
     state_ = QStringLiteral("loading");
     loadError_.clear();
     emit changed();
-    track(runLoad(++generation_), QStringLiteral("Loading the review inbox"));
+    runTracked(this, running_, runLoad(++generation_), QStringLiteral("Loading the review inbox"));
 }
 
 QCoro::Task<void> ReviewInboxDialogModel::runLoad(int generation) {
@@ -297,15 +284,16 @@ void ReviewInboxDialogModel::queue() {
     if (chosen.empty() || submitting_) return;
     submitting_ = true;
     emit changed();
-    track(runQueue(std::move(chosen)), QStringLiteral("Queuing reviews"));
+    runTracked(this, running_, runQueue(std::move(chosen)), QStringLiteral("Queuing reviews"));
 }
 
 QCoro::Task<void> ReviewInboxDialogModel::runQueue(std::vector<ReviewPick> picks) {
     QPointer<ReviewInboxDialogModel> self(this);
     const auto tasks = container().read(tasksDaoProvider);
+    const auto commands = container().read(taskCommandsProvider);
     std::optional<std::vector<Task>> queued;
     try {
-        queued = co_await ReviewInbox::queue(targetDay_, std::move(picks), tasks);
+        queued = co_await ReviewInbox::queue(targetDay_, std::move(picks), commands, tasks);
     } catch (const std::exception& e) {
         qWarning().noquote() << "Queuing reviews failed:" << e.what();
     }

@@ -134,7 +134,6 @@ private:
     int rowOf(const QString& url) const;
     QCoro::Task<void> runLoad(int generation);
     QCoro::Task<void> runQueue(std::vector<ReviewPick> picks);
-    void track(QCoro::Task<void> task, const QString& what);
 
     QString state_ = QStringLiteral("loading");
     QString loadError_;

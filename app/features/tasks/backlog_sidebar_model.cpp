@@ -8,6 +8,7 @@
 #include "app/core/schedule/day_capacity.h"
 #include "app/core/schedule/fit_check.h"
 #include "app/core/schedule/schedule_providers.h"
+#include "app/core/tasks/task_commands.h"
 #include "app/core/tasks/task_editor.h"
 #include "app/core/theme/orvel_colors.h"
 #include "app/core/time/current_time.h"
@@ -129,9 +130,9 @@ void BacklogSidebarModel::dropOnSidebar(const QVariant& payload) {
 QCoro::Task<void> BacklogSidebarModel::runUnschedule(QString taskId) {
     QPointer<BacklogSidebarModel> self(this);
     QPointer<SnackBarMessenger> messenger = messenger_;
-    const auto tasks = container().read(tasksDaoProvider);
+    const auto commands = container().read(taskCommandsProvider);
     try {
-        co_await unscheduleTask(*tasks, taskId);
+        co_await unscheduleTask(*commands, taskId);
     } catch (...) {
         say(messenger, exceptionMessage(std::current_exception()));
     }
@@ -150,17 +151,17 @@ void BacklogSidebarModel::dropAt(const QVariant& payload, int slot) {
 QCoro::Task<void> BacklogSidebarModel::runDrop(QString taskId, QStringList ids, int slot) {
     QPointer<BacklogSidebarModel> self(this);
     QPointer<SnackBarMessenger> messenger = messenger_;
-    const auto tasks = container().read(tasksDaoProvider);
+    const auto commands = container().read(taskCommandsProvider);
     const bool wasInBacklog = ids.contains(taskId);
     const QStringList order = reorderedTaskIds(ids, taskId, slot);
     bool unscheduled = false;
     std::exception_ptr failure;
     try {
         if (!wasInBacklog) {
-            co_await unscheduleTask(*tasks, taskId);
+            co_await unscheduleTask(*commands, taskId);
             unscheduled = true;
         }
-        co_await tasks->reorderTasks(order);
+        co_await commands->reorder(order);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -187,10 +188,10 @@ QCoro::Task<void> editTask(std::shared_ptr<RootNavigator> navigator, std::shared
     }
 }
 
-QCoro::Task<void> deleteOne(std::shared_ptr<TasksDao> tasks, QString taskId,
+QCoro::Task<void> deleteOne(std::shared_ptr<TaskCommands> commands, QString taskId,
                             QPointer<SnackBarMessenger> messenger) {
     try {
-        co_await tasks->deleteTask(taskId);
+        co_await commands->deleteTask(taskId);
     } catch (...) {
         say(messenger, exceptionMessage(std::current_exception()));
     }
@@ -254,7 +255,7 @@ void BacklogSidebarModel::stopTimer() {
 
 void BacklogSidebarModel::deleteTask(const QString& taskId) {
     if (!isAttached()) return;
-    runDetached(deleteOne(container().read(tasksDaoProvider), taskId, messenger_),
+    runDetached(deleteOne(container().read(taskCommandsProvider), taskId, messenger_),
                 QStringLiteral("Deleting a backlog task"));
 }
 

@@ -363,9 +363,9 @@ QCoro::Task<void> TaskDialogModel::runCreate(TasksCompanion insert, std::optiona
     std::exception_ptr failure;
     try {
         if (rule)
-            co_await store->insertRecurringTask(insert, *rule);
+            co_await store->createRecurringTask(insert, *rule);
         else
-            co_await store->insertTask(insert);
+            co_await store->createTask(insert);
     } catch (...) {
         failure = std::current_exception();
     }

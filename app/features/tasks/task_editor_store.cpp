@@ -6,8 +6,6 @@
 #include "app/core/database/daos/tasks_dao.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/database/gen_id.h"
-#include "app/core/database/sql/sql_error.h"
-#include "app/core/state/clock.h"
 
 namespace orvel {
 
@@ -20,17 +18,24 @@ class DatabaseTaskEditorStore final : public TaskEditorStore {
 public:
     DatabaseTaskEditorStore(std::shared_ptr<AppDatabase> db, std::shared_ptr<TasksDao> tasks,
                             std::shared_ptr<NotesDao> notes,
-                            std::shared_ptr<ProjectRoutingDecisionsDao> routing)
+                            std::shared_ptr<ProjectRoutingDecisionsDao> routing,
+                            std::shared_ptr<TaskCommands> commands)
         : db_(std::move(db)), tasks_(std::move(tasks)), notes_(std::move(notes)),
-          routing_(std::move(routing)) {}
+          routing_(std::move(routing)), commands_(std::move(commands)) {}
 
     QCoro::Task<std::optional<TaskSeries>> seriesForTask(QString taskId) override {
         return tasks_->getSeriesForTask(taskId);
     }
     QCoro::Task<std::optional<Note>> noteById(QString noteId) override { return notes_->getNoteById(noteId); }
-    QCoro::Task<void> insertTask(TasksCompanion task) override { co_await tasks_->insertTask(task); }
-    QCoro::Task<void> insertRecurringTask(TasksCompanion task, QString rule) override {
-        co_await tasks_->insertRecurringTask(task, rule);
+    QCoro::Task<void> createTask(TasksCompanion task) override {
+        const auto commands = commands_;
+        NewTask created{std::move(task), {}, std::nullopt};
+        co_await commands->create(std::move(created));
+    }
+    QCoro::Task<void> createRecurringTask(TasksCompanion task, QString rule) override {
+        const auto commands = commands_;
+        NewTask created{std::move(task), {}, std::move(rule)};
+        co_await commands->create(std::move(created));
     }
     QCoro::Task<void> acknowledgeRouting(QString taskId) override {
         co_await routing_->acknowledgeFor(RoutedEntityType::task, taskId);
@@ -64,34 +69,7 @@ public:
     }
 
     QCoro::Task<bool> saveEdit(TaskEditWrites writes) override {
-        const QDateTime now = clockNow();
-        const std::shared_ptr<TasksDao> tasks = tasks_;
-        return tasks->transaction([tasks, writes, now](SqlConnection& c) {
-            const QString id = writes.update.id.value().value_or(QString());
-            if (writes.seriesRule) {
-                try {
-                    tasks->updateRecurringTask(c, writes.update, *writes.seriesRule, now);
-                } catch (const RowCountError&) {
-                    return false; // the task is gone: nothing was written
-                }
-            } else if (!tasks->updateTask(c, writes.update)) {
-                return false;
-            }
-            if (writes.stopRepeating) tasks->stopRepeating(c, id);
-            switch (writes.waiting.change) {
-            case WaitingWrite::Change::none:
-                break;
-            case WaitingWrite::Change::stop:
-                tasks->stopWaiting(c, id, true, now);
-                break;
-            case WaitingWrite::Change::set:
-                tasks->setWaiting(c, id, writes.waiting.kind, writes.waiting.text,
-                                  WaitingOptions{.closeAgentRun = true, .followUp = writes.waiting.followUp},
-                                  now);
-                break;
-            }
-            return true;
-        });
+        return commands_->update(std::move(writes));
     }
 
 private:
@@ -99,6 +77,7 @@ private:
     std::shared_ptr<TasksDao> tasks_;
     std::shared_ptr<NotesDao> notes_;
     std::shared_ptr<ProjectRoutingDecisionsDao> routing_;
+    std::shared_ptr<TaskCommands> commands_;
 };
 
 } // namespace
@@ -107,7 +86,7 @@ const Provider<std::shared_ptr<TaskEditorStore>> taskEditorStoreProvider{
     "taskEditorStoreProvider", [](Ref& ref) -> std::shared_ptr<TaskEditorStore> {
         return std::make_shared<DatabaseTaskEditorStore>(
             ref.watch(appDatabaseProvider), ref.watch(tasksDaoProvider), ref.watch(notesDaoProvider),
-            ref.watch(projectRoutingDecisionsDaoProvider));
+            ref.watch(projectRoutingDecisionsDaoProvider), ref.watch(taskCommandsProvider));
     }};
 
 } // namespace orvel

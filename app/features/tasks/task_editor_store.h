@@ -4,6 +4,7 @@
 #include "app/core/database/tables/task_series.h"
 #include "app/core/database/tables/tasks.h"
 #include "app/core/state/provider.h"
+#include "app/core/tasks/task_commands.h"
 
 #include <QDateTime>
 #include <QString>
@@ -13,25 +14,9 @@
 
 namespace orvel {
 
-// What saving the waiting-on block writes.
-struct WaitingWrite {
-    enum class Change { none, stop, set };
-    Change change = Change::none;
-    WaitingOnKind kind{};
-    QString text;
-    std::optional<QDateTime> followUp;
-    bool operator==(const WaitingWrite&) const = default;
-};
-
-// Every write of one save in edit mode, run in this order as one transaction: the fields (this task, or
-// this task and its series under `seriesRule`), the end of the series, then the waiting state.
-struct TaskEditWrites {
-    TasksCompanion update;
-    // Set: updateRecurringTask with this rule; none: updateTask.
-    std::optional<QString> seriesRule;
-    bool stopRepeating = false;
-    WaitingWrite waiting;
-};
+// Every write of one save in edit mode, run as one transaction (WaitingWrite is what saving the
+// waiting-on block writes).
+using TaskEditWrites = TaskEdit;
 
 // The reads and writes of the task editor, so its rules can be checked without a database.
 class TaskEditorStore {
@@ -40,8 +25,8 @@ public:
 
     virtual QCoro::Task<std::optional<TaskSeries>> seriesForTask(QString taskId) = 0;
     virtual QCoro::Task<std::optional<Note>> noteById(QString noteId) = 0;
-    virtual QCoro::Task<void> insertTask(TasksCompanion task) = 0;
-    virtual QCoro::Task<void> insertRecurringTask(TasksCompanion task, QString rule) = 0;
+    virtual QCoro::Task<void> createTask(TasksCompanion task) = 0;
+    virtual QCoro::Task<void> createRecurringTask(TasksCompanion task, QString rule) = 0;
     // All of the writes or none; false (and nothing written) when the task no longer exists.
     virtual QCoro::Task<bool> saveEdit(TaskEditWrites writes) = 0;
     virtual QCoro::Task<void> acknowledgeRouting(QString taskId) = 0;

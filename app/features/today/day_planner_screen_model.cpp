@@ -12,6 +12,7 @@
 #include "app/core/router/shown_sidebar.h"
 #include "app/core/router/week_routes.h"
 #include "app/core/state/clock.h"
+#include "app/core/tasks/task_commands.h"
 #include "app/core/tasks/task_editor.h"
 #include "app/core/time/current_time.h"
 #include "app/core/time/local_day.h"
@@ -270,7 +271,7 @@ QCoro::Task<void> DayPlannerScreenModel::runToggle(QString taskId) {
     const TodayTask task = *found;
     const bool markDone = !task.done;
     ProviderContainer& container = this->container();
-    const auto tasks = container.read(tasksDaoProvider);
+    const auto commands = container.read(taskCommandsProvider);
     TimerController& timer = container.notifier(timerControllerProvider);
     if (markDone && timer.current() && timer.current()->taskId == taskId) {
         // Timing stops whatever the answer: the user is done working on it either way.
@@ -280,7 +281,7 @@ QCoro::Task<void> DayPlannerScreenModel::runToggle(QString taskId) {
         if (!confirmed) co_return;
     }
     if (!self) {
-        co_await tasks->setDone(taskId, markDone);
+        co_await commands->markDone(taskId, markDone);
         co_return;
     }
     CompletionLinger& linger = self->container().notifier(completionLingerProvider);

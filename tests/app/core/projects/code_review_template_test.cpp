@@ -1,5 +1,6 @@
 #include "app/core/database/sql/sql_connection.h"
 #include "app/core/projects/code_review_template.h"
+#include "app/core/tasks/task_commands.h"
 #include "tests/app/core/projects/projects_core_fixture.h"
 
 namespace orvel::test {
@@ -122,12 +123,12 @@ class CodeReviewCreateTest : public ProjectsCoreFixture {};
 
 TEST_F(CodeReviewCreateTest, WritesTheTaskWithItsLinks) {
     const QString projectId = addProject("Acme");
-    const Task task =
-        await(CodeReviewTemplate::createTask(container.read(tasksDaoProvider),
-                                             {.reviewTarget = "https://github.com/acme/widgets/pull/42",
-                                              .referenceText = "https://example.com/ctx",
-                                              .projectId = projectId},
-                                             std::nullopt));
+    const Task task = await(
+        CodeReviewTemplate::createTask(container.read(taskCommandsProvider), container.read(tasksDaoProvider),
+                                       {.reviewTarget = "https://github.com/acme/widgets/pull/42",
+                                        .referenceText = "https://example.com/ctx",
+                                        .projectId = projectId},
+                                       std::nullopt));
     EXPECT_EQ(task.title, "Review acme/widgets#42");
     EXPECT_EQ(task.projectId, projectId);
     EXPECT_FALSE(task.scheduledDate);
@@ -143,8 +144,8 @@ TEST_F(CodeReviewCreateTest, AFailingLinkLeavesNoTask) {
                                  "BEGIN SELECT RAISE(ABORT, 'no links today'); END"));
     };
     await(container.read(appDatabaseProvider)->run(std::move(fail)));
-    EXPECT_ANY_THROW(
-        await(CodeReviewTemplate::createTask(container.read(tasksDaoProvider), input, std::nullopt)));
+    EXPECT_ANY_THROW(await(CodeReviewTemplate::createTask(
+        container.read(taskCommandsProvider), container.read(tasksDaoProvider), input, std::nullopt)));
     EXPECT_EQ(taskCount(), before);
 }
 

@@ -1,4 +1,5 @@
 #include "app/core/projects/review_inbox.h"
+#include "app/core/tasks/task_commands.h"
 #include "tests/app/core/projects/projects_core_fixture.h"
 #include "tests/support/scoped_time_zone.h"
 
@@ -53,10 +54,11 @@ TEST_F(ReviewInboxTest, QueueReschedulesTrackedReviewsAndAddsTheRest) {
     const qint64 before = taskCount();
 
     const QDateTime day = QDateTime(QDate(2024, 11, 4), QTime(15, 30));
-    const auto queued = await(ReviewInbox::queue(day,
-                                                 {{{pr("acme", "widgets", 7), projectId, existing}, 60},
-                                                  {{pr("acme", "widgets", 8), projectId, std::nullopt}, 15}},
-                                                 container.read(tasksDaoProvider)));
+    const auto queued =
+        await(ReviewInbox::queue(day,
+                                 {{{pr("acme", "widgets", 7), projectId, existing}, 60},
+                                  {{pr("acme", "widgets", 8), projectId, std::nullopt}, 15}},
+                                 container.read(taskCommandsProvider), container.read(tasksDaoProvider)));
 
     ASSERT_EQ(queued.size(), 2u);
     EXPECT_EQ(queued[0].id, existing.id);
@@ -82,10 +84,11 @@ TEST_F(ReviewInboxTest, AFailingQueueChangesNothing) {
     };
     await(container.read(appDatabaseProvider)->run(std::move(refuse)));
     const qint64 before = taskCount();
-    EXPECT_ANY_THROW(await(ReviewInbox::queue(QDateTime(QDate(2024, 11, 4), QTime(9, 0)),
-                                              {{{pr("a", "b", 1), std::nullopt, existing}, 60},
-                                               {{pr("a", "b", 2), std::nullopt, std::nullopt}, 30}},
-                                              container.read(tasksDaoProvider))));
+    EXPECT_ANY_THROW(
+        await(ReviewInbox::queue(QDateTime(QDate(2024, 11, 4), QTime(9, 0)),
+                                 {{{pr("a", "b", 1), std::nullopt, existing}, 60},
+                                  {{pr("a", "b", 2), std::nullopt, std::nullopt}, 30}},
+                                 container.read(taskCommandsProvider), container.read(tasksDaoProvider))));
     EXPECT_EQ(taskCount(), before);
     EXPECT_FALSE(await(tasks().getTaskById(existing.id))->scheduledDate);
 }

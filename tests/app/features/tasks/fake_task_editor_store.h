@@ -33,12 +33,12 @@ public:
         co_return series;
     }
     QCoro::Task<std::optional<Note>> noteById(QString) override { co_return note; }
-    QCoro::Task<void> insertTask(TasksCompanion task) override {
+    QCoro::Task<void> createTask(TasksCompanion task) override {
         failIfAsked();
         inserts.push_back(task);
         co_return;
     }
-    QCoro::Task<void> insertRecurringTask(TasksCompanion task, QString rule) override {
+    QCoro::Task<void> createRecurringTask(TasksCompanion task, QString rule) override {
         failIfAsked();
         recurringInserts.emplace_back(task, rule);
         co_return;
