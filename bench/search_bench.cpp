@@ -386,6 +386,21 @@ static void BM_GlobalSearchTwoWords_Layer(benchmark::State& state) {
 }
 BENCHMARK(BM_GlobalSearchTwoWords_Layer)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// A paste of 50,000 words is cut to its first words before it reaches the full-text tables, so it costs
+// about what a short search does (unbounded, it took seconds of the worker).
+static void BM_GlobalSearchPastedText_Layer(benchmark::State& state) {
+    QStringList words;
+    for (int i = 0; i < 50000; ++i)
+        words << (i % 2 ? QStringLiteral("quarter") : QStringLiteral("notes"));
+    const QString pasted = words.join(u' ');
+    auto dao = std::shared_ptr<SearchDao>(std::shared_ptr<SearchDao>(), &shared().db->searchDao());
+    for (auto _ : state) {
+        GlobalSearchResults results = wait(globalSearch(dao, pasted));
+        benchmark::DoNotOptimize(results);
+    }
+}
+BENCHMARK(BM_GlobalSearchPastedText_Layer)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     std::vector<Ratio> ratios;
@@ -407,6 +422,9 @@ int main(int argc, char** argv) {
                           "BM_GlobalSearchTwoWords_Layer/real_time", "BM_GlobalSearchTwoWords_RawSqlite",
                           "/real_time")})
         ratios.insert(ratios.end(), group.begin(), group.end());
+    ratios.push_back({"a 50,000-word paste against a two-word search",
+                      "BM_GlobalSearchPastedText_Layer/real_time", "BM_GlobalSearchTwoWords_Layer/real_time",
+                      "paste / two words"});
     const int status = runWithRatios(argc, argv, ratios, [] { shared(); }); // fills the file before timing
     shared().db.reset();
     return status;

@@ -6,8 +6,6 @@
 #include "app/features/search/search_providers.h"
 #include "tests/support/articles_fixture.h"
 
-#include <QElapsedTimer>
-
 using namespace orvel;
 using namespace orvel::test;
 using namespace std::chrono_literals;
@@ -83,11 +81,8 @@ TEST_F(SearchTest, AVeryLongQueryIsCutToItsFirstWords) {
     EXPECT_EQ(boundedSearchText(QString(5000, u'x')).size(), searchTextMaxCharacters);
     EXPECT_EQ(boundedSearchText(QStringLiteral(" one\ttwo\nthree ")), "one two three");
 
-    QElapsedTimer elapsed;
-    elapsed.start();
+    // Bounded, the paste still finds the task; what it costs is measured in bench/search_bench.
     EXPECT_EQ(search(pasted).tasks.size(), 1u);
-    // Unbounded, this took seconds of the worker; bounded it is a handful of phrases.
-    EXPECT_LT(elapsed.elapsed(), 1000);
 }
 
 TEST_F(SearchTest, TypingSearchesOnceAfterThePauseAndFollowsTheData) {
