@@ -126,7 +126,8 @@ inline const Provider<std::shared_ptr<CalendarAuthService>> calendarAuthServiceP
     "calendarAuthServiceProvider", [](Ref& ref) -> std::shared_ptr<CalendarAuthService> {
         return std::make_shared<GoogleCalendarAuthService>(
             ref.watch(googleOAuthConfigProvider), ref.watch(tokenStoreProvider),
-            ref.watch(calendarAccountsDaoProvider), platformOAuthBrowser(), ref.watch(httpClientProvider));
+            ref.watch(calendarAccountsDaoProvider), ref.watch(oauthBrowserProvider),
+            ref.watch(httpClientProvider));
     }};
 
 } // namespace orvel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/state/provider.h"
+
 #include <QUrl>
 #include <functional>
 #include <memory>
@@ -37,5 +39,9 @@ private:
 
 // The browser every Google sign-in uses.
 std::shared_ptr<OAuthBrowser> platformOAuthBrowser();
+
+// The browser of every sign-in in the app (tests put a scripted one in its place).
+inline const Provider<std::shared_ptr<OAuthBrowser>> oauthBrowserProvider{
+    "oauthBrowserProvider", [](Ref&) { return platformOAuthBrowser(); }};
 
 } // namespace orvel

@@ -126,9 +126,6 @@ inline const Provider<std::shared_ptr<BackupFolderPicker>> backupFolderPickerPro
         return std::make_shared<ChooserFolderPicker>(ref.watch(fileChooserProvider));
     }};
 
-inline const Provider<std::shared_ptr<OAuthBrowser>> oauthBrowserProvider{
-    "oauthBrowserProvider", [](Ref&) { return platformOAuthBrowser(); }};
-
 inline const Provider<std::shared_ptr<DriveBackupAuth>> driveBackupAuthProvider{
     "driveBackupAuthProvider", [](Ref& ref) -> std::shared_ptr<DriveBackupAuth> {
         return std::make_shared<GoogleDriveBackupAuth>(

@@ -1,14 +1,18 @@
 #include "app/core/calendar/calendar_auth_service.h"
+#include "app/core/calendar/google_calendar_api_client.h"
 #include "app/core/oauth/pkce.h"
 #include "app/core/state/clock.h"
+#include "app/core/storage/app_data_directory_provider.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/scripted_browser.h"
 #include "tests/support/test_clock.h"
 #include "tests/support/test_http_server.h"
 #include "tests/support/test_support.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTimeZone>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
@@ -256,6 +260,49 @@ TEST_F(CalendarAuthFixture, DisconnectForgetsTheTokenAndTheAccount) {
     EXPECT_TRUE(accounts().empty());
     EXPECT_TRUE(store_->entries().isEmpty());
     test::await(auth_.disconnect(account.id)); // already gone: nothing to do
+}
+
+} // namespace
+
+namespace {
+
+TEST(CalendarProviders, AnAccountConnectedThroughTheAppsServiceListsItsCalendars) {
+    test::TestHttpServer google;
+    auto browser = std::make_shared<ScriptedBrowser>();
+    auto store = std::make_shared<InMemoryTokenStore>();
+    GoogleOAuthConfig config;
+    config.clientId = "client-id";
+    config.endpoints.authorization = google.url("/o/oauth2/v2/auth");
+    config.endpoints.token = google.url("/token");
+    config.endpoints.apiRoot = google.url("/");
+    QTemporaryDir dir;
+    ProviderContainer container(
+        {appDataDirectoryProvider.overrideWithValue(dir.path()),
+         googleOAuthConfigProvider.overrideWithValue(config),
+         tokenStoreProvider.overrideWithValue(std::shared_ptr<SecureTokenStore>(store)),
+         oauthBrowserProvider.overrideWithValue(std::shared_ptr<OAuthBrowser>(browser))});
+
+    google.enqueue("POST", "/token", tokenAnswer("refresh-1", "a@x.com"));
+    const auto account = test::await(container.read(calendarAuthServiceProvider)->connect(nullptr));
+    ASSERT_TRUE(account);
+    const auto accounts = test::await(container.read(calendarAccountsDaoProvider)->getAll());
+    ASSERT_EQ(accounts.size(), 1u);
+    EXPECT_EQ(accounts[0].email, "a@x.com");
+    EXPECT_EQ(store->entries().value(accounts[0].tokenRef), "refresh-1");
+
+    google.enqueue("POST", "/token", Reply::json(200, QJsonObject{{"access_token", "access-1"}}));
+    google.on("GET", "/calendar/v3/users/me/calendarList",
+              Reply::json(
+                  200, QJsonObject{{"items", QJsonArray{QJsonObject{{"id", "a@x.com"}, {"summary", "Ann"}},
+                                                        QJsonObject{{"id", "team"}, {"summary", "Team"}}}}}));
+    const QString token =
+        test::await(container.read(calendarAuthServiceProvider)->freshAccessToken(accounts[0]));
+    const auto calendars = test::await(container.read(googleCalendarApiClientProvider)->listCalendars(token));
+    ASSERT_EQ(calendars.size(), 2u);
+    EXPECT_EQ(calendars[0].name, "Ann");
+    EXPECT_EQ(calendars[1].name, "Team");
+    EXPECT_EQ(google.requestsTo("GET", "/calendar/v3/users/me/calendarList").at(0).header("authorization"),
+              "Bearer access-1");
 }
 
 } // namespace
