@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/features/mcp_server/ordered_json.h"
+#include "app/core/json/ordered_json.h"
 
 #include <QHash>
 #include <QJsonObject>

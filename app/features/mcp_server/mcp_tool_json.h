@@ -6,7 +6,7 @@
 #include "app/core/database/tables/notes.h"
 #include "app/core/database/tables/projects.h"
 #include "app/core/database/tables/tasks.h"
-#include "app/features/mcp_server/ordered_json.h"
+#include "app/core/json/ordered_json.h"
 
 #include <optional>
 

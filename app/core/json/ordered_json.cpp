@@ -1,4 +1,4 @@
-#include "app/features/mcp_server/ordered_json.h"
+#include "app/core/json/ordered_json.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
