@@ -50,7 +50,7 @@ namespace {
 // Under a loaded machine the database's first reads can take a while.
 constexpr int loadingTimeoutMs = 20000;
 
-const QString fixtures = QStringLiteral(ORVEL_TESTS_SOURCE_DIR "/app/shell/fixtures/");
+const QString fixtures = QStringLiteral(ORVEL_TESTS_SOURCE_DIR "/app/e2e/fixtures/");
 
 struct RecordingUrlOpener final : UrlOpener {
     QList<QUrl> opened;
