@@ -78,7 +78,10 @@ const std::vector<IndexDescription>& schemaIndexes() {
 
 const std::vector<IndexDescription>& queryIndexes() {
     // The day and week queries filter time entries by task and by start; deleting tasks looks up their
-    // subtasks (ON DELETE SET NULL) and their entries (ON DELETE CASCADE) once per deleted row.
+    // subtasks (ON DELETE SET NULL) and their entries (ON DELETE CASCADE) once per deleted row. The
+    // schedule and the agent server read the tasks planned on a range of days. Today
+    // reads the open tasks (a small share after years of use) in their order, the tasks done on the day,
+    // and the running timer, each from a partial index whose condition the query repeats word for word.
     static const std::vector<IndexDescription> indexes{
         {QStringLiteral("time_entries_task_id"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS time_entries_task_id ON time_entries (task_id)")},
@@ -86,6 +89,17 @@ const std::vector<IndexDescription>& queryIndexes() {
          QStringLiteral("CREATE INDEX IF NOT EXISTS time_entries_started_at ON time_entries (started_at)")},
         {QStringLiteral("tasks_parent_task_id"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS tasks_parent_task_id ON tasks (parent_task_id)")},
+        {QStringLiteral("tasks_scheduled_date"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS tasks_scheduled_date ON tasks (scheduled_date)")},
+        {QStringLiteral("tasks_open_sort_order"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS tasks_open_sort_order ON tasks (sort_order) "
+                        "WHERE NOT (status = 'done')")},
+        {QStringLiteral("tasks_done_completed_at"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS tasks_done_completed_at ON tasks (completed_at) "
+                        "WHERE status = 'done'")},
+        {QStringLiteral("time_entries_running"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS time_entries_running ON time_entries (task_id) "
+                        "WHERE ended_at IS NULL")},
     };
     return indexes;
 }

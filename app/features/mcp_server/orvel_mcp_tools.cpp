@@ -57,13 +57,6 @@ OrderedJson taskList(const std::vector<TaskWithProject>& rows, bool includeCompl
     return OrderedJson::array(std::move(tasks));
 }
 
-std::vector<TaskWithProject> paired(const std::vector<Task>& tasks, const QHash<QString, Project>& projects) {
-    std::vector<TaskWithProject> rows;
-    for (const Task& task : tasks)
-        rows.push_back({task, lookup(projects, task.projectId)});
-    return rows;
-}
-
 OrderedJson::Array noteRefs(const std::vector<Note>& notes) {
     OrderedJson::Array refs;
     for (const Note& note : notes)
@@ -73,9 +66,9 @@ OrderedJson::Array noteRefs(const std::vector<Note>& notes) {
 
 QCoro::Task<OrderedJson> listTasks(Context context, QJsonObject arguments) {
     const AppDatabase& db = *context->database;
-    const auto projects = byId(co_await db.projectsDao().getAllProjects());
     const QString view = requiredString(arguments, KEY("view"));
     std::vector<TaskWithProject> rows;
+    // Each view reads its own indexed query with its projects joined; none reads every project.
     if (view == u"scheduled") {
         const QDateTime day = date(arguments, KEY("date")).value_or(today());
         rows = co_await db.tasksDao().watchTodayWithProject(day).first();
@@ -87,9 +80,14 @@ QCoro::Task<OrderedJson> listTasks(Context context, QJsonObject arguments) {
         rows = co_await db.tasksDao().getOverdueWithProject(now);
     } else if (view == u"project") {
         const QString projectId = requiredString(arguments, KEY("projectId"));
-        rows = paired(co_await db.tasksDao().watchTasksForProject(projectId).first(), projects);
+        const std::vector<Task> tasks = co_await db.tasksDao().watchTasksForProject(projectId).first();
+        std::optional<Project> project;
+        if (!tasks.empty()) project = co_await db.projectsDao().getProjectById(projectId);
+        for (const Task& task : tasks)
+            rows.push_back({task, project});
     } else if (view == u"inbox") {
-        rows = paired(co_await db.tasksDao().watchInboxTasks().first(), projects);
+        for (const Task& task : co_await db.tasksDao().watchInboxTasks().first())
+            rows.push_back({task, std::nullopt});
     } else if (view == u"waiting") {
         rows = co_await db.tasksDao().getWaitingWithProject();
     } else {

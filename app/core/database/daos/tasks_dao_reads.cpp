@@ -123,37 +123,57 @@ Stream<std::vector<TaskWithProject>> TasksDao::watchTodayTaskList(const QDateTim
     const QDateTime today = dayOf(day);
     const QDateTime tomorrow = plusDays(today, 1);
     const QDateTime weekAfter = plusDays(tomorrow, 7);
-    const Expr open = notDone(t);
+    const Expr dueToday = t.dueDate >= today && t.dueDate < tomorrow;
+    const Expr scheduledToday = t.scheduledDate >= today && t.scheduledDate < tomorrow;
     const Expr doneToday = t.completedAt >= today && t.completedAt < tomorrow;
 
     const Select trackedToday =
         Select(te)
             .columns({te.taskId})
             .where(te.taskId.isNotNull() && te.startedAt >= today && te.startedAt < tomorrow);
+    // Reads the partial index of running entries rather than every entry.
     const Select timerRunning =
         Select(te).columns({te.taskId}).where(te.taskId.isNotNull() && te.endedAt.isNull());
 
-    std::vector<Expr> clauses{
-        // Due today.
-        (t.dueDate >= today && t.dueDate < tomorrow) && (open || doneToday),
-        // Scheduled today.
-        (t.scheduledDate >= today && t.scheduledDate < tomorrow) && (open || doneToday),
+    // Two halves that cannot overlap, so each reads its own partial index instead of one OR over the
+    // whole table: the open tasks, and the few done today.
+    std::vector<Expr> openClauses{
+        dueToday,
+        scheduledToday,
         // Overdue.
-        t.dueDate < today && open,
+        t.dueDate < today,
         // Unplanned, or coming up within the week.
-        open && ((t.scheduledDate.isNull() && (t.dueDate.isNull() || t.dueDate >= tomorrow)) ||
-                 (t.scheduledDate >= tomorrow && t.scheduledDate < weekAfter)),
-        // Tracked today.
-        open && t.id.isInQuery(trackedToday),
-        // Timer running.
-        open && t.id.isInQuery(timerRunning),
+        (t.scheduledDate.isNull() && (t.dueDate.isNull() || t.dueDate >= tomorrow)) ||
+            (t.scheduledDate >= tomorrow && t.scheduledDate < weekAfter),
+        t.id.isInQuery(trackedToday),
+        t.id.isInQuery(timerRunning),
         // Waiting, whatever its dates.
         t.status == TaskStatus::waiting,
     };
+    Expr doneClause = doneToday && (dueToday || scheduledToday);
     // Kept visible for a moment after completion.
-    if (!extraIds.isEmpty()) clauses.push_back(t.id.isIn(extraIds));
-
-    return watchWithProject(withProject().where(anyOf(clauses)).orderBy({t.sortOrder.asc()}));
+    if (!extraIds.isEmpty()) {
+        openClauses.push_back(t.id.isIn(extraIds));
+        doneClause = doneClause || t.id.isIn(extraIds);
+    }
+    const Select open = withProject().where(notDone(t) && anyOf(openClauses));
+    const Select done = withProject().where(t.status == TaskStatus::done && doneClause);
+    // Ordered by the result column's name, which both halves share.
+    QString sql = open.sql() + QStringLiteral(" UNION ALL ") + done.sql() +
+                  QStringLiteral(" ORDER BY \"tasks.sort_order\" ASC");
+    SqlArgs args = open.args();
+    const SqlArgs doneArgs = done.args();
+    args.insert(args.end(), doneArgs.begin(), doneArgs.end());
+    return db_.watch([this, sql = std::move(sql), args = std::move(args)](SqlConnection& c) {
+        const auto& tasks = db_.tasks();
+        const auto& projects = db_.projects();
+        const SqlRows rows = c.query(sql, args);
+        std::vector<TaskWithProject> out;
+        out.reserve(rows.size());
+        for (const auto& r : rows)
+            out.push_back({tasks.mapJoined(r), projects.mapJoinedOrNull(r)});
+        return out;
+    });
 }
 
 Stream<std::vector<TaskWithProject>> TasksDao::watchTodayWithProject(const QDateTime& day) const {

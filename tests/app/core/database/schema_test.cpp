@@ -164,8 +164,10 @@ TEST(Schema, AFileOfThisVersionWithoutTheQueryIndexesGetsThemAndKeepsItsVersion)
     }
     f.reopen();
     const QString named = QStringLiteral("type = 'index' AND name IN ('time_entries_task_id', "
-                                         "'time_entries_started_at', 'tasks_parent_task_id')");
-    EXPECT_EQ(f.count(QStringLiteral("sqlite_master"), named), 3);
+                                         "'time_entries_started_at', 'tasks_parent_task_id', "
+                                         "'tasks_scheduled_date', 'tasks_open_sort_order', "
+                                         "'tasks_done_completed_at', 'time_entries_running')");
+    EXPECT_EQ(f.count(QStringLiteral("sqlite_master"), named), 7);
     EXPECT_EQ(f.run([](SqlConnection& c) { return c.userVersion(); }), 53);
     // The week's entries and a task's subtasks are found through them, not by a scan.
     const auto plan = [&](const QString& sql) {
@@ -182,6 +184,18 @@ TEST(Schema, AFileOfThisVersionWithoutTheQueryIndexesGetsThemAndKeepsItsVersion)
                     .contains(u"time_entries_task_id"));
     EXPECT_TRUE(plan(QStringLiteral("SELECT * FROM tasks WHERE parent_task_id = 'x'"))
                     .contains(u"tasks_parent_task_id"));
+    EXPECT_TRUE(plan(QStringLiteral("SELECT * FROM tasks WHERE scheduled_date >= 0 AND scheduled_date < 10"))
+                    .contains(u"tasks_scheduled_date"));
+    // Today's halves and its running timer read the partial ones.
+    EXPECT_TRUE(plan(QStringLiteral("SELECT * FROM tasks WHERE NOT (status = 'done') AND (due_date < 5 OR "
+                                    "scheduled_date IS NULL)"))
+                    .contains(u"tasks_open_sort_order"));
+    EXPECT_TRUE(plan(QStringLiteral("SELECT * FROM tasks WHERE status = 'done' AND completed_at >= 0 AND "
+                                    "completed_at < 10"))
+                    .contains(u"tasks_done_completed_at"));
+    EXPECT_TRUE(plan(QStringLiteral("SELECT task_id FROM time_entries WHERE task_id IS NOT NULL AND "
+                                    "ended_at IS NULL"))
+                    .contains(u"time_entries_running"));
 }
 
 TEST(Schema, AFileFromANewerVersionIsRefusedAndLeftByteForByte) {
