@@ -1,5 +1,6 @@
 #include "app/shell/app_main.h"
 
+#include "app/core/ai_assist/legacy_key_cleanup.h"
 #include "app/core/async/detached.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/database/schema.h"
@@ -7,7 +8,6 @@
 #include "app/core/storage/app_data_directory.h"
 #include "app/core/storage/app_data_directory_provider.h"
 #include "app/core/storage/secure_token_store.h"
-#include "app/features/ai_assist/legacy_key_cleanup.h"
 #include "app/features/backup/backup_recovery.h"
 #include "app/features/meeting_recording/meeting_transcription_service.h"
 #include "app/shell/app_provider_container.h"

@@ -1,5 +1,6 @@
 #include "app/core/day_plan/day_plan.h"
 
+#include "app/core/ai_assist/ai_assist_settings.h"
 #include "app/core/async/exception_message.h"
 #include "app/core/database/daos/day_plan_dismissals_dao.h"
 #include "app/core/database/daos/tasks_dao.h"
@@ -12,39 +13,12 @@ namespace orvel {
 
 namespace {
 
-bool featureSwitch(const Setting& settings, AiFeature feature) {
-    switch (feature) {
-    case AiFeature::projectRouting:
-        return settings.aiProjectRoutingEnabled;
-    case AiFeature::captureModeInference:
-        return settings.aiCaptureModeInferenceEnabled;
-    case AiFeature::meetingAttendanceReconciliation:
-        return settings.aiMeetingAttendanceEnabled;
-    case AiFeature::backlogDayPlanProposals:
-        return settings.aiDayPlanProposalsEnabled;
-    case AiFeature::meetingActionItemFiltering:
-        return settings.aiActionItemFilteringEnabled;
-    case AiFeature::untrackedGapClassification:
-        return settings.aiGapClassificationEnabled;
-    }
-    return false;
-}
-
 class UnavailableModel final : public DayPlanProposalSource {
 public:
     QCoro::Task<std::vector<DayPlanProposal>> propose(DayLoad) override { co_return {}; }
 };
 
 } // namespace
-
-const ProviderFamily<bool, AiFeature> isAiFeatureEnabledProvider{
-    "isAiFeatureEnabledProvider",
-    [](Ref& ref, const AiFeature& feature) {
-        const auto& settings = ref.watch(settingsProvider);
-        const Setting* row = settings.hasError() ? nullptr : settings.valueOrNull();
-        return row && row->aiAssistEnabled && featureSwitch(*row, feature);
-    },
-    Lifetime::autoDispose};
 
 const Provider<std::shared_ptr<DayPlanProposalSource>> dayPlanProposalSourceProvider{
     "dayPlanProposalSourceProvider",

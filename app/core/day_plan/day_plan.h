@@ -21,10 +21,6 @@ namespace orvel {
 class DayPlanDismissalsDao;
 class TaskCommands;
 
-// Whether an on-device suggestion feature is on: the master switch and the feature's own switch. False
-// while the settings load (or fail to).
-extern const ProviderFamily<bool, AiFeature> isAiFeatureEnabledProvider;
-
 // One backlog task proposed for the day.
 struct DayPlanProposal {
     QString taskId;

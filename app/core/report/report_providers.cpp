@@ -1,12 +1,12 @@
 #include "app/core/report/report_providers.h"
 
+#include "app/core/ai_assist/ai_assist_settings.h"
 #include "app/core/database/daos/meeting_recordings_dao.h"
 #include "app/core/database/daos/notes_dao.h"
 #include "app/core/database/daos/projects_dao.h"
 #include "app/core/database/daos/time_entries_dao.h"
 #include "app/core/database/daos/work_sessions_dao.h"
 #include "app/core/database/database_provider.h"
-#include "app/core/day_plan/day_plan.h"
 #include "app/core/meetings/merged_meeting.h"
 #include "app/core/meetings/occurrence_attendance_provider.h"
 #include "app/core/meetings/recurrence_expander.h"

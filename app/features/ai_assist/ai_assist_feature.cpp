@@ -1,7 +1,7 @@
 #include "app/features/ai_assist/ai_assist_feature.h"
 
+#include "app/core/ai_assist/ai_assist_settings.h"
 #include "app/core/database/database_provider.h"
-#include "app/features/ai_assist/ai_assist_settings.h"
 
 namespace orvel {
 

@@ -1,5 +1,6 @@
 #include "app/features/tasks/backlog_sidebar_model.h"
 
+#include "app/core/ai_assist/ai_assist_settings.h"
 #include "app/core/async/detached.h"
 #include "app/core/async/exception_message.h"
 #include "app/core/database/database_provider.h"

@@ -1,5 +1,6 @@
 // The day plan behind "Suggested for today": its switch, the once-a-day proposal and the accept and
 // dismiss writes.
+#include "app/core/ai_assist/ai_assist_settings.h"
 #include "app/core/async/detached.h"
 #include "app/core/database/daos/settings_dao.h"
 #include "app/core/day_plan/day_plan.h"

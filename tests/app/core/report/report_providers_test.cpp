@@ -1,5 +1,5 @@
 // The report and replay providers over a database: what they read, what they share, when they rebuild.
-#include "app/core/day_plan/day_plan.h"
+#include "app/core/ai_assist/ai_assist_settings.h"
 #include "app/core/report/day_replay_providers.h"
 #include "app/core/report/report_providers.h"
 #include "app/core/time/local_day.h"

@@ -1,6 +1,6 @@
+#include "app/core/ai_assist/ai_assist_settings.h"
 #include "app/core/database/daos/calendar_accounts_dao.h"
 #include "app/core/database/daos/github_connections_dao.h"
-#include "app/features/ai_assist/ai_assist_settings.h"
 #include "app/features/backup/backup_feature.h"
 #include "app/features/backup/backup_sync_controller.h"
 #include "app/features/mcp_server/mcp_server_controller.h"

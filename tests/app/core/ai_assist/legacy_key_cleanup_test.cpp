@@ -1,4 +1,4 @@
-#include "app/features/ai_assist/legacy_key_cleanup.h"
+#include "app/core/ai_assist/legacy_key_cleanup.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>

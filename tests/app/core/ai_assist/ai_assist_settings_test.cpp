@@ -1,4 +1,4 @@
-#include "app/features/ai_assist/ai_assist_settings.h"
+#include "app/core/ai_assist/ai_assist_settings.h"
 #include "tests/support/settings_writes.h"
 
 #include <gtest/gtest.h>
