@@ -5,11 +5,11 @@
 #include "app/core/database/database_provider.h"
 #include "app/core/database/schema.h"
 #include "app/core/platform/platform_providers.h"
+#include "app/core/recording/meeting_transcription_service.h"
 #include "app/core/storage/app_data_directory.h"
 #include "app/core/storage/app_data_directory_provider.h"
 #include "app/core/storage/secure_token_store.h"
 #include "app/features/backup/backup_recovery.h"
-#include "app/features/meeting_recording/meeting_transcription_service.h"
 #include "app/shell/app_provider_container.h"
 
 #include <QDir>

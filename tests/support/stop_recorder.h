@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/features/meeting_recording/meeting_transcription_service.h"
+#include "app/core/recording/meeting_transcription_service.h"
 
 #include <QStringList>
 

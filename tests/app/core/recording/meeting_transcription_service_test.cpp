@@ -1,4 +1,4 @@
-#include "app/features/meeting_recording/meeting_transcription_service.h"
+#include "app/core/recording/meeting_transcription_service.h"
 #include "tests/support/fake_native_channel.h"
 #include "tests/support/test_support.h"
 

@@ -1,4 +1,4 @@
-#include "app/features/meeting_recording/meeting_transcription_service.h"
+#include "app/core/recording/meeting_transcription_service.h"
 
 namespace orvel {
 
