@@ -1,30 +1,19 @@
 #include "app/core/calendar/calendar_auth_service.h"
 
-#include "app/core/oauth/pkce.h"
-
 #include <QJsonDocument>
-#include <QUrlQuery>
 
 namespace orvel {
 
 namespace {
 
-// The body in the charset its content type names (UTF-8 unless it says Latin-1).
-QString decodeBody(const HttpResponse& response) {
-    const QByteArray type = response.header("content-type").toLower();
-    const qsizetype at = type.indexOf("charset=");
-    if (at >= 0) {
-        QByteArray charset = type.mid(at + 8).trimmed();
-        charset = charset.left(charset.indexOf(';') < 0 ? charset.size() : charset.indexOf(';')).trimmed();
-        charset.replace('"', QByteArray());
-        if (charset == "iso-8859-1" || charset == "latin1" || charset == "latin-1")
-            return QString::fromLatin1(response.body);
-    }
-    return QString::fromUtf8(response.body);
-}
-
-QString cut(const QString& text, int length) {
-    return text.size() <= length ? text : text.left(length) + QChar(0x2026);
+// Google's refusal in this connection's words: only a revoked grant asks for a reconnect.
+[[noreturn]] void rethrowForCalendar(const GoogleSignInError& error) {
+    if (error.kind() == GoogleSignInError::Kind::revoked)
+        throw CalendarAuthException(
+            QStringLiteral("Google says this calendar connection expired or was revoked. "
+                           "Reconnect the account to keep syncing."),
+            true);
+    throw CalendarAuthException(error.message());
 }
 
 } // namespace
@@ -62,9 +51,10 @@ GoogleCalendarAuthService::GoogleCalendarAuthService(GoogleOAuthConfig config,
                                                      std::shared_ptr<HttpClient> http,
                                                      ServerFactory startServer)
     : config_(std::move(config)), tokens_(std::move(tokens)), accounts_(std::move(accounts)),
-      browser_(std::move(browser)), http_(std::move(http)), startServer_(std::move(startServer)) {}
+      browser_(std::move(browser)), tokenEndpoint_(config_, std::move(http)),
+      startServer_(std::move(startServer)) {}
 
-QCoro::Task<std::optional<GoogleCalendarAuthService::AuthGrant>>
+QCoro::Task<std::optional<GoogleConsentGrant>>
 GoogleCalendarAuthService::authorize(std::optional<QString> loginHint, std::shared_ptr<SignInCancel> cancel) {
     if (!config_.isConfigured())
         throw CalendarAuthException(QStringLiteral("Google sign-in is not set up in this build of Orvel."));
@@ -75,10 +65,13 @@ GoogleCalendarAuthService::authorize(std::optional<QString> loginHint, std::shar
     }
     if (cancel) cancel->onCancel_ = [listener = server.get()] { listener->cancel(); };
 
-    std::optional<AuthGrant> grant;
+    GoogleConsentRequest request{config_.scopes, std::move(loginHint), true};
+    std::optional<GoogleConsentGrant> grant;
     std::exception_ptr failure;
     try {
-        grant = co_await consent(*server, std::move(loginHint));
+        grant = co_await runGoogleConsent(config_, *server, *browser_, std::move(request));
+    } catch (const GoogleSignInError& e) {
+        failure = std::make_exception_ptr(CalendarAuthException(e.message()));
     } catch (const OAuthBrowserUnavailableException&) {
         failure = std::make_exception_ptr(
             CalendarAuthException(QStringLiteral("Could not open a browser for Google sign-in.")));
@@ -91,98 +84,20 @@ GoogleCalendarAuthService::authorize(std::optional<QString> loginHint, std::shar
     co_return grant;
 }
 
-QCoro::Task<std::optional<GoogleCalendarAuthService::AuthGrant>>
-GoogleCalendarAuthService::consent(LoopbackOAuthServer& server, std::optional<QString> loginHint) {
-    const QString redirectUri = server.redirectUri();
-    const QString verifier = pkceCodeVerifier();
-    const QString state = oauthStateValue();
-
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("client_id"), config_.clientId);
-    query.addQueryItem(QStringLiteral("redirect_uri"), redirectUri);
-    query.addQueryItem(QStringLiteral("response_type"), QStringLiteral("code"));
-    query.addQueryItem(QStringLiteral("scope"), config_.scopes.join(QLatin1Char(' ')));
-    query.addQueryItem(QStringLiteral("code_challenge"), pkceCodeChallenge(verifier));
-    query.addQueryItem(QStringLiteral("code_challenge_method"), QStringLiteral("S256"));
-    query.addQueryItem(QStringLiteral("state"), state);
-    query.addQueryItem(QStringLiteral("access_type"), QStringLiteral("offline"));
-    query.addQueryItem(QStringLiteral("prompt"),
-                       loginHint ? QStringLiteral("consent") : QStringLiteral("consent select_account"));
-    if (loginHint) query.addQueryItem(QStringLiteral("login_hint"), *loginHint);
-    // Encoded by hand so that a "+" in an address reaches Google as a plus.
-    QByteArray encoded;
-    for (const auto& [name, value] : query.queryItems(QUrl::FullyDecoded)) {
-        if (!encoded.isEmpty()) encoded += '&';
-        encoded += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
+QCoro::Task<GoogleCalendarAuthService::Tokens> GoogleCalendarAuthService::exchange(GoogleConsentGrant grant) {
+    GoogleTokenEndpoint::CodeExchange answer;
+    try {
+        answer = co_await tokenEndpoint_.exchangeCode(std::move(grant));
+    } catch (const GoogleSignInError& e) {
+        rethrowForCalendar(e);
     }
-    QUrl url = config_.endpoints.authorization;
-    url.setQuery(QString::fromLatin1(encoded), QUrl::StrictMode);
-
-    const std::optional<QUrl> redirect = co_await server.runConsent(url, *browser_, state);
-    if (!redirect) co_return std::nullopt;
-
-    const QUrlQuery answer(*redirect);
-    if (answer.hasQueryItem(QStringLiteral("error")))
-        throw CalendarAuthException(
-            QStringLiteral("Google denied the request: %1.")
-                .arg(answer.queryItemValue(QStringLiteral("error"), QUrl::FullyDecoded)));
-    const QString code = answer.queryItemValue(QStringLiteral("code"), QUrl::FullyDecoded);
-    if (code.isEmpty())
-        throw CalendarAuthException(QStringLiteral("Google did not return an authorization code."));
-    co_return AuthGrant{code, verifier, redirectUri};
-}
-
-QCoro::Task<GoogleCalendarAuthService::Tokens> GoogleCalendarAuthService::exchange(AuthGrant grant) {
-    Form form{
-        {QStringLiteral("client_id"), config_.clientId},
-        {QStringLiteral("client_secret"), config_.clientSecret},
-        {QStringLiteral("code"), grant.code},
-        {QStringLiteral("code_verifier"), grant.verifier},
-        {QStringLiteral("redirect_uri"), grant.redirectUri},
-        {QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
-    };
-    const QJsonObject answer = co_await postToken(std::move(form));
-    const QString refreshToken = answer.value(QStringLiteral("refresh_token")).toString();
-    if (refreshToken.isEmpty())
-        throw CalendarAuthException(
-            QStringLiteral("Google did not return a refresh token. Ensure offline access is "
-                           "requested and the consent screen grants it."));
-    const QJsonValue idToken = answer.value(QStringLiteral("id_token"));
-    auto [email, name] =
-        identityFromIdToken(idToken.isString() ? std::optional<QString>(idToken.toString()) : std::nullopt);
-    co_return Tokens{refreshToken, email, name};
-}
-
-QCoro::Task<QJsonObject> GoogleCalendarAuthService::postToken(Form form) {
-    QByteArray body;
-    for (const auto& [name, value] : form) {
-        if (!body.isEmpty()) body += '&';
-        body += QUrl::toPercentEncoding(name) + '=' + QUrl::toPercentEncoding(value);
-    }
-    HttpRequest request =
-        HttpRequest::withBody("POST", config_.endpoints.token, body, "application/x-www-form-urlencoded");
-    const HttpResponse response = co_await http_->send(std::move(request));
-    const std::optional<QJsonValue> json = response.json();
-    if (response.status == 200) {
-        if (json && json->isObject()) co_return json->toObject();
-        // Not the body: a broken answer may still hold a token.
-        throw CalendarAuthException(
-            QStringLiteral("Google token endpoint sent an answer that could not be read."));
-    }
-    if (json && json->isObject() &&
-        json->toObject().value(QStringLiteral("error")).toString() == QLatin1String("invalid_grant"))
-        throw CalendarAuthException(
-            QStringLiteral("Google says this calendar connection expired or was revoked. "
-                           "Reconnect the account to keep syncing."),
-            true);
-    throw CalendarAuthException(QStringLiteral("Google token endpoint returned %1: %2")
-                                    .arg(response.status)
-                                    .arg(cut(decodeBody(response), bodyExcerptLength)));
+    auto [email, name] = identityFromIdToken(answer.idToken);
+    co_return Tokens{answer.refreshToken, email, name};
 }
 
 QCoro::Task<std::optional<CalendarAccount>>
 GoogleCalendarAuthService::connect(std::shared_ptr<SignInCancel> cancel) {
-    const std::optional<AuthGrant> grant = co_await authorize(std::nullopt, std::move(cancel));
+    const std::optional<GoogleConsentGrant> grant = co_await authorize(std::nullopt, std::move(cancel));
     if (!grant) co_return std::nullopt;
     const Tokens tokens = co_await exchange(*grant);
     const QString key = QString::fromLatin1(refreshTokenKeyPrefix) + tokens.email;
@@ -193,7 +108,7 @@ GoogleCalendarAuthService::connect(std::shared_ptr<SignInCancel> cancel) {
 
 QCoro::Task<bool> GoogleCalendarAuthService::reauthorize(CalendarAccount account,
                                                          std::shared_ptr<SignInCancel> cancel) {
-    const std::optional<AuthGrant> grant = co_await authorize(account.email, std::move(cancel));
+    const std::optional<GoogleConsentGrant> grant = co_await authorize(account.email, std::move(cancel));
     if (!grant) co_return false;
     const Tokens tokens = co_await exchange(*grant);
     if (tokens.email != account.email)
@@ -216,17 +131,11 @@ QCoro::Task<QString> GoogleCalendarAuthService::freshAccessToken(CalendarAccount
     if (!refreshToken || refreshToken->isEmpty())
         throw CalendarAuthException(
             QStringLiteral("No stored refresh token for this account; reconnect it."));
-    Form form{
-        {QStringLiteral("client_id"), config_.clientId},
-        {QStringLiteral("client_secret"), config_.clientSecret},
-        {QStringLiteral("refresh_token"), *refreshToken},
-        {QStringLiteral("grant_type"), QStringLiteral("refresh_token")},
-    };
-    const QJsonObject answer = co_await postToken(std::move(form));
-    const QString token = answer.value(QStringLiteral("access_token")).toString();
-    if (token.isEmpty())
-        throw CalendarAuthException(QStringLiteral("Token refresh returned no access token."));
-    co_return token;
+    try {
+        co_return co_await tokenEndpoint_.refreshAccessToken(*refreshToken);
+    } catch (const GoogleSignInError& e) {
+        rethrowForCalendar(e);
+    }
 }
 
 } // namespace orvel

@@ -10,6 +10,7 @@
 #include "app/core/database/tables/calendar_accounts.h"
 #include "app/core/network/http_client.h"
 #include "app/core/oauth/google_oauth_config.h"
+#include "app/core/oauth/google_sign_in.h"
 #include "app/core/oauth/loopback_oauth_server.h"
 #include "app/core/oauth/oauth_browser.h"
 #include "app/core/state/provider.h"
@@ -74,7 +75,7 @@ class GoogleCalendarAuthService final : public CalendarAuthService {
 public:
     static constexpr const char* refreshTokenKeyPrefix = "google_refresh_token:";
     // How much of an unexpected token-endpoint answer a message carries.
-    static constexpr int bodyExcerptLength = 200;
+    static constexpr int bodyExcerptLength = GoogleTokenEndpoint::bodyExcerptLength;
 
     using ServerFactory = std::function<std::unique_ptr<LoopbackOAuthServer>()>;
 
@@ -91,30 +92,21 @@ public:
     QCoro::Task<QString> freshAccessToken(CalendarAccount account) override;
 
 private:
-    struct AuthGrant {
-        QString code;
-        QString verifier;
-        QString redirectUri;
-    };
     struct Tokens {
         QString refreshToken;
         QString email;
         std::optional<QString> name;
     };
-    using Form = std::vector<std::pair<QString, QString>>;
 
-    QCoro::Task<std::optional<AuthGrant>> authorize(std::optional<QString> loginHint,
-                                                    std::shared_ptr<SignInCancel> cancel);
-    QCoro::Task<std::optional<AuthGrant>> consent(LoopbackOAuthServer& server,
-                                                  std::optional<QString> loginHint);
-    QCoro::Task<Tokens> exchange(AuthGrant grant);
-    QCoro::Task<QJsonObject> postToken(Form form);
+    QCoro::Task<std::optional<GoogleConsentGrant>> authorize(std::optional<QString> loginHint,
+                                                             std::shared_ptr<SignInCancel> cancel);
+    QCoro::Task<Tokens> exchange(GoogleConsentGrant grant);
 
     GoogleOAuthConfig config_;
     std::shared_ptr<SecureTokenStore> tokens_;
     std::shared_ptr<CalendarAccountsDao> accounts_;
     std::shared_ptr<OAuthBrowser> browser_;
-    std::shared_ptr<HttpClient> http_;
+    GoogleTokenEndpoint tokenEndpoint_;
     ServerFactory startServer_;
 };
 

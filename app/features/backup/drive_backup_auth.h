@@ -2,18 +2,16 @@
 
 #include "app/core/network/http_client.h"
 #include "app/core/oauth/google_oauth_config.h"
+#include "app/core/oauth/google_sign_in.h"
 #include "app/core/oauth/loopback_oauth_server.h"
 #include "app/core/oauth/oauth_browser.h"
 #include "app/core/storage/secure_token_store.h"
 
-#include <QJsonObject>
 #include <QString>
 #include <functional>
 #include <memory>
 #include <qcoro/qcorotask.h>
 #include <stdexcept>
-#include <utility>
-#include <vector>
 
 namespace orvel {
 
@@ -57,13 +55,12 @@ public:
     QCoro::Task<QString> accessToken() override;
 
 private:
-    QCoro::Task<QJsonObject> postToken(std::vector<std::pair<QString, QString>> form);
     QCoro::Task<bool> finishConnect(LoopbackOAuthServer& server);
 
     GoogleOAuthConfig config_;
     std::shared_ptr<SecureTokenStore> tokens_;
     std::shared_ptr<OAuthBrowser> browser_;
-    std::shared_ptr<HttpClient> http_;
+    GoogleTokenEndpoint tokenEndpoint_;
     ServerFactory startServer_;
 };
 
