@@ -13,6 +13,46 @@ if(ORVEL_SANITIZE)
   add_compile_options(-g1)
 endif()
 
+# Off until a full sanitized build and test run have passed with it on.
+option(ORVEL_PCH "Precompile the Qt, QCoro and standard headers that nearly every file includes" OFF)
+
+# The precompiled headers: Qt, QCoro and the standard library, never a header of ours, so editing our
+# code never rebuilds them. One target compiles them and every target with the same flags reuses its
+# result; GCC refuses a precompiled header built with other flags, and -Winvalid-pch with -Werror makes
+# that an error instead of a silent slowdown.
+set(ORVEL_PCH_HEADERS
+  <algorithm> <array> <chrono> <cmath> <cstdint> <deque> <functional> <map> <memory> <optional> <set>
+  <stdexcept> <string> <unordered_map> <utility> <variant> <vector>
+  <QAbstractListModel> <QByteArray> <QCoreApplication> <QDate> <QDateTime> <QDebug> <QDir> <QFile>
+  <QFileInfo> <QHash> <QJsonArray> <QJsonDocument> <QJsonObject> <QJsonValue> <QList> <QLocale>
+  <QLoggingCategory> <QMap> <QObject> <QPointer> <QRegularExpression> <QSaveFile> <QSet> <QString>
+  <QStringList> <QTime> <QTimer> <QUrl> <QUrlQuery> <QUuid> <QVariant> <QVariantList> <QVariantMap>
+  <QColor> <QGuiApplication> <QImage>
+  <QJSValue> <QQmlEngine> <QtQml/qqmlregistration.h>
+  <QQuickItem> <QQuickWindow>
+  <qcoro/qcorotask.h>
+)
+
+# orvel_add_pch(<target> LINKS <library>... [HEADERS <header>...]): a target of its own that compiles
+# the shared precompiled headers (ORVEL_PCH_HEADERS and the given ones) with the flags of a target that
+# links the given libraries, for the targets that name it in orvel_reuse_pch.
+function(orvel_add_pch target)
+  cmake_parse_arguments(ARG "" "" "LINKS;HEADERS" ${ARGN})
+  if(NOT ORVEL_PCH)
+    return()
+  endif()
+  add_library(${target} STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+  target_link_libraries(${target} PRIVATE ${ARG_LINKS} orvel_options)
+  target_precompile_headers(${target} PRIVATE ${ORVEL_PCH_HEADERS} ${ARG_HEADERS})
+endfunction()
+
+# orvel_reuse_pch(<target> <pch target>): <target> includes the headers <pch target> precompiled.
+function(orvel_reuse_pch target pch)
+  if(ORVEL_PCH)
+    target_precompile_headers(${target} REUSE_FROM ${pch})
+  endif()
+endfunction()
+
 # The .cpp and .h files under the given folders.
 function(orvel_glob_sources out)
   set(files)
@@ -23,13 +63,14 @@ function(orvel_glob_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
-# orvel_add_layer(<target> [URI <qml module>] [FOLDERS <dir>...] [LINKS <library>...])
+# orvel_add_layer(<target> [URI <qml module>] [FOLDERS <dir>...] [LINKS <library>...] [NO_PCH])
 # One static library per layer or feature, made of every .cpp and .h under its folders (the current one
 # when none is given). It links only what lies below it, so the linker keeps dependencies pointing down.
+# It reuses the shared precompiled headers, unless NO_PCH says it links less of Qt than they hold.
 # With URI it is also one QML module of every .qml file under those folders, compiled ahead of time and
 # registered in every binary that links the library, so a page or dialog can be found by module and name.
 function(orvel_add_layer target)
-  cmake_parse_arguments(ARG "" "URI" "FOLDERS;LINKS" ${ARGN})
+  cmake_parse_arguments(ARG "NO_PCH" "URI" "FOLDERS;LINKS" ${ARGN})
   if(NOT ARG_FOLDERS)
     set(ARG_FOLDERS ${CMAKE_CURRENT_SOURCE_DIR})
   endif()
@@ -44,6 +85,9 @@ function(orvel_add_layer target)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_LINKS} PRIVATE orvel_options)
+  if(NOT ARG_NO_PCH)
+    orvel_reuse_pch(${target} orvel_pch)
+  endif()
   if(NOT ARG_URI)
     return()
   endif()

@@ -25,7 +25,7 @@ TEST(OverlapLayout, LanesAndClusters) {
     struct Case {
         const char* name;
         std::vector<Block> blocks;
-        std::vector<OverlapSlot> slots;
+        std::vector<OverlapSlot> expectedSlots;
     };
     const Case cases[] = {
         {"a lane freed at the start is reused", {{9, 10}, {9.5, 10.5}, {10, 11}}, {{0, 2}, {1, 2}, {0, 2}}},
@@ -39,7 +39,7 @@ TEST(OverlapLayout, LanesAndClusters) {
         {"nothing", {}, {}},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(layout(c.blocks), c.slots) << c.name;
+        EXPECT_EQ(layout(c.blocks), c.expectedSlots) << c.name;
 
     const auto found = clusters({{10, 11}, {9, 10}, {9.5, 10.5}, {13, 14}});
     ASSERT_EQ(found.size(), 2u);
@@ -51,10 +51,10 @@ TEST(OverlapLayout, LanesAndClusters) {
 
 TEST(OverlapLayout, NextLaneStartLooksOnlyAtLaterBlocksInOverlappingLanes) {
     // Lane 0 of 2: 9-12; lane 1 of 2: 9-10, 10.5-11. A one-lane block later on its own.
-    const std::vector<OverlapSlot> slots = {{0, 2}, {1, 2}, {1, 2}, {0, 1}, {0, 2}};
+    const std::vector<OverlapSlot> lanes = {{0, 2}, {1, 2}, {1, 2}, {0, 1}, {0, 2}};
     const std::vector<double> tops = {9, 9, 10.5, 13, 9};
-    EXPECT_EQ(nextLaneStart(0, slots, tops), 13.0); // lane 1 is beside it, and an equal top is no neighbour
-    EXPECT_EQ(nextLaneStart(1, slots, tops), 10.5);
-    EXPECT_EQ(nextLaneStart(2, slots, tops), 13.0);
-    EXPECT_EQ(nextLaneStart(3, slots, tops), std::nullopt);
+    EXPECT_EQ(nextLaneStart(0, lanes, tops), 13.0); // lane 1 is beside it, and an equal top is no neighbour
+    EXPECT_EQ(nextLaneStart(1, lanes, tops), 10.5);
+    EXPECT_EQ(nextLaneStart(2, lanes, tops), 13.0);
+    EXPECT_EQ(nextLaneStart(3, lanes, tops), std::nullopt);
 }

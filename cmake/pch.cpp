@@ -1,0 +1,1 @@
+// Compiles precompiled headers that other targets reuse; it holds no code of its own.
