@@ -2,7 +2,8 @@
 // in all), against what a careful user would run by hand on the same files and disk: `sqlite3 .backup`
 // of the database, then `zip -r` of the copy and the image folders. The goal is within 1.3x of that. Each
 // side also reports its peak memory: the archive is streamed to a file, so it must stay far below the
-// archive's size.
+// archive's size. Orvel's side runs in a fresh process of its own, as the tools do, so its peak is the
+// backup's alone and not this process's, which built the store.
 //
 // ORVEL_BACKUP_BENCH_SCALE (a fraction, 1 by default) shrinks both parts alike for a quick run.
 #include "app/features/backup/backup_service.h"
@@ -31,20 +32,6 @@ double scale() {
 const qint64 rowBytes = qint64(800 * scale()) * 1024 * 1024;
 const qint64 imageBytes = qint64(200 * scale()) * 1024 * 1024;
 constexpr qint64 imageSize = 200 * 1024;
-
-// Peak resident memory of this process since the last reset, in MiB (Linux keeps it in VmHWM).
-double peakMiB() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) return 0;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toDouble() / 1024;
-    return 0;
-}
-
-void resetPeak() {
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly)) refs.write("5");
-}
 
 // Words of task descriptions: text compresses the way a real store's does, not like random bytes.
 QString description(std::mt19937& random) {
@@ -101,13 +88,14 @@ void fillImages(const QString& appData) {
 struct Shared {
     QTemporaryDir appData;
     QTemporaryDir out; // archives and copies, on the same disk
-    std::shared_ptr<AppDatabase> db;
     QString path;
 
-    Shared()
-        : db(std::make_shared<AppDatabase>([p = appData.path()] { return p; })),
-          path(appData.filePath(QString::fromLatin1(AppDatabase::fileName))) {
-        wait(db->run([](SqlConnection& c) { return c.execute(QStringLiteral("SELECT 1")); }));
+    Shared() : path(appData.filePath(QString::fromLatin1(AppDatabase::fileName))) {
+        {
+            // The app's schema, made by the app.
+            AppDatabase db([p = appData.path()] { return p; });
+            wait(db.run([](SqlConnection& c) { return c.execute(QStringLiteral("SELECT 1")); }));
+        }
         fillRows(path);
         fillImages(appData.path());
         std::fprintf(stderr, "database %.0f MiB, images %.0f MiB\n", double(QFile(path).size()) / 1048576,
@@ -173,36 +161,57 @@ static void BM_Snapshot_SqliteBackupAndZip(benchmark::State& state) {
 }
 BENCHMARK(BM_Snapshot_SqliteBackupAndZip)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
-// createSnapshot: VACUUM INTO, the manifest's counts, the archive written, then validated as it would
-// be before a restore.
+// createSnapshot in a process of its own: VACUUM INTO, the manifest's counts, the archive written, then
+// validated as it would be before a restore.
 static void BM_Snapshot_Orvel(benchmark::State& state) {
     Shared& s = shared();
-    BackupService service(s.db, s.appData.path(), s.out.filePath(QStringLiteral("work")));
     const QString archive = s.out.filePath(QStringLiteral("snapshot.zip"));
-    const BackupIdentity identity{QStringLiteral("bench"), QStringLiteral("dataset"), 1,
-                                  QStringLiteral("device"), QStringLiteral("Bench")};
-    const double before = peakMiB();
-    resetPeak();
-    qint64 size = 0;
+    qint64 size = 0, peakKiB = 0;
     for (auto _ : state) {
-        wait(service.createSnapshot(QDateTime::currentDateTimeUtc(), identity, archive));
+        const qint64 peak = run(QCoreApplication::applicationFilePath(),
+                                {QStringLiteral("--snapshot-only"), s.appData.path(),
+                                 s.out.filePath(QStringLiteral("work")), archive},
+                                s.out.path());
+        if (peak < 0) {
+            state.SkipWithError("the snapshot failed");
+            break;
+        }
         state.PauseTiming();
+        peakKiB = std::max(peakKiB, peak);
         size = QFile(archive).size();
         QFile::remove(archive);
         state.ResumeTiming();
     }
-    state.counters["peak_MiB"] = peakMiB();
-    state.counters["rss_before_MiB"] = before;
+    state.counters["peak_MiB"] = double(peakKiB) / 1024;
     state.counters["archive_MiB"] = double(size) / 1048576;
 }
 BENCHMARK(BM_Snapshot_Orvel)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
+namespace {
+// The child's side of BM_Snapshot_Orvel: one snapshot of the store, nothing else.
+int snapshotOnly(const QString& appData, const QString& work, const QString& archive) {
+    auto db = std::make_shared<AppDatabase>([appData] { return appData; });
+    BackupService service(db, appData, work);
+    const BackupIdentity identity{QStringLiteral("bench"), QStringLiteral("dataset"), 1,
+                                  QStringLiteral("device"), QStringLiteral("Bench")};
+    try {
+        wait(service.createSnapshot(QDateTime::currentDateTimeUtc(), identity, archive));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "snapshot failed: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
+} // namespace
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    if (argc == 5 && qstrcmp(argv[1], "--snapshot-only") == 0)
+        return snapshotOnly(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]),
+                            QString::fromLocal8Bit(argv[4]));
     const int status = runWithRatios(
         argc, argv,
         {{"Snapshot archive of the whole store", "BM_Snapshot_Orvel/iterations:1/real_time",
           "BM_Snapshot_SqliteBackupAndZip/iterations:1/real_time", "Orvel / sqlite3 .backup + zip -r"}});
-    shared().db.reset();
     return status;
 }

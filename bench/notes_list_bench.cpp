@@ -145,10 +145,10 @@ BENCHMARK(BM_NotesListAfterChange_WatchAllNotes)->Unit(benchmark::kMillisecond)-
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const std::vector<Ratio> ratios{
-        {"Notes list filled", "BM_NotesListFill_Model/real_time", "BM_NotesListFill_WatchAllNotes/real_time",
-         "view model / watchAllNotes"},
-        {"Notes list after one change", "BM_NotesListAfterChange_Model/real_time",
-         "BM_NotesListAfterChange_WatchAllNotes/real_time", "view model / watchAllNotes"},
+        {"Notes list filled", "BM_NotesListFill_Model/min_time:2.000/real_time",
+         "BM_NotesListFill_WatchAllNotes/min_time:2.000/real_time", "view model / watchAllNotes"},
+        {"Notes list after one change", "BM_NotesListAfterChange_Model/min_time:2.000/real_time",
+         "BM_NotesListAfterChange_WatchAllNotes/min_time:2.000/real_time", "view model / watchAllNotes"},
     };
     const int status = runWithRatios(argc, argv, ratios);
     shared().container.reset();

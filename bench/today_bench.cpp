@@ -1,24 +1,21 @@
 // The Today list, the live query every start of the app and every timer tick leans on, over a database of
 // a few years' use: 100,000 tasks and 200,000 time entries. Its first emission, and its re-emission after
-// one time entry is written, against the same statement run by hand-written sqlite3 code on the same file.
-// The summary at the end prints the ratios.
+// one time entry is written, against the statement the layer ran, caught with its values and run by
+// hand-written sqlite3 code on the same file; the raw limit has the app's speed settings and reads the
+// same indexes. The summary at the end prints the ratios.
 #include "app/core/database/daos/tasks_dao.h"
 #include "app/core/database/tables/time_entries.h"
 #include "bench/support/bench_support.h"
+#include "bench/support/user_data.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <random>
 
 using namespace orvel;
 using namespace orvel::bench;
 
 namespace {
-constexpr int taskCount = 100000;
-constexpr int entryCount = 200000;
-constexpr int projectCount = 40;
-
 const QDateTime today(QDate(2024, 3, 12), QTime(0, 0));
 
 // Spins the event loop until the live query has emitted `count` values in all.
@@ -31,70 +28,21 @@ qint64 seconds(const QDateTime& t) {
     return t.toSecsSinceEpoch();
 }
 
-// Years of use: most tasks done, a few hundred open, unscheduled or waiting, two time entries per task on
-// average and one timer running.
-void populate(SqlConnection& c, const ProjectsTable& projectsTable) {
-    std::mt19937 random(11);
-    const qint64 day0 = seconds(today);
-    const QStringList projects = addProjects(c, projectsTable, projectCount);
-    std::vector<QString> tasks;
-    tasks.reserve(taskCount);
-    for (int i = 0; i < taskCount; ++i) {
-        const QString id = genId();
-        tasks.push_back(id);
-        const int kind = int(random() % 100);
-        const qint64 pastDay = day0 - qint64(random() % 1000 + 1) * 86400;
-        QString status = QStringLiteral("done");
-        SqlValue scheduled = pastDay, due, completed = pastDay + 3600 * 15;
-        if (kind >= 92 && kind < 95) {
-            status = QStringLiteral("cancelled");
-            completed = SqlValue();
-        } else if (kind == 95) {
-            status = QStringLiteral("waiting");
-            completed = SqlValue();
-        } else if (kind == 96 || kind == 97) {
-            status = QStringLiteral("todo");
-            completed = SqlValue();
-            scheduled = day0 + (qint64(random() % 60) - 20) * 86400;
-        } else if (kind == 98) {
-            status = QStringLiteral("todo");
-            completed = SqlValue();
-            scheduled = SqlValue();
-            if (random() % 2) due = day0 + (qint64(random() % 30) - 10) * 86400;
-        } else if (kind == 99) {
-            status = QStringLiteral("inProgress");
-            completed = SqlValue();
-            scheduled = day0 + (qint64(random() % 7) - 3) * 86400;
-        }
-        c.execute(QStringLiteral("INSERT INTO tasks (id, project_id, title, status, priority, due_date, "
-                                 "scheduled_date, completed_at, sort_order, created_at, updated_at) "
-                                 "VALUES (?, ?, ?, ?, 'medium', ?, ?, ?, ?, ?, ?)"),
-                  {id, random() % 4 ? SqlValue(projects[int(random() % projectCount)]) : SqlValue(),
-                   QStringLiteral("Task %1").arg(i), status, due, scheduled, completed,
-                   random() % 3 ? SqlValue(qint64(random() % 500)) : SqlValue(), pastDay, pastDay});
-    }
-    for (int i = 0; i < entryCount; ++i) {
-        const qint64 start = day0 - qint64(random() % 1000) * 86400 + qint64(random() % 36000);
-        const bool running = i == entryCount - 1;
-        c.execute(
-            QStringLiteral("INSERT INTO time_entries (id, task_id, started_at, ended_at, duration_seconds, "
-                           "created_at, updated_at) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-            {genId(), tasks[size_t(random() % taskCount)], start,
-             running ? SqlValue() : SqlValue(start + 1800), running ? SqlValue() : SqlValue(1800), start,
-             start});
-    }
-}
-
+// Years of use (bench/support/user_data.h), left as the app leaves it: its own indexes, no ANALYZE.
 struct Shared : BenchDatabase {
     QString someTask;
+    std::string todaySql; // the statement the layer ran for the list, its values in place
 
     Shared() {
-        const ProjectsTable& projects = db->projects();
-        someTask = wait(db->transaction([&projects](SqlConnection& c) {
-            populate(c, projects);
-            return c.querySingle(QStringLiteral("SELECT id FROM tasks LIMIT 1")).text(u"id");
-        }));
-        wait(db->run([](SqlConnection& c) { return c.execute(QStringLiteral("ANALYZE")); }));
+        AppDatabase& database = *db;
+        someTask = wait(db->transaction(
+            [&database](SqlConnection& c) { return generateUserData(c, database, today).openTaskToday; }));
+        const std::vector<std::string> caught = catchReads(
+            database, [&database] { wait(database.tasksDao().watchTodayTaskList(today).first()); });
+        if (caught.size() == 1)
+            todaySql = caught.front();
+        else
+            std::fprintf(stderr, "expected one Today statement, caught %zu\n", caught.size());
     }
 };
 
@@ -105,35 +53,8 @@ Shared& shared() {
 
 // ---- The same statement by hand --------------------------------------------------------------------
 
-// The Today statement as the tasks object forms it: every column of tasks and projects, the seven
-// clauses joined with OR, ordered by sort order.
-const char* todaySql =
-    "SELECT t.id, t.project_id, t.parent_task_id, t.title, t.note_id, t.description, t.status, t.priority, "
-    "t.due_date, t.scheduled_date, t.estimated_duration, t.completed_at, t.series_id, t.occurrence_date, "
-    "t.waiting_on_kind, t.waiting_on, t.follow_up_date, t.sort_order, t.created_at, t.updated_at, "
-    "p.id, p.space_id, p.name, p.description, p.color, p.icon, p.jira_board_url, p.jira_ticket_prefix, "
-    "p.jira_site_url, p.jira_email, p.jira_token_ref, p.status, p.role, p.is_default, p.sort_order, "
-    "p.created_at, p.updated_at "
-    "FROM tasks t LEFT OUTER JOIN projects p ON p.id = t.project_id WHERE "
-    "(t.due_date >= ?1 AND t.due_date < ?2 AND (NOT (t.status = 'done') OR (t.completed_at >= ?1 AND "
-    "t.completed_at < ?2))) "
-    "OR (t.scheduled_date >= ?1 AND t.scheduled_date < ?2 AND (NOT (t.status = 'done') OR "
-    "(t.completed_at >= ?1 AND t.completed_at < ?2))) "
-    "OR (t.due_date < ?1 AND NOT (t.status = 'done')) "
-    "OR (NOT (t.status = 'done') AND ((t.scheduled_date IS NULL AND (t.due_date IS NULL OR t.due_date >= "
-    "?2)) "
-    "OR (t.scheduled_date >= ?2 AND t.scheduled_date < ?3))) "
-    "OR (NOT (t.status = 'done') AND t.id IN (SELECT task_id FROM time_entries WHERE task_id IS NOT NULL AND "
-    "started_at >= ?1 AND started_at < ?2)) "
-    "OR (NOT (t.status = 'done') AND t.id IN (SELECT task_id FROM time_entries WHERE task_id IS NOT NULL AND "
-    "ended_at IS NULL)) "
-    "OR t.status = 'waiting' "
-    "ORDER BY t.sort_order ASC";
-
+// Every column of tasks and projects into values, as the layer reads them.
 std::vector<TaskWithProject> runTodayRaw(sqlite3_stmt* st) {
-    sqlite3_bind_int64(st, 1, seconds(today));
-    sqlite3_bind_int64(st, 2, seconds(today.addSecs(86400)));
-    sqlite3_bind_int64(st, 3, seconds(today.addSecs(8 * 86400)));
     std::vector<TaskWithProject> out;
     while (sqlite3_step(st) == SQLITE_ROW) {
         Task t = readTask(st, 0);
@@ -167,7 +88,7 @@ static void BM_TodayFirst_RawSqlite(benchmark::State& state, RawSide side) {
     shared();
     sqlite3* db = openRaw(shared().path, side);
     sqlite3_stmt* st = nullptr;
-    if (sqlite3_prepare_v2(db, todaySql, -1, &st, nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db, shared().todaySql.c_str(), -1, &st, nullptr) != SQLITE_OK)
         state.SkipWithError(sqlite3_errmsg(db));
     size_t rows = 0;
     for (auto _ : state) {
@@ -208,7 +129,7 @@ static void BM_TodayAfterWrite_RawSqlite(benchmark::State& state, RawSide side) 
     sqlite3* db = openRaw(shared().path, side);
     sqlite3_stmt* query = nullptr;
     sqlite3_stmt* insert = nullptr;
-    sqlite3_prepare_v2(db, todaySql, -1, &query, nullptr);
+    sqlite3_prepare_v2(db, shared().todaySql.c_str(), -1, &query, nullptr);
     sqlite3_prepare_v2(db, insertEntrySql, -1, &insert, nullptr);
     for (auto _ : state) {
         insertEntryRaw(db, insert);

@@ -2,6 +2,8 @@
 
 #include "app/core/database/sql/connection_settings.h"
 
+#include <QVariant>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -47,9 +49,10 @@ sqlite3* openRaw(const QString& path, RawSide side) {
 std::vector<Ratio> ratiosWithLimit(const char* what, const std::string& layer, const std::string& raw,
                                    const std::string& suffix) {
     const std::string defaults = raw + "/defaults" + suffix, limit = raw + "/limit" + suffix;
-    return {{what, layer, defaults},
-            {what, defaults, limit, "raw SQLite / raw limit"},
-            {what, layer, limit, "layer / raw limit"}};
+    // The layer against the tuned limit is the figure that counts, so it comes first.
+    return {{what, layer, limit, "layer / raw limit"},
+            {what, layer, defaults},
+            {what, defaults, limit, "raw SQLite / raw limit"}};
 }
 
 void bindText(sqlite3_stmt* st, int i, const QString& s) {
@@ -128,6 +131,75 @@ Project readProject(sqlite3_stmt* st, int first) {
     p.createdAt = stamp(st, i++);
     p.updatedAt = stamp(st, i++);
     return p;
+}
+
+std::vector<std::string> catchReads(SqlDatabase& db, const std::function<void()>& during) {
+    auto caught = std::make_shared<std::vector<std::string>>();
+    wait(db.run([caught](SqlConnection& c) {
+        return sqlite3_trace_v2(
+            c.handle(), SQLITE_TRACE_STMT,
+            [](unsigned, void* context, void* statement, void*) {
+                char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+                if (!sql) return 0;
+                const std::string text(sql);
+                sqlite3_free(sql);
+                auto& list = *static_cast<std::vector<std::string>*>(context);
+                if (text.starts_with("SELECT") && std::find(list.begin(), list.end(), text) == list.end())
+                    list.push_back(text);
+                return 0;
+            },
+            caught.get());
+    }));
+    during();
+    wait(db.run([](SqlConnection& c) { return sqlite3_trace_v2(c.handle(), 0, nullptr, nullptr); }));
+    return *caught;
+}
+
+RawReads::RawReads(const QString& path, const std::vector<std::string>& statements, RawSide side)
+    : db_(openRaw(path, side)) {
+    for (const auto& sql : statements) {
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &st, nullptr) != SQLITE_OK)
+            std::fprintf(stderr, "prepare failed: %s\n", sqlite3_errmsg(db_));
+        else
+            statements_.push_back(st);
+    }
+}
+
+RawReads::~RawReads() {
+    for (auto* st : statements_)
+        sqlite3_finalize(st);
+    sqlite3_close(db_);
+}
+
+size_t RawReads::run() {
+    size_t rows = 0;
+    std::vector<QVariant> row;
+    for (auto* st : statements_) {
+        const int columns = sqlite3_column_count(st);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            row.clear();
+            for (int i = 0; i < columns; ++i) {
+                switch (sqlite3_column_type(st, i)) {
+                case SQLITE_INTEGER:
+                    row.emplace_back(qint64(sqlite3_column_int64(st, i)));
+                    break;
+                case SQLITE_FLOAT:
+                    row.emplace_back(sqlite3_column_double(st, i));
+                    break;
+                case SQLITE_TEXT:
+                    row.emplace_back(text(st, i));
+                    break;
+                default:
+                    row.emplace_back();
+                }
+            }
+            benchmark::DoNotOptimize(row);
+            ++rows;
+        }
+        sqlite3_reset(st);
+    }
+    return rows;
 }
 
 namespace {

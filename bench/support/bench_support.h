@@ -68,6 +68,29 @@ bool flag(sqlite3_stmt* st, int i);
 Task readTask(sqlite3_stmt* st, int first);
 Project readProject(sqlite3_stmt* st, int first);
 
+// Each distinct SELECT the layer's connection runs while `during` runs, with its bound values, caught
+// through SQLite's trace hook on the worker (this thread only waits meanwhile).
+std::vector<std::string> catchReads(SqlDatabase& db, const std::function<void()>& during);
+
+// Caught statements run by hand on a connection of their own, reading every column of every row into
+// values, as the layer does.
+class RawReads {
+public:
+    RawReads(const QString& path, const std::vector<std::string>& statements, RawSide side);
+    ~RawReads();
+    RawReads(const RawReads&) = delete;
+    RawReads& operator=(const RawReads&) = delete;
+
+    // Runs them all once; returns the rows read.
+    size_t run();
+    size_t statementCount() const { return statements_.size(); }
+    sqlite3* handle() const { return db_; }
+
+private:
+    sqlite3* db_;
+    std::vector<sqlite3_stmt*> statements_;
+};
+
 // ---- The summary ----------------------------------------------------------------------------------
 
 // Two benchmarks of the same work, by their full names (with "/iterations:5", "/real_time" and such).
@@ -79,8 +102,8 @@ struct Ratio {
     const char* label = "layer / raw SQLite";
 };
 
-// The three lines of one raw benchmark registered as "<raw>/defaults" and "<raw>/limit": layer against
-// the raw defaults, the raw defaults against their limit, and the layer against the limit. `suffix`
+// The three lines of one raw benchmark registered as "<raw>/defaults" and "<raw>/limit": the layer
+// against the limit, the layer against the raw defaults, and the raw defaults against their limit. `suffix`
 // follows the raw name's side ("/real_time", say).
 std::vector<Ratio> ratiosWithLimit(const char* what, const std::string& layer, const std::string& raw,
                                    const std::string& suffix = {});

@@ -1,0 +1,311 @@
+// The data layer and the agent server at a real user's size: years of use (bench/support/user_data.h:
+// 100,000 tasks, 200,000 time entries, 1,000 notes, 10,000 meetings), built once before any timing and
+// left as the app leaves it (its own indexes, no ANALYZE).
+//
+// Each read through the layer runs beside the same SQL on raw SQLite at its limit (the app's speed
+// settings, a connection of its own on the same file): the statements the layer ran, caught once
+// through SQLite's trace hook with their values, reading every column of every row into values.
+//   - Today's list: its first value, and its next value after one time entry is written;
+//   - the week and the month sections of the schedule (events, tasks per day, capacities);
+//   - one task read by id through the worker.
+// The agent server's `list_tasks` for today answers 50 clients on kept-alive connections over loopback,
+// beside a bare handler on the same listener; each reports requests per second and its p50 and p99.
+//
+// Goals: every layer read within 1.5x of raw; list_tasks at 5,000 requests a second or more and within
+// 1.5x of the bare handler.
+#include "app/core/database/daos/tasks_dao.h"
+#include "app/core/database/database_provider.h"
+#include "app/core/database/gen_id.h"
+#include "app/core/database/tables/time_entries.h"
+#include "app/core/schedule/cal_date.h"
+#include "app/core/schedule/schedule_providers.h"
+#include "app/core/state/clock.h"
+#include "app/core/storage/app_data_directory_provider.h"
+#include "app/features/mcp_server/mcp_http_server.h"
+#include "app/features/mcp_server/mcp_server.h"
+#include "app/features/mcp_server/orvel_mcp_tools.h"
+#include "bench/support/bench_support.h"
+#include "bench/support/http_load.h"
+#include "bench/support/user_data.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+using namespace orvel;
+using namespace orvel::bench;
+
+namespace {
+
+const QDateTime today(QDate(2024, 3, 12), QTime(0, 0));
+const QString token = QStringLiteral("bench-token-0123456789abcdefghijklmnopqrstu");
+
+class BenchClock final : public Clock {
+public:
+    QDateTime now() const override { return today.addSecs(10 * 3600); }
+};
+
+BenchClock& benchClock() {
+    static BenchClock c;
+    return c;
+}
+
+void noChange(const auto&) {}
+
+void spin() {
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
+// Lets go of what a screen listened to, and of its providers one turn later, as leaving it does.
+void release(std::vector<Subscription>& kept) {
+    for (auto& s : kept)
+        s.cancel();
+    kept.clear();
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+struct Shared {
+    QTemporaryDir dir;
+    QString path;
+    std::unique_ptr<ProviderContainer> container;
+    AppDatabase* db = nullptr;
+    UserData data;
+    DateRange week, month;
+    std::vector<std::string> todayReads, weekReads, monthReads, pointReads;
+    std::shared_ptr<const McpServer> tools;
+
+    Shared() : path(dir.filePath(QString::fromLatin1(AppDatabase::fileName))) {
+        setClock(&benchClock());
+        container = std::make_unique<ProviderContainer>(
+            std::vector<Override>{appDataDirectoryProvider.overrideWithValue(dir.path())});
+        db = container->read(appDatabaseProvider).get();
+        AppDatabase& database = *db;
+        data = wait(database.transaction(
+            [&database](SqlConnection& c) { return generateUserData(c, database, today); }));
+        week = DateRange{CalDate::startOfWeek(today), CalDate::addDays(CalDate::startOfWeek(today), 7)};
+        const QDateTime monthStart = CalDate::startOfWeek(QDateTime(QDate(2024, 3, 1), QTime(0, 0)));
+        month = DateRange{monthStart, CalDate::addDays(monthStart, 42)};
+        // The lists every range shares (series, exceptions, attendance, settings) stay loaded while the
+        // app runs: the first section loads them, so each run measures what a section adds.
+        std::vector<Subscription> first = loadSection(month);
+        release(first);
+
+        todayReads = catchReads(database, [this] { wait(db->tasksDao().watchTodayTaskList(today).first()); });
+        weekReads = catchReads(database, [this] {
+            std::vector<Subscription> kept = loadSection(week);
+            release(kept);
+        });
+        monthReads = catchReads(database, [this] {
+            std::vector<Subscription> kept = loadSection(month);
+            release(kept);
+        });
+        pointReads = catchReads(database, [this] { wait(db->tasksDao().getTaskById(data.openTaskToday)); });
+        std::fprintf(stderr, "statements: today %zu, week %zu, month %zu, point %zu\n", todayReads.size(),
+                     weekReads.size(), monthReads.size(), pointReads.size());
+
+        const auto shared = std::shared_ptr<AppDatabase>(db, [](AppDatabase*) {});
+        tools = std::make_shared<const McpServer>(OrvelMcpTools(shared, false).catalog());
+    }
+
+    // Listens to a schedule section's providers until each live list under them has its first value.
+    std::vector<Subscription> loadSection(const DateRange& range) {
+        ProviderContainer& c = *container;
+        std::vector<Subscription> kept;
+        kept.push_back(c.listen(rangeEventsProvider(range), [](const auto& v) { noChange(v); }));
+        kept.push_back(c.listen(scheduledTasksByDayProvider(range), [](const auto& v) { noChange(v); }));
+        kept.push_back(c.listen(dayCapacitiesProvider(range), [](const auto& v) { noChange(v); }));
+        const auto settled = [](const auto& value) { return value.hasValue() && value.isSettled(); };
+        while (!(settled(c.read(rangeMeetingRowsProvider(range))) &&
+                 settled(c.read(rangeTaskRowsProvider(range))) &&
+                 settled(c.read(rangeTimeEntryRowsProvider(range))) &&
+                 settled(c.read(rangeWorkedTaskRowsProvider(range))) &&
+                 settled(c.read(openTasksDueBeforeProvider(range.end))) &&
+                 settled(c.read(rangeTaskWorkSummariesProvider(range)))))
+            spin();
+        return kept;
+    }
+};
+
+// Torn down by main while the application object still exists: the database thread needs it to stop.
+std::unique_ptr<Shared> sharedInstance;
+
+Shared& shared() {
+    if (!sharedInstance) sharedInstance = std::make_unique<Shared>();
+    return *sharedInstance;
+}
+
+void rawReads(benchmark::State& state, const std::vector<std::string>& statements) {
+    RawReads reads(shared().path, statements, RawSide::limit);
+    size_t rows = 0;
+    for (auto _ : state)
+        rows = reads.run();
+    state.counters["statements"] = double(reads.statementCount());
+    state.counters["rows"] = double(rows);
+}
+
+const char* insertEntrySql = "INSERT INTO time_entries (id, task_id, started_at, ended_at, duration_seconds, "
+                             "created_at, updated_at) VALUES (?, ?, ?, ?, 60, ?, ?)";
+const QDateTime entryStart = today.addSecs(9 * 3600);
+
+} // namespace
+
+// ---- Today ----------------------------------------------------------------------------------------
+
+static void BM_TodayFirst_Raw(benchmark::State& state) {
+    rawReads(state, shared().todayReads);
+}
+BENCHMARK(BM_TodayFirst_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_TodayFirst_Layer(benchmark::State& state) {
+    const TasksDao& dao = shared().db->tasksDao();
+    size_t rows = 0;
+    for (auto _ : state) {
+        bool arrived = false;
+        Subscription subscription = dao.watchTodayTaskList(today).listen([&](const auto& list) {
+            rows = list.size();
+            arrived = true;
+        });
+        while (!arrived)
+            spin();
+        subscription.cancel();
+    }
+    state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_TodayFirst_Layer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_TodayAfterWrite_Raw(benchmark::State& state) {
+    RawReads reads(shared().path, shared().todayReads, RawSide::limit);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(reads.handle(), insertEntrySql, -1, &insert, nullptr);
+    const qint64 start = entryStart.toSecsSinceEpoch();
+    for (auto _ : state) {
+        bindText(insert, 1, genId());
+        bindText(insert, 2, shared().data.openTaskToday);
+        sqlite3_bind_int64(insert, 3, start);
+        sqlite3_bind_int64(insert, 4, start + 60);
+        sqlite3_bind_int64(insert, 5, start);
+        sqlite3_bind_int64(insert, 6, start);
+        if (sqlite3_step(insert) != SQLITE_DONE) state.SkipWithError(sqlite3_errmsg(reads.handle()));
+        sqlite3_reset(insert);
+        benchmark::DoNotOptimize(reads.run());
+    }
+    sqlite3_finalize(insert);
+}
+BENCHMARK(BM_TodayAfterWrite_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One time entry written through the layer, until the list that follows it arrives.
+static void BM_TodayAfterWrite_Layer(benchmark::State& state) {
+    AppDatabase& db = *shared().db;
+    const auto& entries = db.timeEntries();
+    int emitted = 0;
+    Subscription subscription =
+        db.tasksDao().watchTodayTaskList(today).listen([&](const auto&) { ++emitted; });
+    while (emitted < 1)
+        spin();
+    const QString task = shared().data.openTaskToday;
+    for (auto _ : state) {
+        const int before = emitted;
+        wait(db.run([&](SqlConnection& c) {
+            auto entry = TimeEntriesCompanion::insert(entryStart);
+            entry.taskId = task;
+            entry.endedAt = entryStart.addSecs(60);
+            entry.durationSeconds = 60;
+            return c.insert(entries, entry);
+        }));
+        while (emitted == before)
+            spin();
+    }
+    subscription.cancel();
+}
+BENCHMARK(BM_TodayAfterWrite_Layer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- The week and the month -------------------------------------------------------------------------
+
+static void BM_WeekFirst_Raw(benchmark::State& state) {
+    rawReads(state, shared().weekReads);
+}
+BENCHMARK(BM_WeekFirst_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_WeekFirst_Layer(benchmark::State& state) {
+    Shared& s = shared();
+    for (auto _ : state) {
+        std::vector<Subscription> kept = s.loadSection(s.week);
+        benchmark::DoNotOptimize(s.container->read(dayCapacitiesProvider(s.week)));
+        state.PauseTiming();
+        release(kept);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_WeekFirst_Layer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_MonthFirst_Raw(benchmark::State& state) {
+    rawReads(state, shared().monthReads);
+}
+BENCHMARK(BM_MonthFirst_Raw)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+static void BM_MonthFirst_Layer(benchmark::State& state) {
+    Shared& s = shared();
+    for (auto _ : state) {
+        std::vector<Subscription> kept = s.loadSection(s.month);
+        benchmark::DoNotOptimize(s.container->read(dayCapacitiesProvider(s.month)));
+        state.PauseTiming();
+        release(kept);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_MonthFirst_Layer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// ---- One task by id -----------------------------------------------------------------------------------
+
+static void BM_PointRead_Raw(benchmark::State& state) {
+    rawReads(state, shared().pointReads);
+}
+BENCHMARK(BM_PointRead_Raw)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+static void BM_PointRead_Layer(benchmark::State& state) {
+    const TasksDao& dao = shared().db->tasksDao();
+    const QString id = shared().data.openTaskToday;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(wait(dao.getTaskById(id)));
+}
+BENCHMARK(BM_PointRead_Layer)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// ---- The agent server -----------------------------------------------------------------------------
+
+static void BM_AgentBare(benchmark::State& state) {
+    shared();
+    LoopbackHttpListener listener(QHostAddress(QHostAddress::LocalHost), 0,
+                                  [](HttpServerRequest) { return bareAnswer(); });
+    runRounds(state, listener.port(), post(token, R"({"jsonrpc":"2.0","id":1,"method":"ping"})"));
+}
+BENCHMARK(BM_AgentBare)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+static void BM_AgentListTasksToday(benchmark::State& state) {
+    const auto endpoint = McpHttpServer::bind([] { return shared().tools; }, token, 0);
+    runRounds(state, endpoint->port(),
+              post(token, R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_tasks",)"
+                          R"("arguments":{"view":"scheduled"}}})"));
+}
+BENCHMARK(BM_AgentListTasksToday)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const std::vector<Ratio> ratios{
+        {"Today, first value", "BM_TodayFirst_Layer/real_time", "BM_TodayFirst_Raw/real_time",
+         "layer / raw limit"},
+        {"Today, after one time entry", "BM_TodayAfterWrite_Layer/real_time",
+         "BM_TodayAfterWrite_Raw/real_time", "layer / raw limit"},
+        {"Week section, first values", "BM_WeekFirst_Layer/real_time", "BM_WeekFirst_Raw/real_time",
+         "layer / raw limit"},
+        {"Month section, first values", "BM_MonthFirst_Layer/real_time", "BM_MonthFirst_Raw/real_time",
+         "layer / raw limit"},
+        {"One task by id", "BM_PointRead_Layer/real_time", "BM_PointRead_Raw/real_time", "layer / raw limit"},
+        {"list_tasks for today, 50 connections", "BM_AgentListTasksToday/manual_time",
+         "BM_AgentBare/manual_time", "endpoint / bare handler"},
+    };
+    const int status = runWithRatios(argc, argv, ratios);
+    sharedInstance.reset();
+    setClock(nullptr);
+    return status;
+}
