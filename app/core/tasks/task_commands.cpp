@@ -1,5 +1,6 @@
 #include "app/core/tasks/task_commands.h"
 
+#include "app/core/database/daos/agent_runs_dao.h"
 #include "app/core/database/daos/tasks_dao.h"
 #include "app/core/database/daos/time_entries_dao.h"
 #include "app/core/database/gen_id.h"
@@ -125,6 +126,19 @@ QCoro::Task<void> TaskCommands::complete(QString id, TaskActor actor) {
     QCoro::Task<QStringList> writing = db->transaction(std::move(write));
     const QStringList closed = co_await std::move(writing);
     if (TimerController* running = timer ? timer() : nullptr) co_await running->releaseTask(id, closed);
+}
+
+QCoro::Task<bool> TaskCommands::finishAgentRun(QString id, bool done, std::optional<int> runtimeMinutes,
+                                               std::optional<QString> summary) {
+    const std::shared_ptr<AppDatabase> db = db_;
+    if (done) refuseWhileTimed(timer_ ? timer_() : nullptr, id);
+    const QDateTime now = clockNow();
+    auto write = [db, id, done, runtimeMinutes, summary, now](SqlConnection& c) {
+        if (done && !runningEntriesOf(c, *db, id).empty()) throw TaskTimedError();
+        return db->agentRunsDao().finish(c, id, done, runtimeMinutes, summary, now);
+    };
+    QCoro::Task<bool> writing = db->transaction(std::move(write));
+    co_return co_await std::move(writing);
 }
 
 QCoro::Task<void> TaskCommands::reopen(QString id) {

@@ -95,6 +95,11 @@ public:
     // run and letting its recurring series produce what is due; the timer then stops. For an agent, a
     // task being timed is refused with TaskTimedError and nothing changes.
     QCoro::Task<void> complete(QString id, TaskActor actor = TaskActor::user);
+    // An agent's hand-back of a task it held: closes its open run with the runtime and summary, then
+    // completes the task (done) or takes it out of waiting, in one transaction. False, changing nothing,
+    // when the task has no open run. Completing a task the user is timing is refused with TaskTimedError.
+    QCoro::Task<bool> finishAgentRun(QString id, bool done, std::optional<int> runtimeMinutes = std::nullopt,
+                                     std::optional<QString> summary = std::nullopt);
     // Back to to do, with no completion time.
     QCoro::Task<void> reopen(QString id);
     // complete or reopen.

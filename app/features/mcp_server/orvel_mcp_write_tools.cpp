@@ -273,8 +273,14 @@ QCoro::Task<OrderedJson> finishAgentRun(Context context, QJsonObject arguments) 
     if (done) co_await refuseWhileTimed(context, task.id);
     const std::optional<QString> summary = optionalText(arguments, KEY("summary"));
     const std::optional<int> minutes = runtimeMinutes(arguments);
-    if (!co_await context->database->agentRunsDao().finish(task.id, done, minutes, summary))
-        throw McpToolException(noAgentRun);
+    bool finished = false;
+    try {
+        finished = co_await context->tasks->finishAgentRun(task.id, done, minutes, summary);
+    } catch (const TaskTimedError&) {
+        // The user started the timer meanwhile.
+        throw McpToolException(timerRunning);
+    }
+    if (!finished) throw McpToolException(noAgentRun);
     co_return co_await taskResult(context, task.id);
 }
 

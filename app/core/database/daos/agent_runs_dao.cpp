@@ -86,20 +86,17 @@ QCoro::Task<bool> AgentRunsDao::reportProgress(const QString& taskId, const QStr
     });
 }
 
-QCoro::Task<bool> AgentRunsDao::finish(const QString& taskId, bool done, std::optional<int> runtimeMinutes,
-                                       std::optional<QString> summary) const {
-    const QDateTime now = clockNow();
-    const TasksDao* tasks = &db_.tasksDao();
-    return db_.transaction([this, tasks, taskId, done, runtimeMinutes, summary, now](SqlConnection& c) {
-        const auto run = openRunFor(c, taskId);
-        if (!run) return false;
-        closeRun(c, *run, now, runtimeMinutes, summary);
-        if (done)
-            tasks->setDone(c, taskId, true, now);
-        else
-            tasks->stopWaiting(c, taskId, false, now);
-        return true;
-    });
+bool AgentRunsDao::finish(SqlConnection& c, const QString& taskId, bool done,
+                          std::optional<int> runtimeMinutes, const std::optional<QString>& summary,
+                          const QDateTime& now) const {
+    const auto run = openRunFor(c, taskId);
+    if (!run) return false;
+    closeRun(c, *run, now, runtimeMinutes, summary);
+    if (done)
+        db_.tasksDao().setDone(c, taskId, true, now);
+    else
+        db_.tasksDao().stopWaiting(c, taskId, false, now);
+    return true;
 }
 
 Stream<QHash<QString, AgentRun>> AgentRunsDao::watchOpenRuns() const {

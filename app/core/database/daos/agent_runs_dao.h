@@ -36,11 +36,6 @@ public:
     // False when the task has no open run.
     QCoro::Task<bool> reportProgress(const QString& taskId, const QString& progress,
                                      std::optional<int> runtimeMinutes = std::nullopt) const;
-    // Closes the open run, then completes the task (done) or takes it out of waiting. False, changing
-    // nothing, when the task has no open run.
-    QCoro::Task<bool> finish(const QString& taskId, bool done,
-                             std::optional<int> runtimeMinutes = std::nullopt,
-                             std::optional<QString> summary = std::nullopt) const;
 
     // Task id to its open run (the latest, should a task have two).
     Stream<QHash<QString, AgentRun>> watchOpenRuns() const;
@@ -53,6 +48,11 @@ public:
     // `now` is the replaceable clock's time, read by the caller on the UI thread.
     std::optional<AgentRun> openRunFor(SqlConnection& c, const QString& taskId) const;
     void closeOpenRun(SqlConnection& c, const QString& taskId, const QDateTime& now) const;
+    // Closes the open run, then completes the task (done) or takes it out of waiting. False, changing
+    // nothing, when the task has no open run. A completion goes through TaskCommands::finishAgentRun,
+    // which keeps the timer's rule.
+    bool finish(SqlConnection& c, const QString& taskId, bool done, std::optional<int> runtimeMinutes,
+                const std::optional<QString>& summary, const QDateTime& now) const;
 
 private:
     void closeRun(SqlConnection& c, const AgentRun& run, const QDateTime& now,

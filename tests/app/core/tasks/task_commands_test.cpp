@@ -1,3 +1,4 @@
+#include "app/core/database/daos/agent_runs_dao.h"
 #include "app/core/database/daos/tasks_dao.h"
 #include "app/core/tasks/task_commands.h"
 #include "app/core/time/local_day.h"
@@ -162,6 +163,36 @@ TEST_F(TaskCommandsTest, AnAgentIsRefusedAnEntryRunningInTheDatabaseBeforeTheTim
     await(commandsWithoutTimer().complete(timed));
     EXPECT_TRUE(runningEntries().empty());
     EXPECT_FALSE(restoredTimer().current());
+}
+
+TEST_F(TaskCommandsTest, AnAgentsDoneRunCompletesItsTaskUnlessTheUserIsTimingIt) {
+    const QString id = addTask(QStringLiteral("Refactor the parser"));
+    AgentRunsDao& runs = f_.db->agentRunsDao();
+    await(runs.delegate(id, QStringLiteral("Claude Code")));
+    // Timed by the app's timer; then by an entry only in the database, which no timer has adopted.
+    auto& t = timing(id);
+    EXPECT_THROW(await(commands().finishAgentRun(id, true, 30, QStringLiteral("All done"))), TaskTimedError);
+    await(t.stop());
+    addEntry(id, local(2026, 3, 9, 8, 0), std::nullopt);
+    EXPECT_THROW(await(commandsWithoutTimer().finishAgentRun(id, true, 30, QStringLiteral("All done"))),
+                 TaskTimedError);
+    EXPECT_NE(task(id)->status, TaskStatus::done);
+    EXPECT_TRUE(await(runs.openRunFor(id))) << "the run stays open";
+    EXPECT_EQ(runningEntries().size(), 1u);
+
+    // Handing back never touches the user's timer, so it is not refused.
+    EXPECT_TRUE(await(commandsWithoutTimer().finishAgentRun(id, false)));
+    EXPECT_EQ(task(id)->status, TaskStatus::todo);
+    EXPECT_FALSE(await(commandsWithoutTimer().finishAgentRun(id, false))) << "no open run left";
+
+    f_.run(
+        [&](SqlConnection& c) { c.deleteWhere(f_.db->timeEntries(), f_.db->timeEntries().id.isNotNull()); });
+    await(runs.delegate(id, QStringLiteral("Claude Code")));
+    clock_.advance(10min);
+    EXPECT_TRUE(await(commands().finishAgentRun(id, true, 30, QStringLiteral("All done"))));
+    EXPECT_EQ(task(id)->status, TaskStatus::done);
+    EXPECT_EQ(task(id)->completedAt, clock_.now());
+    EXPECT_FALSE(await(runs.openRunFor(id)));
 }
 
 TEST_F(TaskCommandsTest, AFailedCompletionLeavesTheTimerAndItsEntryRunning) {

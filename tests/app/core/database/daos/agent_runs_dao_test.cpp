@@ -6,7 +6,15 @@ using namespace std::chrono_literals;
 using test::local;
 
 namespace {
-class AgentRunsTest : public test::TasksFixture {};
+class AgentRunsTest : public test::TasksFixture {
+protected:
+    bool finish(const QString& id, bool done, std::optional<int> minutes = std::nullopt,
+                std::optional<QString> summary = std::nullopt) {
+        const QDateTime now = clock_.now();
+        return f_.transaction(
+            [&](SqlConnection& c) { return runs().finish(c, id, done, minutes, summary, now); });
+    }
+};
 } // namespace
 
 TEST_F(AgentRunsTest, Delegate_PutsTheTaskWaitingOnTheAgentWithExactlyOneOpenRun) {
@@ -59,8 +67,7 @@ TEST_F(AgentRunsTest, Finish_RuntimeIsTheFinalFigureElseTheLastReportedElseTheWa
         for (int minutes : c.reported)
             EXPECT_TRUE(test::await(runs().reportProgress(id, QStringLiteral("working"), minutes))) << c.name;
         clock_.advance(20min);
-        EXPECT_TRUE(test::await(runs().finish(id, true, c.finalMinutes, QStringLiteral("All done"))))
-            << c.name;
+        EXPECT_TRUE(finish(id, true, c.finalMinutes, QStringLiteral("All done"))) << c.name;
         const AgentRun run = runsOf(id).front();
         EXPECT_EQ(run.runtimeSeconds, c.expectedSeconds) << c.name;
         EXPECT_EQ(run.progress, QStringLiteral("All done")) << c.name;
@@ -74,13 +81,13 @@ TEST_F(AgentRunsTest, FinishAndReportWithoutAnOpenRunAnswerFalseAndChangeNothing
 
     test::await(runs().delegate(id, QStringLiteral("claude")));
     test::await(runs().reportProgress(id, QStringLiteral("half way")));
-    EXPECT_TRUE(test::await(runs().finish(id, false)));
+    EXPECT_TRUE(finish(id, false));
     const Task back = task(id);
     EXPECT_EQ(back.status, TaskStatus::todo);
     EXPECT_EQ(runsOf(id).front().progress, QStringLiteral("half way"))
         << "no summary keeps the last progress";
 
-    EXPECT_FALSE(test::await(runs().finish(id, true)));
+    EXPECT_FALSE(finish(id, true));
     EXPECT_EQ(task(id), back);
 }
 

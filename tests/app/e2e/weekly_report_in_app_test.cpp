@@ -1,0 +1,157 @@
+// The weekly report as the running app serves it: last week's totals from a database with work in it, and
+// one new report when the timer is stopped on Today. In New York, where this week starts on the day the
+// clocks go forward.
+#include "app/core/database/database_provider.h"
+#include "app/core/database/gen_id.h"
+#include "app/core/report/report_providers.h"
+#include "app/core/storage/app_data_directory_provider.h"
+#include "app/core/timer/timer_controller.h"
+#include "app/shell/app_provider_container.h"
+#include "tests/support/app_window.h"
+#include "tests/support/database_fixture.h"
+#include "tests/support/qml_warnings.h"
+#include "tests/support/quick_items.h"
+#include "tests/support/scoped_time_zone.h"
+#include "tests/support/test_clock.h"
+#include "tests/support/test_support.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace orvel;
+using namespace orvel::test;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Totals = std::vector<std::pair<QString, std::chrono::seconds>>;
+
+Totals totals(const std::vector<ProjectTime>& rows) {
+    Totals out;
+    for (const ProjectTime& row : rows)
+        out.emplace_back(row.name, row.total());
+    return out;
+}
+
+class WeeklyReportInApp : public ::testing::Test {
+protected:
+    ScopedTimeZone zone{"America/New_York"};
+    TestClock clock{local(2026, 3, 11, 10, 0)}; // Wednesday; this week began Sunday 8 March
+    ScopedClock installed{clock};
+    QmlWarnings warnings;
+    QTemporaryDir dir{scratchTemplate()};
+    ProviderContainer container{overrides()};
+    QQmlEngine engine;
+    std::unique_ptr<QQuickWindow> window;
+
+    std::vector<Override> overrides() {
+        std::vector<Override> list{appDataDirectoryProvider.overrideWithValue(dir.path())};
+        for (auto& o : shellOverrides())
+            list.push_back(std::move(o));
+        return list;
+    }
+
+    void TearDown() override {
+        closeAppWindow(window);
+        drainEvents();
+        EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
+    }
+
+    AppDatabase& db() { return *container.read(appDatabaseProvider); }
+    template <typename F> void write(F f) { await(db().run(std::move(f))); }
+    // Lets every re-run of a live query already on its way arrive.
+    void settle() {
+        for (int i = 0; i < 3; ++i) {
+            await(db().run([](SqlConnection&) {}));
+            drainEvents();
+        }
+    }
+
+    QString addProject(const QString& name, const QString& color) {
+        auto project = ProjectsCompanion::insert(name);
+        const QString id = genId();
+        project.id = id;
+        project.color = color;
+        write([&](SqlConnection& c) { c.insert(db().projects(), project); });
+        return id;
+    }
+    void addEntry(const std::optional<QString>& projectId, const QDateTime& start, const QDateTime& end) {
+        auto entry = TimeEntriesCompanion::insert(start.toUTC());
+        entry.id = genId();
+        entry.projectId = projectId;
+        entry.endedAt = end.toUTC();
+        entry.durationSeconds = start.secsTo(end);
+        write([&](SqlConnection& c) { c.insert(db().timeEntries(), entry); });
+    }
+    QString addTask(const QString& title) {
+        auto task = TasksCompanion::insert(title);
+        const QString id = genId();
+        task.id = id;
+        write([&](SqlConnection& c) { c.insert(db().tasks(), task); });
+        return id;
+    }
+
+    void open() {
+        QString error;
+        window = showAppWindow(engine, container, QSize(1280, 800), &error);
+        ASSERT_TRUE(window && error.isEmpty()) << error.toStdString();
+        ASSERT_TRUE(waitUntil([&] { return find("day-planner-screen"); }));
+        drainEvents();
+    }
+    QQuickItem* find(const QString& name) const { return findVisibleItem(window.get(), name); }
+};
+
+} // namespace
+
+TEST_F(WeeklyReportInApp, LastWeeksTotalsAndOneNewReportWhenTodaysTimerStops) {
+    const QString platform = addProject("Platform", "#336699");
+    const QString docs = addProject("Docs", "#996633");
+    addEntry(platform, local(2026, 3, 2, 9), local(2026, 3, 2, 11));
+    addEntry(docs, local(2026, 3, 3, 9), local(2026, 3, 3, 9, 30));
+    addEntry(std::nullopt, local(2026, 3, 5, 23), local(2026, 3, 6, 1)); // across Thursday's midnight
+    addEntry(platform, local(2026, 2, 28, 9), local(2026, 2, 28, 10));   // the week before
+    const QString task = addTask("Write report");
+    open();
+
+    const DateRange lastWeek = reportWeekOf(local(2026, 3, 4));
+    EXPECT_EQ(lastWeek.start, local(2026, 3, 1));
+    EXPECT_EQ(lastWeek.end, local(2026, 3, 8));
+    Subscription keepLastWeek = container.listen(weeklyReportProvider(lastWeek), [](const WeeklyReport&) {});
+    settle();
+    const WeeklyReport report = container.read(weeklyReportProvider(lastWeek));
+    EXPECT_EQ(totals(report.projects), (Totals{{"Platform", 2h}, {"Docs", 30min}, {"Unassigned", 2h}}));
+    const Totals expectedDays[7] = {
+        {}, {{"Platform", 2h}}, {{"Docs", 30min}}, {}, {{"Unassigned", 1h}}, {{"Unassigned", 1h}}, {}};
+    ASSERT_EQ(report.days.size(), 7u);
+    for (int i = 0; i < 7; ++i) {
+        EXPECT_EQ(report.days[i].date, local(2026, 3, 1 + i)) << "day " << i;
+        EXPECT_EQ(totals(report.days[i].projects), expectedDays[i]) << "day " << i;
+    }
+
+    // This week's report while the row's play button times the task, then its stop button.
+    TimerController& timer = container.notifier(timerControllerProvider);
+    const DateRange thisWeek = reportWeekOf(clock.now());
+    int reports = 0;
+    Subscription keepThisWeek =
+        container.listen(weeklyReportProvider(thisWeek), [&](const WeeklyReport&) { ++reports; });
+    ASSERT_TRUE(waitUntil([&] { return find("task-row-" + task); }));
+    clickCentre(window.get(), findVisibleItem(find("task-row-" + task), "task-row-play"));
+    ASSERT_TRUE(waitUntil([&] { return timer.current() && timer.current()->entryId; }));
+    settle();
+    EXPECT_TRUE(container.read(weeklyReportProvider(thisWeek)).timerRunning);
+    clock.advance(25min);
+    reports = 0;
+
+    ASSERT_TRUE(waitUntil([&] { return findVisibleItem(find("task-row-" + task), "task-row-stop"); }));
+    clickCentre(window.get(), findVisibleItem(find("task-row-" + task), "task-row-stop"));
+    ASSERT_TRUE(waitUntil([&] { return !timer.current(); }));
+    settle();
+    EXPECT_EQ(reports, 1);
+    const WeeklyReport after = container.read(weeklyReportProvider(thisWeek));
+    EXPECT_FALSE(after.timerRunning);
+    EXPECT_EQ(totals(after.projects), (Totals{{"Unassigned", 25min}}));
+    EXPECT_EQ(totals(after.days[3].projects), (Totals{{"Unassigned", 25min}}));
+}
