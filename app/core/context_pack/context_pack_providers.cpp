@@ -21,11 +21,6 @@ namespace {
 constexpr auto autoDispose = Lifetime::autoDispose;
 constexpr qint64 lastMeetingLookbackSeconds = 30 * 24 * 3600;
 
-template <typename T> T currentOrEmpty(const AsyncValue<T>& value) {
-    if (value.hasError() || !value.hasValue()) return T{};
-    return value.value();
-}
-
 // A stream that answers once with a fixed value: the source of a key that needs no query.
 template <typename T> Stream<T> just(T value) {
     return Stream<T>([value = std::move(value)](std::shared_ptr<StreamSink<T>> sink) {
@@ -88,7 +83,7 @@ const FutureProviderFamily<LiveLinkStatuses, std::pair<QString, OptionalId>> con
         // Only a change of the list itself asks again, not a reload that ends with the same links. A
         // rebuild drops the answer of the load before it, so an older answer never lands.
         std::vector<TaskLink> links = ref.watch(contextTaskLinksProvider(key.first).select(
-            [](const AsyncValue<std::vector<TaskLink>>& v) { return currentOrEmpty(v); }));
+            [](const AsyncValue<std::vector<TaskLink>>& v) { return v.valueOr({}); }));
         return loadStatuses(ref.watch(contextLinkStatusLoaderProvider), std::move(links), key.second);
     },
     autoDispose};
@@ -115,10 +110,10 @@ const ProviderFamily<std::optional<MeetingWithProject>, OptionalId> contextLastM
         if (!projectId) return std::nullopt;
         const QDateTime day = ref.watch(currentDayProvider);
         const DateRange range{day.addSecs(-lastMeetingLookbackSeconds), day.addSecs(24 * 3600)};
-        std::vector<MeetingWithProject> rows = currentOrEmpty(ref.watch(rangeMeetingRowsProvider(range)));
+        std::vector<MeetingWithProject> rows = ref.watch(rangeMeetingRowsProvider(range)).valueOr({});
         std::vector<MeetingWithProject> occurrences = expandRecurringOccurrences(
-            currentOrEmpty(ref.watch(recurringMastersProvider)),
-            currentOrEmpty(ref.watch(recurringExceptionsProvider)), {range.start, range.end});
+            ref.watch(recurringMastersProvider).valueOr({}),
+            ref.watch(recurringExceptionsProvider).valueOr({}), {range.start, range.end});
         rows.insert(rows.end(), std::make_move_iterator(occurrences.begin()),
                     std::make_move_iterator(occurrences.end()));
         std::vector<MeetingWithProject> merged;
@@ -153,7 +148,7 @@ const StreamProviderFamily<std::optional<MeetingRecording>, std::pair<OptionalId
 const ProviderFamily<std::optional<ContextPack>, QString> contextPackProvider{
     "contextPackProvider",
     [](Ref& ref, const QString& taskId) -> std::optional<ContextPack> {
-        const std::optional<TaskWithProject> row = currentOrEmpty(ref.watch(contextTaskProvider(taskId)));
+        const std::optional<TaskWithProject> row = ref.watch(contextTaskProvider(taskId)).valueOr({});
         if (!row) return std::nullopt;
         const Task& task = row->task;
         const OptionalId projectId = row->project ? std::optional(row->project->id) : std::nullopt;
@@ -163,16 +158,17 @@ const ProviderFamily<std::optional<ContextPack>, QString> contextPackProvider{
             in.meeting = last->meeting;
             const std::optional<QDateTime> occurrence =
                 last->meeting.recurrence ? std::optional(last->meeting.startTime) : std::nullopt;
-            in.recording = currentOrEmpty(
-                ref.watch(contextMeetingRecordingProvider({std::optional(last->meeting.id), occurrence})));
+            in.recording =
+                ref.watch(contextMeetingRecordingProvider({std::optional(last->meeting.id), occurrence}))
+                    .valueOr({});
         }
-        in.workingNote = currentOrEmpty(ref.watch(contextWorkingNoteProvider(task.noteId)));
-        in.linkedNotes = currentOrEmpty(ref.watch(contextLinkedNotesProvider(taskId)));
-        in.projectNotes = currentOrEmpty(ref.watch(contextProjectNotesProvider(projectId)));
-        in.links = currentOrEmpty(ref.watch(contextTaskLinksProvider(taskId)));
-        in.liveLinkStatuses = currentOrEmpty(ref.watch(contextLinkStatusesProvider({taskId, projectId})));
-        in.taskEntries = currentOrEmpty(ref.watch(contextTaskEntriesProvider(taskId)));
-        in.projectEntries = currentOrEmpty(ref.watch(contextProjectEntriesProvider(projectId)));
+        in.workingNote = ref.watch(contextWorkingNoteProvider(task.noteId)).valueOr({});
+        in.linkedNotes = ref.watch(contextLinkedNotesProvider(taskId)).valueOr({});
+        in.projectNotes = ref.watch(contextProjectNotesProvider(projectId)).valueOr({});
+        in.links = ref.watch(contextTaskLinksProvider(taskId)).valueOr({});
+        in.liveLinkStatuses = ref.watch(contextLinkStatusesProvider({taskId, projectId})).valueOr({});
+        in.taskEntries = ref.watch(contextTaskEntriesProvider(taskId)).valueOr({});
+        in.projectEntries = ref.watch(contextProjectEntriesProvider(projectId)).valueOr({});
         in.runningEntryId = ref.watch(timerControllerProvider.select(
             [](const std::optional<TimerSession>& s) { return s ? s->entryId : std::nullopt; }));
         in.project = row->project;

@@ -18,12 +18,6 @@ namespace {
 
 constexpr auto autoDispose = Lifetime::autoDispose;
 
-// The list's current value; empty while it loads or after it failed.
-template <typename T> T currentOrEmpty(const AsyncValue<T>& value) {
-    if (value.hasError() || !value.hasValue()) return T{};
-    return value.value();
-}
-
 void sortByStart(std::vector<CalEvent>& events) {
     std::stable_sort(events.begin(), events.end(),
                      [](const CalEvent& a, const CalEvent& b) { return a.start < b.start; });
@@ -107,9 +101,9 @@ const StreamProviderFamily<TaskWorkSummaries, DateRange> rangeTaskWorkSummariesP
 const ProviderFamily<std::vector<CalEvent>, DateRange> rangeEventsProvider{
     "rangeEventsProvider",
     [](Ref& ref, const DateRange& range) {
-        const auto standalone = currentOrEmpty(ref.watch(rangeMeetingRowsProvider(range)));
-        const auto masters = currentOrEmpty(ref.watch(recurringMastersProvider));
-        const auto exceptions = currentOrEmpty(ref.watch(recurringExceptionsProvider));
+        const auto standalone = ref.watch(rangeMeetingRowsProvider(range)).valueOr({});
+        const auto masters = ref.watch(recurringMastersProvider).valueOr({});
+        const auto exceptions = ref.watch(recurringExceptionsProvider).valueOr({});
         std::vector<MeetingWithProject> rows = standalone;
         auto occurrences = expandRecurringOccurrences(masters, exceptions, {range.start, range.end});
         rows.insert(rows.end(), std::make_move_iterator(occurrences.begin()),
@@ -128,7 +122,7 @@ const ProviderFamily<std::vector<CalEvent>, DateRange> rangeTimeEntryEventsProvi
     [](Ref& ref, const DateRange& range) {
         const QDateTime now = clockNow();
         std::vector<CalEvent> events;
-        for (const auto& row : currentOrEmpty(ref.watch(rangeTimeEntryRowsProvider(range))))
+        for (const auto& row : ref.watch(rangeTimeEntryRowsProvider(range)).valueOr({}))
             events.push_back(timeEntryToCalEvent(row, now));
         sortByStart(events);
         return events;
@@ -139,7 +133,7 @@ const ProviderFamily<QMap<QDateTime, WorkSession>, DateRange> workSessionsByDayP
     "workSessionsByDayProvider",
     [](Ref& ref, const DateRange& range) {
         QMap<QDateTime, WorkSession> byDay;
-        for (const auto& session : currentOrEmpty(ref.watch(rangeWorkSessionRowsProvider(range)))) {
+        for (const auto& session : ref.watch(rangeWorkSessionRowsProvider(range)).valueOr({})) {
             const QDateTime day = localDayOf(session.date);
             const auto kept = byDay.constFind(day);
             if (kept == byDay.cend() || session.startedAt > kept->startedAt) byDay.insert(day, session);
@@ -151,8 +145,8 @@ const ProviderFamily<QMap<QDateTime, WorkSession>, DateRange> workSessionsByDayP
 const ProviderFamily<QMap<QDateTime, std::vector<ScheduledTask>>, DateRange> scheduledTasksByDayProvider{
     "scheduledTasksByDayProvider",
     [](Ref& ref, const DateRange& range) {
-        const auto scheduled = currentOrEmpty(ref.watch(rangeTaskRowsProvider(range)));
-        const auto worked = currentOrEmpty(ref.watch(rangeWorkedTaskRowsProvider(range)));
+        const auto scheduled = ref.watch(rangeTaskRowsProvider(range)).valueOr({});
+        const auto worked = ref.watch(rangeWorkedTaskRowsProvider(range)).valueOr({});
         const QDateTime tomorrow = CalDate::addDays(ref.watch(currentDayProvider), 1);
 
         QHash<QDateTime, std::vector<const TaskWithProject*>> placed;
@@ -203,9 +197,9 @@ const ProviderFamily<std::vector<Task>, DateRange> rangeCapacityTasksProvider{
             position.insert(task.id, tasks.size());
             tasks.push_back(task);
         };
-        for (const auto& row : currentOrEmpty(ref.watch(rangeTaskRowsProvider(range))))
+        for (const auto& row : ref.watch(rangeTaskRowsProvider(range)).valueOr({}))
             if (isOpen(row.task.status)) add(row.task);
-        for (const auto& task : currentOrEmpty(ref.watch(openTasksDueBeforeProvider(range.end))))
+        for (const auto& task : ref.watch(openTasksDueBeforeProvider(range.end)).valueOr({}))
             add(task);
         return tasks;
     },
@@ -225,7 +219,7 @@ const ProviderFamily<QMap<QDateTime, DayCapacity>, DateRange> dayCapacitiesProvi
         for (const auto& e : ref.watch(rangeTimeEntryEventsProvider(range)))
             logged.push_back({e.start, e.end});
 
-        const auto summaries = currentOrEmpty(ref.watch(rangeTaskWorkSummariesProvider(range)));
+        const auto summaries = ref.watch(rangeTaskWorkSummariesProvider(range)).valueOr({});
         QHash<QDateTime, std::vector<CapacityTask>> tasksByDay;
         for (const auto& task : ref.watch(rangeCapacityTasksProvider(range))) {
             const auto day = capacityDayFor(task.dueDate, task.scheduledDate, today);
@@ -263,7 +257,7 @@ const Provider<DayLoad> todayDayLoadProvider{
         for (const auto& e : timedEventsOn(ref.watch(rangeEventsProvider(range)), today))
             if (e.isMeeting) meetings.push_back({e.start, e.end});
         std::vector<std::optional<int>> estimates;
-        for (const auto& row : currentOrEmpty(ref.watch(rangeTaskRowsProvider(range))))
+        for (const auto& row : ref.watch(rangeTaskRowsProvider(range)).valueOr({}))
             if (isOpen(row.task.status))
                 estimates.push_back(row.task.estimatedDuration
                                         ? std::optional(int(*row.task.estimatedDuration))

@@ -15,11 +15,6 @@ namespace {
 
 constexpr auto autoDispose = Lifetime::autoDispose;
 
-template <typename T> T currentOrEmpty(const AsyncValue<T>& value) {
-    if (value.hasError() || !value.hasValue()) return T{};
-    return value.value();
-}
-
 } // namespace
 
 const StreamProvider<std::vector<TaskWithProject>> todayTaskRowsProvider{
@@ -82,8 +77,8 @@ const Provider<std::vector<MeetingWithProject>> todayRecurringMeetingRowsProvide
     [](Ref& ref) {
         const QDateTime today = ref.watch(currentDayProvider);
         const QDateTime tomorrow = localMidnight(localDate(today).addDays(1));
-        return expandRecurringOccurrences(currentOrEmpty(ref.watch(recurringMastersProvider)),
-                                          currentOrEmpty(ref.watch(recurringExceptionsProvider)),
+        return expandRecurringOccurrences(ref.watch(recurringMastersProvider).valueOr({}),
+                                          ref.watch(recurringExceptionsProvider).valueOr({}),
                                           {today, tomorrow});
     },
     autoDispose};
@@ -91,19 +86,18 @@ const Provider<std::vector<MeetingWithProject>> todayRecurringMeetingRowsProvide
 const Provider<TaskGroups> todayTaskGroupsProvider{
     "todayTaskGroupsProvider",
     [](Ref& ref) {
-        return todayTaskGroups(currentOrEmpty(ref.watch(todayTaskListRowsProvider)),
-                               currentOrEmpty(ref.watch(reviewTaskIdsProvider)),
-                               currentOrEmpty(ref.watch(openAgentRunsProvider)),
-                               ref.watch(currentDayProvider));
+        return todayTaskGroups(ref.watch(todayTaskListRowsProvider).valueOr({}),
+                               ref.watch(reviewTaskIdsProvider).valueOr({}),
+                               ref.watch(openAgentRunsProvider).valueOr({}), ref.watch(currentDayProvider));
     },
     autoDispose};
 
 const Provider<std::vector<ScheduleItem>> todayScheduleProvider{
     "todayScheduleProvider",
     [](Ref& ref) {
-        return todaySchedule(currentOrEmpty(ref.watch(todayMeetingRowsProvider)),
+        return todaySchedule(ref.watch(todayMeetingRowsProvider).valueOr({}),
                              ref.watch(todayRecurringMeetingRowsProvider),
-                             currentOrEmpty(ref.watch(todayTimeEntryRowsProvider)),
+                             ref.watch(todayTimeEntryRowsProvider).valueOr({}),
                              ref.watch(occurrenceAttendanceProvider), clockNow());
     },
     autoDispose};

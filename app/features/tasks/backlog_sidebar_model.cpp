@@ -3,6 +3,7 @@
 #include "app/core/ai_assist/ai_assist_settings.h"
 #include "app/core/async/detached.h"
 #include "app/core/async/exception_message.h"
+#include "app/core/async/tracked.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/projects/task_follow_up.h"
 #include "app/core/router/router.h"
@@ -26,11 +27,6 @@
 namespace orvel {
 
 namespace {
-
-template <typename T> T currentOrEmpty(const AsyncValue<T>& value) {
-    if (value.hasError() || !value.hasValue()) return T{};
-    return value.value();
-}
 
 QColor projectColor(const TaskWithProject& row) {
     return hexColor(row.project && row.project->color ? *row.project->color : QString());
@@ -91,7 +87,7 @@ std::vector<TaskWithProject> suggestedRows(const std::vector<DayPlanProposal>& p
 
 void BacklogSidebarModel::bind(ProviderContainer&) {
     watch(backlogTaskRowsProvider, [this](const AsyncValue<std::vector<TaskWithProject>>& rows) {
-        auto next = currentOrEmpty(rows);
+        auto next = rows.valueOr({});
         if (next == backlog_) return;
         backlog_ = std::move(next);
         QVariantList maps;
@@ -132,11 +128,8 @@ QCoro::Task<void> BacklogSidebarModel::runUnschedule(QString taskId) {
     QPointer<BacklogSidebarModel> self(this);
     QPointer<SnackBarMessenger> messenger = messenger_;
     const auto commands = container().read(taskCommandsProvider);
-    try {
-        co_await unscheduleTask(*commands, taskId);
-    } catch (...) {
-        say(messenger, exceptionMessage(std::current_exception()));
-    }
+    if (const Failure failure = co_await attempt(unscheduleTask(*commands, taskId)))
+        say(messenger, exceptionMessage(failure.error));
     if (self) emit self->settled();
 }
 
@@ -182,47 +175,34 @@ namespace {
 
 QCoro::Task<void> editTask(std::shared_ptr<RootNavigator> navigator, std::shared_ptr<TasksDao> tasks,
                            QString taskId, QPointer<SnackBarMessenger> messenger) {
-    try {
-        co_await showEditTaskDialogById(std::move(navigator), std::move(tasks), std::move(taskId));
-    } catch (...) {
-        say(messenger, exceptionMessage(std::current_exception()));
-    }
+    if (const Failure failure = co_await attempt(
+            showEditTaskDialogById(std::move(navigator), std::move(tasks), std::move(taskId))))
+        say(messenger, exceptionMessage(failure.error));
 }
 
 QCoro::Task<void> deleteOne(std::shared_ptr<TaskCommands> commands, QString taskId,
                             QPointer<SnackBarMessenger> messenger) {
-    try {
-        co_await commands->deleteTask(taskId);
-    } catch (...) {
-        say(messenger, exceptionMessage(std::current_exception()));
-    }
+    if (const Failure failure = co_await attempt(commands->deleteTask(taskId)))
+        say(messenger, exceptionMessage(failure.error));
 }
 
 QCoro::Task<void> complete(UserActionContext context, bool done, std::optional<QString> projectId,
                            QString taskId, QString title, QPointer<SnackBarMessenger> messenger) {
-    try {
-        co_await completeTaskWithFollowUp(std::move(context), done, std::move(projectId), std::move(taskId),
-                                          std::move(title));
-    } catch (...) {
-        say(messenger, exceptionMessage(std::current_exception()));
-    }
+    if (const Failure failure = co_await attempt(completeTaskWithFollowUp(
+            std::move(context), done, std::move(projectId), std::move(taskId), std::move(title))))
+        say(messenger, exceptionMessage(failure.error));
 }
 
 QCoro::Task<void> startTiming(ProviderContainer* container, QString taskId,
                               QPointer<SnackBarMessenger> messenger) {
-    try {
-        co_await container->notifier(timerControllerProvider).start(std::move(taskId));
-    } catch (...) {
-        say(messenger, exceptionMessage(std::current_exception()));
-    }
+    if (const Failure failure =
+            co_await attempt(container->notifier(timerControllerProvider).start(std::move(taskId))))
+        say(messenger, exceptionMessage(failure.error));
 }
 
 QCoro::Task<void> stopTiming(ProviderContainer* container, QPointer<SnackBarMessenger> messenger) {
-    try {
-        co_await container->notifier(timerControllerProvider).stop();
-    } catch (...) {
-        say(messenger, exceptionMessage(std::current_exception()));
-    }
+    if (const Failure failure = co_await attempt(container->notifier(timerControllerProvider).stop()))
+        say(messenger, exceptionMessage(failure.error));
 }
 
 } // namespace
@@ -279,7 +259,7 @@ void SuggestedTodayBandModel::bind(ProviderContainer&) {
         refresh();
     });
     watch(backlogTaskRowsProvider, [this](const AsyncValue<std::vector<TaskWithProject>>& rows) {
-        backlog_ = currentOrEmpty(rows);
+        backlog_ = rows.valueOr({});
         refresh();
     });
 }
@@ -288,7 +268,7 @@ void SuggestedTodayBandModel::followDismissals() {
     dismissed_.clear();
     dismissals_ = container().listen(dismissedDayPlanTaskIdsProvider(today_),
                                      [this](const AsyncValue<QSet<QString>>& ids) {
-                                         dismissed_ = currentOrEmpty(ids);
+                                         dismissed_ = ids.valueOr({});
                                          refresh();
                                      },
                                      {.fireImmediately = true});
@@ -369,11 +349,8 @@ QCoro::Task<void> SuggestedTodayBandModel::runDismiss(std::vector<QString> ids, 
     QPointer<SuggestedTodayBandModel> self(this);
     QPointer<SnackBarMessenger> messenger = messenger_;
     const auto service = container().read(dayPlanServiceProvider);
-    try {
-        co_await service->dismiss(std::move(ids), today);
-    } catch (...) {
-        say(messenger, exceptionMessage(std::current_exception()));
-    }
+    if (const Failure failure = co_await attempt(service->dismiss(std::move(ids), today)))
+        say(messenger, exceptionMessage(failure.error));
     if (self) emit self->settled();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/core/async/detached.h"
 #include "app/core/async/exception_message.h"
+#include "app/core/async/tracked.h"
 #include "app/core/database/converters.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/router/router.h"
@@ -23,11 +24,6 @@
 namespace orvel {
 
 namespace {
-
-template <typename T> T currentOrEmpty(const AsyncValue<T>& value) {
-    if (value.hasError() || !value.hasValue()) return T{};
-    return value.value();
-}
 
 QVariantMap eventChip(const CalEvent& event, const QDateTime& now) {
     QVariantMap chip{
@@ -356,13 +352,9 @@ QCoro::Task<void> MonthSectionModel::runDrop(QString taskId, QDateTime day,
                                              std::optional<DayCapacity> capacity) {
     QPointer<MonthSectionModel> self(this);
     QPointer<SnackBarMessenger> messenger = messenger_;
-    QString failure;
-    try {
-        co_await dropTaskOnDay(container(), QPointer<QObject>(messenger.data()), taskId, day, capacity);
-    } catch (...) {
-        failure = exceptionMessage(std::current_exception());
-    }
-    if (!failure.isEmpty()) say(messenger, failure);
+    const Failure failure = co_await attempt(
+        dropTaskOnDay(container(), QPointer<QObject>(messenger.data()), taskId, day, capacity));
+    if (failure) say(messenger, exceptionMessage(failure.error));
     if (self) emit self->dropSettled();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/core/async/detached.h"
 #include "app/core/async/exception_message.h"
+#include "app/core/async/tracked.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/meetings/meeting_editor.h"
 #include "app/core/router/router.h"
@@ -453,14 +454,9 @@ void WeekViewModel::taskDropped(int dayIndex, const QVariant& payload) {
 QCoro::Task<void> WeekViewModel::dropTask(ProviderContainer& container, QPointer<WeekViewModel> self,
                                           QString taskId, QDateTime day,
                                           std::optional<DayCapacity> capacity) {
-    QString failure;
-    try {
-        co_await dropTaskOnDay(container, QPointer<QObject>(self ? self->messenger_.data() : nullptr), taskId,
-                               day, capacity);
-    } catch (...) {
-        failure = exceptionMessage(std::current_exception());
-    }
-    if (!failure.isEmpty() && self) self->say(failure);
+    const Failure failure = co_await attempt(dropTaskOnDay(
+        container, QPointer<QObject>(self ? self->messenger_.data() : nullptr), taskId, day, capacity));
+    if (failure && self) self->say(exceptionMessage(failure.error));
 }
 
 void WeekViewModel::taskDoubleClicked(const QString& taskId) {

@@ -1,6 +1,7 @@
 #include "app/shared/widgets/meeting_attendance_menu.h"
 
 #include "app/core/async/exception_message.h"
+#include "app/core/async/tracked.h"
 #include "app/core/database/daos/meetings_dao.h"
 #include "app/core/meetings/attendance_display.h"
 #include "app/core/router/root_navigator.h"
@@ -55,17 +56,12 @@ QCoro::Task<void> showMeetingAttendanceMenu(std::shared_ptr<RootNavigator> navig
     const std::optional<AttendanceIntent> intent = attendanceIntentNamed(choice);
     if (!intent && choice != u"clear") co_return;
 
-    std::exception_ptr failure;
-    try {
-        co_await meetings->setAttendance(target.meetingId, intent, target.isOccurrence,
-                                         target.occurrenceStart);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const Failure failure = co_await attempt(
+        meetings->setAttendance(target.meetingId, intent, target.isOccurrence, target.occurrenceStart));
     if (!screen) co_return;
     if (failure) {
-        qWarning().noquote() << "Recording attendance failed:" << exceptionDetails(failure);
-        if (messenger) messenger->showSelfDismissing(exceptionMessage(failure));
+        qWarning().noquote() << "Recording attendance failed:" << exceptionDetails(failure.error);
+        if (messenger) messenger->showSelfDismissing(exceptionMessage(failure.error));
         co_return;
     }
     if (intent != AttendanceIntent::notAttended || past) co_return;

@@ -2,6 +2,7 @@
 
 #include "app/core/async/detached.h"
 #include "app/core/async/exception_message.h"
+#include "app/core/async/tracked.h"
 #include "app/core/database/daos/notes_dao.h"
 #include "app/core/database/daos/project_routing_decisions_dao.h"
 #include "app/core/database/database_provider.h"
@@ -239,19 +240,14 @@ QCoro::Task<void> MeetingEditorModel::writeAttendance(std::optional<AttendanceIn
     const auto decline = container().read(declineOfferProvider);
     const Meeting row = *meeting_;
     ++writes_;
-    std::exception_ptr failure;
-    try {
-        co_await meetings->setAttendanceIntent(row.id, intent);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const Failure failure = co_await attempt(meetings->setAttendanceIntent(row.id, intent));
     if (!self) co_return;
     --writes_;
     if (failure) {
         // Only the latest choice decides what shows.
         if (intent_ == intent) intent_ = storedIntent_;
         emit stateChanged();
-        fail(QStringLiteral("Recording attendance failed:"), failure);
+        fail(QStringLiteral("Recording attendance failed:"), failure.error);
         co_return;
     }
     storedIntent_ = intent;
@@ -382,19 +378,14 @@ QCoro::Task<void> MeetingEditorModel::writeDetach() {
     const auto meetings = container().read(meetingsDaoProvider);
     const QString meetingId = meeting_->id;
     ++writes_;
-    std::exception_ptr failure;
-    try {
-        const std::optional<QString> none;
-        co_await meetings->setMeetingNote(meetingId, none);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const std::optional<QString> none;
+    const Failure failure = co_await attempt(meetings->setMeetingNote(meetingId, none));
     if (!self) co_return;
     --writes_;
     if (failure) {
         note_ = storedNote_;
         emit stateChanged();
-        fail(QStringLiteral("Detaching the meeting's note failed:"), failure);
+        fail(QStringLiteral("Detaching the meeting's note failed:"), failure.error);
         co_return;
     }
     storedNote_.reset();
