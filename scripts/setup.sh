@@ -12,7 +12,7 @@ packages=(
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript
   qml6-module-qtquick qml6-module-qtquick-window qml6-module-qtquick-templates
   qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qt-labs-folderlistmodel
-  qml6-module-qtquick-shapes qml6-module-qtqml-statemachine qml6-module-qtmultimedia
+  qml6-module-qt-labs-qmlmodels qml6-module-qtquick-shapes qml6-module-qtqml-statemachine qml6-module-qtmultimedia
   qml6-module-qttest
   # storage, formats and protocols
   libsqlite3-dev sqlite3 zlib1g-dev libzip-dev libical-dev libgumbo-dev

@@ -512,6 +512,7 @@ Item {
 
                         TaskListCard {
                             Layout.fillWidth: true
+                            viewport: scroller
                             messenger: screenModel.messenger
                             onToggle: taskId => screenModel.toggle(taskId)
                             onStart: taskId => screenModel.startTimer(taskId)

@@ -139,6 +139,7 @@ Item {
             Flickable {
                 id: scroller
 
+                objectName: "today-side-panel-scroll"
                 y: header.height
                 width: parent.width
                 height: parent.height - header.height - (cheer.visible ? cheer.height + 14 : 0)
@@ -230,6 +231,7 @@ Item {
 
                         sourceComponent: TaskListCard {
                             embedded: true
+                            viewport: scroller
                             groups: sidePanel.groups
                             messenger: sidePanel.messenger
                             onToggle: taskId => sidePanel.toggle(taskId)

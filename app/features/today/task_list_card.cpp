@@ -21,37 +21,50 @@ namespace orvel {
 
 namespace {
 
-QVariantMap rowMap(const TodayTask& task) {
-    return {
-        {QStringLiteral("id"), task.id},
-        {QStringLiteral("title"), task.title},
-        {QStringLiteral("projectName"), task.projectName},
-        {QStringLiteral("color"), task.projectColor ? task.projectColor->name(QColor::HexRgb) : QString()},
-        {QStringLiteral("done"), task.done},
-        {QStringLiteral("firstMeta"), task.scheduledLabel.value_or(QString())},
-        {QStringLiteral("secondMeta"), task.dueLabel.value_or(QString())},
-        {QStringLiteral("estimate"), task.estimateLabel.value_or(QString())},
-        {QStringLiteral("repeats"), task.isRecurring},
-        {QStringLiteral("waiting"), task.waitingLabel.has_value()},
-        {QStringLiteral("waitingLabel"), task.waitingLabel.value_or(QString())},
-        {QStringLiteral("waitingOnAgent"), task.waitingOnAgent},
-        {QStringLiteral("followUp"), task.followUpDue ? followUpDueText : QString()},
-    };
+TaskListRow taskRow(const QString& section, const TodayTask& task, int position) {
+    TaskListRow row;
+    row.kind = TaskListRow::Kind::task;
+    row.section = section;
+    row.taskId = task.id;
+    row.title = task.title;
+    row.projectName = task.projectName;
+    row.color = task.projectColor ? task.projectColor->name(QColor::HexRgb) : QString();
+    row.done = task.done;
+    row.firstMeta = task.scheduledLabel.value_or(QString());
+    row.secondMeta = task.dueLabel.value_or(QString());
+    row.estimate = task.estimateLabel.value_or(QString());
+    row.repeats = task.isRecurring;
+    row.waiting = task.waitingLabel.has_value();
+    row.waitingLabel = task.waitingLabel.value_or(QString());
+    row.waitingOnAgent = task.waitingOnAgent;
+    row.followUp = task.followUpDue ? followUpDueText : QString();
+    row.position = position;
+    return row;
 }
 
-QVariantMap section(const QString& key, const QString& title, const QString& tone, bool dropTarget,
-                    const QString& emptyHint, const std::vector<TodayTask>& rows) {
-    QVariantList list;
-    for (const TodayTask& row : rows)
-        list << rowMap(row);
-    return {
-        {QStringLiteral("key"), key},
-        {QStringLiteral("heading"), taskGroupHeading(title, int(rows.size()))},
-        {QStringLiteral("tone"), tone},
-        {QStringLiteral("dropTarget"), dropTarget},
-        {QStringLiteral("emptyHint"), emptyHint},
-        {QStringLiteral("rows"), list},
-    };
+void addSection(std::vector<TaskListRow>& rows, const QString& key, const QString& title, const QString& tone,
+                bool dropTarget, const QString& emptyHint, const std::vector<TodayTask>& tasks) {
+    const int count = int(tasks.size());
+    TaskListRow heading;
+    heading.kind = TaskListRow::Kind::heading;
+    heading.section = key;
+    heading.heading = taskGroupHeading(title, count);
+    heading.tone = tone;
+    heading.dropTarget = dropTarget;
+    heading.emptyHint = emptyHint;
+    heading.sectionEmpty = tasks.empty();
+    heading.sectionCount = count;
+    rows.push_back(std::move(heading));
+    for (int i = 0; i < count; ++i)
+        rows.push_back(taskRow(key, tasks[size_t(i)], i));
+    if (dropTarget && count > 0) {
+        TaskListRow end;
+        end.kind = TaskListRow::Kind::end;
+        end.section = key;
+        end.dropTarget = true;
+        end.sectionCount = count;
+        rows.push_back(std::move(end));
+    }
 }
 
 QStringList idsOf(const std::vector<TodayTask>& rows) {
@@ -79,9 +92,18 @@ QString TaskListCardModel::deleteQuestion(const QString& title) {
 }
 
 void TaskListCardModel::setGroups(TaskGroups groups) {
-    if (groups == groups_ && !sections_.isEmpty()) return;
+    if (groups == groups_ && built_) return;
     groups_ = std::move(groups);
     rebuild();
+    emit groupsChanged();
+    updateLoaded();
+}
+
+void TaskListCardModel::updateLoaded() {
+    // Groups given by the screen may still be the empty ones it started with when the rows arrive.
+    if (loaded_ || !rowsRead_ || (!rowsEmpty_ && groups_.isEmpty())) return;
+    loaded_ = true;
+    emit loadedChanged();
 }
 
 void TaskListCardModel::setGroupsValue(const QVariant& value) {
@@ -91,25 +113,34 @@ void TaskListCardModel::setGroupsValue(const QVariant& value) {
 }
 
 void TaskListCardModel::rebuild() {
-    QVariantList sections;
-    sections << section(QStringLiteral("today"), QStringLiteral("Today"), {}, true,
-                        QStringLiteral("Drop here to schedule for today"), groups_.today);
+    std::vector<TaskListRow> rows;
+    rows.reserve(groups_.today.size() + groups_.review.size() + groups_.overdue.size() +
+                 groups_.waiting.size() + groups_.backlog.size() + 8);
+    addSection(rows, QStringLiteral("today"), QStringLiteral("Today"), {}, true,
+               QStringLiteral("Drop here to schedule for today"), groups_.today);
     if (!groups_.review.empty())
-        sections << section(QStringLiteral("reviewQueue"), QStringLiteral("Review queue"), {}, true,
-                            QStringLiteral("Drop here to schedule for today"), groups_.review);
+        addSection(rows, QStringLiteral("reviewQueue"), QStringLiteral("Review queue"), {}, true,
+                   QStringLiteral("Drop here to schedule for today"), groups_.review);
     if (!groups_.overdue.empty())
-        sections << section(QStringLiteral("overdue"), QStringLiteral("Overdue"), QStringLiteral("overdue"),
-                            false, {}, groups_.overdue);
+        addSection(rows, QStringLiteral("overdue"), QStringLiteral("Overdue"), QStringLiteral("overdue"),
+                   false, {}, groups_.overdue);
     if (!groups_.waiting.empty())
-        sections << section(QStringLiteral("waiting"), QStringLiteral("Waiting"), QStringLiteral("muted"),
-                            false, {}, groups_.waiting);
-    sections << section(QStringLiteral("backlog"), QStringLiteral("Backlog"), {}, true,
-                        QStringLiteral("Drop here to move to the backlog"), groups_.backlog);
-    sections_ = std::move(sections);
-    emit sectionsChanged();
+        addSection(rows, QStringLiteral("waiting"), QStringLiteral("Waiting"), QStringLiteral("muted"), false,
+                   {}, groups_.waiting);
+    addSection(rows, QStringLiteral("backlog"), QStringLiteral("Backlog"), {}, true,
+               QStringLiteral("Drop here to move to the backlog"), groups_.backlog);
+    built_ = true;
+    rows_->setRows(std::move(rows));
 }
 
 void TaskListCardModel::bind(ProviderContainer&) {
+    // Loaded once today's rows are read and, unless there are none, their groups are shown.
+    watch(todayTaskListRowsProvider, [this](const AsyncValue<std::vector<TaskWithProject>>& rows) {
+        if (rowsRead_ || !(rows.hasValue() || rows.hasError())) return;
+        rowsRead_ = true;
+        rowsEmpty_ = !rows.hasValue() || rows.value().empty();
+        updateLoaded();
+    });
     watch(filteredTodayTaskGroupsProvider, [this](const TaskGroups& groups) {
         if (!groupsGiven_) setGroups(groups);
     });

@@ -2,6 +2,7 @@
 
 #include "app/core/state/view_model.h"
 #include "app/core/today/today_values.h"
+#include "app/features/today/task_list_rows.h"
 #include "app/features/today/task_list_store.h"
 #include "app/shared/widgets/snack_bar.h"
 
@@ -19,21 +20,23 @@ QString taskGroupHeading(const QString& title, int count);
 // What the waiting line says after "Follow up · " when the follow-up is due.
 inline const QString followUpDueText = QStringLiteral("due");
 
-// The Today task list (TaskListCard.qml): its sections, the drops between them, and the row actions it
-// carries out itself (stop waiting, delete, open). Completing and timing are the screen's. Once bound it
-// follows today's task groups as the schedule filters leave them, the completion linger and the task timer.
+// The Today task list (TaskListCard.qml): its sections as rows, the drops between them, and the row
+// actions it carries out itself (stop waiting, delete, open). Completing and timing are the screen's. Once
+// bound it follows today's task groups as the schedule filters leave them, the completion linger and the
+// task timer.
 //
-// Each section is a map: key ("today", "reviewQueue", "overdue", "waiting", "backlog"), heading, tone
-// ("" for the palette's heading colour, "overdue", "muted"), dropTarget, emptyHint and rows (maps with
-// the row card's inputs: id, title, projectName, color, done, firstMeta, secondMeta, estimate, repeats,
-// waiting, waitingLabel, waitingOnAgent, followUp).
-// "Today" and "Backlog" always show; the others only with tasks.
+// Sections in order: "today", "reviewQueue", "overdue", "waiting", "backlog"; "Today" and "Backlog"
+// always show, the others only with tasks. Each is a heading row, its task rows, and for the sections
+// that take drops and have tasks an end row (TaskListRows).
 class TaskListCardModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QVariantList sections READ sections NOTIFY sectionsChanged)
+    Q_PROPERTY(orvel::TaskListRows* rows READ rows CONSTANT)
     // Groups the caller filtered (TaskGroups); once given, the list shows them instead of today's own.
-    Q_PROPERTY(QVariant groups READ groupsValue WRITE setGroupsValue NOTIFY sectionsChanged)
+    Q_PROPERTY(QVariant groups READ groupsValue WRITE setGroupsValue NOTIFY groupsChanged)
+    // The list shows today's tasks as read from the database, not the empty list it starts with. (With
+    // filters that hide every task it stays false.)
+    Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
     // The task whose timer runs, if any, and its running time text.
     Q_PROPERTY(QString runningTaskId READ runningTaskId WRITE setRunningTaskId NOTIFY runningChanged)
     Q_PROPERTY(QString runningTime READ runningTime WRITE setRunningTime NOTIFY runningChanged)
@@ -44,7 +47,8 @@ class TaskListCardModel : public ViewModel {
 public:
     using ViewModel::ViewModel;
 
-    QVariantList sections() const { return sections_; }
+    TaskListRows* rows() const { return rows_; }
+    bool loaded() const { return loaded_; }
     const TaskGroups& groups() const { return groups_; }
     void setGroups(TaskGroups groups);
     QVariant groupsValue() const { return QVariant::fromValue(groups_); }
@@ -72,7 +76,8 @@ public:
     Q_INVOKABLE static QString deleteQuestion(const QString& title);
 
 signals:
-    void sectionsChanged();
+    void groupsChanged();
+    void loadedChanged();
     void runningChanged();
     void fadingIdsChanged();
     void messengerChanged();
@@ -85,10 +90,16 @@ protected:
 private:
     QCoro::Task<void> runDrop(QString taskId, TaskListSection section, QStringList ids, int position);
     void rebuild();
+    void updateLoaded();
 
     TaskGroups groups_;
     bool groupsGiven_ = false;
-    QVariantList sections_;
+    bool built_ = false;
+    // Today's rows have been read (empty or not), so the groups that follow them are the day's own.
+    bool rowsRead_ = false;
+    bool rowsEmpty_ = false;
+    bool loaded_ = false;
+    TaskListRows* rows_ = new TaskListRows(this);
     QString runningTaskId_;
     QString runningTime_;
     QStringList fadingIds_;

@@ -56,6 +56,17 @@ ScheduleTaskDragSource {
         }
     }
 
+    // The menu is made on its first opening: a list of many rows builds none it does not show.
+    property AppMenu menu: null
+    function openMenu(parentItem, x, y) {
+        if (!menu)
+            menu = menuComponent.createObject(card)
+        if (parentItem)
+            menu.popup(parentItem, x, y)
+        else
+            menu.popup()
+    }
+
     function run(action) {
         switch (action) {
         case "edit": card.open(); break
@@ -104,7 +115,7 @@ ScheduleTaskDragSource {
         TapHandler {
             acceptedButtons: Qt.RightButton
             enabled: !TaskDrag.touchPlatform
-            onTapped: menu.popup()
+            onTapped: card.openMenu()
         }
 
         RowLayout {
@@ -286,34 +297,38 @@ ScheduleTaskDragSource {
                     size: 18
                     color: Theme.palette.textMuted
                 }
-                onClicked: menu.popup(moreButton, 0, moreButton.height)
+                onClicked: card.openMenu(moreButton, 0, moreButton.height)
             }
         }
     }
 
-    AppMenu {
-        id: menu
-        objectName: "task-row-menu"
+    Component {
+        id: menuComponent
 
-        Instantiator {
-            model: rules.menuActions
-            onObjectAdded: (index, item) => menu.insertItem(index, item)
-            onObjectRemoved: (index, item) => menu.removeItem(item)
+        AppMenu {
+            id: rowMenu
+            objectName: "task-row-menu"
 
-            MenuItem {
-                required property string modelData
-                objectName: "task-row-action-" + modelData
-                text: rules.menuLabel(modelData)
-                height: 48
-                Material.foreground: modelData === "delete" ? Theme.error : Theme.palette.textPrimary
-                onTriggered: card.run(modelData)
+            Instantiator {
+                model: rules.menuActions
+                onObjectAdded: (index, item) => rowMenu.insertItem(index, item)
+                onObjectRemoved: (index, item) => rowMenu.removeItem(item)
 
-                // The divider that sets deleting apart from the other actions.
-                Rectangle {
-                    visible: parent.modelData === "delete"
-                    width: parent.width
-                    height: Theme.hairline
-                    color: Theme.palette.hairline
+                MenuItem {
+                    required property string modelData
+                    objectName: "task-row-action-" + modelData
+                    text: rules.menuLabel(modelData)
+                    height: 48
+                    Material.foreground: modelData === "delete" ? Theme.error : Theme.palette.textPrimary
+                    onTriggered: card.run(modelData)
+
+                    // The divider that sets deleting apart from the other actions.
+                    Rectangle {
+                        visible: parent.modelData === "delete"
+                        width: parent.width
+                        height: Theme.hairline
+                        color: Theme.palette.hairline
+                    }
                 }
             }
         }

@@ -94,15 +94,14 @@ protected:
 
     // The backlog row's play button starts the timer; the row shows its running time as it goes.
     void timeTheOnlyBacklogTask() {
-        QQuickItem* backlog = find("task-section-backlog");
+        QQuickItem* backlog = find("task-slot-backlog");
         ASSERT_TRUE(backlog);
         click(findVisibleItem(backlog, "task-row-play"));
         ASSERT_TRUE(waitUntil([&] { return timer().current() && timer().current()->entryId; }));
         clock.advance(2s);
         drainEvents();
         EXPECT_EQ(timer().current()->formatted(), "00:02");
-        ASSERT_TRUE(
-            waitUntil([&] { return findVisibleItem(find("task-section-backlog"), "task-row-stop"); }));
+        ASSERT_TRUE(waitUntil([&] { return findVisibleItem(find("task-slot-backlog"), "task-row-stop"); }));
     }
 };
 
@@ -125,7 +124,7 @@ TEST_F(TodayEndToEnd, AddTimeAndStopATaskInTheWideLayout) {
         << "the running block is marked";
     saveScreenshot(window.get(), "today-e2e-wide-running");
 
-    click(findVisibleItem(find("task-section-backlog"), "task-row-stop"));
+    click(findVisibleItem(find("task-slot-backlog"), "task-row-stop"));
     ASSERT_TRUE(waitUntil([&] { return !timer().current(); }));
     EXPECT_FALSE(await(container.read(appDatabaseProvider)->timeEntriesDao().getRunningEntry()))
         << "the entry stays as finished work";

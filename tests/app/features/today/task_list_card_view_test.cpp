@@ -238,7 +238,7 @@ TEST_F(TaskListCardView, DraggingTheFirstTodayRowToTheEndReordersOnly) {
     model->setGroups(fullGroups());
     drainEvents();
     auto* first = find("task-row-a");
-    auto* end = findVisibleItem(find("task-section-today"), QStringLiteral("task-section-end"));
+    auto* end = findVisibleItem(find("task-section-end-today"), QStringLiteral("task-section-end"));
     ASSERT_TRUE(first && end);
     const QPoint from = centreOf(first);
     const QPoint to = centreOf(end);

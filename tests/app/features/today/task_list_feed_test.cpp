@@ -8,7 +8,6 @@
 #include "tests/app/core/today/today_data_fixture.h"
 #include "tests/support/test_support.h"
 
-#include <QVariantMap>
 #include <gtest/gtest.h>
 
 using namespace orvel;
@@ -23,15 +22,20 @@ const QDate switchDay(2025, 3, 9);
 // Each shown section's key with its rows' ids, "!" marking a done row: "overdue: o!".
 QStringList shown(const TaskListCardModel& model) {
     QStringList sections;
-    for (const QVariant& s : model.sections()) {
-        const QVariantMap section = s.toMap();
-        QStringList rows;
-        for (const QVariant& r : section.value("rows").toList()) {
-            const QVariantMap row = r.toMap();
-            rows << row.value("title").toString() + (row.value("done").toBool() ? "!" : "");
+    QStringList rows;
+    const auto close = [&] {
+        if (!sections.isEmpty()) sections.last() += rows.join(',');
+        rows.clear();
+    };
+    for (const TaskListRow& row : model.rows()->rows()) {
+        if (row.kind == TaskListRow::Kind::heading) {
+            close();
+            sections << row.section + ": ";
+        } else if (row.kind == TaskListRow::Kind::task) {
+            rows << row.title + (row.done ? "!" : "");
         }
-        sections << section.value("key").toString() + ": " + rows.join(',');
     }
+    close();
     return sections;
 }
 
