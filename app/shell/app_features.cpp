@@ -45,6 +45,15 @@ FeatureDescriptor shellFeature() {
                      10,
                      {QStringLiteral("Orvel"), QStringLiteral("GeneralSettingsPane")},
                      nullptr};
+    // The shared widgets' dialogs that core opens: the shell owns them, as the one layer that sees both.
+    const QString widgets = QStringLiteral("Orvel.Widgets");
+    descriptor.intents = {
+        {intents::timeLog, {widgets, QStringLiteral("LogTimeDialog")}, {}},
+        {intents::workSessionEdit, {widgets, QStringLiteral("WorkSessionEditor")}, {}},
+        {intents::forgottenStop, {widgets, QStringLiteral("ForgottenStopPrompt")}, {}},
+        {intents::meetingEdit, {widgets, QStringLiteral("MeetingEditorDialog")}, {}},
+        {intents::fileChoose, {widgets, QStringLiteral("FileChooserDialog")}, {}},
+    };
     return descriptor;
 }
 

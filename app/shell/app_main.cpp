@@ -10,6 +10,7 @@
 #include "app/core/storage/app_data_directory_provider.h"
 #include "app/core/storage/secure_token_store.h"
 #include "app/features/backup/backup_recovery.h"
+#include "app/shell/app_features.h"
 #include "app/shell/app_provider_container.h"
 
 #include <QDir>
@@ -101,6 +102,15 @@ QCoro::Task<void> loadSettings(ProviderContainer& container) {
     }
 }
 
+// Every intent opened from below the features has exactly one owner, or nothing would open (or two
+// features would both claim it); a build that breaks this does not start.
+void checkIntents(const FeatureList& features) {
+    const QStringList problems = intentRegistryOf(features)->problems();
+    if (problems.isEmpty()) return;
+    throw StartupFailure(
+        QStringLiteral("Orvel could not start: this build is incomplete. %1").arg(problems.join(u' ')));
+}
+
 std::unique_ptr<ProviderContainer> createContainer(const QString& directory,
                                                    engine::BinaryMessenger& messenger,
                                                    std::vector<Override> overrides) {
@@ -131,6 +141,7 @@ QCoro::Task<std::unique_ptr<ProviderContainer>> appMain(AppStartupHost& host,
     QString directory;
     QString failure;
     try {
+        checkIntents(appFeatures());
         host.bindUiToolkit();
         directory = co_await host.initAppDataDirectory();
         container = createContainer(directory, host.messenger(), std::move(overrides));

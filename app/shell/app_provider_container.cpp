@@ -6,7 +6,9 @@
 namespace orvel {
 
 std::vector<Override> shellOverrides() {
-    return {routeTableProvider.overrideWithValue(appRouteTable())};
+    static const auto intents = intentRegistryOf(appFeatures());
+    return {intentRegistryProvider.overrideWithValue(intents),
+            routeTableProvider.overrideWithValue(appRouteTable())};
 }
 
 std::unique_ptr<ProviderContainer> appProviderContainer(std::vector<Override> overrides) {

@@ -7,7 +7,7 @@
 
 namespace orvel {
 
-// What the shell provides to every container: the route table gathered from the features.
+// What the shell provides to every container: the features' intents and the route table gathered from them.
 std::vector<Override> shellOverrides();
 
 // The app's one provider container: a new root container with the shell's overrides and these. Start-up

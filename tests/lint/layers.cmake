@@ -9,17 +9,6 @@
 cmake_minimum_required(VERSION 3.22)
 get_filename_component(ROOT ${ROOT} ABSOLUTE)
 
-# Dialogs still opened by module name from below; each goes once its owner registers an intent for it.
-set(module_names_allowed
-  "app/core/projects/user_action.h: Orvel.Projects"
-  "app/core/platform/file_chooser.h: Orvel.Widgets"
-  "app/core/jira/jira_lookup_dialog.cpp: Orvel.Jira"
-  "app/core/tasks/task_editor.h: Orvel.Tasks"
-  "app/core/meetings/meeting_editor.h: Orvel.Widgets"
-  "app/core/timer/time_dialogs.h: Orvel.Widgets"
-  "app/core/github_client/github_connect.h: Orvel.Github"
-)
-
 set(failures "")
 
 # --- Core folders form no cycle ---------------------------------------------------------------------
@@ -126,7 +115,7 @@ foreach(layer IN ITEMS core shared)
       string(REGEX MATCHALL "\"Orvel\\.[A-Za-z.]+\"|^[ \t]*import[ \t]+Orvel\\.[A-Za-z.]+" mentions "${code}")
       foreach(mention IN LISTS mentions)
         string(REGEX REPLACE "^[ \t]*import[ \t]+|\"" "" module "${mention}")
-        if(module IN_LIST own OR "${source}: ${module}" IN_LIST module_names_allowed)
+        if(module IN_LIST own)
           continue()
         endif()
         string(APPEND named "  ${source}: ${module}\n")

@@ -6,6 +6,7 @@
 #include "app/core/router/root_navigator.h"
 #include "app/core/state/view_model.h"
 #include "app/core/theme/theme.h"
+#include "tests/support/app_intents.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/test_support.h"
@@ -26,8 +27,9 @@ namespace orvel::test {
 class DialogHostFixture {
 public:
     QTemporaryDir dir{scratchTemplate()};
-    ProviderContainer container{{appDataDirectoryProvider.overrideWithValue(dir.path())}};
-    std::shared_ptr<RootNavigator> navigator = std::make_shared<RootNavigator>();
+    ProviderContainer container{
+        {appIntentsOverride(), appDataDirectoryProvider.overrideWithValue(dir.path())}};
+    std::shared_ptr<RootNavigator> navigator = navigatorWithAppIntents();
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
     Theme* theme = nullptr;

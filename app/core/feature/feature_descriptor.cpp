@@ -10,6 +10,14 @@ SettingsStatusMark dotMark(bool condition, QRgb color) {
     return condition ? SettingsStatusMark::dot(QColor::fromRgba(color)) : SettingsStatusMark::none();
 }
 
+std::shared_ptr<const IntentRegistry> intentRegistryOf(const FeatureList& features) {
+    auto registry = std::make_shared<IntentRegistry>();
+    for (const FeatureDescriptor& feature : features)
+        for (const IntentTarget& target : feature.intents)
+            registry->add(feature.name, target);
+    return registry;
+}
+
 Route pageRoute(const QString& path, const QString& module, const QString& page, const QString& title,
                 QVariantMap arguments, std::vector<Route> children) {
     return Route{path, page, module, title, std::move(arguments), {}, std::move(children)};

@@ -5,6 +5,7 @@
 // changes nothing central.
 
 #include "app/core/async/subscription.h"
+#include "app/core/router/intents.h"
 #include "app/core/router/qml_component.h"
 #include "app/core/router/route_table.h"
 #include "app/core/state/provider.h"
@@ -12,7 +13,9 @@
 #include <QColor>
 #include <QString>
 #include <QStringList>
+#include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -81,7 +84,14 @@ struct FeatureDescriptor {
     std::vector<NavigationEntry> navigation;
     std::optional<SettingsPane> settingsPane;
     std::vector<ServiceStart> services;
+    // What the feature lets others open by intent.
+    std::vector<IntentTarget> intents;
 };
+
+using FeatureList = std::vector<FeatureDescriptor>;
+
+// The features' intents, each under its feature's name.
+std::shared_ptr<const IntentRegistry> intentRegistryOf(const FeatureList& features);
 
 // A page route: the screen `page` of QML module `module`.
 Route pageRoute(const QString& path, const QString& module, const QString& page, const QString& title,

@@ -7,10 +7,6 @@ namespace orvel {
 
 namespace {
 
-QmlComponentName githubDialog(const char* name) {
-    return {QString::fromLatin1(githubDialogModule), QString::fromLatin1(name)};
-}
-
 std::optional<GitHubVerificationSuccess> loginOf(const QVariant& result) {
     const QString login = result.toMap().value(QStringLiteral("login")).toString();
     if (login.isEmpty()) return std::nullopt;
@@ -69,8 +65,7 @@ connectGitHubHost(std::shared_ptr<RootNavigator> navigator, std::shared_ptr<GitH
     const QString lower = host.trimmed().toLower();
     if (!service->isDeviceFlowSupported(lower)) {
         QVariantMap properties{{QStringLiteral("host"), lower}};
-        const QVariant result =
-            co_await navigator->show(githubDialog(githubTokenDialogName), std::move(properties));
+        const QVariant result = co_await navigator->open(intents::githubToken, std::move(properties));
         co_return loginOf(result);
     }
 
@@ -86,7 +81,7 @@ connectGitHubHost(std::shared_ptr<RootNavigator> navigator, std::shared_ptr<GitH
     if (!code) {
         QVariantMap alert{{QStringLiteral("title"), QStringLiteral("Connect GitHub")},
                           {QStringLiteral("message"), problem}};
-        co_await navigator->show(githubDialog(githubAlertDialogName), std::move(alert));
+        co_await navigator->open(intents::githubAlert, std::move(alert));
         co_return std::nullopt;
     }
 
@@ -95,8 +90,7 @@ connectGitHubHost(std::shared_ptr<RootNavigator> navigator, std::shared_ptr<GitH
     // A browser that does not open ends nothing: the dialog shows the address.
     openWebUrl(openUrl, code->verificationUri);
     QVariantMap properties{{QStringLiteral("session"), QVariant::fromValue<QObject*>(session.get())}};
-    const QVariant result =
-        co_await navigator->show(githubDialog(githubDeviceFlowDialogName), std::move(properties));
+    const QVariant result = co_await navigator->open(intents::githubDeviceFlow, std::move(properties));
     std::optional<GitHubVerificationSuccess> success = loginOf(result);
     if (!success) session->cancel();
     co_return success;

@@ -2,7 +2,7 @@
 
 // Connecting Orvel to a GitHub host from any screen (the project editor, the code-review template): the
 // device flow when the build has an OAuth app for the host, a personal access token otherwise. The
-// dialogs belong to the GitHub feature and are shown on the root navigator by name.
+// dialogs belong to the GitHub feature, which owns their intents ("github/connect-token" …).
 
 #include "app/core/github_client/github_providers.h"
 #include "app/core/github_client/github_services.h"
@@ -18,7 +18,6 @@ namespace orvel {
 
 class RootNavigator;
 
-inline constexpr const char* githubDialogModule = "Orvel.Github";
 inline constexpr const char* githubTokenDialogName = "GitHubTokenDialog";
 inline constexpr const char* githubDeviceFlowDialogName = "GitHubDeviceFlowDialog";
 inline constexpr const char* githubAlertDialogName = "GitHubAlertDialog";

@@ -14,8 +14,7 @@ QVariantMap jiraImportResult(const QString& taskId, bool created, const QString&
 
 QCoro::Task<std::optional<JiraImportOutcome>> showJiraLookupDialog(std::shared_ptr<RootNavigator> navigator,
                                                                    std::shared_ptr<TasksDao> tasks) {
-    const QmlComponentName dialog{QStringLiteral("Orvel.Jira"), QString::fromLatin1(jiraLookupDialogName)};
-    const QVariantMap result = (co_await navigator->show(dialog)).toMap();
+    const QVariantMap result = (co_await navigator->open(intents::jiraLookup)).toMap();
     const QString taskId = result.value(QStringLiteral("taskId")).toString();
     if (taskId.isEmpty()) co_return std::nullopt;
     std::optional<Task> task = co_await tasks->getTaskById(taskId);

@@ -31,10 +31,8 @@ QCoro::Task<void> showMeetingEditorById(std::shared_ptr<RootNavigator> navigator
                                         std::optional<QDateTime> occurrenceStart) {
     const std::optional<Meeting> meeting = co_await meetings->getMeetingById(meetingId);
     if (!meeting) co_return;
-    const QmlComponentName dialog{QString::fromLatin1(meetingEditorModule),
-                                  QString::fromLatin1(meetingEditorName)};
     QVariantMap properties = meetingEditorProperties(*meeting, occurrenceStart);
-    co_await navigator->show(dialog, std::move(properties));
+    co_await navigator->open(intents::meetingEdit, std::move(properties));
 }
 
 bool isPastMeeting(const Meeting& meeting, const QDateTime& now) {

@@ -19,8 +19,7 @@ namespace orvel {
 class MeetingsDao;
 class RootNavigator;
 
-// The dialog's module and root-navigator name.
-inline constexpr const char* meetingEditorModule = "Orvel.Widgets";
+// The dialog's name on the root navigator; the shell owns the intent "meeting/edit".
 inline constexpr const char* meetingEditorName = "MeetingEditorDialog";
 
 // The properties the dialog opens with: the row ("meeting") and, for one occurrence of a series, its

@@ -115,10 +115,8 @@ QCoro::Task<std::optional<QString>> chooseFile(std::shared_ptr<RootNavigator> na
         chosen = answer.path;
     }
     if (!answered) {
-        const QmlComponentName dialog{QString::fromLatin1(fileChooserDialogModule),
-                                      QString::fromLatin1(fileChooserDialogName)};
         const QVariantMap properties = fileChooserDialogProperties(request, start, folders->home());
-        const QVariant result = co_await navigator->show(dialog, properties);
+        const QVariant result = co_await navigator->open(intents::fileChoose, properties);
         const QString path = result.toString();
         if (!path.isEmpty()) chosen = path;
     }

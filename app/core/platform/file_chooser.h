@@ -67,7 +67,6 @@ private:
     QString last_;
 };
 
-inline constexpr const char* fileChooserDialogModule = "Orvel.Widgets";
 inline constexpr const char* fileChooserDialogName = "FileChooserDialog";
 
 // The properties the app's dialog opens with.

@@ -150,9 +150,7 @@ QCoro::Task<Task> CodeReviewTemplate::createTask(std::shared_ptr<TaskCommands> c
 }
 
 QCoro::Task<std::optional<Task>> showCodeReviewTemplateDialog(std::shared_ptr<RootNavigator> navigator) {
-    const QmlComponentName dialog{QString::fromLatin1(projectsDialogModule),
-                                  QString::fromLatin1(codeReviewDialogName)};
-    const QVariant result = co_await navigator->show(dialog);
+    const QVariant result = co_await navigator->open(intents::codeReview);
     co_return taskFromDialogProperty(result);
 }
 

@@ -90,9 +90,7 @@ QCoro::Task<std::vector<Task>> ReviewInbox::queue(QDateTime day, std::vector<Rev
 
 QCoro::Task<std::optional<std::vector<Task>>>
 showReviewInboxDialog(std::shared_ptr<RootNavigator> navigator) {
-    const QmlComponentName dialog{QString::fromLatin1(projectsDialogModule),
-                                  QString::fromLatin1(reviewInboxDialogName)};
-    const QVariant result = co_await navigator->show(dialog);
+    const QVariant result = co_await navigator->open(intents::reviewInbox);
     if (result.metaType() != QMetaType::fromType<std::vector<Task>>()) co_return std::nullopt;
     co_return result.value<std::vector<Task>>();
 }

@@ -149,10 +149,8 @@ QCoro::Task<std::optional<FollowUpOutcomes>> showTaskFollowUpDialog(std::shared_
                                                                     QString projectId,
                                                                     TaskFollowUpTargets targets,
                                                                     QString title) {
-    const QmlComponentName dialog{QString::fromLatin1(projectsDialogModule),
-                                  QString::fromLatin1(taskFollowUpDialogName)};
-    const QVariant result =
-        co_await navigator->show(dialog, taskFollowUpDialogProperties(projectId, targets, title));
+    const QVariant result = co_await navigator->open(intents::taskFollowUp,
+                                                     taskFollowUpDialogProperties(projectId, targets, title));
     if (result.metaType() != QMetaType::fromType<FollowUpOutcomes>()) co_return std::nullopt;
     co_return result.value<FollowUpOutcomes>();
 }

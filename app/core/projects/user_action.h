@@ -14,9 +14,6 @@ namespace orvel {
 class ProviderContainer;
 class RootNavigator;
 
-// The module of the dialogs of projects and code reviews, opened on the root navigator by name.
-inline constexpr const char* projectsDialogModule = "Orvel.Projects";
-
 struct SnackBarRequest {
     QString text;
     QString actionLabel;

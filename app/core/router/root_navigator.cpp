@@ -41,6 +41,16 @@ QCoro::Task<QVariant> RootNavigator::show(const QmlComponentName& dialog, QVaria
     co_return result;
 }
 
+QCoro::Task<QVariant> RootNavigator::open(QString intent, QVariantMap properties) {
+    const IntentTarget* target = intents_ ? intents_->find(intent) : nullptr;
+    if (!target || target->dialog.name.isEmpty()) {
+        qWarning().noquote() << "No dialog opens the intent" << intent;
+        co_return QVariant();
+    }
+    const QmlComponentName dialog = target->dialog;
+    co_return co_await show(dialog, std::move(properties));
+}
+
 void RootNavigator::close(int dialogId, const QVariant& result) {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         if (entries_[i]->id != dialogId) continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/router/intents.h"
 #include "app/core/router/qml_component.h"
 
 #include <QAbstractListModel>
@@ -33,6 +34,12 @@ public:
     // Opens the dialog and completes with the result it closes with; with an invalid QVariant when it was
     // dismissed, or when the app closes first.
     QCoro::Task<QVariant> show(const QmlComponentName& dialog, QVariantMap properties = {});
+    // Opens the dialog that owns the intent (intents.h) as show() does; an intent that opens no dialog
+    // here shows nothing and completes at once, dismissed.
+    QCoro::Task<QVariant> open(QString intent, QVariantMap properties = {});
+    // What the intents open; set once by its provider.
+    void setIntents(std::shared_ptr<const IntentRegistry> intents) { intents_ = std::move(intents); }
+    const IntentRegistry* intents() const { return intents_.get(); }
     // The dialog closes with a result (none: dismissed). Unknown ids are ignored.
     Q_INVOKABLE void close(int dialogId, const QVariant& result = {});
     // Closes every open dialog without a result.
@@ -61,6 +68,7 @@ private:
     struct Entry;
     std::vector<std::shared_ptr<Entry>> entries_;
     int nextId_ = 1;
+    std::shared_ptr<const IntentRegistry> intents_;
     int hosts_ = 0;
 };
 

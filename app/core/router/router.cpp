@@ -41,6 +41,16 @@ Router::Router(RouteTable table, const QString& initial, std::shared_ptr<RootNav
 
 Router::~Router() = default;
 
+void Router::open(const QString& intent, const QVariantMap& arguments) {
+    const IntentRegistry* intents = navigator_ ? navigator_->intents() : nullptr;
+    const IntentTarget* target = intents ? intents->find(intent) : nullptr;
+    if (!target || !target->location) {
+        qWarning().noquote() << "No page opens the intent" << intent;
+        return;
+    }
+    go(target->location(arguments));
+}
+
 void Router::go(const QString& location) {
     RouteMatch next = table_.resolve(location);
     if (next == current_) return;

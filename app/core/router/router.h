@@ -50,6 +50,9 @@ public:
 
     // Replaces the current location with where `location` leads (after redirects).
     Q_INVOKABLE void go(const QString& location);
+    // Goes to the page that owns the intent (intents.h), built from the arguments ("note/open", {id}); an
+    // intent that opens no page stays where it is.
+    Q_INVOKABLE void open(const QString& intent, const QVariantMap& arguments = {});
     // The path parameter `name` read as a date, as yyyy-MM-dd; empty when absent or not a date.
     Q_INVOKABLE QString dateParameter(const QString& name) const;
 
@@ -85,6 +88,7 @@ inline const Provider<std::shared_ptr<const RouteTable>> routeTableProvider{
 inline const Provider<std::shared_ptr<RootNavigator>> rootNavigatorKey{
     "rootNavigatorKey", [](Ref& ref) {
         auto navigator = std::make_shared<RootNavigator>();
+        navigator->setIntents(ref.watch(intentRegistryProvider));
         ref.onDispose([navigator] { navigator->dismissAll(); });
         return navigator;
     }};

@@ -9,8 +9,8 @@ namespace {
 
 QCoro::Task<std::optional<bool>> showTaskDialog(std::shared_ptr<RootNavigator> navigator,
                                                 std::optional<Task> task) {
-    const QmlComponentName dialog{QString::fromLatin1(taskDialogModule), QString::fromLatin1(taskDialogName)};
-    const QVariant result = co_await navigator->show(dialog, taskDialogProperties(task));
+    const QString intent = task ? intents::taskEdit : intents::taskNew;
+    const QVariant result = co_await navigator->open(intent, taskDialogProperties(task));
     if (!result.isValid() || !result.toBool()) co_return std::nullopt;
     co_return true;
 }

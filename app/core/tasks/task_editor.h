@@ -1,7 +1,7 @@
 #pragma once
 
-// Opening the task editor from any screen. The dialog belongs to the tasks feature and is shown on the
-// root navigator by its name; this is what callers need to open it and read its result.
+// Opening the task editor from any screen. The dialog belongs to the tasks feature, which owns the intents
+// "task/new" and "task/edit"; this is what callers need to open it and read its result.
 
 #include "app/core/database/tables/tasks.h"
 
@@ -15,8 +15,7 @@ namespace orvel {
 class RootNavigator;
 class TasksDao;
 
-// The dialog's module and root-navigator name.
-inline constexpr const char* taskDialogModule = "Orvel.Tasks";
+// The dialog's name on the root navigator.
 inline constexpr const char* taskDialogName = "TaskDialog";
 
 // The properties the dialog opens with: none for a new task, the row itself ("task") for an edit.

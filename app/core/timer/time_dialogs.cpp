@@ -72,10 +72,8 @@ QVariantMap logTimeDialogProperties(const QDateTime& start, const QDateTime& end
 
 QCoro::Task<std::optional<bool>> showLogTimeDialog(std::shared_ptr<RootNavigator> navigator, QDateTime start,
                                                    QDateTime end, std::vector<BusyRange> busy) {
-    const QmlComponentName dialog{QString::fromLatin1(logTimeDialogModule),
-                                  QString::fromLatin1(logTimeDialogName)};
     QVariantMap properties = logTimeDialogProperties(start, end, busy, std::nullopt);
-    const QVariant result = co_await navigator->show(dialog, std::move(properties));
+    const QVariant result = co_await navigator->open(intents::timeLog, std::move(properties));
     co_return savedFrom(result);
 }
 
@@ -84,11 +82,9 @@ QCoro::Task<std::optional<bool>> showEditProjectTimeDialog(std::shared_ptr<RootN
                                                            std::vector<BusyRange> busy,
                                                            std::optional<QString> projectId,
                                                            std::optional<QString> notes) {
-    const QmlComponentName dialog{QString::fromLatin1(logTimeDialogModule),
-                                  QString::fromLatin1(logTimeDialogName)};
     const ProjectTimeEntryDraft entry{entryId, projectId, notes};
     QVariantMap properties = logTimeDialogProperties(start, end, busy, entry);
-    const QVariant result = co_await navigator->show(dialog, std::move(properties));
+    const QVariant result = co_await navigator->open(intents::timeLog, std::move(properties));
     co_return savedFrom(result);
 }
 
@@ -137,20 +133,16 @@ QDateTime defaultForgottenStopEnd(int endHour, const std::optional<QDateTime>& l
 QCoro::Task<std::optional<WorkSessionEditorResult>>
 showWorkSessionEditor(std::shared_ptr<RootNavigator> navigator, QDateTime startedAt,
                       std::optional<QDateTime> endedAt) {
-    const QmlComponentName dialog{QString::fromLatin1(workSessionEditorModule),
-                                  QString::fromLatin1(workSessionEditorName)};
     QVariantMap properties{{QStringLiteral("startedAt"), startedAt},
                            {QStringLiteral("endedAt"), endedAt ? QVariant(*endedAt) : QVariant()}};
-    const QVariant result = co_await navigator->show(dialog, std::move(properties));
+    const QVariant result = co_await navigator->open(intents::workSessionEdit, std::move(properties));
     co_return workSessionEditorResultFromMap(result);
 }
 
 QCoro::Task<std::optional<QDateTime>> showForgottenStopPrompt(std::shared_ptr<RootNavigator> navigator,
                                                               QDateTime proposedEnd, QDateTime start) {
-    const QmlComponentName dialog{QString::fromLatin1(forgottenStopPromptModule),
-                                  QString::fromLatin1(forgottenStopPromptName)};
     QVariantMap properties{{QStringLiteral("proposedEnd"), proposedEnd}, {QStringLiteral("start"), start}};
-    const QVariant result = co_await navigator->show(dialog, std::move(properties));
+    const QVariant result = co_await navigator->open(intents::forgottenStop, std::move(properties));
     const QDateTime end = dateTimeOf(result);
     if (!end.isValid()) co_return std::nullopt;
     co_return end;

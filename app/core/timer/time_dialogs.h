@@ -42,7 +42,6 @@ struct ProjectTimeEntryDraft {
     std::optional<QString> notes;
 };
 
-inline constexpr const char* logTimeDialogModule = "Orvel.Widgets";
 inline constexpr const char* logTimeDialogName = "LogTimeDialog";
 
 // The properties the dialog opens with: the range, the busy ranges and, for an edit, "entryId",
@@ -92,9 +91,7 @@ std::optional<QString> workSessionTimeValidationError(const QDateTime& start,
 QDateTime defaultForgottenStopEnd(int endHour, const std::optional<QDateTime>& lastSleep,
                                   const QDateTime& start);
 
-inline constexpr const char* workSessionEditorModule = "Orvel.Widgets";
 inline constexpr const char* workSessionEditorName = "WorkSessionEditor";
-inline constexpr const char* forgottenStopPromptModule = "Orvel.Widgets";
 inline constexpr const char* forgottenStopPromptName = "ForgottenStopPrompt";
 
 // Corrects the working day's start and stop, reopens it, or resets it; none when closed otherwise.

@@ -31,6 +31,11 @@ FeatureDescriptor githubFeature() {
                      60,
                      {module, QStringLiteral("GitHubSettingsSection")},
                      &sourceControlStatusMarkProvider};
+    descriptor.intents = {
+        {intents::githubToken, {module, QStringLiteral("GitHubTokenDialog")}, {}},
+        {intents::githubDeviceFlow, {module, QStringLiteral("GitHubDeviceFlowDialog")}, {}},
+        {intents::githubAlert, {module, QStringLiteral("GitHubAlertDialog")}, {}},
+    };
     return descriptor;
 }
 

@@ -5,6 +5,9 @@ namespace orvel {
 FeatureDescriptor jiraFeature() {
     FeatureDescriptor descriptor;
     descriptor.name = QStringLiteral("jira");
+    descriptor.intents = {
+        {intents::jiraLookup, {QStringLiteral("Orvel.Jira"), QStringLiteral("JiraLookupDialog")}, {}},
+    };
     return descriptor;
 }
 

@@ -16,6 +16,13 @@ FeatureDescriptor notesFeature() {
         {QStringLiteral("Notes"), QStringLiteral("/notes"), QStringLiteral("notes"),
          QStringLiteral("notesSelected"), 60, false},
     };
+    descriptor.intents = {
+        {intents::noteOpen,
+         {},
+         [](const QVariantMap& arguments) {
+             return QStringLiteral("/notes/") + arguments.value(QStringLiteral("id")).toString();
+         }},
+    };
     return descriptor;
 }
 

@@ -23,9 +23,12 @@ namespace orvel {
 
 namespace {
 
+// This feature's own dialogs, shown on the root navigator.
+constexpr const char* projectsModule = "Orvel.Projects";
+
 QCoro::Task<std::optional<bool>> showEditor(std::shared_ptr<RootNavigator> navigator,
                                             QVariantMap properties) {
-    const QmlComponentName dialog{QString::fromLatin1(projectsDialogModule),
+    const QmlComponentName dialog{QString::fromLatin1(projectsModule),
                                   QString::fromLatin1(projectEditorDialogName)};
     const QVariant result = co_await navigator->show(dialog, std::move(properties));
     if (!result.isValid() || !result.toBool()) co_return std::nullopt;
@@ -486,7 +489,7 @@ QCoro::Task<void> ProjectEditorModel::runDelete() {
         co_return;
     }
     if (!self) co_return;
-    const QmlComponentName dialog{QString::fromLatin1(projectsDialogModule),
+    const QmlComponentName dialog{QString::fromLatin1(projectsModule),
                                   QString::fromLatin1(deleteProjectDialogName)};
     QVariantMap properties{{QStringLiteral("title"), deleteProjectTitle(project_->name)},
                            {QStringLiteral("message"), deleteProjectMessage(cascade)}};

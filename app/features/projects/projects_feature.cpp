@@ -16,6 +16,11 @@ FeatureDescriptor projectsFeature() {
         {QStringLiteral("Projects"), QStringLiteral("/projects"), QStringLiteral("projects"),
          QStringLiteral("projectsSelected"), 80, false},
     };
+    descriptor.intents = {
+        {intents::taskFollowUp, {module, QStringLiteral("TaskFollowUpDialog")}, {}},
+        {intents::reviewInbox, {module, QStringLiteral("ReviewInboxDialog")}, {}},
+        {intents::codeReview, {module, QStringLiteral("CodeReviewTemplateDialog")}, {}},
+    };
     return descriptor;
 }
 

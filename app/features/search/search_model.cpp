@@ -258,7 +258,7 @@ void SearchModel::rebuildRows() {
 }
 
 void SearchModel::openNote(const QString& noteId) {
-    container().read(routerProvider)->go(QStringLiteral("/notes/") + noteId);
+    container().read(routerProvider)->open(intents::noteOpen, {{QStringLiteral("id"), noteId}});
 }
 
 namespace {

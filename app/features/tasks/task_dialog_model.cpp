@@ -440,7 +440,7 @@ void TaskDialogModel::openNote(const QString& noteId) {
     if (noteId.isEmpty() || (saving_ && !saved_)) return;
     const std::shared_ptr<Router> router = container().read(routerProvider);
     emit finished(QVariant());
-    router->go(QStringLiteral("/notes/") + noteId);
+    router->open(intents::noteOpen, {{QStringLiteral("id"), noteId}});
 }
 
 void TaskDialogModel::finishNoteWrite(const QString& failure) {

@@ -27,6 +27,10 @@ FeatureDescriptor tasksFeature() {
              return container.listen(recurringTaskSweepProvider, [](const AsyncValue<bool>&) {});
          }},
     };
+    descriptor.intents = {
+        {intents::taskNew, {module, QStringLiteral("TaskDialog")}, {}},
+        {intents::taskEdit, {module, QStringLiteral("TaskDialog")}, {}},
+    };
     return descriptor;
 }
 

@@ -231,7 +231,7 @@ void ContextPackPanelModel::activate(int action) {
     const ContextPackAction target = sections_.actions[std::size_t(action)];
     switch (target.kind) {
     case ContextPackAction::Kind::openNote:
-        container().read(routerProvider)->go(QStringLiteral("/notes/") + target.target);
+        container().read(routerProvider)->open(intents::noteOpen, {{QStringLiteral("id"), target.target}});
         break;
     case ContextPackAction::Kind::openMeeting:
         runDetached(showMeetingEditorById(container().read(rootNavigatorKey),

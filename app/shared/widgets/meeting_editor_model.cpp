@@ -394,11 +394,11 @@ QCoro::Task<void> MeetingEditorModel::writeDetach() {
 
 void MeetingEditorModel::openNote() {
     if (!note_) return;
-    const QString location = QStringLiteral("/notes/") + note_->id;
+    const QVariantMap note{{QStringLiteral("id"), note_->id}};
     // The router outlives the dialog: take it before the dialog goes.
     const auto router = container().read(routerProvider);
     emit closeRequested();
-    router->go(location);
+    router->open(intents::noteOpen, note);
 }
 
 // ---- Links ----

@@ -3,6 +3,7 @@
 #include "app/features/calendar_sync/calendar_accounts_providers.h"
 #include "app/shell/adaptive_shell.h"
 #include "app/shell/app_features.h"
+#include "tests/support/app_intents.h"
 #include "tests/support/stop_recorder.h"
 #include "tests/support/test_clock.h"
 #include "tests/support/test_support.h"
@@ -54,6 +55,7 @@ inline const NotifierProvider<Accounts> testAccountsProvider{"testAccountsProvid
 struct Shell {
     std::shared_ptr<StopRecorder> service = std::make_shared<StopRecorder>();
     ProviderContainer container{{
+        test::appIntentsOverride(),
         routeTableProvider.overrideWithValue(appRouteTable()),
         activeRecordingProvider.overrideWith([](Ref& ref) {
             return Stream<std::optional<MeetingRecording>>(
@@ -464,7 +466,7 @@ TEST(AdaptiveShell, ProfileAndSyncFollowTheirProviders) {
 
 TEST(AdaptiveShell, SpacesFollowTheirProvider) {
     ProviderContainer container{
-        {routeTableProvider.overrideWithValue(appRouteTable()),
+        {test::appIntentsOverride(), routeTableProvider.overrideWithValue(appRouteTable()),
          spacesWithCountsProvider.overrideWithValue(
              {SidebarSpace{QStringLiteral("s1"), QStringLiteral("Work"), QStringLiteral("#2D7DA0"), 3},
               SidebarSpace{QStringLiteral("s2"), QStringLiteral("Home"), std::nullopt, 0}})}};

@@ -3,6 +3,7 @@
 // portal answers.
 #include "app/core/platform/file_chooser.h"
 #include "app/core/platform/file_chooser_portal.h"
+#include "tests/support/app_intents.h"
 #include "tests/support/private_session_bus.h"
 #include "tests/support/test_support.h"
 
@@ -72,7 +73,7 @@ protected:
     test::PrivateSessionBus bus_;
     QTemporaryDir home_;
     std::unique_ptr<FakeFileChooser> portal_;
-    std::shared_ptr<RootNavigator> navigator_ = std::make_shared<RootNavigator>();
+    std::shared_ptr<RootNavigator> navigator_ = test::navigatorWithAppIntents();
     std::shared_ptr<FileChooserFolders> folders_ = std::make_shared<FileChooserFolders>(home_.path());
 
     void SetUp() override {

@@ -7,6 +7,7 @@
 #include "app/core/database/database_provider.h"
 #include "app/core/database/gen_id.h"
 #include "app/core/schedule/schedule_providers.h"
+#include "tests/support/app_intents.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/test_clock.h"
@@ -25,9 +26,11 @@ protected:
     std::unique_ptr<ProviderContainer> container_;
 
     void SetUp() override { makeContainer(); }
-    // A new container with the given overrides on top of the database folder.
+    // A new container with the given overrides on top of the database folder; it opens the app's dialogs
+    // by intent.
     void makeContainer(std::vector<Override> more = {}) {
         container_.reset();
+        more.push_back(appIntentsOverride());
         more.push_back(appDataDirectoryProvider.overrideWithValue(dir_.path()));
         container_ = std::make_unique<ProviderContainer>(std::move(more));
     }

@@ -5,6 +5,7 @@
 #include "app/core/router/root_navigator.h"
 #include "app/core/timer/time_dialogs.h"
 #include "app/core/timer/work_day_editing.h"
+#include "tests/support/app_intents.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/test_support.h"
@@ -33,7 +34,7 @@ protected:
     test::ScopedTimeZone zone_{"America/New_York"};
     test::DatabaseFixture db_;
     std::shared_ptr<WorkSessionsDao> sessions_ = std::make_shared<WorkSessionsDao>(*db_.db);
-    std::shared_ptr<RootNavigator> navigator_ = std::make_shared<RootNavigator>();
+    std::shared_ptr<RootNavigator> navigator_ = test::navigatorWithAppIntents();
     RecordingMessenger messenger_;
     WorkSession session_;
 

@@ -10,6 +10,7 @@
 #include "app/features/github/github_device_flow_dialog_model.h"
 #include "app/features/github/github_token_dialog_model.h"
 #include "tests/app/core/github_client/github_test_fixture.h"
+#include "tests/support/app_intents.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
 
@@ -90,6 +91,7 @@ protected:
     bool closed = false;
 
     void SetUp() override {
+        navigator.setIntents(test::appIntents());
         setProviderContainer(engine, &container);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);

@@ -2,6 +2,7 @@
 #include "app/core/jira/jira_lookup_dialog.h"
 #include "app/features/jira/jira_lookup_dialog_model.h"
 #include "tests/app/features/jira/jira_test_fixture.h"
+#include "tests/support/app_intents.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/test_clock.h"
 
@@ -344,7 +345,8 @@ TEST(JiraLookupDialogDays, ImportsForTheLocalDayOfTheClock) {
         TestHttpServer jira;
         QTemporaryDir dir{scratchTemplate()};
         auto tokens = std::make_shared<InMemoryTokenStore>();
-        ProviderContainer container{{appDataDirectoryProvider.overrideWithValue(dir.path()),
+        ProviderContainer container{{test::appIntentsOverride(),
+                                     appDataDirectoryProvider.overrideWithValue(dir.path()),
                                      tokenStoreProvider.overrideWithValue(tokens)}};
         auto project = ProjectsCompanion::insert("Orvel");
         const QString id = genId();

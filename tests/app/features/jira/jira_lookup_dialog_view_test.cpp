@@ -9,6 +9,7 @@
 #include "app/core/theme/theme.h"
 #include "app/features/jira/jira_lookup_dialog_model.h"
 #include "tests/app/features/jira/jira_test_fixture.h"
+#include "tests/support/app_intents.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/scoped_time_zone.h"
@@ -62,6 +63,7 @@ protected:
     Theme* theme = nullptr;
 
     void SetUp() override {
+        navigator.setIntents(test::appIntents());
         setProviderContainer(engine, &container);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);

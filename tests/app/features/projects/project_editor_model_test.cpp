@@ -8,6 +8,7 @@
 #include "app/core/storage/app_data_directory_provider.h"
 #include "app/core/storage/secure_token_store.h"
 #include "app/features/projects/project_editor_model.h"
+#include "tests/support/app_intents.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/test_http_server.h"
 #include "tests/support/test_support.h"
@@ -25,7 +26,8 @@ protected:
     TestHttpServer jira;
     QTemporaryDir dir{scratchTemplate()};
     std::shared_ptr<InMemoryTokenStore> tokens = std::make_shared<InMemoryTokenStore>();
-    ProviderContainer container{{appDataDirectoryProvider.overrideWithValue(dir.path()),
+    ProviderContainer container{{test::appIntentsOverride(),
+                                 appDataDirectoryProvider.overrideWithValue(dir.path()),
                                  tokenStoreProvider.overrideWithValue(tokens)}};
 
     ProjectsDao& projects() { return *container.read(projectsDaoProvider); }

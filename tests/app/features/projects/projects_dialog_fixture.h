@@ -16,6 +16,7 @@
 #include "app/core/storage/app_data_directory_provider.h"
 #include "app/core/storage/secure_token_store.h"
 #include "app/shared/widgets/external_link.h"
+#include "tests/support/app_intents.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -151,7 +152,7 @@ protected:
     std::shared_ptr<FakeReviewRequests> reviews = std::make_shared<FakeReviewRequests>();
     std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
     ProviderContainer container{
-        {appDataDirectoryProvider.overrideWithValue(dir.path()),
+        {test::appIntentsOverride(), appDataDirectoryProvider.overrideWithValue(dir.path()),
          tokenStoreProvider.overrideWithValue(std::make_shared<InMemoryTokenStore>()),
          jiraTransitionServiceProvider.overrideWithValue(std::shared_ptr<JiraTransitionService>(jira)),
          githubCommentServiceProvider.overrideWithValue(std::shared_ptr<GitHubCommentService>(comments)),

@@ -4,6 +4,7 @@
 #include "app/core/router/router.h"
 #include "app/features/search/search_model.h"
 #include "app/features/search/search_providers.h"
+#include "tests/support/app_intents.h"
 #include "tests/support/articles_fixture.h"
 
 using namespace orvel;
@@ -156,6 +157,7 @@ TEST_F(SearchTest, OpeningATaskShowsTheTaskEditorAndAMissingTaskNothing) {
     SearchModel model;
     model.attach(container);
     const auto navigator = container.read(rootNavigatorKey);
+    navigator->setIntents(test::appIntents());
 
     // The worker answers in order: once the second task's editor shows, the missing one has been read.
     model.openTask(QStringLiteral("gone"));

@@ -4,6 +4,7 @@
 #include "app/features/tasks/custom_repeat_model.h"
 #include "app/features/tasks/task_dialog_model.h"
 #include "tests/app/features/tasks/fake_task_editor_store.h"
+#include "tests/support/app_intents.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/test_clock.h"
@@ -50,7 +51,8 @@ protected:
     ScopedClock scopedClock_{clock_};
     std::shared_ptr<FakeTaskEditorStore> store = std::make_shared<FakeTaskEditorStore>();
     ProviderContainer container{
-        {taskEditorStoreProvider.overrideWithValue(std::static_pointer_cast<TaskEditorStore>(store))}};
+        {test::appIntentsOverride(),
+         taskEditorStoreProvider.overrideWithValue(std::static_pointer_cast<TaskEditorStore>(store))}};
     std::unique_ptr<TaskDialogModel> model;
     std::optional<QVariant> result;
 
@@ -310,7 +312,8 @@ TEST_F(TaskDialogModelTest, RecurringEditsGoToTheOccurrenceOrTheSeries) {
         store = std::make_shared<FakeTaskEditorStore>();
         store->series = seriesRow(weeklyOnFriday);
         ProviderContainer scoped{
-            {taskEditorStoreProvider.overrideWithValue(std::static_pointer_cast<TaskEditorStore>(store))}};
+            {test::appIntentsOverride(),
+             taskEditorStoreProvider.overrideWithValue(std::static_pointer_cast<TaskEditorStore>(store))}};
         // The model goes before its container.
         const auto dropModel = qScopeGuard([this] { model.reset(); });
         result.reset();

@@ -15,6 +15,7 @@
 #include "app/core/theme/theme.h"
 #include "app/features/tasks/task_dialog_model.h"
 #include "app/shared/widgets/external_link.h"
+#include "tests/support/app_intents.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
@@ -76,7 +77,7 @@ protected:
     QTemporaryDir dir{scratchTemplate()};
     std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
     ProviderContainer container{
-        {appDataDirectoryProvider.overrideWithValue(dir.path()),
+        {test::appIntentsOverride(), appDataDirectoryProvider.overrideWithValue(dir.path()),
          urlOpenerProvider.overrideWithValue(std::static_pointer_cast<UrlOpener>(opener))}};
     RootNavigator navigator;
     QQmlEngine engine;
@@ -85,6 +86,7 @@ protected:
     std::optional<std::optional<bool>> outcome;
 
     void SetUp() override {
+        navigator.setIntents(test::appIntents());
         setProviderContainer(engine, &container);
         engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         QQmlComponent component(&engine);

@@ -16,6 +16,7 @@
 #include "app/features/tasks/task_work_intervals_model.h"
 #include "app/shared/widgets/external_link.h"
 #include "app/shared/widgets/snack_bar.h"
+#include "tests/support/app_intents.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/test_clock.h"
@@ -58,7 +59,7 @@ protected:
     QTemporaryDir dir{scratchTemplate()};
     std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
     ProviderContainer container{
-        {appDataDirectoryProvider.overrideWithValue(dir.path()),
+        {test::appIntentsOverride(), appDataDirectoryProvider.overrideWithValue(dir.path()),
          routeTableProvider.overrideWithValue(notesRoutes()),
          urlOpenerProvider.overrideWithValue(std::static_pointer_cast<UrlOpener>(opener))}};
     SnackBarMessenger messenger;

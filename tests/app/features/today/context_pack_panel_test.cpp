@@ -7,6 +7,7 @@
 #include "app/features/today/context_pack_panel.h"
 #include "app/shared/widgets/external_link.h"
 #include "app/shared/widgets/snack_bar.h"
+#include "tests/support/app_intents.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/test_clock.h"
@@ -159,6 +160,7 @@ protected:
     std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
     ContextPack pack = packWith(1, 0);
     ProviderContainer container{{
+        test::appIntentsOverride(),
         appDataDirectoryProvider.overrideWithValue(dir_.path()),
         urlOpenerProvider.overrideWithValue(std::shared_ptr<UrlOpener>(opener)),
         routeTableProvider.overrideWithValue(std::make_shared<const RouteTable>(

@@ -9,6 +9,7 @@
 #include "app/core/router/router.h"
 #include "app/features/today/day_planner_screen_model.h"
 #include "engine/binary_messenger.h"
+#include "tests/support/app_intents.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/fake_native_channel.h"
 #include "tests/support/scoped_time_zone.h"
@@ -25,9 +26,9 @@ class DayPlannerScreenFixture {
 public:
     DayPlannerScreenFixture(const char* zone, const QDateTime& start)
         : zone_(zone), clock_(start), installed_(clock_) {
-        container_ = std::make_unique<ProviderContainer>(
-            std::vector<Override>{appDataDirectoryProvider.overrideWithValue(dir_.path()),
-                                  binaryMessengerProvider.overrideWithValue(&channels_.first())});
+        container_ = std::make_unique<ProviderContainer>(std::vector<Override>{
+            test::appIntentsOverride(), appDataDirectoryProvider.overrideWithValue(dir_.path()),
+            binaryMessengerProvider.overrideWithValue(&channels_.first())});
     }
     ~DayPlannerScreenFixture() {
         model.reset();

@@ -5,6 +5,7 @@
 #include "app/core/router/root_navigator.h"
 #include "app/core/router/router.h"
 #include "app/features/today/today_timeline.h"
+#include "tests/support/app_intents.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/test_clock.h"
@@ -247,7 +248,8 @@ protected:
     TestClock clock{local(2025, 6, 10, 12, 0)};
     ScopedClock installed{clock};
     QTemporaryDir dir{scratchTemplate()};
-    ProviderContainer container{{appDataDirectoryProvider.overrideWithValue(dir.path())}};
+    ProviderContainer container{
+        {test::appIntentsOverride(), appDataDirectoryProvider.overrideWithValue(dir.path())}};
     TodayTimelineModel model;
     QAbstractItemModelTester tester{model.blockList(), QAbstractItemModelTester::FailureReportingMode::Fatal};
 

@@ -4,6 +4,7 @@
 #include "app/core/time/meeting_time.h"
 #include "app/shared/widgets/meeting_editor_model.h"
 #include "tests/app/shared/widgets/meeting_fixture.h"
+#include "tests/support/app_intents.h"
 
 #include <QUrlQuery>
 
@@ -272,7 +273,8 @@ TEST_F(MeetingEditorModelTest, RecordingShowsOnlyForRecordableRowsWhereTheComput
     EXPECT_FALSE(open(standard)->recordingShown()); // no recorder on this computer
 
     QTemporaryDir elsewhere(scratchTemplate());
-    ProviderContainer recorder{{appDataDirectoryProvider.overrideWithValue(elsewhere.path()),
+    ProviderContainer recorder{{test::appIntentsOverride(),
+                                appDataDirectoryProvider.overrideWithValue(elsewhere.path()),
                                 meetingRecordingAvailableProvider.overrideWithValue(true)}};
     Meeting cancelled = standard;
     cancelled.isCancelled = true;

@@ -11,6 +11,7 @@
 #include "app/shared/widgets/decline_offer.h"
 #include "app/shared/widgets/external_link.h"
 #include "app/shared/widgets/snack_bar.h"
+#include "tests/support/app_intents.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/test_clock.h"
@@ -50,6 +51,7 @@ protected:
     std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
     std::shared_ptr<RecordingDeclineOffer> decline = std::make_shared<RecordingDeclineOffer>();
     ProviderContainer container{{
+        test::appIntentsOverride(),
         appDataDirectoryProvider.overrideWithValue(dir_.path()),
         urlOpenerProvider.overrideWithValue(std::shared_ptr<UrlOpener>(opener)),
         declineOfferProvider.overrideWithValue(std::shared_ptr<DeclineOffer>(decline)),

@@ -98,7 +98,7 @@ ApplicationWindow {
 
 class MeetingWidgetsView : public MeetingFixture {
 protected:
-    std::shared_ptr<RootNavigator> navigator = std::make_shared<RootNavigator>();
+    std::shared_ptr<RootNavigator> navigator = test::navigatorWithAppIntents();
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
     Theme* theme = nullptr;
