@@ -27,6 +27,29 @@ inline QQuickItem* findVisibleItem(QQuickWindow* window, const QString& objectNa
     return findVisibleItem(root, objectName);
 }
 
+// The popups (dialogs or menus, opening, open or still fading out) on screen, by class and object name:
+// while one shows, a click lands on its modal shade rather than on the screen under it.
+inline void showingPopups(QQuickItem* item, QStringList& found) {
+    if (!item) return;
+    if (item->isVisible() && item->parent() && item->parent()->inherits("QQuickPopup")) {
+        const QObject* popup = item->parent();
+        found << QString::fromLatin1(popup->metaObject()->className()) + QLatin1Char(' ') +
+                     popup->objectName();
+        return;
+    }
+    for (QQuickItem* child : item->childItems())
+        showingPopups(child, found);
+}
+
+inline QStringList showingPopups(QQuickWindow* window) {
+    QQuickItem* root = window->contentItem();
+    while (root->parentItem())
+        root = root->parentItem();
+    QStringList found;
+    showingPopups(root, found);
+    return found;
+}
+
 // Whether the item, shown, or a shown item under it has exactly this text.
 inline bool showsText(QQuickItem* item, const QString& text) {
     if (!item || !item->isVisible()) return false;

@@ -320,7 +320,12 @@ ScheduleTaskDragSource {
                     text: rules.menuLabel(modelData)
                     height: 48
                     Material.foreground: modelData === "delete" ? Theme.error : Theme.palette.textPrimary
-                    onTriggered: card.run(modelData)
+                    // Closed first: the action can change the menu's own items (done ↔ not done), and a
+                    // menu whose triggered item is replaced does not close itself.
+                    onTriggered: {
+                        rowMenu.close()
+                        card.run(modelData)
+                    }
 
                     // The divider that sets deleting apart from the other actions.
                     Rectangle {

@@ -103,11 +103,16 @@ public:
         clickCentre(window.get(), find(row), Qt::RightButton);
         click("task-row-action-" + action);
     }
+    // The last case's dialog may still be fading out, and its shade would take the sidebar's click.
     void showWeek() {
+        ASSERT_TRUE(waitUntil([&] { return showingPopups(window.get()).isEmpty(); }))
+            << showingPopups(window.get()).join(", ").toStdString();
         click("sidebar-item-Week");
         ASSERT_TRUE(waitUntil([&] { return find("backlog-sidebar"); }));
     }
     void showToday() {
+        ASSERT_TRUE(waitUntil([&] { return showingPopups(window.get()).isEmpty(); }))
+            << showingPopups(window.get()).join(", ").toStdString();
         click("sidebar-item-Today");
         ASSERT_TRUE(waitUntil([&] { return find("day-planner-screen"); }));
     }
