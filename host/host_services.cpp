@@ -31,19 +31,29 @@ HostServiceEntry entry(QStringView channel, Backends... backends) {
 }
 } // namespace
 
+HostServiceEntry emptyStep(QString name) {
+    return {std::move(name), [](const ServiceContext&) { return std::unique_ptr<HostService>(); }};
+}
+
 const std::vector<HostServiceEntry>& hostServices() {
-    // In the order the main window creates them. No backend of this desktop is built yet: each service
-    // answers "unavailable" until its backend lands.
+    // In the order the main window creates them: the monitors and overlay first, the companion's panels
+    // last, as they call into what comes before. Where this desktop's backend is not built yet the service
+    // answers "unavailable"; an empty step is a service still to come.
     static const std::vector<HostServiceEntry> services{
         entry<SleepService>(protocol::sleep::name, &nullSleepSource),
         entry<JoinOverlayService>(protocol::join_overlay::name, &nullOverlayScreens),
         entry<NoteDropService>(protocol::note_drop::name),
         entry<QuickCaptureService>(protocol::quick_capture::name, &nullGlobalHotkey),
         entry<MeetingTranscriptionService>(protocol::meeting_transcription::name, &nullTranscriber),
+        emptyStep(QStringLiteral("on_device_decisions")),
         entry<NudgesService>(protocol::nudges::name, &nullNotifier),
         entry<PresenceService>(protocol::presence::name, &nullPresenceSource),
         entry<ActivityService>(protocol::activity::name, &nullActivitySource),
         entry<CompanionService>(protocol::companion::name, &nullCompanionMenu),
+        emptyStep(QStringLiteral("capture_panel")),
+        emptyStep(QStringLiteral("menu_bar_companion")),
+        // Quick capture asks here whether the capture panel opens it, before the main window would.
+        emptyStep(QStringLiteral("capture_elsewhere")),
     };
     return services;
 }

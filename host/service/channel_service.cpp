@@ -51,4 +51,10 @@ void ChannelService::send(QStringView method, ChannelValue arguments) const {
     });
 }
 
+void ChannelService::call(QStringView method, ChannelValue arguments,
+                          std::function<void(const engine::MethodReply&)> onReply) const {
+    channel_.invokeMethod(method.toString(), arguments,
+                          [onReply = std::move(onReply)](engine::MethodReply reply) { onReply(reply); });
+}
+
 } // namespace orvel::host

@@ -33,6 +33,9 @@ protected:
     void answerAsync(QStringView method, AsyncAnswer answer);
     // Calls the library without waiting for its reply; a refusal is logged.
     void send(QStringView method, engine::ChannelValue arguments = {}) const;
+    // Calls the library; onReply gets whatever it answers, on the main thread, and may outlive the service.
+    void call(QStringView method, engine::ChannelValue arguments,
+              std::function<void(const engine::MethodReply&)> onReply) const;
 
     const QLoggingCategory& log() const { return log_; }
 

@@ -17,6 +17,9 @@ struct ServiceContext {
     engine::BinaryMessenger& messenger; // the host's end of the channels
     QWindow* window = nullptr;          // the main window; lives as long as the services
     const HostClock& clock;
+    // Brings the main window to the front, un-minimised; what a notification tap, a companion command that
+    // needs the app and the panel's "Open Orvel" call. Does nothing once the window is gone.
+    std::function<void()> bringForward = {};
 };
 
 // One native service: created once by the main window and kept for the whole run.
@@ -25,13 +28,20 @@ public:
     virtual ~HostService() = default;
 };
 
+// One step of the main window's start-up: a native service, named by the short name of the channel it
+// answers (or by what it is, for one without a channel). A step whose service is not built yet gives null:
+// it keeps its place in the order, and nothing answers for it.
 struct HostServiceEntry {
-    QString name; // the short name of the channel the service answers
+    QString name;
     std::function<std::unique_ptr<HostService>(const ServiceContext&)> create;
 };
 
-// Every native service, each once, in the order the main window creates them. Each entry picks the
-// service's backend: the desktop's where this machine has one, else the one that answers "unavailable".
+// A step that keeps its place in the start-up and creates nothing yet.
+HostServiceEntry emptyStep(QString name);
+
+// The main window's start-up: every native service, each once, in the order it creates them. Each entry
+// picks the service's backend: the desktop's where this machine has one, else the one that answers
+// "unavailable".
 const std::vector<HostServiceEntry>& hostServices();
 
 } // namespace orvel::host

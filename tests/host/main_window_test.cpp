@@ -1,0 +1,61 @@
+// The main window's start-up list with the real App library, and bringing the window forward. That closing
+// it ends the run is host.StartsRendersAndQuits: quitting here would take the App library down for the
+// tests after.
+#include "engine/protocol/meeting_transcription.h"
+#include "host/main_window.h"
+#include "host/meeting_transcription/meeting_transcription_service.h"
+#include "host/note_drop/note_drop_service.h"
+#include "tests/host/host_window.h"
+
+#include <gtest/gtest.h>
+
+namespace orvel {
+namespace {
+
+using engine::MethodReply;
+using test::HostWindow;
+
+TEST(MainWindow, RunsEveryStartUpStepOnceInOrder) {
+    const host::MainWindow& window = HostWindow::window();
+    EXPECT_EQ(window.startUpSteps(),
+              (QStringList{"sleep", "join_overlay", "note_drop", "quick_capture", "meeting_transcription",
+                           "on_device_decisions", "nudges", "presence", "activity", "companion",
+                           "capture_panel", "menu_bar_companion", "capture_elsewhere"}));
+    EXPECT_NE(dynamic_cast<host::NoteDropService*>(window.service("note_drop")), nullptr);
+    EXPECT_NE(dynamic_cast<host::MeetingTranscriptionService*>(window.service("meeting_transcription")),
+              nullptr);
+    // Steps still to come keep their place and answer nothing.
+    EXPECT_EQ(window.service("on_device_decisions"), nullptr);
+    EXPECT_FALSE(window.serviceNames().contains("capture_panel"));
+}
+
+// Until recording is built here, what needs it is not implemented, which the library reports as a machine
+// that cannot transcribe; every other method has its "unavailable" answer.
+TEST(MainWindow, TranscriptionStandInAnswersWhatItCannotDoAsNotImplemented) {
+    namespace mt = protocol::meeting_transcription;
+    EXPECT_EQ(
+        HostWindow::call(mt::channelName(), mt::startRecording, engine::mapOf({{"sessionId", "s1"}})).kind,
+        MethodReply::Kind::NotImplemented);
+    EXPECT_EQ(HostWindow::call(mt::channelName(), u"transcribeFaster").kind,
+              MethodReply::Kind::NotImplemented);
+    const MethodReply status = HostWindow::call(mt::channelName(), mt::micPermissionStatus);
+    ASSERT_EQ(status.kind, MethodReply::Kind::Success);
+    EXPECT_EQ(status.value, engine::ChannelValue(mt::undetermined.toString()));
+}
+
+TEST(MainWindow, BringForwardUnminimisesKeepsMaximisedAndFocuses) {
+    host::MainWindow window;
+    window.show();
+    window.setWindowStates(Qt::WindowMaximized | Qt::WindowMinimized);
+    window.bringForward();
+    EXPECT_EQ(window.windowStates(), Qt::WindowMaximized);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(test::waitUntil([&] { return window.isActive(); }));
+
+    window.hide();
+    window.bringForward();
+    EXPECT_TRUE(window.isVisible());
+}
+
+} // namespace
+} // namespace orvel
