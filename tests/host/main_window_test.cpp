@@ -7,7 +7,9 @@
 #include "host/note_drop/note_drop_service.h"
 #include "tests/host/host_window.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace orvel {
 namespace {
@@ -55,6 +57,26 @@ TEST(MainWindow, BringForwardUnminimisesKeepsMaximisedAndFocuses) {
     window.hide();
     window.bringForward();
     EXPECT_TRUE(window.isVisible());
+}
+
+// What the services are given to bring the window forward, as a notification tap would, and that it does
+// nothing once the window is gone.
+TEST(MainWindow, GivesServicesABringForwardThatOutlivesNoWindow) {
+    std::function<void()> bringForward;
+    engine::MessengerPair pair;
+    auto window = std::make_unique<host::MainWindow>();
+    window->startServices(pair.first(), {{"tap", [&bringForward](const host::ServiceContext& context) {
+                                              bringForward = context.bringForward;
+                                              return std::unique_ptr<host::HostService>();
+                                          }}});
+    ASSERT_TRUE(bringForward);
+    window->show();
+    window->setWindowStates(Qt::WindowMinimized);
+    bringForward();
+    EXPECT_EQ(window->windowStates(), Qt::WindowNoState);
+
+    window.reset();
+    bringForward();
 }
 
 } // namespace
