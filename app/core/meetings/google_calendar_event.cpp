@@ -5,6 +5,7 @@
 
 #include <QJsonArray>
 #include <QStringList>
+#include <type_traits>
 
 namespace orvel {
 
@@ -12,9 +13,9 @@ namespace {
 
 // A string member; none when it is missing, not a string, or empty.
 std::optional<QString> text(const QJsonObject& object, QStringView key) {
-    const QJsonValue value = object.value(key);
-    if (!value.isString() || value.toString().isEmpty()) return std::nullopt;
-    return value.toString();
+    QString value = object.value(key).toString();
+    if (value.isEmpty()) return std::nullopt;
+    return value;
 }
 
 std::optional<CalendarResponseStatus> responseStatus(const QString& name) {
@@ -85,8 +86,15 @@ std::optional<QString> recurrenceLines(const QJsonObject& item) {
 
 } // namespace
 
+// Pages are moved, never copied, as the listing grows.
+static_assert(std::is_nothrow_move_constructible_v<GoogleCalendarEvent>);
+
 void GoogleCalendarEventsPage::append(GoogleEventsListResponse page) {
     if (page.nextSyncToken && !page.nextSyncToken->isEmpty()) nextSyncToken = page.nextSyncToken;
+    if (events.empty()) {
+        events = std::move(page.events);
+        return;
+    }
     events.insert(events.end(), std::make_move_iterator(page.events.begin()),
                   std::make_move_iterator(page.events.end()));
 }
@@ -186,7 +194,9 @@ GoogleEventsListResponse eventsListFromJson(const QJsonObject& response) {
     GoogleEventsListResponse page;
     // An event without a zone of its own keeps the calendar's, which the list names.
     const std::optional<QString> calendarZone = text(response, u"timeZone");
-    for (const QJsonValue& item : response.value(u"items").toArray()) {
+    const QJsonArray items = response.value(u"items").toArray();
+    page.events.reserve(std::size_t(items.size()));
+    for (const QJsonValue& item : items) {
         auto event = toEvent(item.toObject());
         if (!event) continue;
         if (!event->startTimeZone) event->startTimeZone = calendarZone;
