@@ -85,6 +85,29 @@ void BM_ListEvents_Client(benchmark::State& state) {
 }
 BENCHMARK(BM_ListEvents_Client)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
+// The shared HTTP client's part alone: the same four pages fetched and parsed, no events read.
+void BM_ListEvents_HttpClientFetchAndParse(benchmark::State& state) {
+    HttpClient http;
+    for (auto _ : state) {
+        qsizetype items = 0;
+        QString token;
+        do {
+            HttpRequest request = HttpRequest::get(
+                fake().server.url("/calendar/v3/calendars/primary/events?showDeleted=false&singleEvents=false"
+                                  "&conferenceDataVersion=1" +
+                                  (token.isEmpty() ? QString() : "&pageToken=" + token)));
+            request.setHeader("authorization", "Bearer token");
+            const HttpResponse response = bench::wait(http.send(std::move(request)));
+            const QJsonObject page = response.json().value_or(QJsonValue()).toObject();
+            items += page.value("items").toArray().size();
+            token = page.value("nextPageToken").toString();
+        } while (!token.isEmpty());
+        if (items != eventCount) state.SkipWithError("wrong event count");
+        fake().server.clearRequests();
+    }
+}
+BENCHMARK(BM_ListEvents_HttpClientFetchAndParse)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 void BM_ListEvents_BareFetchAndParse(benchmark::State& state) {
     QNetworkAccessManager network;
     for (auto _ : state) {
@@ -119,5 +142,7 @@ int main(int argc, char** argv) {
     return bench::runWithRatios(
         argc, argv,
         {{"Listing 10,000 events in four pages", "BM_ListEvents_Client/iterations:5/real_time",
-          "BM_ListEvents_BareFetchAndParse/iterations:5/real_time", "client / bare fetch and parse"}});
+          "BM_ListEvents_BareFetchAndParse/iterations:5/real_time", "client / bare fetch and parse"},
+         {"Fetching and parsing the four pages", "BM_ListEvents_HttpClientFetchAndParse/iterations:5/real_time",
+          "BM_ListEvents_BareFetchAndParse/iterations:5/real_time", "HTTP client / bare fetch and parse"}});
 }

@@ -78,7 +78,8 @@ QDateTime whenOf(const QJsonObject& time) {
 
 std::optional<QString> recurrenceLines(const QJsonObject& item) {
     QStringList lines;
-    for (const QJsonValue& line : item.value(u"recurrence").toArray())
+    const QJsonArray recurrence = item.value(u"recurrence").toArray(); // const: iterating must not copy it
+    for (const QJsonValue& line : recurrence)
         if (line.isString()) lines << line.toString();
     if (lines.isEmpty()) return std::nullopt;
     return lines.join(u'\n');
@@ -108,7 +109,8 @@ std::optional<GoogleCalendarInfo> calendarInfoFromJson(const QJsonObject& entry)
 
 GoogleCalendarListResponse calendarListFromJson(const QJsonObject& response) {
     GoogleCalendarListResponse page;
-    for (const QJsonValue& entry : response.value(u"items").toArray())
+    const QJsonArray items = response.value(u"items").toArray();
+    for (const QJsonValue& entry : items)
         if (auto calendar = calendarInfoFromJson(entry.toObject()))
             page.calendars.push_back(std::move(*calendar));
     page.nextPageToken = text(response, u"nextPageToken");
@@ -164,7 +166,8 @@ std::optional<GoogleCalendarEvent> toEvent(const QJsonObject& item) {
     event.htmlLink = text(item, u"htmlLink");
 
     bool selfFound = false;
-    for (const QJsonValue& value : item.value(u"attendees").toArray()) {
+    const QJsonArray attendees = item.value(u"attendees").toArray();
+    for (const QJsonValue& value : attendees) {
         const QJsonObject attendee = value.toObject();
         if (auto email = text(attendee, u"email"))
             event.attendees.push_back({*email, text(attendee, u"displayName")});
