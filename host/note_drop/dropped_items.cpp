@@ -26,18 +26,22 @@ struct NamedLink {
     QString title;
 };
 
+// The first link with a title, else the first without. Some sources (Qt's own, for one) write
+// "text/x-moz-url" with the URL alone.
 std::optional<NamedLink> namedLink(const QMimeData& data) {
+    std::optional<NamedLink> untitled;
     for (const auto& [format, utf16] : {std::pair{QStringLiteral("text/x-moz-url"), true},
                                         std::pair{QStringLiteral("_NETSCAPE_URL"), false}}) {
         const QByteArray bytes = data.data(format);
         if (bytes.isEmpty()) continue;
         const QString text = utf16 ? decodeMozUrl(bytes) : QString::fromUtf8(bytes);
         const QStringList lines = QString(text).remove(QChar::Null).split(QLatin1Char('\n'));
-        const QString url = lines.value(0).trimmed();
-        if (url.isEmpty()) continue;
-        return NamedLink{url, lines.value(1).trimmed()};
+        const NamedLink link{lines.value(0).trimmed(), lines.value(1).trimmed()};
+        if (link.url.isEmpty()) continue;
+        if (!link.title.isEmpty()) return link;
+        if (!untitled) untitled = link;
     }
-    return std::nullopt;
+    return untitled;
 }
 
 } // namespace
