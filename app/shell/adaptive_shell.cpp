@@ -4,7 +4,6 @@
 #include "app/core/recording/meeting_transcription_service.h"
 #include "app/core/tasks/task_editor.h"
 #include "app/features/calendar_sync/calendar_accounts_providers.h"
-#include "app/features/quick_capture/quick_capture_controller.h"
 
 #include <QKeyEvent>
 #include <algorithm>
@@ -372,9 +371,32 @@ bool AdaptiveShellModel::handleShortcut(int key, int modifiers) {
     return true;
 }
 
+namespace {
+
+// The capture palette is quick capture's: the shell opens it as that feature's hot key does.
+const GlobalHotKey* quickCaptureHotKey() {
+    static const std::vector<GlobalHotKey> hotKeys = hotKeysOf(appFeatures());
+    for (const GlobalHotKey& hotKey : hotKeys)
+        if (hotKey.name == QStringLiteral("quickCapture")) return &hotKey;
+    return nullptr;
+}
+
+} // namespace
+
+QString AdaptiveShellModel::captureShortcut() {
+    const GlobalHotKey* hotKey = quickCaptureHotKey();
+    return hotKey ? hotKey->defaultChord : QString();
+}
+
+QString AdaptiveShellModel::captureTooltip() {
+    const QString chord = captureShortcut();
+    return chord.isEmpty() ? QStringLiteral("Quick capture")
+                           : QStringLiteral("Quick capture (%1)").arg(chord);
+}
+
 void AdaptiveShellModel::openQuickCapture() {
     if (!isAttached()) return;
-    runDetached(showQuickCapturePalette(container().read(rootNavigatorKey)), QStringLiteral("Quick capture"));
+    if (const GlobalHotKey* hotKey = quickCaptureHotKey()) hotKey->run(container());
 }
 
 void AdaptiveShellModel::openSettings(const QString& pane) {

@@ -173,8 +173,9 @@ public:
     QQuickWindow* shortcutWindow() const { return shortcutWindow_; }
     void setShortcutWindow(QQuickWindow* window);
     static QString searchShortcut() { return QStringLiteral("Ctrl+K"); }
-    static QString captureShortcut() { return QStringLiteral("Ctrl+Alt+Space"); }
-    static QString captureTooltip() { return QStringLiteral("Quick capture (Ctrl+Alt+Space)"); }
+    // Quick capture's hot key, as its feature sets it.
+    static QString captureShortcut();
+    static QString captureTooltip();
 
     // Replaces the location (no history).
     Q_INVOKABLE void go(const QString& location);

@@ -57,26 +57,36 @@ FeatureDescriptor shellFeature() {
     return descriptor;
 }
 
-const std::vector<FeatureDescriptor>& appFeatures() {
-    static const std::vector<FeatureDescriptor> features{
-        shellFeature(),        todayFeature(),        dayReplayFeature(),   tasksFeature(),
-        projectsFeature(),     notesFeature(),        readLaterFeature(),   weeklyPlanningFeature(),
-        searchFeature(),       calendarSyncFeature(), joinOverlayFeature(), meetingRecordingFeature(),
-        timeTrackingFeature(), activityFeature(),     nudgesFeature(),      quickCaptureFeature(),
-        companionFeature(),    githubFeature(),       jiraFeature(),        aiAssistFeature(),
-        mcpServerFeature(),    backupFeature(),
+const FeatureList& appFeatures() {
+    // The services of a phase start in this order: calendar sync, the join overlay, backup, nudges, away
+    // detection, activity sampling, quick capture (its hot key is in place before the companion announces
+    // readiness), the companion, the agent server, the reading list, the recurring-task sweep.
+    static const FeatureList features{
+        shellFeature(),
+        todayFeature(),
+        dayReplayFeature(),
+        projectsFeature(),
+        notesFeature(),
+        weeklyPlanningFeature(),
+        morningBriefingFeature(),
+        searchFeature(),
+        calendarSyncFeature(),
+        joinOverlayFeature(),
+        meetingRecordingFeature(),
+        backupFeature(),
+        nudgesFeature(),
+        timeTrackingFeature(),
+        activityFeature(),
+        quickCaptureFeature(),
+        companionFeature(),
+        githubFeature(),
+        jiraFeature(),
+        aiAssistFeature(),
+        mcpServerFeature(),
+        readLaterFeature(),
+        tasksFeature(),
     };
     return features;
-}
-
-std::shared_ptr<const RouteTable> appRouteTable() {
-    static const auto table = [] {
-        std::vector<Route> routes;
-        for (const FeatureDescriptor& feature : appFeatures())
-            routes.insert(routes.end(), feature.routes.begin(), feature.routes.end());
-        return std::make_shared<const RouteTable>(std::move(routes), initialLocation);
-    }();
-    return table;
 }
 
 namespace {
@@ -86,25 +96,72 @@ template <typename T> std::vector<T> sortedByOrder(std::vector<T> items) {
     return items;
 }
 
+// Every feature's entries of one list, in feature order.
+template <typename T>
+std::vector<T> gathered(const FeatureList& features, std::vector<T> FeatureDescriptor::*list) {
+    std::vector<T> all;
+    for (const FeatureDescriptor& feature : features)
+        all.insert(all.end(), (feature.*list).begin(), (feature.*list).end());
+    return all;
+}
+
 } // namespace
 
+std::shared_ptr<const RouteTable> routeTableOf(const FeatureList& features) {
+    return std::make_shared<const RouteTable>(gathered(features, &FeatureDescriptor::routes),
+                                              initialLocation);
+}
+
+std::vector<NavigationEntry> navigationOf(const FeatureList& features) {
+    return sortedByOrder(gathered(features, &FeatureDescriptor::navigation));
+}
+
+std::vector<SettingsPane> settingsPanesOf(const FeatureList& features) {
+    std::vector<SettingsPane> all;
+    for (const FeatureDescriptor& feature : features)
+        if (feature.settingsPane) all.push_back(*feature.settingsPane);
+    return sortedByOrder(std::move(all));
+}
+
+std::vector<ServiceStart> servicesOf(const FeatureList& features, StartPhase phase) {
+    std::vector<ServiceStart> started;
+    for (ServiceStart& service : gathered(features, &FeatureDescriptor::services))
+        if (service.phase == phase) started.push_back(std::move(service));
+    return started;
+}
+
+std::vector<WindowShortcut> shortcutsOf(const FeatureList& features) {
+    return gathered(features, &FeatureDescriptor::shortcuts);
+}
+
+std::vector<GlobalHotKey> hotKeysOf(const FeatureList& features) {
+    return gathered(features, &FeatureDescriptor::hotKeys);
+}
+
+std::vector<TrayAction> trayActionsOf(const FeatureList& features) {
+    return sortedByOrder(gathered(features, &FeatureDescriptor::trayActions));
+}
+
+std::vector<NotificationAction> notificationActionsOf(const FeatureList& features) {
+    return gathered(features, &FeatureDescriptor::notificationActions);
+}
+
+std::vector<ExtraWindow> windowsOf(const FeatureList& features) {
+    return gathered(features, &FeatureDescriptor::windows);
+}
+
+std::shared_ptr<const RouteTable> appRouteTable() {
+    static const auto table = routeTableOf(appFeatures());
+    return table;
+}
+
 const std::vector<NavigationEntry>& navigationItems() {
-    static const std::vector<NavigationEntry> items = [] {
-        std::vector<NavigationEntry> all;
-        for (const FeatureDescriptor& feature : appFeatures())
-            all.insert(all.end(), feature.navigation.begin(), feature.navigation.end());
-        return sortedByOrder(std::move(all));
-    }();
+    static const auto items = navigationOf(appFeatures());
     return items;
 }
 
 const std::vector<SettingsPane>& settingsPanes() {
-    static const std::vector<SettingsPane> panes = [] {
-        std::vector<SettingsPane> all;
-        for (const FeatureDescriptor& feature : appFeatures())
-            if (feature.settingsPane) all.push_back(*feature.settingsPane);
-        return sortedByOrder(std::move(all));
-    }();
+    static const auto panes = settingsPanesOf(appFeatures());
     return panes;
 }
 
@@ -112,13 +169,6 @@ const SettingsPane* settingsPaneNamed(const QString& name) {
     for (const SettingsPane& pane : settingsPanes())
         if (pane.name == name) return &pane;
     return nullptr;
-}
-
-std::vector<ServiceStart> appServices() {
-    std::vector<ServiceStart> all;
-    for (const FeatureDescriptor& feature : appFeatures())
-        all.insert(all.end(), feature.services.begin(), feature.services.end());
-    return sortedByOrder(std::move(all));
 }
 
 } // namespace orvel

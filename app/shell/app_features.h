@@ -1,7 +1,9 @@
 #pragma once
 
 // The app as the sum of its features: every feature's descriptor in one list, and what the shell derives
-// from it (the route table, the navigation items, the settings panes and the service start order).
+// from a list of them (the route table, the navigation items, the settings panes, the services of each
+// start phase, the keys and menus). The derivations take the list, so a test can add a feature of its
+// own and see the shell take it up.
 
 #include "app/core/feature/feature_descriptor.h"
 #include "app/core/router/route_table.h"
@@ -14,18 +16,29 @@ namespace orvel {
 // The shell's own part: the General settings pane.
 FeatureDescriptor shellFeature();
 
-// Every feature, the shell first.
-const std::vector<FeatureDescriptor>& appFeatures();
+// Every feature, the shell first. Within a start phase, services start in this order.
+const FeatureList& appFeatures();
 
-// Every feature's routes, falling back to "/today".
+// The features' routes, falling back to "/today".
+std::shared_ptr<const RouteTable> routeTableOf(const FeatureList& features);
+// The features' navigation entries, in order.
+std::vector<NavigationEntry> navigationOf(const FeatureList& features);
+// The features' settings panes, in the rail's order.
+std::vector<SettingsPane> settingsPanesOf(const FeatureList& features);
+// The features' services of one phase, in start order.
+std::vector<ServiceStart> servicesOf(const FeatureList& features, StartPhase phase);
+// The features' keys, hot keys, tray entries (in order), notification actions and windows.
+std::vector<WindowShortcut> shortcutsOf(const FeatureList& features);
+std::vector<GlobalHotKey> hotKeysOf(const FeatureList& features);
+std::vector<TrayAction> trayActionsOf(const FeatureList& features);
+std::vector<NotificationAction> notificationActionsOf(const FeatureList& features);
+std::vector<ExtraWindow> windowsOf(const FeatureList& features);
+
+// The same for appFeatures().
 std::shared_ptr<const RouteTable> appRouteTable();
-// Every navigation entry, in order.
 const std::vector<NavigationEntry>& navigationItems();
-// Every settings pane, in the rail's order.
 const std::vector<SettingsPane>& settingsPanes();
 // The pane of that name; none for a name no pane has.
 const SettingsPane* settingsPaneNamed(const QString& name);
-// Every long-lived service, in start order.
-std::vector<ServiceStart> appServices();
 
 } // namespace orvel

@@ -1,14 +1,10 @@
 #include "app/shell/app_main.h"
 
-#include "app/core/ai_assist/legacy_key_cleanup.h"
-#include "app/core/async/detached.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/database/schema.h"
 #include "app/core/platform/platform_providers.h"
-#include "app/core/recording/meeting_transcription_service.h"
 #include "app/core/storage/app_data_directory.h"
 #include "app/core/storage/app_data_directory_provider.h"
-#include "app/core/storage/secure_token_store.h"
 #include "app/features/backup/backup_recovery.h"
 #include "app/shell/app_features.h"
 #include "app/shell/app_provider_container.h"
@@ -121,16 +117,11 @@ std::unique_ptr<ProviderContainer> createContainer(const QString& directory,
     return appProviderContainer(std::move(all));
 }
 
-// Work that must begin early but that nothing waits for; each reports its own failure.
-void startEarlyWork(ProviderContainer& container) {
-    const auto transcription = container.read(meetingTranscriptionServiceProvider);
-    runDetached(transcription->recoverOrphanedSessions(),
-                QStringLiteral("Recovering interrupted recordings"));
-    runDetached(transcription->primeRecordingPermissions(),
-                QStringLiteral("Asking for the recording permissions"));
-    runDetached(removeLegacyBrevantKey(container.read(tokenStoreProvider)),
-                QStringLiteral("Removing the legacy API key"));
-    container.read(transcriptionCapabilityProvider);
+// The features' work that begins once the database is open but that nothing waits for; each reports its
+// own failure.
+void startDatabasePhase(ProviderContainer& container) {
+    for (const ServiceStart& service : servicesOf(appFeatures(), StartPhase::database))
+        service.start(container);
 }
 
 } // namespace
@@ -147,7 +138,7 @@ QCoro::Task<std::unique_ptr<ProviderContainer>> appMain(AppStartupHost& host,
         container = createContainer(directory, host.messenger(), std::move(overrides));
         co_await openDatabase(*container, directory);
         co_await loadSettings(*container);
-        startEarlyWork(*container);
+        startDatabasePhase(*container);
         host.runApp(*container);
     } catch (const AppDataMigrationError& error) {
         failure = error.userMessage();

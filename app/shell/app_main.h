@@ -34,8 +34,9 @@ public:
 //   3. builds the container with that directory and the engine's messenger (and `overrides`, for tests);
 //   4. opens the database (creating or upgrading its schema) and waits for it, then for the settings row,
 //      so the first frame has the stored theme;
-//   5. starts, without waiting: recovery of interrupted recordings, the recording permissions, removal of
-//      the legacy API key and the transcription capability check;
+//   5. starts, without waiting, the features' services of the "database" phase (recovery of interrupted
+//      recordings, the recording permissions, the transcription capability check, removal of the legacy
+//      API key);
 //   6. runs the views.
 // Only steps 2 and 4 are waited for. A failure before the views run shows its message instead of the app
 // and answers no container: a failed move of the app data names the folder and the cause, a database that

@@ -6,9 +6,17 @@
 namespace orvel {
 
 std::vector<Override> shellOverrides() {
+    static const auto features = std::make_shared<const FeatureList>(appFeatures());
     static const auto intents = intentRegistryOf(appFeatures());
-    return {intentRegistryProvider.overrideWithValue(intents),
+    return {featureListProvider.overrideWithValue(features),
+            intentRegistryProvider.overrideWithValue(intents),
             routeTableProvider.overrideWithValue(appRouteTable())};
+}
+
+std::vector<Override> shellOverrides(const FeatureList& features) {
+    return {featureListProvider.overrideWithValue(std::make_shared<const FeatureList>(features)),
+            intentRegistryProvider.overrideWithValue(intentRegistryOf(features)),
+            routeTableProvider.overrideWithValue(routeTableOf(features))};
 }
 
 std::unique_ptr<ProviderContainer> appProviderContainer(std::vector<Override> overrides) {

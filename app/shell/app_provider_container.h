@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/feature/feature_descriptor.h"
 #include "app/core/state/provider.h"
 
 #include <memory>
@@ -7,8 +8,10 @@
 
 namespace orvel {
 
-// What the shell provides to every container: the features' intents and the route table gathered from them.
+// What the shell provides to every container: the features themselves (their slots among them) and the
+// route table gathered from them; appFeatures() unless a test names others.
 std::vector<Override> shellOverrides();
+std::vector<Override> shellOverrides(const FeatureList& features);
 
 // The app's one provider container: a new root container with the shell's overrides and these. Start-up
 // calls it once; everything in the library runs inside it.

@@ -68,6 +68,7 @@ void AppRuntime::shutdown() {
     delete errorView_.data();
     // Views hold QML objects of the engine and view models bound to the container; they go first.
     if (lifecycleListener_ != 0) engine_.removeListener(std::exchange(lifecycleListener_, 0));
+    afterFirstFrame_.clear();
     views_.reset();
     delete appModel_.data();
     if (container_) container_->dispose();
@@ -137,6 +138,17 @@ void AppRuntime::runApp(ProviderContainer& container) {
     QQmlEngine::setObjectOwnership(app, QQmlEngine::CppOwnership);
     views_ = std::make_unique<OrvelViews>(engine_, *qmlEngine_,
                                           QVariantMap{{QStringLiteral("app"), QVariant::fromValue(app)}});
+    // Work that may wait until the user sees the app starts once the main window has drawn.
+    for (const auto& view : engine_.views()) {
+        if (view.id != engine_.implicitViewId() || !view.window) continue;
+        connect(
+            view.window, &QQuickWindow::frameSwapped, this,
+            [this, started = &container] {
+                // Shutdown takes the root app down before the container.
+                if (appModel_) afterFirstFrame_ = startAppServices(*started, StartPhase::afterFirstFrame);
+            },
+            Qt::SingleShotConnection);
+    }
 }
 
 } // namespace orvel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/async/subscription.h"
 #include "app/shell/app_main.h"
 #include "engine/engine_api.h"
 
@@ -69,6 +70,8 @@ private:
     std::unique_ptr<OrvelViews> views_;
     QPointer<QQuickItem> errorView_;
     engine::EngineApi::ListenerId lifecycleListener_ = 0;
+    // What the "after-first-frame" services returned, kept while the app runs.
+    std::vector<Subscription> afterFirstFrame_;
 };
 
 } // namespace orvel

@@ -5,9 +5,9 @@
 
 namespace orvel {
 
-std::vector<Subscription> startAppServices(ProviderContainer& container) {
+std::vector<Subscription> startAppServices(ProviderContainer& container, StartPhase phase) {
     std::vector<Subscription> kept;
-    for (const ServiceStart& service : appServices())
+    for (const ServiceStart& service : servicesOf(appFeatures(), phase))
         kept.push_back(service.start(container));
     return kept;
 }

@@ -5,6 +5,7 @@
 
 #include "app/core/database/database_provider.h"
 #include "app/core/database/theme_mode.h"
+#include "app/core/feature/feature_descriptor.h"
 #include "app/core/router/router.h"
 #include "app/core/state/view_model.h"
 
@@ -22,10 +23,11 @@ inline const Provider<std::optional<QString>> themeModeSettingProvider{
         return row ? std::optional<QString>(row->themeMode) : std::nullopt;
     }};
 
-// Starts every feature's long-lived services in their start order, without waiting between them. Each is
-// owned by its provider and stops when the container is disposed; what the starts return (the listener that
-// keeps the recurring-task sweep alive, say) lives as long as the root app.
-[[nodiscard]] std::vector<Subscription> startAppServices(ProviderContainer& container);
+// Starts every feature's long-lived services of the phase in their start order, without waiting between
+// them. Each is owned by its provider and stops when the container is disposed; what the starts return (the
+// listener that keeps the recurring-task sweep alive, say) lives as long as the root app.
+[[nodiscard]] std::vector<Subscription> startAppServices(ProviderContainer& container,
+                                                         StartPhase phase = StartPhase::services);
 
 class OrvelAppModel : public ViewModel {
     Q_OBJECT

@@ -10,6 +10,18 @@ SettingsStatusMark dotMark(bool condition, QRgb color) {
     return condition ? SettingsStatusMark::dot(QColor::fromRgba(color)) : SettingsStatusMark::none();
 }
 
+QString startPhaseName(StartPhase phase) {
+    switch (phase) {
+    case StartPhase::database:
+        return QStringLiteral("database");
+    case StartPhase::services:
+        return QStringLiteral("services");
+    case StartPhase::afterFirstFrame:
+        return QStringLiteral("after-first-frame");
+    }
+    return {};
+}
+
 std::shared_ptr<const IntentRegistry> intentRegistryOf(const FeatureList& features) {
     auto registry = std::make_shared<IntentRegistry>();
     for (const FeatureDescriptor& feature : features)

@@ -70,12 +70,75 @@ struct SettingsPane {
     const Provider<SettingsStatusMark>* statusMark = nullptr;
 };
 
-// A long-lived service, started once in the app's start order, smallest first. What the start returns
+// When a long-lived service starts.
+enum class StartPhase {
+    // Once the database is open and the settings row read, before any view is built.
+    database,
+    // When the root app is created, before its first frame.
+    services,
+    // Once the main window has drawn its first frame.
+    afterFirstFrame,
+};
+// "database", "services", "after-first-frame".
+QString startPhaseName(StartPhase phase);
+
+// A long-lived service, started once in its phase. Within a phase services start in the order of the
+// feature list (appFeatures()), and a feature's own in the order it lists them. What the start returns
 // lives as long as the root app (a listener that keeps an auto-disposed provider alive, say).
 struct ServiceStart {
     QString name;
-    int order = 0;
+    StartPhase phase = StartPhase::services;
     std::function<Subscription(ProviderContainer&)> start;
+};
+
+// A piece one feature shows on another's screen: a component of the feature's own QML module, shown
+// wherever a screen places `FeatureSlot { name: "<slot>" }`, among that slot's pieces smallest order
+// first. The slot passes its context (the task, the meeting, the note) to the properties of the same
+// names. Slots in use: "today.cards", "task-editor.sections", "note-editor.side", "meeting-editor.project"
+// (where the meeting editor picks the project), "meeting-editor.sections".
+struct SlotPiece {
+    QString slot;
+    QmlComponentName component;
+    int order = 0;
+};
+
+// Something the user runs: from a key, a tray menu or a notification.
+using FeatureAction = std::function<void(ProviderContainer&)>;
+
+// A key of the main window that works on every screen ("Ctrl+N").
+struct WindowShortcut {
+    QString name;
+    QString sequence;
+    FeatureAction run;
+};
+
+// A key that works while another app has the focus, registered with the desktop. The user may change the
+// chord; `defaultChord` is the one it starts with.
+struct GlobalHotKey {
+    QString name;
+    QString defaultChord;
+    FeatureAction run;
+};
+
+// An entry of the panel icon's menu.
+struct TrayAction {
+    QString name;
+    QString label;
+    int order = 0;
+    FeatureAction run;
+};
+
+// A button of a notification the feature posts: its action id, and what a click on it runs with the
+// notification's payload.
+struct NotificationAction {
+    QString actionId;
+    std::function<void(ProviderContainer&, const QVariantMap& payload)> run;
+};
+
+// A top-level window of its own beside the main one (an overlay, a panel).
+struct ExtraWindow {
+    QString name;
+    QmlComponentName component;
 };
 
 struct FeatureDescriptor {
@@ -84,11 +147,22 @@ struct FeatureDescriptor {
     std::vector<NavigationEntry> navigation;
     std::optional<SettingsPane> settingsPane;
     std::vector<ServiceStart> services;
+    std::vector<SlotPiece> slotPieces;
     // What the feature lets others open by intent.
     std::vector<IntentTarget> intents;
+    std::vector<WindowShortcut> shortcuts;
+    std::vector<GlobalHotKey> hotKeys;
+    std::vector<TrayAction> trayActions;
+    std::vector<NotificationAction> notificationActions;
+    std::vector<ExtraWindow> windows;
 };
 
 using FeatureList = std::vector<FeatureDescriptor>;
+
+// Every feature of the app. The shell provides the list (it overrides this provider); a container
+// without it has no features, so its slots stay empty and nothing starts.
+inline const Provider<std::shared_ptr<const FeatureList>> featureListProvider{
+    "featureListProvider", [](Ref&) { return std::make_shared<const FeatureList>(); }};
 
 // The features' intents, each under its feature's name.
 std::shared_ptr<const IntentRegistry> intentRegistryOf(const FeatureList& features);

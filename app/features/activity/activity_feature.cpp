@@ -8,7 +8,7 @@ FeatureDescriptor activityFeature() {
     FeatureDescriptor descriptor;
     descriptor.name = QStringLiteral("activity");
     descriptor.services = {
-        {QStringLiteral("activitySampler"), 6,
+        {QStringLiteral("activitySampler"), StartPhase::services,
          [](ProviderContainer& container) {
              container.read(activitySamplerProvider);
              return Subscription();

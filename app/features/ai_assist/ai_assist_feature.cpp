@@ -1,7 +1,10 @@
 #include "app/features/ai_assist/ai_assist_feature.h"
 
 #include "app/core/ai_assist/ai_assist_settings.h"
+#include "app/core/ai_assist/legacy_key_cleanup.h"
+#include "app/core/async/detached.h"
 #include "app/core/database/database_provider.h"
+#include "app/core/storage/secure_token_store.h"
 
 namespace orvel {
 
@@ -33,6 +36,18 @@ FeatureDescriptor aiAssistFeature() {
                                            70,
                                            {module, QStringLiteral("AiAssistSettingsSection")},
                                            &aiAssistStatusMarkProvider};
+    descriptor.services = {
+        {QStringLiteral("legacyKeyCleanup"), StartPhase::database,
+         [](ProviderContainer& container) {
+             runDetached(removeLegacyBrevantKey(container.read(tokenStoreProvider)),
+                         QStringLiteral("Removing the legacy API key"));
+             return Subscription();
+         }},
+    };
+    // The note that AI Assist picked the project, in each editor that has a project.
+    for (const QString& slot : {QStringLiteral("task-editor.sections"), QStringLiteral("note-editor.side"),
+                                QStringLiteral("meeting-editor.project")})
+        descriptor.slotPieces.push_back({slot, {module, QStringLiteral("RoutedProjectBanner")}, 10});
     return descriptor;
 }
 

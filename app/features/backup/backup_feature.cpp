@@ -39,7 +39,7 @@ FeatureDescriptor backupFeature() {
                                            {module, QStringLiteral("BackupSettingsSection")},
                                            &backupStatusMarkProvider};
     descriptor.services = {
-        {QStringLiteral("backupScheduler"), 3,
+        {QStringLiteral("backupScheduler"), StartPhase::services,
          [](ProviderContainer& container) {
              container.read(backupSchedulerProvider)->start();
              return Subscription();

@@ -32,7 +32,7 @@ FeatureDescriptor calendarSyncFeature() {
                      {module, QStringLiteral("CalendarAccountsSection")},
                      &calendarsStatusMarkProvider};
     descriptor.services = {
-        {QStringLiteral("calendarSyncScheduler"), 1,
+        {QStringLiteral("calendarSyncScheduler"), StartPhase::services,
          [](ProviderContainer& container) {
              container.read(syncSchedulerProvider)->start();
              return Subscription();

@@ -8,7 +8,7 @@ FeatureDescriptor companionFeature() {
     FeatureDescriptor descriptor;
     descriptor.name = QStringLiteral("companion");
     descriptor.services = {
-        {QStringLiteral("companionBridge"), 8,
+        {QStringLiteral("companionBridge"), StartPhase::services,
          [](ProviderContainer& container) {
              container.read(companionBridgeProvider);
              return Subscription();

@@ -20,7 +20,7 @@ FeatureDescriptor joinOverlayFeature() {
                      {module, QStringLiteral("JoinOverlayPreviewSection")},
                      nullptr};
     descriptor.services = {
-        {QStringLiteral("joinOverlayManager"), 2,
+        {QStringLiteral("joinOverlayManager"), StartPhase::services,
          [](ProviderContainer& container) {
              container.read(joinOverlayManagerProvider)->start();
              return Subscription();

@@ -32,7 +32,7 @@ FeatureDescriptor mcpServerFeature() {
                      {module, QStringLiteral("McpServerSettingsSection")},
                      &agentsStatusMarkProvider};
     descriptor.services = {
-        {QStringLiteral("mcpServerController"), 9,
+        {QStringLiteral("mcpServerController"), StartPhase::services,
          [](ProviderContainer& container) {
              container.read(mcpServerControllerProvider);
              return Subscription();

@@ -129,11 +129,13 @@ Column {
             text: "Project"
         }
 
-        RoutedProjectBanner {
-            width: parent.width
-            entityType: "note"
-            entityId: panel.editor.noteId
-            onUndone: panel.editor.selectProject("")
+        FeatureSlot {
+            name: "note-editor.side"
+            context: ({
+                    "entityType": "note",
+                    "entityId": panel.editor.noteId,
+                    "clearProject": () => panel.editor.selectProject("")
+                })
         }
 
         TaskProjectSelectorLoading {

@@ -21,7 +21,7 @@ FeatureDescriptor nudgesFeature() {
                      {module, QStringLiteral("NudgeSettingsSection")},
                      nullptr};
     descriptor.services = {
-        {QStringLiteral("nudgeScheduler"), 4,
+        {QStringLiteral("nudgeScheduler"), StartPhase::services,
          [](ProviderContainer& container) {
              container.read(nudgeSchedulerProvider)->start();
              return Subscription();

@@ -1,5 +1,7 @@
 #include "app/features/quick_capture/quick_capture_feature.h"
 
+#include "app/core/async/detached.h"
+#include "app/core/router/router.h"
 #include "app/features/quick_capture/quick_capture_controller.h"
 
 namespace orvel {
@@ -20,12 +22,19 @@ FeatureDescriptor quickCaptureFeature() {
                      {module, QStringLiteral("QuickCaptureSettingsSection")},
                      nullptr};
     descriptor.services = {
-        {QStringLiteral("quickCaptureController"), 7,
+        {QStringLiteral("quickCaptureController"), StartPhase::services,
          [](ProviderContainer& container) {
              // The hot-key callback is in place before the companion bridge tells the native side it is
              // ready.
              container.read(quickCaptureControllerProvider)->start();
              return Subscription();
+         }},
+    };
+    descriptor.hotKeys = {
+        {QStringLiteral("quickCapture"), QStringLiteral("Ctrl+Alt+Space"),
+         [](ProviderContainer& container) {
+             runDetached(showQuickCapturePalette(container.read(rootNavigatorKey)),
+                         QStringLiteral("Quick capture"));
          }},
     };
     return descriptor;

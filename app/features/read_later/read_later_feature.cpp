@@ -17,7 +17,7 @@ FeatureDescriptor readLaterFeature() {
          QStringLiteral("readingSelected"), 70, false},
     };
     descriptor.services = {
-        {QStringLiteral("readLaterStartup"), 10,
+        {QStringLiteral("readLaterStartup"), StartPhase::services,
          [](ProviderContainer& container) {
              container.read(readLaterStartupProvider);
              return Subscription();

@@ -375,12 +375,13 @@ Popup {
                         Layout.topMargin: 6
                     }
 
-                    RoutedProjectBanner {
-                        visible: false
-                        entityType: "task"
-                        entityId: editor.taskId
-                        Layout.fillWidth: true
-                        onUndone: editor.clearProject()
+                    FeatureSlot {
+                        name: "task-editor.sections"
+                        context: ({
+                                "entityType": "task",
+                                "entityId": editor.taskId,
+                                "clearProject": () => editor.clearProject()
+                            })
                     }
 
                     TaskProjectSelectorLoading {

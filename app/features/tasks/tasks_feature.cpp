@@ -21,7 +21,7 @@ FeatureDescriptor tasksFeature() {
          QStringLiteral("monthSelected"), 40, false},
     };
     descriptor.services = {
-        {QStringLiteral("recurringTaskSweep"), 11,
+        {QStringLiteral("recurringTaskSweep"), StartPhase::services,
          [](ProviderContainer& container) {
              // Listening keeps the sweep alive for as long as the root app runs.
              return container.listen(recurringTaskSweepProvider, [](const AsyncValue<bool>&) {});

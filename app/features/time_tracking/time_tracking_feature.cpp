@@ -8,7 +8,7 @@ FeatureDescriptor timeTrackingFeature() {
     FeatureDescriptor descriptor;
     descriptor.name = QStringLiteral("time_tracking");
     descriptor.services = {
-        {QStringLiteral("awayWatcher"), 5,
+        {QStringLiteral("awayWatcher"), StartPhase::services,
          [](ProviderContainer& container) {
              container.read(awayWatcherProvider)->start();
              return Subscription();

@@ -277,18 +277,22 @@ Item {
                 Layout.leftMargin: 20
             }
 
-            PlanWeekPromptCard {
-                Layout.fillWidth: true
-            }
-
+            // What other features add to the day (the briefing, the plan-week prompt), scrolled when tall.
             ScrollView {
+                // No room at all while every card is hidden.
+                visible: wideCards.implicitHeight > 0
                 Layout.fillWidth: true
-                Layout.preferredHeight: Math.min(briefing.implicitHeight, screen.height * 0.45)
+                Layout.preferredHeight: Math.min(wideCards.implicitHeight, screen.height * 0.45)
                 contentWidth: availableWidth
 
-                MorningBriefingCard {
-                    id: briefing
+                ColumnLayout {
+                    id: wideCards
                     width: parent.width
+                    spacing: 12
+
+                    FeatureSlot {
+                        name: "today.cards"
+                    }
                 }
             }
 
@@ -448,12 +452,8 @@ Item {
                         Layout.fillWidth: true
                     }
 
-                    MorningBriefingCard {
-                        Layout.fillWidth: true
-                    }
-
-                    PlanWeekPromptCard {
-                        Layout.fillWidth: true
+                    FeatureSlot {
+                        name: "today.cards"
                     }
 
                     IdleWorkPrompt {

@@ -28,6 +28,9 @@ FeatureDescriptor weeklyPlanningFeature() {
         {QStringLiteral("Plan"), QStringLiteral("/plan-week"), QStringLiteral("plan"),
          QStringLiteral("planSelected"), 50, true},
     };
+    descriptor.slotPieces = {
+        {QStringLiteral("today.cards"), {module, QStringLiteral("PlanWeekPromptCard")}, 20},
+    };
     return descriptor;
 }
 

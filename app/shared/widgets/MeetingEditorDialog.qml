@@ -604,11 +604,13 @@ Popup {
                             Layout.fillWidth: true
                             Layout.topMargin: 8
 
-                            RoutedProjectBanner {
-                                entityType: "meeting"
-                                entityId: editor.projectRowId
-                                onUndone: editor.clearProjectSelection()
-                                Layout.fillWidth: true
+                            FeatureSlot {
+                                name: "meeting-editor.project"
+                                context: ({
+                                        "entityType": "meeting",
+                                        "entityId": editor.projectRowId,
+                                        "clearProject": () => editor.clearProjectSelection()
+                                    })
                             }
 
                             TaskProjectSelectorLoading {
@@ -635,12 +637,13 @@ Popup {
                             text: "Recording"
                         }
 
-                        MeetingRecordingControl {
-                            visible: editor.recordingShown
-                            meetingId: editor.meetingId
-                            occurrenceStart: editor.recordingOccurrenceStart
-                            Layout.fillWidth: true
-                            Layout.topMargin: 8
+                        FeatureSlot {
+                            name: "meeting-editor.sections"
+                            context: ({
+                                    "meetingId": editor.meetingId,
+                                    "occurrenceStart": editor.recordingOccurrenceStart,
+                                    "recordingShown": editor.recordingShown
+                                })
                         }
 
                         FilledButton {

@@ -10,7 +10,7 @@ using namespace orvel;
 TEST(AppIntents, EachHasOneOwnerWhoseDialogOrPageExists) {
     const auto registry = intentRegistryOf(appFeatures());
     EXPECT_TRUE(registry->problems().isEmpty()) << registry->problems().join('\n').toStdString();
-    const auto table = appRouteTable();
+    const auto table = routeTableOf(appFeatures());
     const QVariantMap arguments{{QStringLiteral("id"), QStringLiteral("n1")}};
     for (const QString& intent : openedIntents()) {
         const IntentTarget* target = registry->find(intent);

@@ -149,8 +149,8 @@ TEST(AppMain, RunsItsStepsInOrderAndWaitsOnlyForTheFolderAndTheDatabase) {
     ASSERT_TRUE(test::waitUntil([&] { return startup.finished; }));
     EXPECT_EQ(*startup.log,
               QStringList({"bindUiToolkit", "initAppDataDirectory", "database", "recoverOrphanedSessions",
-                           "primeRecordingPermissions", "tokenStore.remove brevant.api_key",
-                           "transcriptionCapability", "runApp"}));
+                           "primeRecordingPermissions", "transcriptionCapability",
+                           "tokenStore.remove brevant.api_key", "runApp"}));
     EXPECT_TRUE(startup.finished) << "the views run while the early work is still going on";
     ASSERT_NE(startup.container, nullptr);
     EXPECT_EQ(startup.host.shownWith, startup.container.get());

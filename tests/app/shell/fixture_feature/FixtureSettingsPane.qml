@@ -1,0 +1,6 @@
+import QtQuick
+
+Item {
+    objectName: "fixture-settings-pane"
+    implicitHeight: 40
+}
