@@ -143,6 +143,7 @@ int main(int argc, char** argv) {
         argc, argv,
         {{"Listing 10,000 events in four pages", "BM_ListEvents_Client/iterations:5/real_time",
           "BM_ListEvents_BareFetchAndParse/iterations:5/real_time", "client / bare fetch and parse"},
-         {"Fetching and parsing the four pages", "BM_ListEvents_HttpClientFetchAndParse/iterations:5/real_time",
+         {"Fetching and parsing the four pages",
+          "BM_ListEvents_HttpClientFetchAndParse/iterations:5/real_time",
           "BM_ListEvents_BareFetchAndParse/iterations:5/real_time", "HTTP client / bare fetch and parse"}});
 }
