@@ -15,38 +15,13 @@ QString githubConnectionSubtitle(const GithubConnection& connection) {
     return login.isEmpty() ? method : login + QStringLiteral(" · ") + method;
 }
 
-int GitHubConnectionListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : count();
-}
-
-QVariant GitHubConnectionListModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const GithubConnection& connection = connections_[std::size_t(index.row())];
-    switch (role) {
-    case HostRole:
-    case Qt::DisplayRole:
-        return connection.host;
-    case SubtitleRole:
-        return githubConnectionSubtitle(connection);
-    case RevokeNameRole:
-        return QStringLiteral("github-revoke-") + connection.host;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> GitHubConnectionListModel::roleNames() const {
-    return {{HostRole, "host"}, {SubtitleRole, "subtitle"}, {RevokeNameRole, "revokeName"}};
-}
-
-void GitHubConnectionListModel::setConnections(std::vector<GithubConnection> connections) {
-    if (connections == connections_) return;
-    const bool countChanges = connections.size() != connections_.size();
-    beginResetModel();
-    connections_ = std::move(connections);
-    endResetModel();
-    if (countChanges) emit countChanged();
-}
+GitHubConnectionListModel::GitHubConnectionListModel(QObject* parent)
+    : RowListModel(
+          {{"host", [](const GithubConnection& c) { return QVariant(c.host); }},
+           {"subtitle", [](const GithubConnection& c) { return QVariant(githubConnectionSubtitle(c)); }},
+           {"revokeName",
+            [](const GithubConnection& c) { return QVariant(QStringLiteral("github-revoke-") + c.host); }}},
+          parent, /*displayRole*/ 0) {}
 
 GitHubSettingsModel::GitHubSettingsModel(QObject* parent)
     : ViewModel(parent), connections_(new GitHubConnectionListModel(this)) {}

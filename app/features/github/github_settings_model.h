@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/core/database/tables/github_connections.h"
+#include "app/core/state/row_list_model.h"
 #include "app/core/state/view_model.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
@@ -11,26 +11,14 @@ namespace orvel {
 
 // The connected hosts, one row each: the host, the login with how it signed in, and the object name of
 // its "Revoke" button.
-class GitHubConnectionListModel : public QAbstractListModel {
+class GitHubConnectionListModel : public RowListModel<GithubConnection> {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role { HostRole = Qt::UserRole + 1, SubtitleRole, RevokeNameRole };
-    using QAbstractListModel::QAbstractListModel;
+    explicit GitHubConnectionListModel(QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    int count() const { return int(connections_.size()); }
-    void setConnections(std::vector<GithubConnection> connections);
-
-signals:
-    void countChanged();
-
-private:
-    std::vector<GithubConnection> connections_;
+    void setConnections(std::vector<GithubConnection> connections) { setRows(std::move(connections)); }
 };
 
 // "login · OAuth", "login · Token", or the method word alone without a login.

@@ -53,71 +53,17 @@ bool defaultJiraReassign(const JiraIssue& issue, bool alreadyImported, const std
 
 // ---- Lists ------------------------------------------------------------------------------------------
 
-int JiraProjectListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : count();
-}
+JiraProjectListModel::JiraProjectListModel(QObject* parent)
+    : RowListModel({{"projectId", [](const Project& p) { return QVariant(p.id); }},
+                    {"name", [](const Project& p) { return QVariant(p.name); }},
+                    {"projectColor", [](const Project& p) { return QVariant(p.color.value_or(QString())); }}},
+                   parent, /*displayRole*/ 1) {}
 
-QVariant JiraProjectListModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const Project& project = projects_[std::size_t(index.row())];
-    switch (role) {
-    case IdRole:
-        return project.id;
-    case NameRole:
-    case Qt::DisplayRole:
-        return project.name;
-    case ColorRole:
-        return project.color.value_or(QString());
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> JiraProjectListModel::roleNames() const {
-    return {{IdRole, "projectId"}, {NameRole, "name"}, {ColorRole, "projectColor"}};
-}
-
-void JiraProjectListModel::setProjects(std::vector<Project> projects) {
-    if (projects == projects_) return;
-    const bool countChanges = projects.size() != projects_.size();
-    beginResetModel();
-    projects_ = std::move(projects);
-    endResetModel();
-    if (countChanges) emit countChanged();
-}
-
-int JiraTicketListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : count();
-}
-
-QVariant JiraTicketListModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const JiraPickerIssue& entry = issues_[std::size_t(index.row())];
-    switch (role) {
-    case KeyRole:
-        return entry.issue.key;
-    case SummaryRole:
-    case Qt::DisplayRole:
-        return entry.issue.summary;
-    case AssignedToMeRole:
-        return entry.assignedToMe;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> JiraTicketListModel::roleNames() const {
-    return {{KeyRole, "ticketKey"}, {SummaryRole, "summary"}, {AssignedToMeRole, "assignedToMe"}};
-}
-
-void JiraTicketListModel::setIssues(std::vector<JiraPickerIssue> issues) {
-    if (issues == issues_) return;
-    const bool countChanges = issues.size() != issues_.size();
-    beginResetModel();
-    issues_ = std::move(issues);
-    endResetModel();
-    if (countChanges) emit countChanged();
-}
+JiraTicketListModel::JiraTicketListModel(QObject* parent)
+    : RowListModel({{"ticketKey", [](const JiraPickerIssue& e) { return QVariant(e.issue.key); }},
+                    {"summary", [](const JiraPickerIssue& e) { return QVariant(e.issue.summary); }},
+                    {"assignedToMe", [](const JiraPickerIssue& e) { return QVariant(e.assignedToMe); }}},
+                   parent, /*displayRole*/ 1) {}
 
 // ---- The dialog -------------------------------------------------------------------------------------
 

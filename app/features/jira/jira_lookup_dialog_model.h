@@ -4,9 +4,9 @@
 #include "app/core/database/tables/tasks.h"
 #include "app/core/jira/jira_ticket_ref.h"
 #include "app/core/jira/jira_types.h"
+#include "app/core/state/row_list_model.h"
 #include "app/core/state/view_model.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <vector>
@@ -25,50 +25,26 @@ std::vector<Project> jiraDialogProjects(const std::vector<Project>& projects,
 // Jira account is known.
 bool defaultJiraReassign(const JiraIssue& issue, bool alreadyImported, const std::optional<JiraUser>& user);
 
-class JiraProjectListModel : public QAbstractListModel {
+class JiraProjectListModel : public RowListModel<Project> {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role { IdRole = Qt::UserRole + 1, NameRole, ColorRole };
-    using QAbstractListModel::QAbstractListModel;
+    explicit JiraProjectListModel(QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    int count() const { return int(projects_.size()); }
-    const std::vector<Project>& projects() const { return projects_; }
-    void setProjects(std::vector<Project> projects);
-
-signals:
-    void countChanged();
-
-private:
-    std::vector<Project> projects_;
+    void setProjects(std::vector<Project> projects) { setRows(std::move(projects)); }
+    const std::vector<Project>& projects() const { return rows(); }
 };
 
-class JiraTicketListModel : public QAbstractListModel {
+class JiraTicketListModel : public RowListModel<JiraPickerIssue> {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role { KeyRole = Qt::UserRole + 1, SummaryRole, AssignedToMeRole };
-    using QAbstractListModel::QAbstractListModel;
+    explicit JiraTicketListModel(QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    int count() const { return int(issues_.size()); }
-    const std::vector<JiraPickerIssue>& issues() const { return issues_; }
-    void setIssues(std::vector<JiraPickerIssue> issues);
-
-signals:
-    void countChanged();
-
-private:
-    std::vector<JiraPickerIssue> issues_;
+    void setIssues(std::vector<JiraPickerIssue> issues) { setRows(std::move(issues)); }
+    const std::vector<JiraPickerIssue>& issues() const { return rows(); }
 };
 
 // The "Add from Jira" dialog: choose a connected project, pick one of its tickets or paste a key or link,

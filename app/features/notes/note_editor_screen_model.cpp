@@ -52,111 +52,26 @@ QCoro::Task<std::optional<QString>> storePastedImage(std::shared_ptr<const NoteI
 
 // ---- List models ----------------------------------------------------------------------------------------
 
-int NoteLinkListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(notes_.size());
-}
+NoteLinkListModel::NoteLinkListModel(QObject* parent)
+    : RowListModel({{"noteId", [](const Note& n) { return QVariant(n.id); }},
+                    {"title", [](const Note& n) { return QVariant(noteDisplayTitle(n.title)); }}},
+                   parent, /*displayRole*/ 1) {}
 
-QVariant NoteLinkListModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
-    const Note& note = notes_[size_t(index.row())];
-    switch (role) {
-    case IdRole:
-        return note.id;
-    case TitleRole:
-    case Qt::DisplayRole:
-        return noteDisplayTitle(note.title);
-    default:
-        return {};
-    }
-}
+NoteOutlineListModel::NoteOutlineListModel(QObject* parent)
+    : RowListModel({{"entryIndex", [](const Row& r) { return QVariant(r.entryIndex); }},
+                    {"level", [](const Row& r) { return QVariant(r.entry.level); }},
+                    {"text", [](const Row& r) { return QVariant(r.entry.text); }},
+                    {"sectionKey", [](const Row& r) { return QVariant(r.key); }},
+                    {"offset", [](const Row& r) { return QVariant(r.entry.offset); }},
+                    {"hasChildren", [](const Row& r) { return QVariant(r.hasChildren); }},
+                    {"collapsed", [](const Row& r) { return QVariant(r.collapsed); }}},
+                   parent, /*displayRole*/ 2) {}
 
-QHash<int, QByteArray> NoteLinkListModel::roleNames() const {
-    return {{IdRole, "noteId"}, {TitleRole, "title"}};
-}
-
-void NoteLinkListModel::setNotes(std::vector<Note> notes) {
-    const bool countChanges = notes.size() != notes_.size();
-    beginResetModel();
-    notes_ = std::move(notes);
-    endResetModel();
-    if (countChanges) emit countChanged();
-}
-
-int NoteOutlineListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
-}
-
-QVariant NoteOutlineListModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
-    const Row& row = rows_[index.row()];
-    switch (role) {
-    case EntryIndexRole:
-        return row.entryIndex;
-    case LevelRole:
-        return row.entry.level;
-    case TextRole:
-    case Qt::DisplayRole:
-        return row.entry.text;
-    case KeyRole:
-        return row.key;
-    case OffsetRole:
-        return row.entry.offset;
-    case HasChildrenRole:
-        return row.hasChildren;
-    case CollapsedRole:
-        return row.collapsed;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> NoteOutlineListModel::roleNames() const {
-    return {{EntryIndexRole, "entryIndex"}, {LevelRole, "level"},   {TextRole, "text"},
-            {KeyRole, "sectionKey"},        {OffsetRole, "offset"}, {HasChildrenRole, "hasChildren"},
-            {CollapsedRole, "collapsed"}};
-}
-
-void NoteOutlineListModel::setRows(QList<Row> rows) {
-    if (rows == rows_) return;
-    const bool countChanges = rows.size() != rows_.size();
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
-    if (countChanges) emit countChanged();
-}
-
-int NoteTagListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(tags_.size());
-}
-
-QVariant NoteTagListModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
-    const Tag& tag = tags_[size_t(index.row())];
-    switch (role) {
-    case IdRole:
-        return tag.id;
-    case NameRole:
-    case Qt::DisplayRole:
-        return tag.name;
-    case ColorRole:
-        return tag.color.value_or(QString());
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> NoteTagListModel::roleNames() const {
-    return {{IdRole, "tagId"}, {NameRole, "name"}, {ColorRole, "tagColor"}};
-}
-
-void NoteTagListModel::setTags(std::vector<Tag> tags) {
-    if (tags == tags_) return;
-    const bool countChanges = tags.size() != tags_.size();
-    beginResetModel();
-    tags_ = std::move(tags);
-    endResetModel();
-    if (countChanges) emit countChanged();
-}
+NoteTagListModel::NoteTagListModel(QObject* parent)
+    : RowListModel({{"tagId", [](const Tag& t) { return QVariant(t.id); }},
+                    {"name", [](const Tag& t) { return QVariant(t.name); }},
+                    {"tagColor", [](const Tag& t) { return QVariant(t.color.value_or(QString())); }}},
+                   parent, /*displayRole*/ 1) {}
 
 // ---- The page -------------------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 #include "app/core/database/tables/tags.h"
 #include "app/core/notes/open_note_editors.h"
 #include "app/core/router/router.h"
+#include "app/core/state/row_list_model.h"
 #include "app/core/state/timer.h"
 #include "app/core/state/view_model.h"
 #include "app/features/notes/note_drop.h"
@@ -13,7 +14,6 @@
 #include "app/shared/widgets/snack_bar.h"
 #include "app/shared/widgets/task_project_selector.h"
 
-#include <QAbstractListModel>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
@@ -26,34 +26,30 @@
 namespace orvel {
 
 // Notes shown as rows: id and display title.
-class NoteLinkListModel : public QAbstractListModel {
+class NoteLinkListModel : public RowListModel<Note> {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role { IdRole = Qt::UserRole + 1, TitleRole };
-    using QAbstractListModel::QAbstractListModel;
+    explicit NoteLinkListModel(QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
+    const std::vector<Note>& notes() const { return rows(); }
+    void setNotes(std::vector<Note> notes) { resetRows(std::move(notes)); }
+};
 
-    int count() const { return int(notes_.size()); }
-    const std::vector<Note>& notes() const { return notes_; }
-    void setNotes(std::vector<Note> notes);
-
-signals:
-    void countChanged();
-
-private:
-    std::vector<Note> notes_;
+struct NoteOutlineRow {
+    int entryIndex = 0;
+    NoteOutlineEntry entry;
+    QString key;
+    bool hasChildren = false;
+    bool collapsed = false;
+    bool operator==(const NoteOutlineRow&) const = default;
 };
 
 // The outline rows on show: the headings that no collapsed section hides.
-class NoteOutlineListModel : public QAbstractListModel {
+class NoteOutlineListModel : public RowListModel<NoteOutlineRow, QList<NoteOutlineRow>> {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role {
         EntryIndexRole = Qt::UserRole + 1,
@@ -64,53 +60,20 @@ public:
         HasChildrenRole,
         CollapsedRole
     };
-    struct Row {
-        int entryIndex = 0;
-        NoteOutlineEntry entry;
-        QString key;
-        bool hasChildren = false;
-        bool collapsed = false;
-        bool operator==(const Row&) const = default;
-    };
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    int count() const { return int(rows_.size()); }
-    const QList<Row>& rows() const { return rows_; }
-    void setRows(QList<Row> rows);
-
-signals:
-    void countChanged();
-
-private:
-    QList<Row> rows_;
+    using Row = NoteOutlineRow;
+    explicit NoteOutlineListModel(QObject* parent = nullptr);
 };
 
 // A note's tags as chips: id, name and colour text (empty without one).
-class NoteTagListModel : public QAbstractListModel {
+class NoteTagListModel : public RowListModel<Tag> {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role { IdRole = Qt::UserRole + 1, NameRole, ColorRole };
-    using QAbstractListModel::QAbstractListModel;
+    explicit NoteTagListModel(QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    int count() const { return int(tags_.size()); }
-    const std::vector<Tag>& tags() const { return tags_; }
-    void setTags(std::vector<Tag> tags);
-
-signals:
-    void countChanged();
-
-private:
-    std::vector<Tag> tags_;
+    const std::vector<Tag>& tags() const { return rows(); }
+    void setTags(std::vector<Tag> tags) { setRows(std::move(tags)); }
 };
 
 // The page of one note: loads it into the body, saves title, project and body a moment after the last

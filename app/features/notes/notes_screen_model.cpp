@@ -65,63 +65,32 @@ std::vector<NoteProjectGroup> noteProjectGroups(const std::vector<Project>& proj
 
 // ---- Rows -----------------------------------------------------------------------------------------------
 
-int NoteRowListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
-}
-
-QVariant NoteRowListModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid)) return {};
-    const Row& row = rows_[size_t(index.row())];
-    switch (role) {
-    case IdRole:
-        return row.note.id;
-    case TitleRole:
-    case Qt::DisplayRole:
-        return row.title;
-    case PreviewRole:
-        return notePreviewText(row.note.contentPlain);
-    case TimeRole:
-        return noteRowTime(row.note.updatedAt);
-    case ProjectNameRole:
-        return row.projectName;
-    case ProjectColorRole:
-        return row.projectColor;
-    case SelectedRole:
-        return row.selected;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> NoteRowListModel::roleNames() const {
-    return {{IdRole, "noteId"},
-            {TitleRole, "title"},
-            {PreviewRole, "preview"},
-            {TimeRole, "time"},
-            {ProjectNameRole, "projectName"},
-            {ProjectColorRole, "projectColor"},
-            {SelectedRole, "selected"}};
-}
+NoteRowListModel::NoteRowListModel(QObject* parent)
+    : RowListModel({{"noteId", [](const Row& r) { return QVariant(r.note.id); }},
+                    {"title", [](const Row& r) { return QVariant(r.title); }},
+                    {"preview", [](const Row& r) { return QVariant(notePreviewText(r.note.contentPlain)); }},
+                    {"time", [](const Row& r) { return QVariant(noteRowTime(r.note.updatedAt)); }},
+                    {"projectName", [](const Row& r) { return QVariant(r.projectName); }},
+                    {"projectColor", [](const Row& r) { return QVariant(r.projectColor); }},
+                    {"selected", [](const Row& r) { return QVariant(r.selected); }}},
+                   parent, /*displayRole*/ 1) {}
 
 void NoteRowListModel::setRows(std::vector<Row> rows) {
-    if (rows == rows_) return;
-    const bool sameNotes = rows.size() == rows_.size() &&
-                           std::equal(rows.begin(), rows.end(), rows_.begin(),
+    if (rows == this->rows()) return;
+    std::vector<Row>& current = mutableRows();
+    const bool sameNotes = rows.size() == current.size() &&
+                           std::equal(rows.begin(), rows.end(), current.begin(),
                                       [](const Row& a, const Row& b) { return a.note.id == b.note.id; });
     if (sameNotes) {
         // Changes in place (a selection, an edited title) keep the delegates and the scroll position.
         for (size_t i = 0; i < rows.size(); ++i) {
-            if (rows[i] == rows_[i]) continue;
-            rows_[i] = std::move(rows[i]);
-            emit dataChanged(index(int(i)), index(int(i)));
+            if (rows[i] == current[i]) continue;
+            current[i] = std::move(rows[i]);
+            rowChanged(int(i));
         }
         return;
     }
-    const bool countChanges = rows.size() != rows_.size();
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
-    if (countChanges) emit countChanged();
+    resetRows(std::move(rows));
 }
 
 // ---- The page -------------------------------------------------------------------------------------------

@@ -4,12 +4,12 @@
 #include "app/core/database/tables/projects.h"
 #include "app/core/database/tables/spaces.h"
 #include "app/core/database/tables/tags.h"
+#include "app/core/state/row_list_model.h"
 #include "app/core/state/timer.h"
 #include "app/core/state/view_model.h"
 #include "app/features/notes/note_export.h"
 #include "app/shared/widgets/snack_bar.h"
 
-#include <QAbstractListModel>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -37,20 +37,21 @@ std::vector<NoteProjectGroup> noteProjectGroups(const std::vector<Project>& proj
                                                 const std::vector<Space>& spaces);
 
 // The notes on show, as rows.
-class NoteRowListModel : public QAbstractListModel {
+// The preview and the time are worked out when a delegate asks: a long list builds only what shows.
+struct NoteRow {
+    Note note;
+    QString title;
+    QString projectName; // empty without a known project
+    QString projectColor;
+    bool selected = false;
+    bool operator==(const NoteRow&) const = default;
+};
+
+class NoteRowListModel : public RowListModel<NoteRow> {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
-    // The preview and the time are worked out when a delegate asks: a long list builds only what shows.
-    struct Row {
-        Note note;
-        QString title;
-        QString projectName; // empty without a known project
-        QString projectColor;
-        bool selected = false;
-        bool operator==(const Row&) const = default;
-    };
+    using Row = NoteRow;
     enum Role {
         IdRole = Qt::UserRole + 1,
         TitleRole,
@@ -60,21 +61,9 @@ public:
         ProjectColorRole,
         SelectedRole
     };
-    using QAbstractListModel::QAbstractListModel;
+    explicit NoteRowListModel(QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    int count() const { return int(rows_.size()); }
-    const std::vector<Row>& rows() const { return rows_; }
     void setRows(std::vector<Row> rows);
-
-signals:
-    void countChanged();
-
-private:
-    std::vector<Row> rows_;
 };
 
 // The notes list at "/notes": the active or archived notes, narrowed by a search that runs 300 ms after

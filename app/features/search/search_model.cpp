@@ -36,63 +36,32 @@ QString statusGlyph(TaskStatus status) {
 } // namespace
 
 SearchResultList::SearchResultList(QString name, QObject* parent)
-    : QAbstractListModel(parent), name_(std::move(name)) {}
-
-int SearchResultList::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
-}
-
-QVariant SearchResultList::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const Row& r = rows_[size_t(index.row())];
-    switch (role) {
-    case ItemIdRole:
-        return r.id;
-    case Qt::DisplayRole:
-    case TitleRole:
-        return r.title;
-    case SubtitleRole:
-        return r.subtitle;
-    case GlyphRole:
-        return r.glyph;
-    case GlyphColorRole:
-        // Empty for none: an invalid colour would reach the view as black.
-        return r.glyphColor.isValid() ? r.glyphColor.name() : QString();
-    case DueRole:
-        return r.due;
-    case ProjectNameRole:
-        return r.projectName;
-    case ProjectColorRole:
-        return r.projectColor;
-    case TitleMarkupRole:
-        return highlightSearchMatches(r.title, terms_);
-    case SubtitleMarkupRole:
-        return highlightSearchMatches(r.subtitle, terms_);
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> SearchResultList::roleNames() const {
-    return {{ItemIdRole, "itemId"},           {TitleRole, "title"},
-            {SubtitleRole, "subtitle"},       {GlyphRole, "glyph"},
-            {GlyphColorRole, "glyphColor"},   {DueRole, "due"},
-            {ProjectNameRole, "projectName"}, {ProjectColorRole, "projectColor"},
-            {TitleMarkupRole, "titleMarkup"}, {SubtitleMarkupRole, "subtitleMarkup"}};
-}
+    : RowListModel(
+          {{"itemId", [](const Row& r) { return QVariant(r.id); }},
+           {"title", [](const Row& r) { return QVariant(r.title); }},
+           {"subtitle", [](const Row& r) { return QVariant(r.subtitle); }},
+           {"glyph", [](const Row& r) { return QVariant(r.glyph); }},
+           // Empty for none: an invalid colour would reach the view as black.
+           {"glyphColor",
+            [](const Row& r) { return QVariant(r.glyphColor.isValid() ? r.glyphColor.name() : QString()); }},
+           {"due", [](const Row& r) { return QVariant(r.due); }},
+           {"projectName", [](const Row& r) { return QVariant(r.projectName); }},
+           {"projectColor", [](const Row& r) { return QVariant(r.projectColor); }},
+           {"titleMarkup",
+            [this](const Row& r) { return QVariant(highlightSearchMatches(r.title, terms_)); }},
+           {"subtitleMarkup",
+            [this](const Row& r) { return QVariant(highlightSearchMatches(r.subtitle, terms_)); }}},
+          parent, /*displayRole*/ 1),
+      name_(std::move(name)) {}
 
 QString SearchResultList::label() const {
-    return QStringLiteral("%1 (%2)").arg(name_.toUpper()).arg(rows_.size());
+    return QStringLiteral("%1 (%2)").arg(name_.toUpper()).arg(count());
 }
 
 void SearchResultList::setRows(std::vector<Row> rows, QStringList terms) {
-    if (rows == rows_ && terms == terms_) return;
-    const bool countChanges = rows.size() != rows_.size();
-    beginResetModel();
-    rows_ = std::move(rows);
+    if (rows == this->rows() && terms == terms_) return;
     terms_ = std::move(terms);
-    endResetModel();
-    if (countChanges) emit countChanged();
+    resetRows(std::move(rows));
 }
 
 QStringList searchTerms(const QString& query) {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "app/core/state/row_list_model.h"
 #include "app/core/state/timer.h"
 #include "app/core/state/view_model.h"
 #include "app/features/search/search_providers.h"
 
-#include <QAbstractListModel>
 #include <QColor>
 #include <QHash>
 #include <QString>
@@ -13,24 +13,25 @@
 namespace orvel {
 
 // The rows of one kind of result (tasks, notes or articles) as cards show them.
-class SearchResultList : public QAbstractListModel {
+struct SearchResultRow {
+    QString id;
+    QString title;
+    QString subtitle;
+    QString glyph;
+    QColor glyphColor; // invalid: the palette's muted text colour (an empty text to the view)
+    QString due;
+    QString projectName;
+    QString projectColor;
+    bool operator==(const SearchResultRow&) const = default;
+};
+
+class SearchResultList : public RowListModel<SearchResultRow> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Result lists come from the search screen's model")
-    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
     Q_PROPERTY(QString label READ label NOTIFY countChanged)
 public:
-    struct Row {
-        QString id;
-        QString title;
-        QString subtitle;
-        QString glyph;
-        QColor glyphColor; // invalid: the palette's muted text colour (an empty text to the view)
-        QString due;
-        QString projectName;
-        QString projectColor;
-        bool operator==(const Row&) const = default;
-    };
+    using Row = SearchResultRow;
     enum Role {
         ItemIdRole = Qt::UserRole + 1,
         TitleRole,
@@ -47,20 +48,12 @@ public:
 
     SearchResultList(QString name, QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
     QString label() const;
 
     void setRows(std::vector<Row> rows, QStringList terms = {});
-    const std::vector<Row>& rows() const { return rows_; }
-
-signals:
-    void countChanged();
 
 private:
     QString name_;
-    std::vector<Row> rows_;
     QStringList terms_;
 };
 

@@ -33,36 +33,11 @@ TaskLinkChip taskLinkChip(const TaskLink& link) {
     return {kind, hasExternalId ? *link.externalId : link.title, link.url};
 }
 
-int TaskLinkChipsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(chips_.size());
-}
-
-QVariant TaskLinkChipsModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const TaskLinkChip& chip = chips_[index.row()];
-    switch (role) {
-    case KindRole:
-        return chip.kind;
-    case HeadlineRole:
-    case Qt::DisplayRole:
-        return chip.headline;
-    case UrlRole:
-        return chip.url;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> TaskLinkChipsModel::roleNames() const {
-    return {{KindRole, "kind"}, {HeadlineRole, "headline"}, {UrlRole, "url"}};
-}
-
-void TaskLinkChipsModel::setChips(QList<TaskLinkChip> chips) {
-    if (chips == chips_) return;
-    beginResetModel();
-    chips_ = std::move(chips);
-    endResetModel();
-}
+TaskLinkChipsModel::TaskLinkChipsModel(QObject* parent)
+    : RowListModel({{"kind", [](const TaskLinkChip& c) { return QVariant(c.kind); }},
+                    {"headline", [](const TaskLinkChip& c) { return QVariant(c.headline); }},
+                    {"url", [](const TaskLinkChip& c) { return QVariant(c.url); }}},
+                   parent, /*displayRole*/ 1) {}
 
 TaskLinksModel::TaskLinksModel(QObject* parent) : ViewModel(parent), list_(new TaskLinkChipsModel(this)) {}
 

@@ -3,10 +3,10 @@
 #include "app/core/database/tables/task_links.h"
 #include "app/core/database/tables/tasks.h"
 #include "app/core/projects/task_follow_up.h"
+#include "app/core/state/row_list_model.h"
 #include "app/core/state/view_model.h"
 #include "app/shared/widgets/snack_bar.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QPointer>
 #include <QVariant>
@@ -26,21 +26,14 @@ struct TaskLinkChip {
 
 TaskLinkChip taskLinkChip(const TaskLink& link);
 
-class TaskLinkChipsModel : public QAbstractListModel {
+class TaskLinkChipsModel : public RowListModel<TaskLinkChip, QList<TaskLinkChip>> {
     Q_OBJECT
     QML_ANONYMOUS
 public:
     enum Role { KindRole = Qt::UserRole + 1, HeadlineRole, UrlRole };
-    using QAbstractListModel::QAbstractListModel;
+    explicit TaskLinkChipsModel(QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    void setChips(QList<TaskLinkChip> chips);
-
-private:
-    QList<TaskLinkChip> chips_;
+    void setChips(QList<TaskLinkChip> chips) { setRows(std::move(chips)); }
 };
 
 // The editor's "Links": the task's external links as chips that open in the browser, and "Update source"

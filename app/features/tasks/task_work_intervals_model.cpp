@@ -59,43 +59,14 @@ WorkIntervalRow workIntervalRow(const TimeEntry& entry) {
     return row;
 }
 
-int WorkIntervalListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(rows_.size());
-}
-
-QVariant WorkIntervalListModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const WorkIntervalRow& row = rows_[index.row()];
-    switch (role) {
-    case IdRole:
-        return row.id;
-    case RunningRole:
-        return row.running;
-    case TimeTextRole:
-    case Qt::DisplayRole:
-        return row.timeText;
-    case DayTextRole:
-        return row.dayText;
-    case DurationTextRole:
-        return row.durationText;
-    case EditingRole:
-        return row.editing;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> WorkIntervalListModel::roleNames() const {
-    return {{IdRole, "intervalId"},   {RunningRole, "running"},           {TimeTextRole, "timeText"},
-            {DayTextRole, "dayText"}, {DurationTextRole, "durationText"}, {EditingRole, "editing"}};
-}
-
-void WorkIntervalListModel::setRows(QList<WorkIntervalRow> rows) {
-    if (rows == rows_) return;
-    beginResetModel();
-    rows_ = std::move(rows);
-    endResetModel();
-}
+WorkIntervalListModel::WorkIntervalListModel(QObject* parent)
+    : RowListModel({{"intervalId", [](const WorkIntervalRow& r) { return QVariant(r.id); }},
+                    {"running", [](const WorkIntervalRow& r) { return QVariant(r.running); }},
+                    {"timeText", [](const WorkIntervalRow& r) { return QVariant(r.timeText); }},
+                    {"dayText", [](const WorkIntervalRow& r) { return QVariant(r.dayText); }},
+                    {"durationText", [](const WorkIntervalRow& r) { return QVariant(r.durationText); }},
+                    {"editing", [](const WorkIntervalRow& r) { return QVariant(r.editing); }}},
+                   parent, /*displayRole*/ 2) {}
 
 TaskWorkIntervalsModel::TaskWorkIntervalsModel(QObject* parent)
     : ViewModel(parent), list_(new WorkIntervalListModel(this)) {}

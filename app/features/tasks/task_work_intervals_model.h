@@ -1,10 +1,10 @@
 #pragma once
 
 #include "app/core/database/tables/time_entries.h"
+#include "app/core/state/row_list_model.h"
 #include "app/core/state/view_model.h"
 #include "app/shared/widgets/snack_bar.h"
 
-#include <QAbstractListModel>
 #include <QDateTime>
 #include <QList>
 #include <QPointer>
@@ -33,7 +33,7 @@ struct WorkIntervalRow {
 
 WorkIntervalRow workIntervalRow(const TimeEntry& entry);
 
-class WorkIntervalListModel : public QAbstractListModel {
+class WorkIntervalListModel : public RowListModel<WorkIntervalRow, QList<WorkIntervalRow>> {
     Q_OBJECT
     QML_ANONYMOUS
 public:
@@ -45,17 +45,7 @@ public:
         DurationTextRole,
         EditingRole
     };
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    void setRows(QList<WorkIntervalRow> rows);
-    const QList<WorkIntervalRow>& rows() const { return rows_; }
-
-private:
-    QList<WorkIntervalRow> rows_;
+    explicit WorkIntervalListModel(QObject* parent = nullptr);
 };
 
 // The editor's "Work intervals": the task's tracked time, live, with one interval at a time added or

@@ -29,41 +29,18 @@ std::optional<DayMarker> DayMarkerIconsModel::markerFrom(const QVariant& value) 
     return marker;
 }
 
-int DayMarkerIconsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : count();
-}
-
-QVariant DayMarkerIconsModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const DayMarker& marker = markers_.at(index.row());
-    switch (role) {
-    case GlyphRole:
-        return marker.icon();
-    case LabelRole:
-    case Qt::DisplayRole:
-        return marker.label;
-    case TappableRole:
-        return marker.isWorkingLocation();
-    case MirrorsInRightToLeftRole:
-        return marker.mirrorsInRightToLeft();
-    case MeetingIdRole:
-        return marker.meetingId;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> DayMarkerIconsModel::roleNames() const {
-    return {{GlyphRole, "glyph"},
-            {LabelRole, "label"},
-            {TappableRole, "tappable"},
-            {MirrorsInRightToLeftRole, "mirrorsInRightToLeft"},
-            {MeetingIdRole, "meetingId"}};
-}
+DayMarkerIconsModel::DayMarkerIconsModel(QObject* parent)
+    : RowListModel(
+          {{"glyph", [](const DayMarker& m) { return QVariant(m.icon()); }},
+           {"label", [](const DayMarker& m) { return QVariant(m.label); }},
+           {"tappable", [](const DayMarker& m) { return QVariant(m.isWorkingLocation()); }},
+           {"mirrorsInRightToLeft", [](const DayMarker& m) { return QVariant(m.mirrorsInRightToLeft()); }},
+           {"meetingId", [](const DayMarker& m) { return QVariant(m.meetingId); }}},
+          parent, /*displayRole*/ 1) {}
 
 QVariantList DayMarkerIconsModel::markers() const {
     QVariantList list;
-    for (const DayMarker& marker : markers_)
+    for (const DayMarker& marker : rows())
         list << QVariant::fromValue(marker);
     return list;
 }
@@ -76,11 +53,7 @@ void DayMarkerIconsModel::setMarkers(const QVariantList& markers) {
 }
 
 void DayMarkerIconsModel::setDayMarkers(QList<DayMarker> markers) {
-    if (markers == markers_) return;
-    beginResetModel();
-    markers_ = std::move(markers);
-    endResetModel();
-    emit markersChanged();
+    if (setRows(std::move(markers))) emit markersChanged();
 }
 
 } // namespace orvel

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/core/meetings/day_marker.h"
+#include "app/core/state/row_list_model.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -11,11 +11,10 @@ namespace orvel {
 
 // The icons of one day's markers, for the DayMarkerIcons widget. `markers` takes dayMarker values, or
 // objects with the same keys ({ eventType, label, subtype, meetingId }); anything else is left out.
-class DayMarkerIconsModel : public QAbstractListModel {
+class DayMarkerIconsModel : public RowListModel<DayMarker, QList<DayMarker>> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantList markers READ markers WRITE setMarkers NOTIFY markersChanged)
-    Q_PROPERTY(int count READ count NOTIFY markersChanged)
 public:
     enum Role {
         GlyphRole = Qt::UserRole + 1,
@@ -25,26 +24,18 @@ public:
         MeetingIdRole
     };
 
-    explicit DayMarkerIconsModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
+    explicit DayMarkerIconsModel(QObject* parent = nullptr);
 
     QVariantList markers() const;
     void setMarkers(const QVariantList& markers);
-    const QList<DayMarker>& dayMarkers() const { return markers_; }
+    const QList<DayMarker>& dayMarkers() const { return rows(); }
     void setDayMarkers(QList<DayMarker> markers);
-    int count() const { return int(markers_.size()); }
 
     // One marker from QML: a dayMarker value or an object with its keys; none for anything else.
     static std::optional<DayMarker> markerFrom(const QVariant& value);
 
 signals:
     void markersChanged();
-
-private:
-    QList<DayMarker> markers_;
 };
 
 } // namespace orvel

@@ -18,34 +18,10 @@ QList<NotePickerEntry> notePickerEntries(const std::vector<Note>& notes, const Q
     return entries;
 }
 
-int NotePickerListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(entries_.size());
-}
-
-QVariant NotePickerListModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const NotePickerEntry& entry = entries_[index.row()];
-    switch (role) {
-    case IdRole:
-        return entry.id;
-    case TitleRole:
-    case Qt::DisplayRole:
-        return entry.title;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> NotePickerListModel::roleNames() const {
-    return {{IdRole, "noteId"}, {TitleRole, "title"}};
-}
-
-void NotePickerListModel::setEntries(QList<NotePickerEntry> entries) {
-    if (entries == entries_) return;
-    beginResetModel();
-    entries_ = std::move(entries);
-    endResetModel();
-}
+NotePickerListModel::NotePickerListModel(QObject* parent)
+    : RowListModel({{"noteId", [](const NotePickerEntry& e) { return QVariant(e.id); }},
+                    {"title", [](const NotePickerEntry& e) { return QVariant(e.title); }}},
+                   parent, /*displayRole*/ 1) {}
 
 NotePickerModel::NotePickerModel(QObject* parent) : ViewModel(parent), list_(new NotePickerListModel(this)) {}
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/core/database/tables/notes.h"
+#include "app/core/state/row_list_model.h"
 #include "app/core/state/view_model.h"
 
-#include <QAbstractListModel>
 #include <QList>
 #include <QSet>
 #include <QStringList>
@@ -24,21 +24,14 @@ struct NotePickerEntry {
 // The notes the picker lists: every note whose id is not left out, in the given order.
 QList<NotePickerEntry> notePickerEntries(const std::vector<Note>& notes, const QSet<QString>& excludeIds);
 
-class NotePickerListModel : public QAbstractListModel {
+class NotePickerListModel : public RowListModel<NotePickerEntry, QList<NotePickerEntry>> {
     Q_OBJECT
     QML_ANONYMOUS
 public:
     enum Role { IdRole = Qt::UserRole + 1, TitleRole };
-    using QAbstractListModel::QAbstractListModel;
+    explicit NotePickerListModel(QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    void setEntries(QList<NotePickerEntry> entries);
-
-private:
-    QList<NotePickerEntry> entries_;
+    void setEntries(QList<NotePickerEntry> entries) { setRows(std::move(entries)); }
 };
 
 // The "Link a note" dialog's list: the live notes less the ones to leave out.

@@ -2,42 +2,19 @@
 
 namespace orvel {
 
-int OptionListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : count();
-}
+OptionListModel::OptionListModel(QObject* parent)
+    : RowListModel({{"value", [](const Option& o) { return QVariant(o.value); }},
+                    {"label", [](const Option& o) { return QVariant(o.label); }}},
+                   parent, /*displayRole*/ 1) {}
 
-QVariant OptionListModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const Option& option = options_[index.row()];
-    switch (role) {
-    case ValueRole:
-        return option.value;
-    case LabelRole:
-    case Qt::DisplayRole:
-        return option.label;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> OptionListModel::roleNames() const {
-    return {{ValueRole, "value"}, {LabelRole, "label"}};
-}
-
+// Lists are short and change as a whole (the end-hour picker after a new start).
 void OptionListModel::setOptions(QList<Option> options) {
-    if (options == options_) return;
-    const int before = count();
-    // Lists are short and change as a whole (the end-hour picker after a new start).
-    beginResetModel();
-    options_ = std::move(options);
-    endResetModel();
-    if (count() != before) emit countChanged();
-    emit optionsChanged();
+    if (setRows(std::move(options))) emit optionsChanged();
 }
 
 QList<int> OptionListModel::values() const {
     QList<int> values;
-    for (const Option& option : options_)
+    for (const Option& option : rows())
         values << option.value;
     return values;
 }

@@ -30,52 +30,31 @@ QString sectionLabel(const QString& name, int count) {
 }
 } // namespace
 
-int ArticleListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(articles_.size());
-}
+ArticleListModel::ArticleListModel(QObject* parent)
+    : RowListModel(
+          {{"articleId", [](const Article& a) { return QVariant(a.id); }},
+           {"title", [](const Article& a) { return QVariant(a.title); }},
+           {"meta",
+            [this](const Article& a) {
+                return QVariant(a.siteName.value_or(a.domain) + QStringLiteral(" · ") +
+                                articleSavedAgo(a.savedAt, now_));
+            }},
+           {"note", [](const Article& a) { return QVariant(a.note.value_or(QString())); }},
+           {"isRead", [](const Article& a) { return QVariant(a.readAt.has_value()); }},
+           {"faviconSource",
+            [this](const Article& a) { return QVariant(fileSource(images_, a.faviconPath)); }},
+           {"imageSource", [this](const Article& a) { return QVariant(fileSource(images_, a.imagePath)); }},
+           {"actions", [this](const Article& a) { return QVariant(actions(a)); }}},
+          parent, /*displayRole*/ 1) {}
 
-QVariant ArticleListModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const Article& a = articles_[size_t(index.row())];
-    switch (role) {
-    case ArticleIdRole:
-        return a.id;
-    case Qt::DisplayRole:
-    case TitleRole:
-        return a.title;
-    case MetaRole:
-        return a.siteName.value_or(a.domain) + QStringLiteral(" · ") + articleSavedAgo(a.savedAt, now_);
-    case NoteRole:
-        return a.note.value_or(QString());
-    case IsReadRole:
-        return a.readAt.has_value();
-    case FaviconSourceRole:
-        return fileSource(images_, a.faviconPath);
-    case ImageSourceRole:
-        return fileSource(images_, a.imagePath);
-    case ActionsRole: {
-        QVariantList actions;
-        for (const ArticleAction action : availableArticleActions(a, today_))
-            actions << QVariantMap{{"action", int(action)},
-                                   {"label", articleActionLabel(action)},
-                                   {"glyph", articleActionGlyph(action)},
-                                   {"destructive", action == ArticleAction::deleteArticle}};
-        return actions;
-    }
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> ArticleListModel::roleNames() const {
-    return {{ArticleIdRole, "articleId"},
-            {TitleRole, "title"},
-            {MetaRole, "meta"},
-            {NoteRole, "note"},
-            {IsReadRole, "isRead"},
-            {FaviconSourceRole, "faviconSource"},
-            {ImageSourceRole, "imageSource"},
-            {ActionsRole, "actions"}};
+QVariantList ArticleListModel::actions(const Article& article) const {
+    QVariantList actions;
+    for (const ArticleAction action : availableArticleActions(article, today_))
+        actions << QVariantMap{{"action", int(action)},
+                               {"label", articleActionLabel(action)},
+                               {"glyph", articleActionGlyph(action)},
+                               {"destructive", action == ArticleAction::deleteArticle}};
+    return actions;
 }
 
 void ArticleListModel::setContext(std::shared_ptr<const ArticleImageStore> images, QDateTime today,
@@ -83,16 +62,7 @@ void ArticleListModel::setContext(std::shared_ptr<const ArticleImageStore> image
     images_ = std::move(images);
     today_ = std::move(today);
     now_ = std::move(now);
-    if (!articles_.empty()) emit dataChanged(index(0), index(rowCount() - 1));
-}
-
-void ArticleListModel::setArticles(std::vector<Article> articles) {
-    if (articles == articles_) return;
-    const bool countChanges = articles.size() != articles_.size();
-    beginResetModel();
-    articles_ = std::move(articles);
-    endResetModel();
-    if (countChanges) emit countChanged();
+    if (count() > 0) emit dataChanged(index(0), index(count() - 1));
 }
 
 ReadLaterModel::ReadLaterModel(QObject* parent) : ViewModel(parent) {}

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/core/database/tables/articles.h"
+#include "app/core/state/row_list_model.h"
 #include "app/core/state/timer.h"
 #include "app/core/state/view_model.h"
 #include "app/shared/widgets/snack_bar.h"
 
-#include <QAbstractListModel>
 #include <QDateTime>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -17,11 +17,10 @@ namespace orvel {
 class ArticleImageStore;
 
 // One list of article rows: what each row shows, its image files and its menu.
-class ArticleListModel : public QAbstractListModel {
+class ArticleListModel : public RowListModel<Article> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Article lists come from their screen's model")
-    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
 public:
     enum Role {
         ArticleIdRole = Qt::UserRole + 1,
@@ -34,21 +33,15 @@ public:
         ActionsRole, // [{action, label, glyph, destructive}]
     };
 
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
+    explicit ArticleListModel(QObject* parent = nullptr);
 
     void setContext(std::shared_ptr<const ArticleImageStore> images, QDateTime today, QDateTime now);
-    void setArticles(std::vector<Article> articles);
-    const std::vector<Article>& articles() const { return articles_; }
-
-signals:
-    void countChanged();
+    void setArticles(std::vector<Article> articles) { setRows(std::move(articles)); }
+    const std::vector<Article>& articles() const { return rows(); }
 
 private:
-    std::vector<Article> articles_;
+    QVariantList actions(const Article& article) const;
+
     std::shared_ptr<const ArticleImageStore> images_;
     QDateTime today_;
     QDateTime now_;

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/core/database/tables/projects.h"
+#include "app/core/state/row_list_model.h"
 #include "app/core/state/view_model.h"
 
-#include <QAbstractListModel>
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
@@ -13,26 +13,14 @@ namespace orvel {
 extern const FutureProvider<std::vector<Project>> taskCreationProjectsProvider;
 
 // Projects as chips: id, name and colour (the stored text, or empty).
-class TaskProjectListModel : public QAbstractListModel {
+class TaskProjectListModel : public RowListModel<Project> {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role { IdRole = Qt::UserRole + 1, NameRole, ColorRole };
-    using QAbstractListModel::QAbstractListModel;
+    explicit TaskProjectListModel(QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    int count() const { return int(projects_.size()); }
-    void setProjects(std::vector<Project> projects);
-
-signals:
-    void countChanged();
-
-private:
-    std::vector<Project> projects_;
+    void setProjects(std::vector<Project> projects) { setRows(std::move(projects)); }
 };
 
 // What a task-project selector shows: the projects of taskCreationProjectsProvider and whether they are
