@@ -147,43 +147,12 @@ QHash<int, QByteArray> NavigationItemsModel::roleNames() const {
 
 // ---- SidebarSpacesModel -----------------------------------------------------------------------------
 
-void SidebarSpacesModel::setSpaces(std::vector<SidebarSpace> spaces) {
-    if (spaces == spaces_) return;
-    const int before = count();
-    beginResetModel();
-    spaces_ = std::move(spaces);
-    endResetModel();
-    if (count() != before) emit countChanged();
-}
-
-int SidebarSpacesModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : count();
-}
-
-QVariant SidebarSpacesModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const SidebarSpace& space = spaces_[static_cast<std::size_t>(index.row())];
-    switch (role) {
-    case SpaceIdRole:
-        return space.id;
-    case Qt::DisplayRole:
-    case NameRole:
-        return space.name;
-    case ColorRole:
-        return space.color.value_or(QString());
-    case ProjectCountRole:
-        return space.projectCount;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> SidebarSpacesModel::roleNames() const {
-    return {{SpaceIdRole, "spaceId"},
-            {NameRole, "name"},
-            {ColorRole, "color"},
-            {ProjectCountRole, "projectCount"}};
-}
+SidebarSpacesModel::SidebarSpacesModel(QObject* parent)
+    : RowListModel({{"spaceId", [](const SidebarSpace& s) { return QVariant(s.id); }},
+                    {"name", [](const SidebarSpace& s) { return QVariant(s.name); }},
+                    {"color", [](const SidebarSpace& s) { return QVariant(s.color.value_or(QString())); }},
+                    {"projectCount", [](const SidebarSpace& s) { return QVariant(s.projectCount); }}},
+                   parent, /*displayRole*/ 1) {}
 
 // ---- AdaptiveShellModel -----------------------------------------------------------------------------
 

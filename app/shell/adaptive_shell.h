@@ -7,6 +7,7 @@
 #include "app/core/database/tables/meeting_recordings.h"
 #include "app/core/router/router.h"
 #include "app/core/router/shown_sidebar.h"
+#include "app/core/state/row_list_model.h"
 #include "app/core/state/timer.h"
 #include "app/core/state/view_model.h"
 #include "app/features/backup/backup_sync_controller.h"
@@ -15,7 +16,6 @@
 #include "app/shell/sidebar_profile.h"
 #include "app/shell/sidebar_providers.h"
 
-#include <QAbstractListModel>
 #include <QDateTime>
 #include <QPointer>
 #include <QQuickWindow>
@@ -90,28 +90,16 @@ public:
 };
 
 // The sidebar's spaces with their project counts.
-class SidebarSpacesModel : public QAbstractListModel {
+class SidebarSpacesModel : public RowListModel<SidebarSpace> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Provided by the shell")
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role { SpaceIdRole = Qt::UserRole + 1, NameRole, ColorRole, ProjectCountRole };
     Q_ENUM(Role)
 
-    using QAbstractListModel::QAbstractListModel;
-    void setSpaces(std::vector<SidebarSpace> spaces);
-    int count() const { return static_cast<int>(spaces_.size()); }
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-signals:
-    void countChanged();
-
-private:
-    std::vector<SidebarSpace> spaces_;
+    explicit SidebarSpacesModel(QObject* parent = nullptr);
+    void setSpaces(std::vector<SidebarSpace> spaces) { setRows(std::move(spaces)); }
 };
 
 // The shell around the routed page. QML sets windowWidth from the window and binds to the rest.

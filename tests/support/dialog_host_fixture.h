@@ -8,6 +8,7 @@
 #include "app/core/theme/theme.h"
 #include "tests/support/app_intents.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/test_support.h"
 
@@ -36,8 +37,6 @@ public:
 
     // Loads the window; `imports` adds the feature modules whose dialogs it shows.
     void load(const QString& imports = {}, int width = 720, int height = 820) {
-        setProviderContainer(engine, &container);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         const QString host = QStringLiteral(R"(
 import QtQuick
 import QtQuick.Controls
@@ -64,15 +63,11 @@ ApplicationWindow {
                                  .arg(imports)
                                  .arg(width)
                                  .arg(height);
-        QQmlComponent component(&engine);
-        component.setData(host.toUtf8(),
-                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("DialogHost.qml"))));
-        window.reset(qobject_cast<QQuickWindow*>(
-            component.createWithInitialProperties({{"navigator", QVariant::fromValue(navigator.get())}})));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
-        ASSERT_TRUE(theme);
-        theme->setAnimated(false);
+        QString error;
+        window = showQmlWindow(engine, container, host.toUtf8(), &error, {},
+                               {{"navigator", QVariant::fromValue(navigator.get())}});
+        ASSERT_TRUE(window) << error.toStdString();
+        theme = themeOf(engine);
     }
 
     void unload() {

@@ -6,12 +6,14 @@
 #include "app/core/state/view_model.h"
 #include "app/core/theme/theme.h"
 
+#include <QByteArray>
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QString>
 #include <QTest>
+#include <QVariantMap>
 #include <memory>
 
 namespace orvel::test {
@@ -21,16 +23,18 @@ inline Theme* themeOf(QQmlEngine& engine) {
     return engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
 }
 
-// The window the QML text builds, resized when a size is given and shown; none, with the reason in
-// `error`, when it cannot be built or never shows.
+// The window the QML text builds (with its initial properties), resized when a size is given and shown;
+// none, with the reason in `error`, when it cannot be built or never shows.
 inline std::unique_ptr<QQuickWindow> showQmlWindow(QQmlEngine& engine, ProviderContainer& container,
-                                                   const char* qml, QString* error, QSize size = {}) {
+                                                   const QByteArray& qml, QString* error, QSize size = {},
+                                                   const QVariantMap& initialProperties = {}) {
     setProviderContainer(engine, &container);
     engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
     QQmlComponent component(&engine);
     // A local URL keeps loading synchronous; nothing is read from it.
     component.setData(qml, QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("TestWindow.qml"))));
-    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    std::unique_ptr<QQuickWindow> window(
+        qobject_cast<QQuickWindow*>(component.createWithInitialProperties(initialProperties)));
     if (!window) {
         *error = component.errorString();
         return nullptr;

@@ -27,52 +27,28 @@ namespace orvel {
 // ---- Embed list
 // ---------------------------------------------------------------------------------------------
 
-int NoteEmbedListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(entries_.size());
-}
-
-QVariant NoteEmbedListModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const Entry& entry = entries_[index.row()];
-    switch (role) {
-    case OffsetRole:
-        return entry.offset;
-    case TypeRole:
-        return entry.type;
-    case DataRole:
-        return entry.data.toVariant();
-    case EmbedIdRole:
-        return entry.id;
-    case RectRole:
-        return entry.rect;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> NoteEmbedListModel::roleNames() const {
-    return {{OffsetRole, "offset"},
-            {TypeRole, "embedType"},
-            {DataRole, "embedData"},
-            {EmbedIdRole, "embedId"},
-            {RectRole, "rect"}};
-}
+NoteEmbedListModel::NoteEmbedListModel(QObject* parent)
+    : RowListModel({{"offset", [](const Entry& e) { return QVariant(e.offset); }},
+                    {"embedType", [](const Entry& e) { return QVariant(e.type); }},
+                    {"embedData", [](const Entry& e) { return e.data.toVariant(); }},
+                    {"embedId", [](const Entry& e) { return QVariant(e.id); }},
+                    {"rect", [](const Entry& e) { return QVariant(e.rect); }}},
+                   parent) {}
 
 void NoteEmbedListModel::setEntries(QList<Entry> entries) {
+    QList<Entry>& current = mutableRows();
     const bool sameEmbeds =
-        entries.size() == entries_.size() &&
-        std::equal(entries.begin(), entries.end(), entries_.begin(),
+        entries.size() == current.size() &&
+        std::equal(entries.begin(), entries.end(), current.begin(),
                    [](const Entry& a, const Entry& b) { return a.id == b.id && a.type == b.type; });
     if (!sameEmbeds) {
-        beginResetModel();
-        entries_ = std::move(entries);
-        endResetModel();
+        resetRows(std::move(entries));
         return;
     }
     for (qsizetype row = 0; row < entries.size(); ++row) {
-        if (entries[row] == entries_[row]) continue;
-        entries_[row] = entries[row];
-        emit dataChanged(index(int(row)), index(int(row)));
+        if (entries[row] == current[row]) continue;
+        current[row] = entries[row];
+        rowChanged(int(row));
     }
 }
 

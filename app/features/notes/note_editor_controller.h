@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/core/notes/note_editing.h"
+#include "app/core/state/row_list_model.h"
 #include "app/features/notes/note_body_highlighter.h"
 #include "app/features/notes/note_embed_objects.h"
 #include "app/features/notes/note_text_document.h"
 
-#include <QAbstractListModel>
 #include <QByteArray>
 #include <QJsonValue>
 #include <QList>
@@ -28,33 +28,27 @@ namespace orvel {
 
 // The embeds of the open note: where each sits in the document and the rectangle it takes in the editor
 // (document coordinates), kept current through edits and relayouts.
-class NoteEmbedListModel : public QAbstractListModel {
+struct NoteEmbedEntry {
+    qint64 id = 0;
+    int offset = 0;
+    QString type;
+    QJsonValue data;
+    QRectF rect;
+    bool operator==(const NoteEmbedEntry&) const = default;
+};
+
+class NoteEmbedListModel : public RowListModel<NoteEmbedEntry, QList<NoteEmbedEntry>> {
     Q_OBJECT
     QML_ANONYMOUS
 
 public:
     enum Role { OffsetRole = Qt::UserRole + 1, TypeRole, DataRole, EmbedIdRole, RectRole };
+    using Entry = NoteEmbedEntry;
 
-    struct Entry {
-        qint64 id = 0;
-        int offset = 0;
-        QString type;
-        QJsonValue data;
-        QRectF rect;
-        bool operator==(const Entry&) const = default;
-    };
+    explicit NoteEmbedListModel(QObject* parent = nullptr);
 
-    using QAbstractListModel::QAbstractListModel;
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    const QList<Entry>& entries() const { return entries_; }
+    const QList<Entry>& entries() const { return rows(); }
     void setEntries(QList<Entry> entries);
-
-private:
-    QList<Entry> entries_;
 };
 
 // The controller of the note body editor: a QML TextArea's QTextDocument holding the note (see

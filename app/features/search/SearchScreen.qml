@@ -85,7 +85,7 @@ Item {
                 objectName: "search-hint"
                 anchors.centerIn: parent
                 width: Math.min(parent.width - 48, 420)
-                visible: search.state === "hint"
+                visible: search.state === SearchModel.Hint
                 spacing: 10
 
                 IconLabel {
@@ -112,7 +112,7 @@ Item {
 
             BusyIndicator {
                 anchors.centerIn: parent
-                visible: search.state === "loading"
+                visible: search.state === SearchModel.Loading
                 running: visible
             }
 
@@ -122,8 +122,8 @@ Item {
                 width: Math.min(parent.width - 48, 560)
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
-                visible: search.state === "error" || search.state === "empty"
-                text: search.state === "error" ? "Search unavailable" : search.noMatchText
+                visible: search.state === SearchModel.Error || search.state === SearchModel.Empty
+                text: search.state === SearchModel.Error ? "Search unavailable" : search.noMatchText
                 textFormat: Text.PlainText
                 font: Theme.bodyMedium
                 color: Theme.palette.textSecondary
@@ -132,7 +132,7 @@ Item {
             Flickable {
                 id: scroller
                 anchors.fill: parent
-                visible: search.state === "results"
+                visible: search.state === SearchModel.Results
                 contentHeight: results.implicitHeight + 48
                 clip: true
                 ScrollBar.vertical: ScrollBar {}

@@ -155,10 +155,10 @@ void SearchModel::runQuery() {
     if (query_.isEmpty()) {
         results_ = {};
         rebuildRows();
-        setState(QStringLiteral("hint"));
+        setState(Hint);
         return;
     }
-    setState(QStringLiteral("loading"));
+    setState(Loading);
     search_ = container().listen(
         globalSearchProvider(query_), [this](const AsyncValue<GlobalSearchResults>& value) { show(value); },
         ListenOptions{.fireImmediately = true});
@@ -166,16 +166,16 @@ void SearchModel::runQuery() {
 
 void SearchModel::show(const AsyncValue<GlobalSearchResults>& value) {
     if (value.hasError() && !value.isLoading()) {
-        setState(QStringLiteral("error"));
+        setState(Error);
         return;
     }
     if (!value.hasValue()) return;
     results_ = value.value();
     rebuildRows();
-    setState(results_.isEmpty() ? QStringLiteral("empty") : QStringLiteral("results"));
+    setState(results_.isEmpty() ? Empty : Results);
 }
 
-void SearchModel::setState(const QString& state) {
+void SearchModel::setState(State state) {
     state_ = state;
     emit stateChanged();
 }

@@ -71,13 +71,16 @@ class SearchModel : public ViewModel {
     QML_ELEMENT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
     Q_PROPERTY(QString query READ query NOTIFY stateChanged)
-    // "hint", "loading", "error", "empty" or "results".
-    Q_PROPERTY(QString state READ state NOTIFY stateChanged)
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(QString noMatchText READ noMatchText NOTIFY stateChanged)
     Q_PROPERTY(orvel::SearchResultList* tasks READ tasks CONSTANT)
     Q_PROPERTY(orvel::SearchResultList* notes READ notes CONSTANT)
     Q_PROPERTY(orvel::SearchResultList* articles READ articles CONSTANT)
 public:
+    // Hint: nothing typed yet.
+    enum State { Hint, Loading, Error, Empty, Results };
+    Q_ENUM(State)
+
     static constexpr std::chrono::milliseconds debounce{300};
 
     explicit SearchModel(QObject* parent = nullptr);
@@ -86,7 +89,7 @@ public:
     QString text() const { return text_; }
     void setText(const QString& text);
     QString query() const { return query_; }
-    QString state() const { return state_; }
+    State state() const { return state_; }
     QString noMatchText() const;
     SearchResultList* tasks() { return &tasks_; }
     SearchResultList* notes() { return &notes_; }
@@ -113,12 +116,12 @@ protected:
 private:
     void runQuery();
     void show(const AsyncValue<GlobalSearchResults>& value);
-    void setState(const QString& state);
+    void setState(State state);
     void rebuildRows();
 
     QString text_;
     QString query_;
-    QString state_ = QStringLiteral("hint");
+    State state_ = Hint;
     Timer debounceTimer_;
     Subscription search_;
     GlobalSearchResults results_;

@@ -30,16 +30,13 @@ QString markKindName(SettingsStatusMark::Kind kind) {
 } // namespace
 
 SettingsRailModel::SettingsRailModel(QObject* parent)
-    : QAbstractListModel(parent), entries_(settingsRail(settingsPanes(), {})),
-      selected_(settingsPanes().front().name) {}
-
-int SettingsRailModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(entries_.size());
+    : RowListModel({}, parent), selected_(settingsPanes().front().name) {
+    setRows(settingsRail(settingsPanes(), {}));
 }
 
 QVariant SettingsRailModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const SettingsRailEntry& entry = entries_[std::size_t(index.row())];
+    const SettingsRailEntry& entry = rows()[std::size_t(index.row())];
     const bool heading = entry.kind == SettingsRailEntry::Kind::heading;
     const SettingsPane* pane = heading ? nullptr : settingsPaneNamed(entry.pane);
     if (!heading && !pane) return {};
@@ -79,13 +76,7 @@ QHash<int, QByteArray> SettingsRailModel::roleNames() const {
 }
 
 void SettingsRailModel::setQuery(const QString& query) {
-    auto next = settingsRail(settingsPanes(), query);
-    if (next == entries_) return;
-    const int before = count();
-    beginResetModel();
-    entries_ = std::move(next);
-    endResetModel();
-    if (count() != before) emit countChanged();
+    setRows(settingsRail(settingsPanes(), query));
 }
 
 void SettingsRailModel::setSelected(const QString& pane) {
@@ -101,7 +92,7 @@ void SettingsRailModel::setMarks(const QHash<QString, SettingsStatusMark>& marks
 }
 
 void SettingsRailModel::changedWhere(const QList<int>& roles) {
-    if (entries_.empty()) return;
+    if (rows().empty()) return;
     emit dataChanged(index(0), index(count() - 1), roles);
 }
 

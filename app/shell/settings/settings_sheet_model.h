@@ -1,9 +1,9 @@
 #pragma once
 
+#include "app/core/state/row_list_model.h"
 #include "app/core/state/view_model.h"
 #include "app/shell/settings/settings_rail.h"
 
-#include <QAbstractListModel>
 #include <QHash>
 #include <QSizeF>
 #include <QUrl>
@@ -16,10 +16,9 @@ extern const Provider<QHash<QString, SettingsStatusMark>> settingsStatusMarksPro
 
 // The rail of the settings sheet: group headings and panes for the current query, with the selection and
 // the status marks.
-class SettingsRailModel : public QAbstractListModel {
+class SettingsRailModel : public RowListModel<SettingsRailEntry> {
     Q_OBJECT
     QML_ANONYMOUS
-    Q_PROPERTY(int count READ count NOTIFY countChanged)
 public:
     enum Role {
         KindRole = Qt::UserRole + 1, // "heading" or "category"
@@ -36,22 +35,17 @@ public:
 
     explicit SettingsRailModel(QObject* parent = nullptr);
 
-    int rowCount(const QModelIndex& parent = {}) const override;
+    // A row's values depend on the selection and the marks beside it, so they are read here.
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
-    int count() const { return int(entries_.size()); }
 
     void setQuery(const QString& query);
     void setSelected(const QString& pane);
     void setMarks(const QHash<QString, SettingsStatusMark>& marks);
 
-signals:
-    void countChanged();
-
 private:
     void changedWhere(const QList<int>& roles);
 
-    std::vector<SettingsRailEntry> entries_;
     QString selected_;
     QHash<QString, SettingsStatusMark> marks_;
 };

@@ -165,6 +165,12 @@ TEST_F(TimedTasksInApp, EveryPlaceThatClosesATimedTaskLeavesNoTimerRunningOnIt) 
              t.click("complete-timed-task-complete");
          },
          Outcome::completed},
+        {"Today's row, deleted",
+         [](TimedTasksInApp& t, const QString& id) {
+             t.menuAction("task-row-" + id, "delete");
+             t.click("confirm-delete-delete");
+         },
+         Outcome::deleted},
         {"the week's backlog, marked complete",
          [](TimedTasksInApp& t, const QString& id) {
              t.showWeek();

@@ -11,12 +11,11 @@
 #include "tests/app/features/jira/jira_test_fixture.h"
 #include "tests/support/app_intents.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/test_clock.h"
 
-#include <QDir>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -64,17 +63,12 @@ protected:
 
     void SetUp() override {
         navigator.setIntents(test::appIntents());
-        setProviderContainer(engine, &container);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(dialogHost,
-                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("JiraHost.qml"))));
-        window.reset(qobject_cast<QQuickWindow*>(
-            component.createWithInitialProperties({{"navigator", QVariant::fromValue(&navigator)}})));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
+        QString error;
+        window = showQmlWindow(engine, container, dialogHost, &error, {},
+                               {{"navigator", QVariant::fromValue(&navigator)}});
+        ASSERT_TRUE(window) << error.toStdString();
+        theme = themeOf(engine);
         ASSERT_TRUE(theme);
-        theme->setAnimated(false);
     }
 
     void TearDown() override {

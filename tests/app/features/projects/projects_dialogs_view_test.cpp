@@ -10,10 +10,9 @@
 #include "app/core/theme/theme.h"
 #include "tests/app/features/projects/projects_dialog_fixture.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 
-#include <QDir>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTest>
@@ -56,17 +55,12 @@ protected:
     std::shared_ptr<RootNavigator> navigator() { return container.read(rootNavigatorKey); }
 
     void SetUp() override {
-        setProviderContainer(engine, &container);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(host,
-                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("DialogsHost.qml"))));
-        window.reset(qobject_cast<QQuickWindow*>(
-            component.createWithInitialProperties({{"navigator", QVariant::fromValue(navigator().get())}})));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
+        QString error;
+        window = showQmlWindow(engine, container, host, &error, {},
+                               {{"navigator", QVariant::fromValue(navigator().get())}});
+        ASSERT_TRUE(window) << error.toStdString();
+        theme = themeOf(engine);
         ASSERT_TRUE(theme);
-        theme->setAnimated(false);
     }
     void TearDown() override {
         navigator()->dismissAll();

@@ -90,17 +90,17 @@ TEST_F(SearchTest, TypingSearchesOnceAfterThePauseAndFollowsTheData) {
     const QString id = addTask("Quarterly review", std::nullopt, TaskStatus::done);
     SearchModel model;
     model.attach(container);
-    EXPECT_EQ(model.state(), "hint");
+    EXPECT_EQ(model.state(), SearchModel::Hint);
 
     for (const char* typed : {"q", "qu", "qua", "quar"}) {
         model.setText(QString::fromLatin1(typed));
         clock_.advance(200ms);
     }
-    EXPECT_EQ(model.state(), "hint") << "no search while typing";
+    EXPECT_EQ(model.state(), SearchModel::Hint) << "no search while typing";
     EXPECT_EQ(model.query(), "");
     clock_.advance(100ms);
     EXPECT_EQ(model.query(), "quar");
-    ASSERT_TRUE(waitUntil([&] { return model.state() == "results"; }));
+    ASSERT_TRUE(waitUntil([&] { return model.state() == SearchModel::Results; }));
     ASSERT_EQ(model.tasks()->rowCount(), 1);
     EXPECT_EQ(model.tasks()->label(), "TASKS (1)");
     EXPECT_EQ(model.tasks()->data(model.tasks()->index(0), SearchResultList::GlyphColorRole).toString(),
@@ -113,15 +113,15 @@ TEST_F(SearchTest, TypingSearchesOnceAfterThePauseAndFollowsTheData) {
     await(container.read(tasksDaoProvider)->updateTask(rename));
     model.setText("zzz");
     clock_.advance(300ms);
-    ASSERT_TRUE(waitUntil([&] { return model.state() == "empty"; }));
+    ASSERT_TRUE(waitUntil([&] { return model.state() == SearchModel::Empty; }));
     EXPECT_EQ(model.noMatchText(), "No tasks, notes, or articles match \"zzz\"");
     model.setText("quar");
     clock_.advance(300ms);
-    ASSERT_TRUE(waitUntil([&] { return model.state() == "empty"; }));
+    ASSERT_TRUE(waitUntil([&] { return model.state() == SearchModel::Empty; }));
 
     model.setText("   ");
     clock_.advance(300ms);
-    EXPECT_EQ(model.state(), "hint");
+    EXPECT_EQ(model.state(), SearchModel::Hint);
 }
 
 TEST(SearchRows, NoteSnippetAndArticleSubtitle) {
