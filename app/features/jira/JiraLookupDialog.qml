@@ -184,7 +184,7 @@ Popup {
                     }
 
                     RowLayout {
-                        visible: lookup.ticketsState === "loading"
+                        visible: lookup.ticketsState === JiraLookupDialogModel.Loading
                         spacing: 8
 
                         BusyIndicator {
@@ -205,7 +205,7 @@ Popup {
 
                     Label {
                         objectName: "jira-tickets-text"
-                        visible: lookup.ticketsState === "failed" || lookup.ticketsState === "empty"
+                        visible: lookup.ticketsState === JiraLookupDialogModel.Failed || lookup.ticketsState === JiraLookupDialogModel.Empty
                         text: lookup.ticketsText
                         textFormat: Text.PlainText
                         wrapMode: Text.WordWrap
@@ -218,7 +218,7 @@ Popup {
                         id: ticketPicker
 
                         objectName: "jira-ticket-picker"
-                        visible: lookup.ticketsState === "ready"
+                        visible: lookup.ticketsState === JiraLookupDialogModel.Ready
                         Layout.fillWidth: true
                         model: lookup.tickets
                         textRole: "ticketKey"

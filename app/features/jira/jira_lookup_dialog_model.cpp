@@ -163,19 +163,18 @@ QString JiraLookupDialogModel::guidanceMessage() const {
         .message;
 }
 
-QString JiraLookupDialogModel::ticketsState() const {
-    if (!ticketKey_ || !connected()) return QStringLiteral("hidden");
-    if (ticketData_.isLoading()) return QStringLiteral("loading");
-    if (ticketData_.hasError()) return QStringLiteral("failed");
-    return tickets_->count() == 0 ? QStringLiteral("empty") : QStringLiteral("ready");
+JiraLookupDialogModel::TicketsState JiraLookupDialogModel::ticketsState() const {
+    if (!ticketKey_ || !connected()) return Hidden;
+    if (ticketData_.isLoading()) return Loading;
+    if (ticketData_.hasError()) return Failed;
+    return tickets_->count() == 0 ? Empty : Ready;
 }
 
 QString JiraLookupDialogModel::ticketsText() const {
-    const QString state = ticketsState();
-    if (state == u"loading") return QStringLiteral("Loading %1 tickets…").arg(prefix());
-    if (state == u"failed")
-        return QStringLiteral("Couldn't load %1 tickets — enter one below.").arg(prefix());
-    if (state == u"empty") return QStringLiteral("No To Do tickets in %1.").arg(prefix());
+    const TicketsState state = ticketsState();
+    if (state == Loading) return QStringLiteral("Loading %1 tickets…").arg(prefix());
+    if (state == Failed) return QStringLiteral("Couldn't load %1 tickets — enter one below.").arg(prefix());
+    if (state == Empty) return QStringLiteral("No To Do tickets in %1.").arg(prefix());
     return {};
 }
 

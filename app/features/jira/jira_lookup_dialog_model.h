@@ -62,8 +62,8 @@ class JiraLookupDialogModel : public ViewModel {
     Q_PROPERTY(QString prefix READ prefix NOTIFY stateChanged)
     Q_PROPERTY(QString guidanceExample READ guidanceExample NOTIFY stateChanged)
     Q_PROPERTY(QString guidanceMessage READ guidanceMessage NOTIFY stateChanged)
-    // "hidden", "loading", "failed", "empty" or "ready", with the line shown for the first four.
-    Q_PROPERTY(QString ticketsState READ ticketsState NOTIFY stateChanged)
+    // Whether the ticket list shows, and its line (ticketsText) while it is not ready.
+    Q_PROPERTY(TicketsState ticketsState READ ticketsState NOTIFY stateChanged)
     Q_PROPERTY(QString ticketsText READ ticketsText NOTIFY stateChanged)
     Q_PROPERTY(int selectedTicketIndex READ selectedTicketIndex NOTIFY stateChanged)
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY stateChanged)
@@ -89,6 +89,9 @@ class JiraLookupDialogModel : public ViewModel {
     Q_PROPERTY(bool primaryEnabled READ primaryEnabled NOTIFY stateChanged)
     Q_PROPERTY(bool primaryBusy READ primaryBusy NOTIFY stateChanged)
 public:
+    enum TicketsState { Hidden, Loading, Failed, Empty, Ready };
+    Q_ENUM(TicketsState)
+
     explicit JiraLookupDialogModel(QObject* parent = nullptr);
     ~JiraLookupDialogModel() override;
 
@@ -101,7 +104,7 @@ public:
     QString prefix() const;
     QString guidanceExample() const;
     QString guidanceMessage() const;
-    QString ticketsState() const;
+    TicketsState ticketsState() const;
     QString ticketsText() const;
     int selectedTicketIndex() const;
     QString query() const { return query_; }

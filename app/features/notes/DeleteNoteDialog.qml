@@ -84,7 +84,7 @@ Popup {
 
                 background: Rectangle {
                     radius: 10
-                    color: confirm.down ? Qt.darker("#C8503C", 1.1) : "#C8503C"
+                    color: confirm.down ? Qt.darker(Theme.error, 1.1) : Theme.error
                 }
 
                 contentItem: Label {

@@ -113,7 +113,7 @@ Popup {
                 objectName: "linked-export-confirm"
                 text: "Export"
                 highlighted: true
-                Material.accent: "#2D7DA0"
+                Material.accent: Theme.accent
                 onClicked: {
                     dialog.result = { format: dialog.format, direction: dialog.direction, output: dialog.output }
                     dialog.close()

@@ -267,7 +267,7 @@ Rectangle {
                                 implicitWidth: 36
                                 implicitHeight: 3
                                 radius: 1.5
-                                color: editor.hasProject ? page.projectTone : "#C89B5C"
+                                color: editor.hasProject ? page.projectTone : Theme.planner
                             }
 
                             NoteFormattingToolbar {

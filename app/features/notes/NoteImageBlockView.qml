@@ -136,7 +136,7 @@ Item {
 
             background: Rectangle {
                 radius: height / 2
-                color: view.image.confirming ? "#C8503C" : Qt.rgba(0x14 / 255, 0x29 / 255, 0x3D / 255, 0.72)
+                color: view.image.confirming ? Theme.error : Qt.rgba(0x14 / 255, 0x29 / 255, 0x3D / 255, 0.72)
 
                 Behavior on color {
                     ColorAnimation {

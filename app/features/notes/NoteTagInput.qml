@@ -20,7 +20,7 @@ Flow {
             required property string tagId
             required property string name
             required property string tagColor
-            readonly property var tones: Theme.projectPalette(Theme.hexColor(tagColor, "#9AA8B4"), Theme.dark)
+            readonly property var tones: Theme.projectPalette(Theme.hexColor(tagColor, Theme.monoColor), Theme.dark)
 
             objectName: "note-tag-chip-" + tagId
             height: Math.max(field.implicitHeight, chipRow.implicitHeight + 6)

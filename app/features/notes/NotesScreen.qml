@@ -36,7 +36,7 @@ Rectangle {
 
         background: Rectangle {
             radius: 10
-            color: newNote.down ? Qt.darker("#2D7DA0", 1.1) : "#2D7DA0"
+            color: newNote.down ? Qt.darker(Theme.accent, 1.1) : Theme.accent
 
             BoxShadows {
                 radius: 10
@@ -74,7 +74,7 @@ Rectangle {
         property string label
         property bool dropDown: true
         property string tip
-        readonly property color foreground: active ? (Theme.dark ? "#6FB1D4" : "#1C4F6B") : Theme.palette.textSecondary
+        readonly property color foreground: active ? (Theme.dark ? Theme.accentInkDark : "#1C4F6B") : Theme.palette.textSecondary
 
         leftPadding: 10
         rightPadding: 10
@@ -127,7 +127,7 @@ Rectangle {
         property string name
         property string tone
         property bool isTag
-        readonly property var palette: Theme.projectPalette(Theme.hexColor(tone, "#9AA8B4"), Theme.dark)
+        readonly property var palette: Theme.projectPalette(Theme.hexColor(tone, Theme.monoColor), Theme.dark)
         signal removed()
 
         implicitWidth: Math.min(220, chipRow.implicitWidth + 13)
@@ -565,7 +565,7 @@ Rectangle {
             BusyIndicator {
                 objectName: "notes-loading"
                 anchors.centerIn: parent
-                visible: notes.contentState === "loading"
+                visible: notes.contentState === NotesScreenModel.Loading
                 running: visible
             }
 
@@ -573,8 +573,8 @@ Rectangle {
                 objectName: "notes-message"
                 anchors.centerIn: parent
                 width: Math.min(implicitWidth, parent.width - 48)
-                visible: notes.contentState === "error" || notes.contentState === "noMatch"
-                text: notes.contentState === "error" ? "Notes unavailable" : notes.noMatchText
+                visible: notes.contentState === NotesScreenModel.Error || notes.contentState === NotesScreenModel.NoMatch
+                text: notes.contentState === NotesScreenModel.Error ? "Notes unavailable" : notes.noMatchText
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -587,7 +587,7 @@ Rectangle {
                 objectName: "notes-empty"
                 anchors.centerIn: parent
                 width: Math.min(360, parent.width - 48)
-                visible: notes.contentState === "empty" || notes.contentState === "archivedEmpty"
+                visible: notes.contentState === NotesScreenModel.Empty || notes.contentState === NotesScreenModel.ArchivedEmpty
                 spacing: 0
 
                 Rectangle {
@@ -599,16 +599,16 @@ Rectangle {
 
                     IconLabel {
                         anchors.centerIn: parent
-                        glyph: notes.contentState === "archivedEmpty" ? Icons.archive : Icons.note
+                        glyph: notes.contentState === NotesScreenModel.ArchivedEmpty ? Icons.archive : Icons.note
                         size: 26
-                        color: Theme.dark ? "#6FB1D4" : "#246585"
+                        color: Theme.dark ? Theme.accentInkDark : Theme.accentInk
                     }
                 }
 
                 Label {
                     Layout.alignment: Qt.AlignHCenter
                     Layout.topMargin: 16
-                    text: notes.contentState === "archivedEmpty" ? "No archived notes" : "No notes yet"
+                    text: notes.contentState === NotesScreenModel.ArchivedEmpty ? "No archived notes" : "No notes yet"
                     textFormat: Text.PlainText
                     font.family: Theme.fontFamily
                     font.pixelSize: 17
@@ -620,7 +620,7 @@ Rectangle {
                     Layout.fillWidth: true
                     Layout.topMargin: 6
                     textFormat: Text.PlainText
-                    text: notes.contentState === "archivedEmpty" ? "Notes you archive to declutter your list show up here."
+                    text: notes.contentState === NotesScreenModel.ArchivedEmpty ? "Notes you archive to declutter your list show up here."
                                                                  : "Capture meeting notes, ideas, and reference material."
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
@@ -634,7 +634,7 @@ Rectangle {
                     objectName: "notes-empty-new-note"
                     Layout.alignment: Qt.AlignHCenter
                     Layout.topMargin: 18
-                    visible: notes.contentState === "empty"
+                    visible: notes.contentState === NotesScreenModel.Empty
                 }
             }
 
@@ -643,7 +643,7 @@ Rectangle {
 
                 objectName: "notes-list"
                 anchors.fill: parent
-                visible: notes.contentState === "list"
+                visible: notes.contentState === NotesScreenModel.List
                 clip: true
                 topMargin: 16
                 bottomMargin: 32
@@ -738,7 +738,7 @@ Rectangle {
 
                                 // The project, compact.
                                 Rectangle {
-                                    readonly property var tones: Theme.projectPalette(Theme.hexColor(row.projectColor, "#9AA8B4"), Theme.dark)
+                                    readonly property var tones: Theme.projectPalette(Theme.hexColor(row.projectColor, Theme.monoColor), Theme.dark)
 
                                     visible: row.projectName !== ""
                                     implicitWidth: tagRow.implicitWidth + 12

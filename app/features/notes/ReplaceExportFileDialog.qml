@@ -71,7 +71,7 @@ Popup {
                 objectName: "replace-export-file-confirm"
                 text: "Replace"
                 highlighted: true
-                Material.accent: "#C8503C"
+                Material.accent: Theme.error
                 onClicked: {
                     dialog.result = true
                     dialog.close()

@@ -138,21 +138,21 @@ void NotesScreenModel::watchList() {
         notesListProvider(query),
         [this](const AsyncValue<std::vector<Note>>& value) {
             if (value.hasError() && !value.isLoading()) {
-                setContentState(QStringLiteral("error"));
+                setContentState(Error);
                 return;
             }
             if (!value.hasValue()) {
-                setContentState(QStringLiteral("loading"));
+                setContentState(Loading);
                 return;
             }
             listed_ = value.value();
             rebuildRows();
             if (!listed_.empty())
-                setContentState(QStringLiteral("list"));
+                setContentState(List);
             else if (search_.isEmpty() && !hasFilters())
-                setContentState(showArchived_ ? QStringLiteral("archivedEmpty") : QStringLiteral("empty"));
+                setContentState(showArchived_ ? ArchivedEmpty : Empty);
             else
-                setContentState(QStringLiteral("noMatch"));
+                setContentState(NoMatch);
         },
         ListenOptions{.fireImmediately = true});
 }
@@ -179,7 +179,7 @@ void NotesScreenModel::rebuildRows() {
     rows_->setRows(std::move(rows));
 }
 
-void NotesScreenModel::setContentState(const QString& state) {
+void NotesScreenModel::setContentState(ContentState state) {
     if (contentState_ == state) {
         emit contentChanged(); // the no-match text may have changed with the query
         return;

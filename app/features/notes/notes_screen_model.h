@@ -86,8 +86,7 @@ class NotesScreenModel : public ViewModel {
     Q_PROPERTY(QString headerTitle READ headerTitle NOTIFY headerChanged)
     Q_PROPERTY(QString headerSubtitle READ headerSubtitle NOTIFY headerChanged)
     Q_PROPERTY(int count READ count NOTIFY headerChanged)
-    // "loading", "error", "empty", "archivedEmpty", "noMatch" or "list".
-    Q_PROPERTY(QString contentState READ contentState NOTIFY contentChanged)
+    Q_PROPERTY(ContentState contentState READ contentState NOTIFY contentChanged)
     Q_PROPERTY(QString noMatchText READ noMatchText NOTIFY contentChanged)
     Q_PROPERTY(orvel::NoteRowListModel* rows READ rows CONSTANT)
     // Items of the project menu: maps of kind ("header", "divider", "project" or "none"), text, and for a
@@ -100,6 +99,9 @@ class NotesScreenModel : public ViewModel {
     Q_PROPERTY(QVariantList activeTags READ activeTags NOTIFY filtersChanged)
 
 public:
+    enum ContentState { Loading, Error, List, Empty, ArchivedEmpty, NoMatch };
+    Q_ENUM(ContentState)
+
     static constexpr std::chrono::milliseconds searchDelay{300};
 
     explicit NotesScreenModel(QObject* parent = nullptr);
@@ -120,7 +122,7 @@ public:
     QString headerTitle() const;
     QString headerSubtitle() const;
     int count() const;
-    QString contentState() const { return contentState_; }
+    ContentState contentState() const { return contentState_; }
     QString noMatchText() const;
     NoteRowListModel* rows() const { return rows_; }
     QVariantList projectMenu() const;
@@ -172,7 +174,7 @@ private:
     void applySearch();
     void watchList();
     void rebuildRows();
-    void setContentState(const QString& state);
+    void setContentState(ContentState state);
     void setExporting(bool exporting);
     void showMessage(const QString& text);
 
@@ -195,7 +197,7 @@ private:
     std::vector<Project> projects_;
     std::vector<Space> spaces_;
     std::vector<Tag> tags_;
-    QString contentState_ = QStringLiteral("loading");
+    ContentState contentState_ = Loading;
     NoteRowListModel* rows_;
 };
 

@@ -66,7 +66,7 @@ Item {
 
             BusyIndicator {
                 Layout.alignment: Qt.AlignHCenter
-                visible: projects.state === "loading"
+                visible: projects.state === ProjectsScreenModel.Loading
                 running: visible
             }
 
@@ -74,7 +74,7 @@ Item {
                 objectName: "projects-error"
                 Layout.fillWidth: true
                 Layout.topMargin: 48
-                visible: projects.state === "error"
+                visible: projects.state === ProjectsScreenModel.Error
                 horizontalAlignment: Text.AlignHCenter
                 text: "Projects unavailable"
                 font: Theme.bodyLarge
@@ -85,7 +85,7 @@ Item {
                 objectName: "projects-empty"
                 Layout.fillWidth: true
                 Layout.topMargin: 48
-                visible: projects.state === "empty"
+                visible: projects.state === ProjectsScreenModel.Empty
                 spacing: 10
 
                 Label {

@@ -112,30 +112,30 @@ Popup {
                 // Loading, not connected or failed: one line in place of the list.
                 RowLayout {
                     objectName: "review-inbox-message"
-                    visible: inbox.state !== "ready"
+                    visible: inbox.state !== ReviewInboxDialogModel.Ready
                     Layout.fillWidth: true
                     Layout.margins: 22
                     spacing: 10
 
                     BusyIndicator {
-                        visible: inbox.state === "loading"
+                        visible: inbox.state === ReviewInboxDialogModel.Loading
                         running: visible
                         implicitWidth: 20
                         implicitHeight: 20
                         padding: 0
                     }
                     IconLabel {
-                        visible: inbox.state === "error" || inbox.state === "notConnected"
-                        glyph: inbox.state === "error" ? Icons.warning : Icons.info
+                        visible: inbox.state === ReviewInboxDialogModel.Error || inbox.state === ReviewInboxDialogModel.NotConnected
+                        glyph: inbox.state === ReviewInboxDialogModel.Error ? Icons.warning : Icons.info
                         size: 18
-                        color: inbox.state === "error" ? Theme.error : Theme.palette.textMuted
+                        color: inbox.state === ReviewInboxDialogModel.Error ? Theme.error : Theme.palette.textMuted
                         Layout.alignment: Qt.AlignTop
                     }
                     Label {
                         Layout.fillWidth: true
                         textFormat: Text.PlainText
-                        text: inbox.state === "loading" ? "Looking up your review requests..."
-                            : inbox.state === "notConnected" ? "Connect GitHub in Settings → Connections to pull in the reviews requested of you."
+                        text: inbox.state === ReviewInboxDialogModel.Loading ? "Looking up your review requests..."
+                            : inbox.state === ReviewInboxDialogModel.NotConnected ? "Connect GitHub in Settings → Connections to pull in the reviews requested of you."
                             : inbox.loadError
                         wrapMode: Text.WordWrap
                         font.pixelSize: 14
@@ -144,7 +144,7 @@ Popup {
                 }
 
                 Repeater {
-                    model: inbox.state === "ready" ? inbox.hostErrors : []
+                    model: inbox.state === ReviewInboxDialogModel.Ready ? inbox.hostErrors : []
 
                     RowLayout {
                         required property string modelData
@@ -175,7 +175,7 @@ Popup {
 
                 Label {
                     objectName: "review-inbox-empty"
-                    visible: inbox.state === "ready" && inbox.entryCount === 0
+                    visible: inbox.state === ReviewInboxDialogModel.Ready && inbox.entryCount === 0
                     Layout.fillWidth: true
                     Layout.margins: 22
                     text: "No reviews are waiting on you."
@@ -187,7 +187,7 @@ Popup {
                     id: list
 
                     objectName: "review-inbox-list"
-                    visible: inbox.state === "ready" && inbox.entryCount > 0
+                    visible: inbox.state === ReviewInboxDialogModel.Ready && inbox.entryCount > 0
                     Layout.fillWidth: true
                     Layout.fillHeight: true
                     Layout.leftMargin: 16

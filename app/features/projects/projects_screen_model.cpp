@@ -78,10 +78,10 @@ void ProjectsScreenModel::bind(ProviderContainer&) {
     });
 }
 
-QString ProjectsScreenModel::state() const {
-    if (projects_.hasError()) return QStringLiteral("error");
-    if (!projects_.hasValue()) return QStringLiteral("loading");
-    return projects_.value().empty() ? QStringLiteral("empty") : QStringLiteral("list");
+ProjectsScreenModel::State ProjectsScreenModel::state() const {
+    if (projects_.hasError()) return Error;
+    if (!projects_.hasValue()) return Loading;
+    return projects_.value().empty() ? Empty : List;
 }
 
 QString ProjectsScreenModel::countText() const {
@@ -90,7 +90,7 @@ QString ProjectsScreenModel::countText() const {
 }
 
 QVariantList ProjectsScreenModel::groups() const {
-    if (state() != u"list") return {};
+    if (state() != List) return {};
     QVariantList groups;
     for (const ProjectGroup& group : groupProjects(projects_.value(), spaces_)) {
         QVariantList rows;

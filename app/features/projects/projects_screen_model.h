@@ -35,15 +35,17 @@ QString projectRoleLabel(ProjectRole role);
 class ProjectsScreenModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
-    // "loading", "error", "empty" or "list".
-    Q_PROPERTY(QString state READ state NOTIFY changed)
+    Q_PROPERTY(State state READ state NOTIFY changed)
     Q_PROPERTY(QString countText READ countText NOTIFY changed)
     // [{title, color, countText, projects: [{id, name, color, badge, description, meta}]}]
     Q_PROPERTY(QVariantList groups READ groups NOTIFY changed)
 public:
+    enum State { Loading, Error, Empty, List };
+    Q_ENUM(State)
+
     using ViewModel::ViewModel;
 
-    QString state() const;
+    State state() const;
     QString countText() const;
     QVariantList groups() const;
 

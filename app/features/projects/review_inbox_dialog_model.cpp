@@ -174,7 +174,7 @@ QString ReviewInboxDialogModel::lastDayText() const {
 
 void ReviewInboxDialogModel::refresh() {
     if (submitting_) return;
-    state_ = QStringLiteral("loading");
+    state_ = Loading;
     loadError_.clear();
     emit changed();
     runTracked(this, running_, runLoad(++generation_), QStringLiteral("Loading the review inbox"));
@@ -191,7 +191,7 @@ QCoro::Task<void> ReviewInboxDialogModel::runLoad(int generation) {
         const std::vector<GithubConnection> connections = co_await connectionsDao->getConnections();
         if (!self || generation != generation_) co_return;
         if (connections.empty()) {
-            state_ = QStringLiteral("notConnected");
+            state_ = NotConnected;
             emit changed();
             co_return;
         }
@@ -222,14 +222,14 @@ QCoro::Task<void> ReviewInboxDialogModel::runLoad(int generation) {
             if (!entry.existingTask) picked_.insert(entry.pullRequest.url);
         }
         list_->reset();
-        state_ = QStringLiteral("ready");
+        state_ = Ready;
         emit changed();
     } catch (const std::exception& e) {
         qWarning().noquote() << "Loading the review inbox failed:" << e.what();
         failed = true;
     }
     if (failed && self && generation == generation_) {
-        state_ = QStringLiteral("error");
+        state_ = Error;
         loadError_ = loadFailedText;
         emit changed();
     }

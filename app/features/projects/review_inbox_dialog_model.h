@@ -61,8 +61,7 @@ private:
 class ReviewInboxDialogModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
-    // "loading", "notConnected", "error" or "ready".
-    Q_PROPERTY(QString state READ state NOTIFY changed)
+    Q_PROPERTY(State state READ state NOTIFY changed)
     Q_PROPERTY(QString loadError READ loadError NOTIFY changed)
     // "<host>: <message>" for each host that could not be searched.
     Q_PROPERTY(QStringList hostErrors READ hostErrors NOTIFY changed)
@@ -83,10 +82,13 @@ class ReviewInboxDialogModel : public ViewModel {
     Q_PROPERTY(QString firstDay READ firstDayText NOTIFY changed)
     Q_PROPERTY(QString lastDay READ lastDayText NOTIFY changed)
 public:
+    enum State { Loading, NotConnected, Ready, Error };
+    Q_ENUM(State)
+
     explicit ReviewInboxDialogModel(QObject* parent = nullptr);
     ~ReviewInboxDialogModel() override;
 
-    QString state() const { return state_; }
+    State state() const { return state_; }
     QString loadError() const { return loadError_; }
     QStringList hostErrors() const { return hostErrors_; }
     ReviewInboxEntryListModel* entries() const { return list_; }
@@ -95,7 +97,7 @@ public:
     QString summary() const { return reviewPicksSummary(picks()); }
     QString queueText() const;
     bool canQueue() const { return !submitting_ && !picks().empty(); }
-    bool canRefresh() const { return state_ != u"loading" && !submitting_; }
+    bool canRefresh() const { return state_ != Loading && !submitting_; }
     bool submitting() const { return submitting_; }
     QString dayChoice() const;
     QString pickDayText() const;
@@ -135,7 +137,7 @@ private:
     QCoro::Task<void> runLoad(int generation);
     QCoro::Task<void> runQueue(std::vector<ReviewPick> picks);
 
-    QString state_ = QStringLiteral("loading");
+    State state_ = Loading;
     QString loadError_;
     QStringList hostErrors_;
     std::vector<ReviewInboxEntry> entries_;

@@ -181,7 +181,7 @@ ScheduleTaskDropTarget {
                         objectName: "confirm-delete-delete"
                         text: "Delete"
                         flat: true
-                        Material.foreground: "#C8503C"
+                        Material.foreground: Theme.error
                         DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
                     }
                 }

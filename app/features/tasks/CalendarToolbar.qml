@@ -213,9 +213,9 @@ Rectangle {
             ToolTip.text: layout.backlogTooltip
             background: Rectangle {
                 radius: 7
-                color: layout.backlogOpen ? "#2D7DA0" : Theme.palette.surface
+                color: layout.backlogOpen ? Theme.accent : Theme.palette.surface
                 border.width: 0.5
-                border.color: layout.backlogOpen ? "#2D7DA0" : Theme.palette.border
+                border.color: layout.backlogOpen ? Theme.accent : Theme.palette.border
             }
             contentItem: Item {
                 IconLabel {

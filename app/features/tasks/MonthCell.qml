@@ -74,7 +74,7 @@ Item {
                     visible: cell.modelData.isSelected
                     color: "transparent"
                     border.width: 1.5
-                    border.color: "#6FB1D4"
+                    border.color: Theme.accentInkDark
                 }
 
                 ColumnLayout {
@@ -96,7 +96,7 @@ Item {
                             implicitWidth: Math.max(21, number.implicitWidth + 10)
                             implicitHeight: 21
                             radius: height / 2
-                            color: isToday ? "#2D7DA0" : "transparent"
+                            color: isToday ? Theme.accent : "transparent"
 
                             Label {
                                 id: number
@@ -117,7 +117,7 @@ Item {
                             visible: cell.modelData.markers.length > 0
                             markers: cell.modelData.markers
                             size: 12
-                            color: "#9AA8B4"
+                            color: Theme.monoColor
                             acceptsTaps: true
                             onWorkingLocationTapped: position => cell.locationMenu(cell.day, position)
                         }

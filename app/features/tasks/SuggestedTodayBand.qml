@@ -50,7 +50,7 @@ Item {
                 IconLabel {
                     glyph: Icons.aiAssist
                     size: 13
-                    color: "#246585"
+                    color: Theme.accentInk
                 }
 
                 Label {
@@ -75,7 +75,7 @@ Item {
                         font.family: Theme.fontFamily
                         font.pixelSize: 11
                         font.weight: 700
-                        color: "#246585"
+                        color: Theme.accentInk
                     }
                     onClicked: bandModel.dismissAll()
                 }
@@ -146,7 +146,7 @@ Item {
                                 objectName: "day-plan-accept-" + row.modelData.id
                                 glyph: String.fromCodePoint(0xe614) // event_available
                                 tip: "Schedule for today"
-                                tone: "#246585"
+                                tone: Theme.accentInk
                                 onClicked: bandModel.accept(row.modelData.id)
                             }
 

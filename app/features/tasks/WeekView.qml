@@ -144,7 +144,7 @@ Item {
                                                 font.pixelSize: 11
                                                 font.weight: 700
                                                 font.letterSpacing: 0.5
-                                                color: headerCell.accented ? "#246585" : Theme.palette.textFaint
+                                                color: headerCell.accented ? Theme.accentInk : Theme.palette.textFaint
                                             }
 
                                             Rectangle {
@@ -152,10 +152,10 @@ Item {
                                                 width: 28
                                                 height: 28
                                                 radius: 14
-                                                color: headerCell.modelData.isToday ? "#2D7DA0" : "transparent"
+                                                color: headerCell.modelData.isToday ? Theme.accent : "transparent"
                                                 border.width: headerCell.modelData.isSelected
                                                               && !headerCell.modelData.isToday ? 1.5 : 0
-                                                border.color: "#6FB1D4"
+                                                border.color: Theme.accentInkDark
 
                                                 Label {
                                                     anchors.centerIn: parent
@@ -163,7 +163,7 @@ Item {
                                                     textFormat: Text.PlainText
                                                     font: Theme.uiFont(16, 700)
                                                     color: headerCell.modelData.isToday ? "white"
-                                                           : headerCell.modelData.isSelected ? "#246585"
+                                                           : headerCell.modelData.isSelected ? Theme.accentInk
                                                            : Theme.palette.textPrimary
                                                 }
                                             }
@@ -173,7 +173,7 @@ Item {
                                                 visible: headerCell.modelData.markers.length > 0
                                                 markers: headerCell.modelData.markers
                                                 size: 13
-                                                color: "#9AA8B4"
+                                                color: Theme.monoColor
                                                 acceptsTaps: true
                                                 onWorkingLocationTapped: position =>
                                                     week.headerSecondaryClicked(headerCell.index, position)
@@ -511,7 +511,7 @@ Item {
                                             hourHeight: 120
                                             snapMinutes: 15
                                             defaultMinutes: 30
-                                            color: "#2D7DA0"
+                                            color: Theme.accent
                                             onSelected: (start, end) => week.slotSelected(column.index, start, end)
                                         }
 
@@ -544,7 +544,7 @@ Item {
                                     width: 7
                                     height: 7
                                     radius: 3.5
-                                    color: "#C8503C"
+                                    color: Theme.error
                                 }
 
                                 Rectangle {
@@ -552,7 +552,7 @@ Item {
                                     y: -0.75
                                     width: parent.width - 3.5
                                     height: 1.5
-                                    color: "#C8503C"
+                                    color: Theme.error
                                 }
                             }
                         }

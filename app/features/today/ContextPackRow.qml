@@ -89,7 +89,7 @@ Item {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font: Theme.uiFont(9.5, 700)
-                color: item.row.chipClosed ? Theme.palette.textMuted : "#6D9755"
+                color: item.row.chipClosed ? Theme.palette.textMuted : Theme.success
             }
         }
         Label {

@@ -91,7 +91,7 @@ Item {
             visible: headerMarkers.screen.outOfOfficeMarkers.length > 0
             markers: headerMarkers.screen.outOfOfficeMarkers
             size: headerMarkers.iconSize
-            color: "#9AA8B4"
+            color: Theme.monoColor
         }
 
         WorkingLocationControl {

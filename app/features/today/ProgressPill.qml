@@ -50,7 +50,7 @@ RowLayout {
             width: parent.width * pill.shownFraction
             height: parent.height
             radius: 99
-            color: "#6D9755"
+            color: Theme.success
         }
     }
 

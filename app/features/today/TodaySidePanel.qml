@@ -119,7 +119,7 @@ Item {
                             width: track.width * track.shown
                             height: track.height
                             radius: 3
-                            color: "#6D9755"
+                            color: Theme.success
                         }
                     }
 

@@ -437,7 +437,7 @@ Item {
                         startHour: timelineModel.startHour
                         hourCount: timelineModel.labels.length
                         hourHeight: 120
-                        color: "#2D7DA0"
+                        color: Theme.accent
                         snapMinutes: 15
                         defaultMinutes: 30
                         onSelected: (start, end) => timelineModel.logTime(start, end)
@@ -463,14 +463,14 @@ Item {
                             width: 8
                             height: 8
                             radius: 4
-                            color: "#C8503C"
+                            color: Theme.error
                         }
                         Rectangle {
                             x: 8
                             y: -0.75
                             width: parent.width - 8
                             height: 1.5
-                            color: "#C8503C"
+                            color: Theme.error
                         }
                     }
                 }

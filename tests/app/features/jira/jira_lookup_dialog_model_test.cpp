@@ -92,7 +92,8 @@ protected:
                                      model.get());
     }
     void settle() {
-        ASSERT_TRUE(waitUntil([&] { return !model->isBusy() && model->ticketsState() != "loading"; }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return !model->isBusy() && model->ticketsState() != JiraLookupDialogModel::Loading; }));
         drainEvents();
     }
     void waitForProjects(int count) {
@@ -146,7 +147,7 @@ TEST_F(JiraLookupDialog, AnArchivedProjectIsOfferedOnlyWhileChosen) {
 TEST_F(JiraLookupDialog, AProjectWithoutPrefixShowsNoTicketListAndTheFallbackExample) {
     openOn({}, {});
     EXPECT_TRUE(model->connected());
-    EXPECT_EQ(model->ticketsState(), "hidden");
+    EXPECT_EQ(model->ticketsState(), JiraLookupDialogModel::Hidden);
     EXPECT_EQ(model->guidanceExample(), "ORV-123 or https://your-team.atlassian.net/browse/ORV-123");
     EXPECT_EQ(model->guidanceMessage(), "Paste a ticket key (ORV-123) or a Jira link.");
     EXPECT_EQ(jira.count("GET", "/rest/api/3/search/jql"), 0);
@@ -154,17 +155,17 @@ TEST_F(JiraLookupDialog, AProjectWithoutPrefixShowsNoTicketListAndTheFallbackExa
 
 TEST_F(JiraLookupDialog, TheTicketListSaysWhenItIsEmptyOrFailed) {
     openOn("ABC", {});
-    EXPECT_EQ(model->ticketsState(), "empty");
+    EXPECT_EQ(model->ticketsState(), JiraLookupDialogModel::Empty);
     EXPECT_EQ(model->ticketsText(), "No To Do tickets in ABC.");
 
     const QString other = addConnectedProject("Other", "XYZ");
     jira.on("GET", "/rest/api/3/search/jql", Reply::empty(500));
     waitForProjects(2);
     model->chooseProject(other);
-    EXPECT_EQ(model->ticketsState(), "loading");
+    EXPECT_EQ(model->ticketsState(), JiraLookupDialogModel::Loading);
     EXPECT_EQ(model->ticketsText(), "Loading XYZ tickets…");
     settle();
-    EXPECT_EQ(model->ticketsState(), "failed");
+    EXPECT_EQ(model->ticketsState(), JiraLookupDialogModel::Failed);
     EXPECT_EQ(model->ticketsText(), "Couldn't load XYZ tickets — enter one below.");
 }
 
@@ -184,7 +185,7 @@ TEST_F(JiraLookupDialog, AnUnparsableKeyKeepsLookUpDisabled) {
 TEST_F(JiraLookupDialog, PickingATicketPreviewsItAndTypingClearsPreviewErrorAndChoice) {
     openOn("ABC", {jiraIssueJson("ABC-1", "Someone's", "u-9", "Grace"), jiraIssueJson("ABC-2", "Free")},
            {jiraIssueJson("ABC-5", "Mine", "me-1", "Ada")});
-    ASSERT_EQ(model->ticketsState(), "ready");
+    ASSERT_EQ(model->ticketsState(), JiraLookupDialogModel::Ready);
     ASSERT_EQ(model->tickets()->count(), 3);
     EXPECT_TRUE(model->tickets()->issues().front().assignedToMe);
 

@@ -112,7 +112,8 @@ protected:
         closed = true;
     }
     void settle() {
-        ASSERT_TRUE(waitUntil([&] { return !model()->isBusy() && model()->ticketsState() != "loading"; }));
+        ASSERT_TRUE(waitUntil(
+            [&] { return !model()->isBusy() && model()->ticketsState() != JiraLookupDialogModel::Loading; }));
         drainEvents();
         // Let the popup grow to its new content before a picture is taken.
         window->grabWindow();
@@ -181,7 +182,7 @@ TEST_F(JiraLookupDialogView, EachStateRendersInBothThemesWithoutWarnings) {
         openDialog();
         activate("jira-project", 0);
         settle();
-        ASSERT_EQ(model()->ticketsState(), "ready");
+        ASSERT_EQ(model()->ticketsState(), JiraLookupDialogModel::Ready);
         EXPECT_TRUE(find("jira-ticket-picker"));
         screenshot("jira-dialog-tickets" + suffix);
         auto* list = find("jira-ticket-picker")->property("popup").value<QObject*>();

@@ -22,7 +22,7 @@ protected:
         auto model = std::make_unique<NotesScreenModel>();
         model->setMessenger(messenger.get());
         model->attach(container);
-        EXPECT_TRUE(waitUntil([&] { return model->contentState() != "loading"; }));
+        EXPECT_TRUE(waitUntil([&] { return model->contentState() != NotesScreenModel::Loading; }));
         return model;
     }
     QString message() const { return messenger->current() ? messenger->current()->text() : QString(); }
@@ -104,28 +104,29 @@ TEST_F(NotesList, TypingRunsOneSearchForTheTrimmedTextAfterThePause) {
 
 TEST_F(NotesList, EmptyAndNoMatchStates) {
     auto model = open();
-    EXPECT_EQ(model->contentState(), "empty");
+    EXPECT_EQ(model->contentState(), NotesScreenModel::Empty);
     EXPECT_EQ(model->headerTitle(), "Notes");
     EXPECT_EQ(model->headerSubtitle(), "0 notes");
     model->toggleArchivedView();
-    ASSERT_TRUE(waitUntil([&] { return model->contentState() == "archivedEmpty"; }));
+    ASSERT_TRUE(waitUntil([&] { return model->contentState() == NotesScreenModel::ArchivedEmpty; }));
     EXPECT_EQ(model->headerTitle(), "Archived");
     model->toggleArchivedView();
 
     const QString launch = addProject("Launch", "#2D7DA0");
     addNote("Plan");
-    ASSERT_TRUE(waitUntil([&] { return model->contentState() == "list"; }));
+    ASSERT_TRUE(waitUntil([&] { return model->contentState() == NotesScreenModel::List; }));
     EXPECT_EQ(model->headerSubtitle(), "1 note");
 
     model->setSearchText("zebra");
     clock_.advance(300ms);
-    ASSERT_TRUE(waitUntil([&] { return model->contentState() == "noMatch"; }));
+    ASSERT_TRUE(waitUntil([&] { return model->contentState() == NotesScreenModel::NoMatch; }));
     EXPECT_EQ(model->noMatchText(), "No notes match \"zebra\"");
     model->toggleProjectFilter(launch);
     EXPECT_EQ(model->noMatchText(), "No notes match \"zebra\" with these filters");
     model->clearSearch();
     clock_.advance(300ms);
-    ASSERT_TRUE(waitUntil([&] { return model->contentState() == "noMatch" && model->search().isEmpty(); }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return model->contentState() == NotesScreenModel::NoMatch && model->search().isEmpty(); }));
     EXPECT_EQ(model->noMatchText(), "No notes match the selected filters");
 
     // "Clear" keeps the search.
@@ -134,7 +135,7 @@ TEST_F(NotesList, EmptyAndNoMatchStates) {
     model->clearFilters();
     EXPECT_FALSE(model->hasFilters());
     EXPECT_EQ(model->search(), "plan");
-    EXPECT_TRUE(waitUntil([&] { return model->contentState() == "list"; }));
+    EXPECT_TRUE(waitUntil([&] { return model->contentState() == NotesScreenModel::List; }));
 }
 
 TEST_F(NotesList, FiltersNarrowTheListAndTheirMenusAndChipsFollow) {
@@ -233,11 +234,11 @@ TEST_F(NotesList, DeletingAsksAndArchivingMovesTheRow) {
     navigator()->close(navigator()->idOf(QStringLiteral("DeleteNoteDialog")), true);
     ASSERT_TRUE(waitUntil([&] { return !row(id).has_value(); }));
     model->archiveNote(other);
-    ASSERT_TRUE(waitUntil([&] { return model->contentState() == "empty"; }));
+    ASSERT_TRUE(waitUntil([&] { return model->contentState() == NotesScreenModel::Empty; }));
     model->toggleArchivedView();
     ASSERT_TRUE(waitUntil([&] { return model->rows()->count() == 1; }));
     model->unarchiveNote(other);
-    EXPECT_TRUE(waitUntil([&] { return model->contentState() == "archivedEmpty"; }));
+    EXPECT_TRUE(waitUntil([&] { return model->contentState() == NotesScreenModel::ArchivedEmpty; }));
 }
 
 TEST_F(NotesList, BulkExports) {

@@ -114,11 +114,11 @@ TEST_F(NotesView, TheListAndItsStatesRenderInBothThemes) {
         const QString suffix = mode == ThemeMode::dark ? "-dark" : "-light";
         open();
         useTheme(mode);
-        ASSERT_TRUE(waitUntil([&] { return model() && model()->contentState() == "empty"; }));
+        ASSERT_TRUE(waitUntil([&] { return model() && model()->contentState() == NotesScreenModel::Empty; }));
         EXPECT_TRUE(find("notes-empty-new-note"));
         shot("notes-empty" + suffix);
         model()->toggleArchivedView();
-        ASSERT_TRUE(waitUntil([&] { return model()->contentState() == "archivedEmpty"; }));
+        ASSERT_TRUE(waitUntil([&] { return model()->contentState() == NotesScreenModel::ArchivedEmpty; }));
         EXPECT_FALSE(find("notes-empty-new-note"));
         shot("notes-archived-empty" + suffix);
         close();
@@ -165,7 +165,7 @@ TEST_F(NotesView, TheListAndItsStatesRenderInBothThemes) {
         model()->setSearchText("zebra");
         EXPECT_TRUE(waitUntil([&] { return find("notes-search-clear"); }));
         clock_.advance(300ms);
-        ASSERT_TRUE(waitUntil([&] { return model()->contentState() == "noMatch"; }));
+        ASSERT_TRUE(waitUntil([&] { return model()->contentState() == NotesScreenModel::NoMatch; }));
         EXPECT_EQ(text("notes-message"), "No notes match \"zebra\"");
         shot("notes-no-match" + suffix);
         model()->clearSearch();

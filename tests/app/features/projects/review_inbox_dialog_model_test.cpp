@@ -79,14 +79,14 @@ TEST(ReviewInboxTextsTest, DetailAndSummary) {
 
 TEST_F(ReviewInboxDialogTest, WithoutAConnectionNothingIsAsked) {
     auto model = open();
-    EXPECT_EQ(model->state(), "notConnected");
+    EXPECT_EQ(model->state(), ReviewInboxDialogModel::NotConnected);
     EXPECT_TRUE(reviews->calls.empty());
 }
 
 TEST_F(ReviewInboxDialogTest, NewReviewsStartPickedAndTrackedOnesKeepTheirEstimate) {
     seedInbox();
     auto model = open();
-    ASSERT_EQ(model->state(), "ready");
+    ASSERT_EQ(model->state(), ReviewInboxDialogModel::Ready);
     ASSERT_EQ(reviews->calls.size(), 1u);
     EXPECT_EQ(reviews->calls[0], (QStringList{"github.com", "ghe.example.com"}));
     EXPECT_EQ(model->hostErrors(), QStringList{"ghe.example.com: Bad credentials"});
@@ -161,15 +161,15 @@ TEST_F(ReviewInboxDialogTest, ALoadFailureSaysSoAndRefreshTriesAgain) {
     connectGitHub();
     reviews->failure = [] { throw std::runtime_error("offline"); };
     auto model = open();
-    EXPECT_EQ(model->state(), "error");
+    EXPECT_EQ(model->state(), ReviewInboxDialogModel::Error);
     EXPECT_EQ(model->loadError(), "Couldn't load your review requests. Try again.");
     EXPECT_TRUE(model->canRefresh());
 
     reviews->failure = nullptr;
     model->refresh();
-    EXPECT_EQ(model->state(), "loading");
+    EXPECT_EQ(model->state(), ReviewInboxDialogModel::Loading);
     settle(*model);
-    EXPECT_EQ(model->state(), "ready");
+    EXPECT_EQ(model->state(), ReviewInboxDialogModel::Ready);
     EXPECT_EQ(model->entryCount(), 0);
     EXPECT_FALSE(model->canQueue());
 }
