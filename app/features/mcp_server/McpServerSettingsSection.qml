@@ -11,8 +11,8 @@ ColumnLayout {
     id: section
 
     property SnackBarMessenger messenger: null
-    readonly property color statusColor: server.state === "running" ? Theme.success
-                                       : server.state === "failed" ? Theme.error : Theme.palette.textMuted
+    readonly property color statusColor: server.state === McpServerSettingsModel.Running ? Theme.success
+                                       : server.state === McpServerSettingsModel.Failed ? Theme.error : Theme.palette.textMuted
 
     spacing: 0
 
@@ -53,7 +53,7 @@ ColumnLayout {
     }
 
     SettingsGroup {
-        visible: server.state === "running"
+        visible: server.state === McpServerSettingsModel.Running
         title: "Connect an agent"
         footerText: "Other MCP clients take the same URL and an Authorization header of \"Bearer\" followed by the token."
 

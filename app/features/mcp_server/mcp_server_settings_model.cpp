@@ -39,18 +39,18 @@ void McpServerSettingsModel::bind(ProviderContainer&) {
     });
 }
 
-QString McpServerSettingsModel::state() const {
+McpServerSettingsModel::State McpServerSettingsModel::state() const {
     switch (status_.state) {
     case McpServerState::off:
         break;
     case McpServerState::starting:
-        return QStringLiteral("starting");
+        return Starting;
     case McpServerState::running:
-        return QStringLiteral("running");
+        return Running;
     case McpServerState::failed:
-        return QStringLiteral("failed");
+        return Failed;
     }
-    return QStringLiteral("off");
+    return Off;
 }
 
 QString McpServerSettingsModel::statusText() const {

@@ -24,20 +24,22 @@ class McpServerSettingsModel : public ViewModel {
     Q_PROPERTY(bool serverEnabled READ serverEnabled NOTIFY changed)
     Q_PROPERTY(bool allowWrites READ allowWrites NOTIFY changed)
     Q_PROPERTY(bool allowWritesEditable READ allowWritesEditable NOTIFY changed)
-    // "off", "starting", "running" or "failed".
-    Q_PROPERTY(QString state READ state NOTIFY changed)
+    Q_PROPERTY(State state READ state NOTIFY changed)
     Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
     Q_PROPERTY(QString url READ url NOTIFY changed)
     Q_PROPERTY(QString maskedToken READ maskedToken NOTIFY changed)
     Q_PROPERTY(QString commandPreview READ commandPreview CONSTANT)
 public:
+    enum State { Off, Starting, Running, Failed };
+    Q_ENUM(State)
+
     explicit McpServerSettingsModel(QObject* parent = nullptr);
 
     bool isReady() const { return ready_; }
     bool serverEnabled() const { return serverEnabled_; }
     bool allowWrites() const { return allowWrites_; }
     bool allowWritesEditable() const { return ready_ && serverEnabled_; }
-    QString state() const;
+    State state() const;
     QString statusText() const;
     QString url() const { return status_.url; }
     QString maskedToken() const { return maskedMcpToken(status_.token); }

@@ -60,7 +60,7 @@ TEST(McpServerSettings, SwitchesStartTheServerAndCopyRowsPutTheFullValueOnTheCli
     ASSERT_TRUE(test::waitUntil([&] { return model.isReady(); }));
     EXPECT_FALSE(model.serverEnabled());
     EXPECT_FALSE(model.allowWritesEditable()) << "changes wait for the server switch";
-    EXPECT_EQ(model.state(), "off");
+    EXPECT_EQ(model.state(), McpServerSettingsModel::Off);
     EXPECT_EQ(model.statusText(), "");
 
     model.setAllowWrites(true);
@@ -68,7 +68,7 @@ TEST(McpServerSettings, SwitchesStartTheServerAndCopyRowsPutTheFullValueOnTheCli
     EXPECT_FALSE(store.row().mcpAllowWrites) << "the disabled switch writes nothing";
 
     model.setServerEnabled(true);
-    ASSERT_TRUE(test::waitUntil([&] { return model.state() == "running"; }));
+    ASSERT_TRUE(test::waitUntil([&] { return model.state() == McpServerSettingsModel::Running; }));
     const McpServerStatus running = store.container.read(mcpServerControllerProvider);
     EXPECT_TRUE(store.row().mcpServerEnabled);
     EXPECT_EQ(model.statusText(), "Listening at " + running.url);
@@ -102,13 +102,13 @@ TEST(McpServerSettings, SwitchesStartTheServerAndCopyRowsPutTheFullValueOnTheCli
 
     model.rotateToken();
     ASSERT_TRUE(test::waitUntil([&] {
-        return model.state() == "running" &&
+        return model.state() == McpServerSettingsModel::Running &&
                store.container.read(mcpServerControllerProvider).token != running.token;
     }));
     EXPECT_NE(model.maskedToken(), running.token.left(6) + "••••••••");
 
     model.setServerEnabled(false);
-    ASSERT_TRUE(test::waitUntil([&] { return model.state() == "off"; }));
+    ASSERT_TRUE(test::waitUntil([&] { return model.state() == McpServerSettingsModel::Off; }));
     EXPECT_FALSE(model.allowWritesEditable());
     QGuiApplication::clipboard()->clear();
     model.copy(QStringLiteral("token"), &messenger);
@@ -131,5 +131,5 @@ TEST(McpServerSettings, BothSwitchesAreInertWithoutASettingsRow) {
     const Setting stored = store.row();
     EXPECT_FALSE(stored.mcpServerEnabled);
     EXPECT_FALSE(stored.mcpAllowWrites);
-    EXPECT_EQ(model.state(), "off");
+    EXPECT_EQ(model.state(), McpServerSettingsModel::Off);
 }
