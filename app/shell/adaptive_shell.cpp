@@ -1,9 +1,9 @@
 #include "app/shell/adaptive_shell.h"
 
 #include "app/core/async/detached.h"
+#include "app/core/calendar/calendar_accounts_providers.h"
 #include "app/core/recording/meeting_transcription_service.h"
 #include "app/core/tasks/task_editor.h"
-#include "app/features/calendar_sync/calendar_accounts_providers.h"
 
 #include <QKeyEvent>
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "app/features/calendar_sync/calendar_sync_feature.h"
 
-#include "app/features/calendar_sync/calendar_accounts_providers.h"
+#include "app/core/calendar/calendar_accounts_providers.h"
 #include "app/features/calendar_sync/sync_scheduler.h"
 
 namespace orvel {

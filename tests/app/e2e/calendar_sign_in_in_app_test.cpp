@@ -1,13 +1,13 @@
 // A Google calendar account connected in the running app: the sign-in goes through the app's own auth
 // service, with a scripted browser and a recording server standing in for Google. The account reaches the
 // sidebar's footer, its refresh token the keychain, and the app's client lists its calendars.
+#include "app/core/calendar/calendar_accounts_providers.h"
 #include "app/core/calendar/calendar_auth_service.h"
 #include "app/core/calendar/google_calendar_api_client.h"
 #include "app/core/oauth/google_oauth_config.h"
 #include "app/core/oauth/oauth_browser.h"
 #include "app/core/storage/app_data_directory_provider.h"
 #include "app/core/storage/secure_token_store.h"
-#include "app/features/calendar_sync/calendar_accounts_providers.h"
 #include "app/shell/app_provider_container.h"
 #include "tests/support/app_window.h"
 #include "tests/support/database_fixture.h"

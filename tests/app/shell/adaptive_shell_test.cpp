@@ -1,6 +1,6 @@
+#include "app/core/calendar/calendar_accounts_providers.h"
 #include "app/core/recording/meeting_transcription_service.h"
 #include "app/core/theme/icons.h"
-#include "app/features/calendar_sync/calendar_accounts_providers.h"
 #include "app/shell/adaptive_shell.h"
 #include "app/shell/app_features.h"
 #include "tests/support/app_intents.h"

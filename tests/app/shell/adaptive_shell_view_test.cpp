@@ -1,13 +1,13 @@
 // The navigation shell on screen, as the main view shows it: each form renders without a QML warning,
 // Ctrl+K reaches search, and dialogs opened on the root navigator appear above the shell and leave it
 // when they close. With ORVEL_SCREENSHOT_DIR set it saves what it drew there.
+#include "app/core/calendar/calendar_sync_controller.h"
 #include "app/core/database/daos/settings_dao.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/recording/meeting_transcription_service.h"
 #include "app/core/router/qml_component.h"
 #include "app/core/state/view_model.h"
 #include "app/core/theme/theme.h"
-#include "app/features/calendar_sync/calendar_sync_controller.h"
 #include "app/shell/adaptive_shell.h"
 #include "app/shell/app_provider_container.h"
 #include "tests/support/database_fixture.h"
