@@ -11,11 +11,16 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <cerrno>
 #include <sqlite3.h>
 #include <stdexcept>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcShell, "orvel.shell")
+} // namespace
 
 namespace {
 
@@ -93,8 +98,8 @@ QCoro::Task<void> loadSettings(ProviderContainer& container) {
     try {
         co_await container.future(settingsProvider);
     } catch (...) {
-        qWarning().noquote() << "The settings could not be read at start-up:"
-                             << exceptionDetails(std::current_exception());
+        qCWarning(lcShell).noquote() << "The settings could not be read at start-up:"
+                                     << exceptionDetails(std::current_exception());
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -20,6 +21,10 @@
 #include <utility>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcShell, "orvel.shell")
+} // namespace
 
 namespace {
 AppRuntime* runningInstance = nullptr;
@@ -103,7 +108,7 @@ engine::BinaryMessenger& AppRuntime::messenger() {
 }
 
 void AppRuntime::showStartupError(const QString& message) {
-    qCritical().noquote() << message;
+    qCCritical(lcShell).noquote() << message;
     bindUiToolkit();
     QQuickWindow* window = nullptr;
     for (const auto& view : engine_.views()) {
@@ -113,7 +118,7 @@ void AppRuntime::showStartupError(const QString& message) {
     QQuickItem* item =
         window ? createRootItem(component, window, {{QStringLiteral("message"), message}}) : nullptr;
     if (!item) {
-        qCritical().noquote() << "Could not show the start-up error:" << component.errorString();
+        qCCritical(lcShell).noquote() << "Could not show the start-up error:" << component.errorString();
         options_.quit();
         return;
     }

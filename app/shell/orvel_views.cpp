@@ -1,10 +1,15 @@
 #include "app/shell/orvel_views.h"
 
+#include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcShell, "orvel.shell")
+} // namespace
 
 OrvelViews::OrvelViews(engine::EngineApi& engine, QQmlEngine& qml, QVariantMap mainViewProperties)
     : engine_(engine), qml_(qml), mainViewProperties_(std::move(mainViewProperties)) {
@@ -42,7 +47,8 @@ QQuickItem* OrvelViews::build(const engine::EngineView& view) {
     QQmlComponent component(&qml_, url);
     QQuickItem* item = createRootItem(component, view.window, main ? mainViewProperties_ : QVariantMap());
     if (!item)
-        qWarning().noquote() << "Could not build the view" << url.toString() << component.errorString();
+        qCWarning(lcShell).noquote() << "Could not build the view" << url.toString()
+                                     << component.errorString();
     return item;
 }
 

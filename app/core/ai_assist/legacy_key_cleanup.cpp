@@ -3,16 +3,21 @@
 #include "app/core/state/async_value.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcAiAssist, "orvel.ai_assist")
+} // namespace
 
 QCoro::Task<void> removeLegacyBrevantKey(std::shared_ptr<SecureTokenStore> tokenStore) {
     const QString key = QLatin1String(legacyBrevantKey);
     try {
         co_await tokenStore->remove(key);
     } catch (...) {
-        qDebug().noquote() << "Could not remove the legacy Brevant API key:"
-                           << exceptionDetails(std::current_exception());
+        qCDebug(lcAiAssist).noquote()
+            << "Could not remove the legacy Brevant API key:" << exceptionDetails(std::current_exception());
     }
 }
 

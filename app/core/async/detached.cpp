@@ -5,15 +5,20 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QLoggingCategory>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcAsync, "orvel.async")
+} // namespace
 
 namespace {
 QCoro::Task<void> reportFailure(QCoro::Task<void> task, QString what) {
     try {
         co_await std::move(task);
     } catch (...) {
-        qWarning().noquote() << what << "failed:" << exceptionDetails(std::current_exception());
+        qCWarning(lcAsync).noquote() << what << "failed:" << exceptionDetails(std::current_exception());
     }
 }
 } // namespace

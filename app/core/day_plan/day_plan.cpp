@@ -8,8 +8,13 @@
 #include "app/core/tasks/task_commands.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcDayPlan, "orvel.day_plan")
+} // namespace
 
 namespace {
 
@@ -41,8 +46,8 @@ QCoro::Task<void> DayPlanProposals::ensureFor(DayLoad load) {
     } catch (...) {
         // A failure is no answer: nothing is kept for the day, so the next trigger asks again. (A model
         // that is unavailable answers with no proposals, and that day counts as done.)
-        qWarning().noquote() << "The day plan could not be proposed:"
-                             << exceptionDetails(std::current_exception());
+        qCWarning(lcDayPlan).noquote()
+            << "The day plan could not be proposed:" << exceptionDetails(std::current_exception());
         if (!alive.expired()) setState(std::move(before));
         co_return;
     }

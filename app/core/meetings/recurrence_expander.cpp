@@ -6,12 +6,17 @@
 
 #include <QDebug>
 #include <QHash>
+#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTimeZone>
 #include <algorithm>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcMeetings, "orvel.meetings")
+} // namespace
 
 namespace {
 
@@ -176,8 +181,8 @@ Meeting exceptionOf(const Meeting& master, Meeting exception) {
 }
 
 void warnAtLimit(const Meeting& master) {
-    qWarning().noquote() << "Recurring meeting" << master.id << "stopped after" << maxInstancesPerSeries
-                         << "occurrences in one window";
+    qCWarning(lcMeetings).noquote() << "Recurring meeting" << master.id << "stopped after"
+                                    << maxInstancesPerSeries << "occurrences in one window";
 }
 
 std::vector<Meeting> expandTimed(const Meeting& master, const std::vector<Meeting>& exceptions,
@@ -308,8 +313,8 @@ std::vector<Meeting> RecurrenceExpander::expand(const Meeting& master, const std
                                  : expandTimed(master, exceptions, lines, window);
     } catch (const RecurrenceRuleError& error) {
         // One unreadable rule hides its own series, not every meeting on the screen.
-        qWarning().noquote() << "Recurring meeting" << master.id
-                             << "left out: its rule cannot be read:" << error.reason();
+        qCWarning(lcMeetings).noquote()
+            << "Recurring meeting" << master.id << "left out: its rule cannot be read:" << error.reason();
         return {};
     }
     std::stable_sort(result.begin(), result.end(),

@@ -10,10 +10,15 @@
 #include "app/core/tasks/task_commands.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QSet>
 #include <algorithm>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcProjects, "orvel.projects")
+} // namespace
 
 TaskFollowUpTargets
 TaskCompletionFollowUp::targetsFor(const std::vector<TaskLink>& links,
@@ -95,7 +100,7 @@ QCoro::Task<FollowUpOutcomes> TaskFollowUpApplier::apply(QString projectId,
             outcome.error = e.message();
         } catch (const std::exception& e) {
             // Not a sentence for the user: keep it out of the snack bar, but never leave the dialog busy.
-            qWarning().noquote() << "Updating" << target.label << "failed:" << e.what();
+            qCWarning(lcProjects).noquote() << "Updating" << target.label << "failed:" << e.what();
             outcome.error = unexpectedFailure;
         }
         outcomes.push_back(std::move(outcome));
@@ -193,7 +198,7 @@ QCoro::Task<void> completeTaskWithFollowUp(UserActionContext context, bool done,
                                    std::move(title));
     } catch (const std::exception& e) {
         // The task is done either way; only the offer is lost.
-        qWarning().noquote() << "Reading the linked items of a completed task failed:" << e.what();
+        qCWarning(lcProjects).noquote() << "Reading the linked items of a completed task failed:" << e.what();
     }
 }
 

@@ -3,9 +3,14 @@
 #include "engine/completion.h"
 
 #include <QJSValue>
+#include <QLoggingCategory>
 #include <QQmlEngine>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcRouter, "orvel.router")
+} // namespace
 
 struct RootNavigator::Entry {
     int id = 0;
@@ -44,7 +49,7 @@ QCoro::Task<QVariant> RootNavigator::show(const QmlComponentName& dialog, QVaria
 QCoro::Task<QVariant> RootNavigator::open(QString intent, QVariantMap properties) {
     const IntentTarget* target = intents_ ? intents_->find(intent) : nullptr;
     if (!target || target->dialog.name.isEmpty()) {
-        qWarning().noquote() << "No dialog opens the intent" << intent;
+        qCWarning(lcRouter).noquote() << "No dialog opens the intent" << intent;
         co_return QVariant();
     }
     const QmlComponentName dialog = target->dialog;

@@ -1,10 +1,15 @@
 #include "app/core/router/router.h"
 
 #include <QDateTime>
+#include <QLoggingCategory>
 #include <QQmlEngine>
 #include <QRegularExpression>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcRouter, "orvel.router")
+} // namespace
 
 std::optional<QDate> parseLenientIsoDate(const QString& text) {
     static const QRegularExpression iso(
@@ -45,7 +50,7 @@ void Router::open(const QString& intent, const QVariantMap& arguments) {
     const IntentRegistry* intents = navigator_ ? navigator_->intents() : nullptr;
     const IntentTarget* target = intents ? intents->find(intent) : nullptr;
     if (!target || !target->location) {
-        qWarning().noquote() << "No page opens the intent" << intent;
+        qCWarning(lcRouter).noquote() << "No page opens the intent" << intent;
         return;
     }
     go(target->location(arguments));

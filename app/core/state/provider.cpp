@@ -3,14 +3,19 @@
 #include "app/core/state/timer.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QObject>
 #include <algorithm>
 
 namespace orvel {
 
+namespace {
+Q_LOGGING_CATEGORY(lcState, "orvel.state")
+} // namespace
+
 namespace detail {
 void reportListenerError(const char* name, const std::exception_ptr& error) {
-    qWarning().noquote() << name << "failed:" << exceptionDetails(error);
+    qCWarning(lcState).noquote() << name << "failed:" << exceptionDetails(error);
 }
 } // namespace detail
 
@@ -28,8 +33,8 @@ template <typename F> void guarded(const char* name, const char* what, F&& f) {
     try {
         f();
     } catch (...) {
-        qWarning().noquote() << "A" << what << "of" << name
-                             << "threw:" << exceptionDetails(std::current_exception());
+        qCWarning(lcState).noquote() << "A" << what << "of" << name
+                                     << "threw:" << exceptionDetails(std::current_exception());
     }
 }
 } // namespace

@@ -1,8 +1,13 @@
 #include "app/core/state/view_model.h"
 
+#include <QLoggingCategory>
 #include <QQmlEngine>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcState, "orvel.state")
+} // namespace
 
 namespace {
 constexpr const char* containerProperty = "_orvelProviderContainer";
@@ -37,8 +42,8 @@ void ViewModel::componentComplete() {
     if (auto* container = providerContainer(qmlEngine(this)))
         attach(*container);
     else
-        qWarning().noquote() << metaObject()->className()
-                             << "was created on a QML engine without a provider container";
+        qCWarning(lcState).noquote() << metaObject()->className()
+                                     << "was created on a QML engine without a provider container";
 }
 
 ProviderContainer& ViewModel::container() const {

@@ -3,12 +3,17 @@
 #include "app/core/async/background.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QStandardPaths>
 #include <system_error>
 
 namespace fs = std::filesystem;
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcStorage, "orvel.storage")
+} // namespace
 
 namespace {
 
@@ -41,8 +46,8 @@ void copyDirectory(const fs::path& source, const fs::path& destination) {
         const fs::path target = destination / entry.path().filename();
         const auto status = entry.symlink_status();
         if (fs::is_symlink(status)) {
-            qWarning().noquote() << "Skipped a symbolic link while moving app data:"
-                                 << QString::fromStdString(entry.path().string());
+            qCWarning(lcStorage).noquote() << "Skipped a symbolic link while moving app data:"
+                                           << QString::fromStdString(entry.path().string());
         } else if (fs::is_regular_file(status)) {
             fs::copy_file(entry.path(), target, fs::copy_options::overwrite_existing);
         } else if (fs::is_directory(status)) {

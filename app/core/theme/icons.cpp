@@ -2,8 +2,13 @@
 
 #include <QDebug>
 #include <QHash>
+#include <QLoggingCategory>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcTheme, "orvel.theme")
+} // namespace
 
 const QList<Icons::Entry>& Icons::entries() {
 #define ORVEL_ICON_ENTRY(name, codePoint) Entry{#name, codePoint},
@@ -21,7 +26,7 @@ QString Icons::glyph(const QString& name) {
     }();
     const auto found = byName.constFind(name);
     if (found == byName.cend()) {
-        qWarning().noquote() << "Unknown icon" << name;
+        qCWarning(lcTheme).noquote() << "Unknown icon" << name;
         return {};
     }
     return glyphText(*found);

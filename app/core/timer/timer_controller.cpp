@@ -5,6 +5,7 @@
 #include "app/core/state/clock.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <algorithm>
 #include <chrono>
 #include <exception>
@@ -12,6 +13,10 @@
 using namespace std::chrono_literals;
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcTimer, "orvel.timer")
+} // namespace
 
 namespace {
 
@@ -60,8 +65,8 @@ QCoro::Task<void> TimerController::restore() {
         running = co_await store->runningEntry();
     } catch (...) {
         // Two running rows, say: the timer stays idle rather than pick one.
-        qWarning().noquote() << "The running time entry could not be restored:"
-                             << exceptionDetails(std::current_exception());
+        qCWarning(lcTimer).noquote() << "The running time entry could not be restored:"
+                                     << exceptionDetails(std::current_exception());
     }
     if (!alive.expired() && running && running->taskId && !session_) adopt(*running);
     restored.resolve();

@@ -6,9 +6,14 @@
 
 #include <QDebug>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QUrl>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcBackup, "orvel.backup")
+} // namespace
 
 namespace {
 // The locale's abbreviated month-day-year date and its hour and minute.
@@ -149,10 +154,10 @@ QCoro::Task<void> BackupSettingsModel::doConnectDrive() {
     try {
         connected = co_await service->connectDrive();
     } catch (const DriveBackupAuthException& e) {
-        qDebug().noquote() << "Drive connect failed:" << e.message();
+        qCDebug(lcBackup).noquote() << "Drive connect failed:" << e.message();
         failure = e.message();
     } catch (...) {
-        qDebug().noquote() << "Drive connect failed:" << exceptionDetails(std::current_exception());
+        qCDebug(lcBackup).noquote() << "Drive connect failed:" << exceptionDetails(std::current_exception());
         failure = QStringLiteral("Couldn't connect Google Drive.");
     }
     if (!*alive) co_return;

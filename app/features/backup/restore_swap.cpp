@@ -17,7 +17,7 @@ namespace orvel {
 
 namespace {
 
-Q_LOGGING_CATEGORY(restoreLog, "orvel.backup.restore")
+Q_LOGGING_CATEGORY(restoreLog, "orvel.backup")
 
 const QStringList sidecarSuffixes{QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal")};
 

@@ -4,9 +4,14 @@
 #include "app/core/github_client/github_providers.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QPointer>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcGitHub, "orvel.github")
+} // namespace
 
 QString githubConnectionSubtitle(const GithubConnection& connection) {
     const QString method =
@@ -53,7 +58,7 @@ QCoro::Task<void> GitHubSettingsModel::runRevoke(QString host) {
     try {
         co_await service->clear(host);
     } catch (const std::exception& e) {
-        qWarning().noquote() << "Removing a GitHub connection failed:" << e.what();
+        qCWarning(lcGitHub).noquote() << "Removing a GitHub connection failed:" << e.what();
         message = QStringLiteral("Couldn't remove the %1 token. Try again.").arg(host);
     }
     if (self) emit revokeDone(message);

@@ -4,9 +4,14 @@
 #include "app/core/github_client/github_providers.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QPointer>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcGitHub, "orvel.github")
+} // namespace
 
 namespace {
 
@@ -126,7 +131,7 @@ QCoro::Task<void> GitHubTokenDialogModel::runSubmit(QString token) {
             failure = std::get<GitHubVerificationFailure>(result).message;
         }
     } catch (const std::exception& e) {
-        qWarning().noquote() << "Saving a GitHub token failed:" << e.what();
+        qCWarning(lcGitHub).noquote() << "Saving a GitHub token failed:" << e.what();
         failure = QStringLiteral("Couldn't verify the token. Try again later.");
     }
     if (!self) co_return;

@@ -11,10 +11,15 @@
 
 #include <QDebug>
 #include <QDesktopServices>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QUrl>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcJira, "orvel.jira")
+} // namespace
 
 const StreamProvider<std::vector<Project>> jiraDialogProjectsProvider{
     "jiraDialogProjectsProvider", [](Ref& ref) { return ref.watch(projectsDaoProvider)->watchAllProjects(); },
@@ -324,7 +329,7 @@ QCoro::Task<void> JiraLookupDialogModel::runLookUp(JiraTicketRef ticket, QString
     } catch (const JiraLookupException& e) {
         failure = e.message();
     } catch (const std::exception& e) {
-        qWarning().noquote() << "Looking up a Jira ticket failed:" << e.what();
+        qCWarning(lcJira).noquote() << "Looking up a Jira ticket failed:" << e.what();
         failure = QStringLiteral("Something went wrong looking up the ticket.");
     }
     if (!self) co_return;
@@ -352,7 +357,7 @@ QCoro::Task<void> JiraLookupDialogModel::runSelect(JiraIssue issue) {
         existing = co_await tasks->findTaskByExternalLink(issue.key, issue.url);
         found = true;
     } catch (const std::exception& e) {
-        qWarning().noquote() << "Picking a Jira ticket failed:" << e.what();
+        qCWarning(lcJira).noquote() << "Picking a Jira ticket failed:" << e.what();
     }
     if (!self) co_return;
     if (found) {
@@ -385,7 +390,7 @@ QCoro::Task<void> JiraLookupDialogModel::runConfirm(JiraIssue issue, QString pro
         } catch (const JiraLookupException& e) {
             failure = e.message();
         } catch (const std::exception& e) {
-            qWarning().noquote() << "Assigning a Jira ticket failed:" << e.what();
+            qCWarning(lcJira).noquote() << "Assigning a Jira ticket failed:" << e.what();
             failure = QStringLiteral("Couldn't reassign the ticket in Jira.");
         }
         if (!self) co_return;
@@ -403,7 +408,7 @@ QCoro::Task<void> JiraLookupDialogModel::runConfirm(JiraIssue issue, QString pro
         // The planner's day: the local calendar day of the replaceable clock.
         result = co_await importer->importIssue(issue, projectId, localDayOf(clockNow()));
     } catch (const std::exception& e) {
-        qWarning().noquote() << "Importing a Jira ticket failed:" << e.what();
+        qCWarning(lcJira).noquote() << "Importing a Jira ticket failed:" << e.what();
     }
     if (!self) co_return;
     if (!result) {

@@ -18,9 +18,14 @@
 #include "app/shared/widgets/external_link.h"
 
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QTextDocument>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcNotes, "orvel.notes")
+} // namespace
 
 namespace {
 
@@ -84,7 +89,7 @@ NoteEditorScreenModel::~NoteEditorScreenModel() {
     try {
         leave();
     } catch (const std::exception& error) {
-        qWarning("The note could not be saved on leaving: %s", error.what());
+        qCWarning(lcNotes, "The note could not be saved on leaving: %s", error.what());
     }
     if (dropRegion_) dropRegion_->dispose();
 }
@@ -656,7 +661,7 @@ QCoro::Task<void> NoteEditorScreenModel::exportAs(NoteExportFormat format) {
             written = path;
         }
     } catch (const std::exception& error) {
-        qWarning("A note export failed: %s", error.what());
+        qCWarning(lcNotes, "A note export failed: %s", error.what());
         failed = true;
     }
     if (!self) co_return;
@@ -710,7 +715,7 @@ QCoro::Task<void> NoteEditorScreenModel::exportLinked() {
             }
         }
     } catch (const std::exception& error) {
-        qWarning("A linked notes export failed: %s", error.what());
+        qCWarning(lcNotes, "A linked notes export failed: %s", error.what());
         failed = true;
     }
     if (!self) co_return;

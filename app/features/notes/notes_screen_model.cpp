@@ -13,9 +13,14 @@
 #include "app/features/notes/notes_providers.h"
 
 #include <QLocale>
+#include <QLoggingCategory>
 #include <algorithm>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcNotes, "orvel.notes")
+} // namespace
 
 namespace {
 
@@ -442,7 +447,7 @@ QCoro::Task<void> NotesScreenModel::exportNotes(std::vector<Note> notes, bool fr
             written = paths.size();
         }
     } catch (const std::exception& error) {
-        qWarning("A notes export failed: %s", error.what());
+        qCWarning(lcNotes, "A notes export failed: %s", error.what());
         failed = true;
     }
     if (!self) co_return;

@@ -11,9 +11,14 @@
 #include "app/shared/widgets/task_project_selector.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QPointer>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcProjects, "orvel.projects")
+} // namespace
 
 namespace {
 
@@ -144,7 +149,7 @@ void CodeReviewTemplateDialogModel::lookupFailed(const std::exception_ptr& error
     } catch (const GitHubPullRequestLookupException& e) {
         message_ = e.message();
     } catch (const std::exception& e) {
-        qWarning().noquote() << "Looking up pull requests failed:" << e.what();
+        qCWarning(lcProjects).noquote() << "Looking up pull requests failed:" << e.what();
         message_ = lookupFailedText;
     }
     loading_ = false;
@@ -327,7 +332,7 @@ QCoro::Task<void> CodeReviewTemplateDialogModel::runSubmit() {
     try {
         task = co_await CodeReviewTemplate::createTask(commands, tasks, input(), title_);
     } catch (const std::exception& e) {
-        qWarning().noquote() << "Creating a code-review task failed:" << e.what();
+        qCWarning(lcProjects).noquote() << "Creating a code-review task failed:" << e.what();
     }
     if (!self) co_return;
     if (!task) {

@@ -16,10 +16,15 @@
 #include <QCoroSignal>
 #include <QDateTime>
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <algorithm>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcProjects, "orvel.projects")
+} // namespace
 
 namespace {
 
@@ -133,7 +138,7 @@ QCoro::Task<void> ProjectEditorModel::runLoadRepositories(QString projectId) {
         rows = co_await projects->getGithubRepositoriesForProject(projectId);
     } catch (const std::exception& e) {
         // The list stays unloaded, so a save never overwrites the stored links with a guess.
-        qWarning().noquote() << "Reading a project's repositories failed:" << e.what();
+        qCWarning(lcProjects).noquote() << "Reading a project's repositories failed:" << e.what();
     }
     if (!self) co_return;
     if (rows) {
@@ -363,7 +368,7 @@ QCoro::Task<void> ProjectEditorModel::runSubmit() {
     try {
         linked = co_await linkPendingRepository();
     } catch (const std::exception& e) {
-        qWarning().noquote() << "Linking a repository failed:" << e.what();
+        qCWarning(lcProjects).noquote() << "Linking a repository failed:" << e.what();
         if (self) repoError_ = QStringLiteral("Couldn't check the GitHub connection. Try again.");
     }
     if (!self) co_return;
@@ -414,7 +419,7 @@ QCoro::Task<void> ProjectEditorModel::runSubmit() {
         saveJiraError_ = e.message();
         co_return stop();
     } catch (const std::exception& e) {
-        qWarning().noquote() << "Saving a project failed:" << e.what();
+        qCWarning(lcProjects).noquote() << "Saving a project failed:" << e.what();
         if (!self) co_return;
         error_ = saveFailed;
         co_return stop();
@@ -455,7 +460,7 @@ QCoro::Task<void> ProjectEditorModel::runTest() {
         QString detail = QString::fromUtf8(e.what());
         // Whatever the error says, the token stays out of the console.
         if (!token.isEmpty()) detail.replace(token, QStringLiteral("[token]"));
-        qWarning().noquote() << "Jira connection test failed:" << detail;
+        qCWarning(lcProjects).noquote() << "Jira connection test failed:" << detail;
         if (!self) co_return;
         testResult_ = JiraVerificationFailure{testFailed};
     }
@@ -481,7 +486,7 @@ QCoro::Task<void> ProjectEditorModel::runDelete() {
     try {
         cascade = co_await projects->countCascade(id);
     } catch (const std::exception& e) {
-        qWarning().noquote() << "Counting a project's rows failed:" << e.what();
+        qCWarning(lcProjects).noquote() << "Counting a project's rows failed:" << e.what();
         if (self) {
             error_ = deleteFailed;
             emit changed();
@@ -501,7 +506,7 @@ QCoro::Task<void> ProjectEditorModel::runDelete() {
         // The project goes first: a failure here keeps both it and its token.
         co_await projects->deleteProject(id);
     } catch (const std::exception& e) {
-        qWarning().noquote() << "Deleting a project failed:" << e.what();
+        qCWarning(lcProjects).noquote() << "Deleting a project failed:" << e.what();
         if (!self) co_return;
         deleting_ = false;
         error_ = deleteFailed;
@@ -511,7 +516,7 @@ QCoro::Task<void> ProjectEditorModel::runDelete() {
     try {
         co_await jira->clear(id);
     } catch (const std::exception& e) {
-        qWarning().noquote() << "Forgetting a deleted project's Jira token failed:" << e.what();
+        qCWarning(lcProjects).noquote() << "Forgetting a deleted project's Jira token failed:" << e.what();
     }
     if (!self) co_return;
     emit finished();

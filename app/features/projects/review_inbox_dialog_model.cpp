@@ -16,9 +16,14 @@
 
 #include <QDebug>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QPointer>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcProjects, "orvel.projects")
+} // namespace
 
 namespace {
 
@@ -225,7 +230,7 @@ QCoro::Task<void> ReviewInboxDialogModel::runLoad(int generation) {
         state_ = Ready;
         emit changed();
     } catch (const std::exception& e) {
-        qWarning().noquote() << "Loading the review inbox failed:" << e.what();
+        qCWarning(lcProjects).noquote() << "Loading the review inbox failed:" << e.what();
         failed = true;
     }
     if (failed && self && generation == generation_) {
@@ -295,7 +300,7 @@ QCoro::Task<void> ReviewInboxDialogModel::runQueue(std::vector<ReviewPick> picks
     try {
         queued = co_await ReviewInbox::queue(targetDay_, std::move(picks), commands, tasks);
     } catch (const std::exception& e) {
-        qWarning().noquote() << "Queuing reviews failed:" << e.what();
+        qCWarning(lcProjects).noquote() << "Queuing reviews failed:" << e.what();
     }
     if (!self) co_return;
     if (!queued) {

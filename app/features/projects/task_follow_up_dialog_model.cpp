@@ -6,9 +6,14 @@
 #include "app/shared/widgets/external_link.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QPointer>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcProjects, "orvel.projects")
+} // namespace
 
 QString transitionText(const JiraTransition& transition) {
     if (transition.toStatusName && *transition.toStatusName != transition.name)
@@ -266,7 +271,7 @@ QCoro::Task<void> TaskFollowUpDialogModel::runConfirm(std::vector<FollowUpSelect
     } catch (const std::exception& e) {
         // The applier turns every update's failure into an outcome; this is a fault of its own. The dialog
         // must not stay busy for ever, so it gets its buttons back.
-        qWarning().noquote() << "Updating a completed task's linked items failed:" << e.what();
+        qCWarning(lcProjects).noquote() << "Updating a completed task's linked items failed:" << e.what();
         if (!self) co_return;
         busy_ = false;
         list_->allChanged();

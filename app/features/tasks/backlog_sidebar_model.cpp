@@ -22,9 +22,14 @@
 #include <QDebug>
 #include <QHash>
 #include <QLocale>
+#include <QLoggingCategory>
 #include <QVariantMap>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcTasks, "orvel.tasks")
+} // namespace
 
 namespace {
 
@@ -160,7 +165,7 @@ QCoro::Task<void> BacklogSidebarModel::runDrop(QString taskId, QStringList ids, 
         failure = std::current_exception();
     }
     if (failure) {
-        qWarning().noquote() << "A backlog drop failed:" << exceptionDetails(failure);
+        qCWarning(lcTasks).noquote() << "A backlog drop failed:" << exceptionDetails(failure);
         // The first write stands: the task is in the backlog, just not where it was dropped.
         say(messenger,
             unscheduled

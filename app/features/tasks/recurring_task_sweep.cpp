@@ -6,17 +6,22 @@
 #include "app/core/time/local_day.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcTasks, "orvel.tasks")
+} // namespace
 
 QCoro::Task<bool> sweepRecurringTasks(std::shared_ptr<TasksDao> tasks, QDateTime day) {
     try {
         co_await tasks->generateDueOccurrences(day);
     } catch (...) {
         // Nothing retries before the next day, so the log is the one trace of a missed day.
-        qWarning().noquote() << QStringLiteral("The recurring tasks of %1 were not generated: %2")
-                                    .arg(localDate(day).toString(Qt::ISODate),
-                                         exceptionDetails(std::current_exception()));
+        qCWarning(lcTasks).noquote() << QStringLiteral("The recurring tasks of %1 were not generated: %2")
+                                            .arg(localDate(day).toString(Qt::ISODate),
+                                                 exceptionDetails(std::current_exception()));
         throw;
     }
     co_return true;

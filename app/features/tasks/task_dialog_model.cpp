@@ -9,9 +9,14 @@
 #include "app/core/time/local_day.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QPointer>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcTasks, "orvel.tasks")
+} // namespace
 
 namespace {
 
@@ -85,7 +90,7 @@ QCoro::Task<void> TaskDialogModel::loadSeries() {
     if (!self) co_return;
     if (failure) {
         // Saving without knowing the rule could end or fork the series by mistake: it stays impossible.
-        qWarning().noquote() << "Reading the task's repeat rule failed:" << exceptionDetails(failure);
+        qCWarning(lcTasks).noquote() << "Reading the task's repeat rule failed:" << exceptionDetails(failure);
         error_ = QStringLiteral("The task's repeat rule couldn't be read. Close the editor and try again.");
         emit stateChanged();
         co_return;
@@ -105,8 +110,8 @@ QCoro::Task<void> TaskDialogModel::loadNote() {
     try {
         note = co_await store->noteById(*task_->noteId);
     } catch (...) {
-        qWarning().noquote() << "Reading the task's working note failed:"
-                             << exceptionDetails(std::current_exception());
+        qCWarning(lcTasks).noquote() << "Reading the task's working note failed:"
+                                     << exceptionDetails(std::current_exception());
     }
     if (!self) co_return;
     workingNote_ = note;
@@ -348,7 +353,7 @@ void TaskDialogModel::startSave(const TasksCompanion& update, EditScope scope) {
 }
 
 void TaskDialogModel::failSave(const std::exception_ptr& error) {
-    qWarning().noquote() << "Saving the task failed:" << exceptionDetails(error);
+    qCWarning(lcTasks).noquote() << "Saving the task failed:" << exceptionDetails(error);
     error_ = saveFailedText;
     saving_ = false;
     emit stateChanged();
@@ -408,8 +413,8 @@ QCoro::Task<void> TaskDialogModel::runSave(TaskEditWrites writes) {
         co_await store->acknowledgeRouting(id);
     } catch (...) {
         // The edit itself is stored; a routing note left pending only shows again next time.
-        qWarning().noquote() << "Acknowledging the task's project routing failed:"
-                             << exceptionDetails(std::current_exception());
+        qCWarning(lcTasks).noquote() << "Acknowledging the task's project routing failed:"
+                                     << exceptionDetails(std::current_exception());
     }
     if (!self) co_return;
     saved_ = true;
@@ -460,8 +465,8 @@ QCoro::Task<void> TaskDialogModel::runAddNote() {
         note = co_await store->createWorkingNote(task_->id, task_->title);
         if (!note) failure = goneText;
     } catch (...) {
-        qWarning().noquote() << "Adding the task's working note failed:"
-                             << exceptionDetails(std::current_exception());
+        qCWarning(lcTasks).noquote() << "Adding the task's working note failed:"
+                                     << exceptionDetails(std::current_exception());
         failure = noteFailedText;
     }
     if (!self) co_return;
@@ -482,8 +487,8 @@ QCoro::Task<void> TaskDialogModel::runSetNote(std::optional<QString> noteId) {
         else if (noteId)
             note = co_await store->noteById(*noteId);
     } catch (...) {
-        qWarning().noquote() << "Changing the task's working note failed:"
-                             << exceptionDetails(std::current_exception());
+        qCWarning(lcTasks).noquote() << "Changing the task's working note failed:"
+                                     << exceptionDetails(std::current_exception());
         failure = noteFailedText;
     }
     if (!self) co_return;

@@ -6,8 +6,13 @@
 #include "app/shared/widgets/snack_bar.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcTasks, "orvel.tasks")
+} // namespace
 
 TaskLinkedNotesModel::TaskLinkedNotesModel(QObject* parent)
     : ViewModel(parent), list_(new NotePickerListModel(this)) {}
@@ -70,8 +75,8 @@ QCoro::Task<void> TaskLinkedNotesModel::runLink(QString noteId, bool linking) {
         else
             co_await tasks->unlinkNoteFromTask(taskId_, noteId);
     } catch (...) {
-        qWarning().noquote() << "Changing a task's linked notes failed:"
-                             << exceptionDetails(std::current_exception());
+        qCWarning(lcTasks).noquote() << "Changing a task's linked notes failed:"
+                                     << exceptionDetails(std::current_exception());
         if (self && self->messenger_)
             self->messenger_->showSelfDismissing(linking ? QStringLiteral("Couldn't link the note")
                                                          : QStringLiteral("Couldn't unlink the note"));

@@ -11,8 +11,13 @@
 #include "app/shared/widgets/snack_bar.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcTasks, "orvel.tasks")
+} // namespace
 
 namespace {
 
@@ -246,8 +251,8 @@ QCoro::Task<void> TaskWorkIntervalsModel::runSave() {
         else
             co_await entries->updateEntryTimes(editing, start, stop);
     } catch (...) {
-        qWarning().noquote() << "Saving a work interval failed:"
-                             << exceptionDetails(std::current_exception());
+        qCWarning(lcTasks).noquote() << "Saving a work interval failed:"
+                                     << exceptionDetails(std::current_exception());
         failed = true;
     }
     if (!self) co_return;
@@ -288,8 +293,8 @@ QCoro::Task<void> TaskWorkIntervalsModel::runDelete(QString id) {
     try {
         co_await entries->deleteEntry(id);
     } catch (...) {
-        qWarning().noquote() << "Deleting a work interval failed:"
-                             << exceptionDetails(std::current_exception());
+        qCWarning(lcTasks).noquote() << "Deleting a work interval failed:"
+                                     << exceptionDetails(std::current_exception());
         failed = true;
     }
     // The timer hears of it even when the editor closed meanwhile.

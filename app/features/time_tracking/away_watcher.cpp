@@ -5,8 +5,13 @@
 #include "app/core/state/clock.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcTimeTracking, "orvel.time_tracking")
+} // namespace
 
 AwayWatcher::AwayWatcher(std::shared_ptr<AwayHandler> handler, AwaySources sources)
     : handler_(std::move(handler)), sources_(std::move(sources)) {}
@@ -54,7 +59,8 @@ QCoro::Task<void> AwayWatcher::drain() {
             co_await check(wake);
         } catch (...) {
             // A failed check is dropped; the next trigger runs as usual.
-            qWarning().noquote() << "An away check failed:" << exceptionDetails(std::current_exception());
+            qCWarning(lcTimeTracking).noquote()
+                << "An away check failed:" << exceptionDetails(std::current_exception());
         }
     }
     queue_.clear();

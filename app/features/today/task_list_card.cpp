@@ -15,9 +15,14 @@
 #include "app/shared/widgets/task_drag.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QVariantMap>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcToday, "orvel.today")
+} // namespace
 
 namespace {
 
@@ -206,8 +211,8 @@ QCoro::Task<void> TaskListCardModel::runDrop(QString taskId, TaskListSection sec
         scheduled = co_await dropTaskInSection(*store, ids, section, taskId, position, today);
     } catch (...) {
         // The list shows the data as it is; a drop that did not take simply leaves the row where it was.
-        qWarning().noquote() << "A task drop on the Today list failed:"
-                             << exceptionDetails(std::current_exception());
+        qCWarning(lcToday).noquote() << "A task drop on the Today list failed:"
+                                     << exceptionDetails(std::current_exception());
     }
     if (!self) co_return;
     emit dropSettled();

@@ -4,11 +4,16 @@
 #include "app/core/state/view_model.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcWidgets, "orvel.widgets")
+} // namespace
 
 FeatureSlot::FeatureSlot(QQuickItem* parent) : QQuickItem(parent) {
     // A layout leaves an item that is not visible out, spacing and all; the pieces stand for the slot.
@@ -82,8 +87,9 @@ void FeatureSlot::rebuild() {
     for (const QmlComponentName& name : registry->components(name_)) {
         const QUrl url = name.url();
         if (url.isEmpty()) {
-            qWarning().noquote() << "The slot" << name_ << "names a component that does not exist:"
-                                 << name.module + u'.' + name.name;
+            qCWarning(lcWidgets).noquote()
+                << "The slot" << name_
+                << "names a component that does not exist:" << name.module + u'.' + name.name;
             continue;
         }
         QQmlComponent component(engine, url, QQmlComponent::PreferSynchronous);
@@ -100,8 +106,8 @@ void FeatureSlot::rebuild() {
         }
         auto* item = qobject_cast<QQuickItem*>(created);
         if (!item) {
-            qWarning().noquote() << "The slot" << name_ << "could not build" << url.toString() << ":"
-                                 << component.errorString();
+            qCWarning(lcWidgets).noquote() << "The slot" << name_ << "could not build" << url.toString()
+                                           << ":" << component.errorString();
             delete created;
             continue;
         }

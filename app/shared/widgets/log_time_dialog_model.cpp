@@ -9,10 +9,15 @@
 #include "app/core/time/tracked_time.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QPointer>
 #include <QTime>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcWidgets, "orvel.widgets")
+} // namespace
 
 namespace {
 
@@ -173,8 +178,8 @@ QCoro::Task<void> LogTimeDialogModel::write(bool remove) {
         co_return;
     }
     // The dialog stays with what the user entered, so nothing is lost and they can try again.
-    qWarning().noquote() << (remove ? "Deleting" : "Saving")
-                         << "project time failed:" << exceptionDetails(error);
+    qCWarning(lcWidgets).noquote() << (remove ? "Deleting" : "Saving")
+                                   << "project time failed:" << exceptionDetails(error);
     failure_ = remove ? QStringLiteral("Couldn't delete this time. Try again.")
                       : QStringLiteral("Couldn't save this time. Try again.");
     emit stateChanged();

@@ -10,9 +10,14 @@
 #include "app/shared/widgets/snack_bar.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QVariantMap>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcWidgets, "orvel.widgets")
+} // namespace
 
 std::vector<AttendanceMenuEntry> attendanceMenuEntries(std::optional<AttendanceIntent> current, bool past) {
     std::vector<AttendanceMenuEntry> entries;
@@ -60,7 +65,7 @@ QCoro::Task<void> showMeetingAttendanceMenu(std::shared_ptr<RootNavigator> navig
         meetings->setAttendance(target.meetingId, intent, target.isOccurrence, target.occurrenceStart));
     if (!screen) co_return;
     if (failure) {
-        qWarning().noquote() << "Recording attendance failed:" << exceptionDetails(failure.error);
+        qCWarning(lcWidgets).noquote() << "Recording attendance failed:" << exceptionDetails(failure.error);
         if (messenger) messenger->showSelfDismissing(exceptionMessage(failure.error));
         co_return;
     }

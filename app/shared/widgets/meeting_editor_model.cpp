@@ -18,10 +18,15 @@
 #include "app/shared/widgets/snack_bar.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 #include <QUrl>
 #include <QVariantMap>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcWidgets, "orvel.widgets")
+} // namespace
 
 namespace {
 
@@ -116,8 +121,8 @@ QCoro::Task<void> MeetingEditorModel::load() {
         }
     } catch (...) {
         // What was read still shows; the actions work on the row itself.
-        qWarning().noquote() << "Reading the meeting's details failed:"
-                             << exceptionDetails(std::current_exception());
+        qCWarning(lcWidgets).noquote()
+            << "Reading the meeting's details failed:" << exceptionDetails(std::current_exception());
     }
     if (!self) co_return;
     projectId_ = storedProjectId_ = project ? std::optional<QString>(project->id) : std::nullopt;
@@ -220,7 +225,7 @@ void MeetingEditorModel::say(const QString& text) {
 }
 
 void MeetingEditorModel::fail(const QString& what, const std::exception_ptr& error) {
-    qWarning().noquote() << what << exceptionDetails(error);
+    qCWarning(lcWidgets).noquote() << what << exceptionDetails(error);
     say(exceptionMessage(error));
 }
 

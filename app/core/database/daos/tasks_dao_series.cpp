@@ -6,8 +6,13 @@
 #include "app/core/time/task_recurrence.h"
 
 #include <QDebug>
+#include <QLoggingCategory>
 
 namespace orvel {
+
+namespace {
+Q_LOGGING_CATEGORY(lcDatabase, "orvel.database")
+} // namespace
 
 using namespace tasks_dao_rules;
 
@@ -82,9 +87,9 @@ void TasksDao::advanceSafely(SqlConnection& c, const TaskSeries& series, const Q
     try {
         advance(c, series, today);
     } catch (const InvalidRecurrenceRule& e) {
-        qWarning().noquote() << QStringLiteral(
-                                    "Skipped the recurring series %1: its rule \"%2\" cannot be read (%3).")
-                                    .arg(series.id, e.rule(), e.reason());
+        qCWarning(lcDatabase).noquote()
+            << QStringLiteral("Skipped the recurring series %1: its rule \"%2\" cannot be read (%3).")
+                   .arg(series.id, e.rule(), e.reason());
     }
 }
 
