@@ -55,7 +55,6 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import Orvel.Theme
 import Orvel.Widgets
-import Orvel.Tasks
 
 ApplicationWindow {
     width: 400
