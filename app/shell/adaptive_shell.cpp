@@ -23,6 +23,11 @@ QCoro::Task<void> openSettingsSheetDialog(std::shared_ptr<RootNavigator> navigat
 QCoro::Task<void> openNewTaskDialog(std::shared_ptr<RootNavigator> navigator) {
     co_await showCreateTaskDialog(std::move(navigator));
 }
+// The row it leaves shows on the recording's own panel; here only a failure is of interest.
+QCoro::Task<void> stopAndForget(std::shared_ptr<MeetingTranscriptionService> service, QString sessionId) {
+    co_await service->stopRecording(std::move(sessionId));
+}
+
 } // namespace
 
 const QStringList& autoCollapseRoutes() {
@@ -376,7 +381,7 @@ void AdaptiveShellModel::openSettings(const QString& pane) {
 
 void AdaptiveShellModel::stopRecording() {
     if (!isAttached() || !recording_) return;
-    runDetached(container().read(meetingTranscriptionServiceProvider)->stopRecording(recording_->id),
+    runDetached(stopAndForget(container().read(meetingTranscriptionServiceProvider), recording_->id),
                 QStringLiteral("Stopping the recording"));
 }
 

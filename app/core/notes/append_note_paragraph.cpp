@@ -7,18 +7,19 @@
 
 namespace orvel {
 
-QCoro::Task<void> appendNoteParagraph(QString noteId, std::shared_ptr<NotesDao> notesDao, QString text) {
+QCoro::Task<void> appendNoteParagraph(QString noteId, std::shared_ptr<NotesDao> notesDao, QString text,
+                                      ParagraphGap gap) {
     const QString line = text.trimmed();
     if (line.isEmpty()) co_return;
     if (const auto editor = OpenNoteEditors::find(noteId)) {
-        appendParagraph(*editor->controller, line);
+        appendParagraph(*editor->controller, line, gap);
         if (editor->save) co_await editor->save();
         co_return;
     }
     const QDateTime now = clockNow();
-    auto append = [line, now](const Note& note) -> std::optional<NotesCompanion> {
+    auto append = [line, now, gap](const Note& note) -> std::optional<NotesCompanion> {
         NoteDocumentEditor editor(readNoteDocument(note));
-        appendParagraph(editor, line);
+        appendParagraph(editor, line, gap);
         const NoteDocument document = editor.document();
         NotesCompanion change;
         change.title = note.title;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/database/daos/notes_dao.h"
+#include "app/core/notes/note_editing.h"
 
 #include <QString>
 #include <memory>
@@ -15,6 +16,8 @@ namespace orvel {
 // editor saves it; otherwise the note is read and written in one transaction. A body that is not an
 // operation list is read as its text (readNoteDocument), so appending never drops what was there.
 // Completes once the line is stored; errors of the data access reach the caller.
-QCoro::Task<void> appendNoteParagraph(QString noteId, std::shared_ptr<NotesDao> notesDao, QString text);
+// With ParagraphGap::blankLine a blank line sets the text off from what the note already holds.
+QCoro::Task<void> appendNoteParagraph(QString noteId, std::shared_ptr<NotesDao> notesDao, QString text,
+                                      ParagraphGap gap = ParagraphGap::line);
 
 } // namespace orvel

@@ -28,15 +28,17 @@ int insertBlockEmbed(NoteEditingController& controller, const NoteEmbed& embed) 
     return at;
 }
 
-void appendParagraph(NoteEditingController& controller, const QString& text) {
+void appendParagraph(NoteEditingController& controller, const QString& text, ParagraphGap gap) {
     const QString line = text.trimmed();
     if (line.isEmpty()) return;
     NoteEditGroup group(controller);
     const int end = controller.length() - 1;
     if (end > 0) {
-        // The break ends the old last line with its format; the new line ends with the final line end.
-        controller.replaceText(end, 0, u'\n' + line);
-        controller.setLineAttributes(end + 1, int(line.size()), {});
+        // The break ends the old last line with its format; the new lines end with the final line end.
+        const QString inserted =
+            (gap == ParagraphGap::blankLine ? QStringLiteral("\n\n") : QStringLiteral("\n")) + line;
+        controller.replaceText(end, 0, inserted);
+        controller.setLineAttributes(end + 1, int(inserted.size()) - 1, {});
     } else {
         controller.replaceText(0, 0, line);
         controller.setLineAttributes(0, int(line.size()), {});

@@ -92,9 +92,13 @@ NoteRange selectedRange(const NoteEditingController& controller);
 // Puts the caret just after the embed and returns the embed's offset.
 int insertBlockEmbed(NoteEditingController& controller, const NoteEmbed& embed);
 
-// Adds the trimmed text as a new last line, a plain body line without formats (into the empty line of an
-// empty body). Nothing for a blank text.
-void appendParagraph(NoteEditingController& controller, const QString& text);
+// How an appended paragraph is set off from the body before it: on the next line, or after a blank line.
+enum class ParagraphGap { line, blankLine };
+
+// Adds the trimmed text as new last lines, plain body lines without formats (into the empty line of an
+// empty body, where no gap goes before it). Nothing for a blank text.
+void appendParagraph(NoteEditingController& controller, const QString& text,
+                     ParagraphGap gap = ParagraphGap::line);
 
 // A NoteEditingController over a plain document: appending to a stored note, and tests.
 class NoteDocumentEditor final : public NoteEditingController {

@@ -73,6 +73,14 @@ QCoro::Task<QString> retryFrom(engine::MethodChannel channel, ChannelValue argum
         co_await channel.invoke(transcription::retryTranscription.toString(), std::move(arguments)));
 }
 
+// No recorder answering means no files were recorded, so there is nothing to delete.
+QCoro::Task<void> deleteFrom(engine::MethodChannel channel, ChannelValue arguments) {
+    const engine::MethodReply reply =
+        co_await channel.call(transcription::deleteAudio.toString(), std::move(arguments));
+    if (reply.kind == engine::MethodReply::Kind::Error)
+        throw engine::PlatformError(reply.error.code, reply.error.message, reply.error.details);
+}
+
 QCoro::Task<MeetingSummary> summaryFrom(engine::MethodChannel channel, ChannelValue arguments) {
     co_return transcription::decodeSummary(
         co_await channel.invoke(transcription::summarize.toString(), std::move(arguments)));
@@ -119,8 +127,7 @@ QCoro::Task<QString> MeetingTranscriptionChannel::retryTranscription(const QStri
 }
 
 QCoro::Task<void> MeetingTranscriptionChannel::deleteAudio(const QString& audioPath) const {
-    return platform::tell(channel_, transcription::deleteAudio.toString(),
-                          transcription::encodeAudio(audioPath));
+    return deleteFrom(channel_, transcription::encodeAudio(audioPath));
 }
 
 QCoro::Task<MeetingSummary> MeetingTranscriptionChannel::summarize(const QString& transcript) const {

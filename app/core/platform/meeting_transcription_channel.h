@@ -32,10 +32,11 @@ using MeetingSummary = protocol::meeting_transcription::Summary;
 // sessions with live partial transcripts, and summaries.
 //
 // Permission and availability questions degrade to undetermined, false or unsupported when the native side
-// refuses or does not answer; cancel and delete are best effort. Starting, stopping, retrying, downloading
-// and summarising pass failures on unchanged: an error reply as engine::PlatformError with the native code
-// and message, a missing native side as engine::MissingHandlerError. In every answer a value of another kind
-// than expected is a type error (engine::ChannelTypeError).
+// refuses or does not answer; cancelling is best effort. Deleting audio passes an error reply on and
+// counts a missing native side as done (nothing recorded, nothing to delete). Starting, stopping, retrying,
+// downloading and summarising pass failures on unchanged: an error reply as engine::PlatformError with the
+// native code and message, a missing native side as engine::MissingHandlerError. In every answer a value of
+// another kind than expected is a type error (engine::ChannelTypeError).
 class MeetingTranscriptionChannel {
 public:
     explicit MeetingTranscriptionChannel(engine::BinaryMessenger& messenger);

@@ -61,6 +61,12 @@ void TaskBatch::schedule(const QString& id, const std::optional<QDateTime>& day)
     db_.tasksDao().setScheduledDate(c_, id, day);
 }
 
+void TaskBatch::setWaiting(const QString& id, WaitingOnKind kind, const QString& waitingOn,
+                           const std::optional<QDateTime>& followUp) {
+    db_.tasksDao().setWaiting(c_, id, kind, waitingOn,
+                              WaitingOptions{.closeAgentRun = true, .followUp = followUp}, clockNow());
+}
+
 // ---- Commands -------------------------------------------------------------------------------------------
 
 TaskCommands::TaskCommands(std::shared_ptr<AppDatabase> db, std::function<TimerController*()> timer)

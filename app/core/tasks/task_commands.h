@@ -75,6 +75,9 @@ public:
     // False when no such task.
     bool update(const TasksCompanion& change);
     void schedule(const QString& id, const std::optional<QDateTime>& day);
+    // Waiting on someone, to follow up on the day (none: no follow-up).
+    void setWaiting(const QString& id, WaitingOnKind kind, const QString& waitingOn,
+                    const std::optional<QDateTime>& followUp);
 
 private:
     SqlConnection& c_;

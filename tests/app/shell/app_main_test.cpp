@@ -7,6 +7,7 @@
 #include "app/shell/app_main.h"
 #include "engine/completion.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/stop_recorder.h"
 #include "tests/support/test_support.h"
 
 #include <QTemporaryDir>
@@ -36,7 +37,7 @@ private:
     std::vector<engine::Completion<bool>> pending_;
 };
 
-class RecordingTranscription : public MeetingTranscriptionService {
+class RecordingTranscription : public test::IdleTranscriptionService {
 public:
     RecordingTranscription(Log log, PendingWork& work) : log_(std::move(log)), work_(work) {}
     QCoro::Task<void> recoverOrphanedSessions() override {
@@ -47,7 +48,6 @@ public:
         *log_ << QStringLiteral("primeRecordingPermissions");
         return work_.wait();
     }
-    QCoro::Task<void> stopRecording(const QString&) override { co_return; }
 
 private:
     Log log_;

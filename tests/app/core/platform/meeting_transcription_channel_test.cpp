@@ -31,7 +31,6 @@ void expectQuestionsDegrade(MeetingTranscriptionChannel& channel) {
     EXPECT_EQ(await(channel.checkAvailability()), TranscriptionCapability::unsupported());
     await(channel.requestSystemAudioPermission());
     await(channel.cancelRecording("s1"));
-    await(channel.deleteAudio("/r/s1.caf"));
 }
 
 } // namespace
@@ -41,6 +40,8 @@ TEST(MeetingTranscriptionChannel, WithoutANativeSideQuestionsDegradeAndWorkRepor
     MeetingTranscriptionChannel channel(c.library);
 
     expectQuestionsDegrade(channel);
+    // Nothing records, so there is nothing to delete.
+    await(channel.deleteAudio("/r/s1.caf"));
 
     for (const auto& [method, run] : passingOn) {
         try {
@@ -57,15 +58,20 @@ TEST(MeetingTranscriptionChannel, ErrorRepliesDegradeQuestionsAndPassThroughUnch
     MeetingTranscriptionChannel channel(c.library);
     test::FakeNativeChannel native(c.native, u"meeting_transcription");
     for (const char* method : {"micPermissionStatus", "requestMicPermission", "checkAvailability",
-                               "requestSystemAudioPermission", "cancelRecording", "deleteAudio"})
+                               "requestSystemAudioPermission", "cancelRecording"})
         native.answerError(method, "boom", "Something broke.");
     for (const auto& [method, run] : passingOn)
         native.answerError(method, "micPermissionBlocked",
                            "Microphone access is turned off for Orvel in System Settings.");
+    native.answerError("deleteAudio", "micPermissionBlocked",
+                       "Microphone access is turned off for Orvel in System Settings.");
 
     expectQuestionsDegrade(channel);
 
-    for (const auto& [method, run] : passingOn) {
+    auto passingOnAndDelete = std::vector(std::begin(passingOn), std::end(passingOn));
+    passingOnAndDelete.emplace_back(
+        "deleteAudio", [](auto& ch) -> QCoro::Task<void> { co_await ch.deleteAudio("/r/s1.caf"); });
+    for (const auto& [method, run] : passingOnAndDelete) {
         try {
             await(run(channel));
             ADD_FAILURE() << method << " did not fail";
