@@ -18,16 +18,54 @@
 #include "host/quick_capture/quick_capture_service.h"
 #include "host/service/host_service.h"
 #include "host/sleep/sleep_service.h"
+#include "host/system/desktop_session.h"
+#include "host/x11/x11_desktop.h"
+
+#include <QDBusConnection>
+#include <QGuiApplication>
+#include <type_traits>
 
 namespace orvel::host {
 
 namespace {
+// What a backend factory makes, given the service's context where it takes one.
+template <typename Backend> auto make(const Backend& backend, const ServiceContext& context) {
+    if constexpr (std::is_invocable_v<const Backend&, const ServiceContext&>)
+        return backend(context);
+    else
+        return backend();
+}
+
 // The service answering the channel, over what each backend factory makes when the service is created.
 template <typename Service, typename... Backends>
 HostServiceEntry entry(QStringView channel, Backends... backends) {
     return {channel.toString(), [backends...](const ServiceContext& context) -> std::unique_ptr<HostService> {
-                return std::make_unique<Service>(context, backends()...);
+                return std::make_unique<Service>(context, make(backends, context)...);
             }};
+}
+
+// The X server Qt draws on, shared by the monitors; none on any other platform, and none in a Wayland
+// session, where XWayland sees only part of the desktop.
+std::shared_ptr<X11Desktop> sessionX11() {
+    static const std::shared_ptr<X11Desktop> x11 =
+        QGuiApplication::platformName() == QLatin1String("xcb") && !isWaylandSession() ? connectX11Desktop()
+                                                                                       : nullptr;
+    return x11;
+}
+
+std::unique_ptr<SleepSource> linuxSleep(const ServiceContext& context) {
+    return logindSleepSource(QDBusConnection::systemBus(), context.clock, systemProcessRunner());
+}
+
+std::unique_ptr<PresenceSource> linuxPresence() {
+    return linuxPresenceSource(
+        {QDBusConnection::systemBus(), QDBusConnection::sessionBus(), sessionX11(), isWaylandSession()});
+}
+
+std::unique_ptr<ActivitySource> linuxActivity() {
+    X11ActivitySources sources = systemActivitySources();
+    sources.x11 = sources.waylandSession ? nullptr : sessionX11();
+    return x11ActivitySource(std::move(sources));
 }
 } // namespace
 
@@ -40,15 +78,15 @@ const std::vector<HostServiceEntry>& hostServices() {
     // last, as they call into what comes before. Where this desktop's backend is not built yet the service
     // answers "unavailable"; an empty step is a service still to come.
     static const std::vector<HostServiceEntry> services{
-        entry<SleepService>(protocol::sleep::name, &nullSleepSource),
+        entry<SleepService>(protocol::sleep::name, &linuxSleep),
         entry<JoinOverlayService>(protocol::join_overlay::name, &nullOverlayScreens),
         entry<NoteDropService>(protocol::note_drop::name),
         entry<QuickCaptureService>(protocol::quick_capture::name, &nullGlobalHotkey),
         entry<MeetingTranscriptionService>(protocol::meeting_transcription::name, &nullTranscriber),
         emptyStep(QStringLiteral("on_device_decisions")),
         entry<NudgesService>(protocol::nudges::name, &nullNotifier),
-        entry<PresenceService>(protocol::presence::name, &nullPresenceSource),
-        entry<ActivityService>(protocol::activity::name, &nullActivitySource),
+        entry<PresenceService>(protocol::presence::name, &linuxPresence),
+        entry<ActivityService>(protocol::activity::name, &linuxActivity),
         entry<CompanionService>(protocol::companion::name, &nullCompanionMenu),
         emptyStep(QStringLiteral("capture_panel")),
         emptyStep(QStringLiteral("menu_bar_companion")),

@@ -33,6 +33,8 @@ packages=(
   dbus-x11 gnome-keyring
   # host tests: each in a session bus of its own
   dbus-daemon
+  # the host's idle time and front window on X11; the tests' window manager and input
+  libxss-dev libxtst-dev openbox
 )
 
 missing=()

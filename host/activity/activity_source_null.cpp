@@ -7,7 +7,7 @@ class NullActivitySource final : public ActivitySource {
 public:
     bool isTrusted() override { return false; }
     bool requestAccess() override { return false; }
-    std::optional<protocol::activity::Reading> read() override { return std::nullopt; }
+    QCoro::Task<std::optional<protocol::activity::Reading>> read() override { co_return std::nullopt; }
 };
 } // namespace
 

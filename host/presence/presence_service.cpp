@@ -11,8 +11,9 @@ namespace contract = protocol::presence;
 PresenceService::PresenceService(const ServiceContext& context, std::unique_ptr<PresenceSource> source)
     : ChannelService(context.messenger, contract::channelName(), lcPresence()), source_(std::move(source)),
       window_(context.window) {
-    answer(contract::getPresence,
-           [this](const engine::ChannelValue&) { return contract::encodePresence(source_->sample()); });
+    answerAsync(contract::getPresence, [this](engine::ChannelValue) -> QCoro::Task<engine::ChannelValue> {
+        co_return contract::encodePresence(co_await source_->sample());
+    });
     answer(contract::callAttention, [this](const engine::ChannelValue&) {
         return engine::ChannelValue(source_->callAttention(window_));
     });

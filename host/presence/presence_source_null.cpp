@@ -5,7 +5,7 @@ namespace orvel::host {
 namespace {
 class NullPresenceSource final : public PresenceSource {
 public:
-    std::optional<protocol::presence::Presence> sample() override { return std::nullopt; }
+    QCoro::Task<std::optional<protocol::presence::Presence>> sample() override { co_return std::nullopt; }
     bool callAttention(QWindow*) override { return false; }
     void setOnLockChanged(std::function<void()>) override {}
 };

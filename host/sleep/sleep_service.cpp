@@ -12,9 +12,10 @@ namespace contract = protocol::sleep;
 
 SleepService::SleepService(const ServiceContext& context, std::unique_ptr<SleepSource> source)
     : ChannelService(context.messenger, contract::channelName(), lcSleep()), source_(std::move(source)) {
-    answer(contract::getLastSleepTime, [this](const engine::ChannelValue&) {
-        return contract::encodeLastSleep(source_->lastSleepMillis());
-    });
+    answerAsync(contract::getLastSleepTime,
+                [this](engine::ChannelValue) -> QCoro::Task<engine::ChannelValue> {
+                    co_return contract::encodeLastSleep(co_await source_->lastSleepMillis());
+                });
     source_->setOnWake([this] { send(contract::onWake); });
 }
 

@@ -5,7 +5,7 @@ namespace orvel::host {
 namespace {
 class NullSleepSource final : public SleepSource {
 public:
-    std::optional<std::int64_t> lastSleepMillis() override { return std::nullopt; }
+    QCoro::Task<std::optional<std::int64_t>> lastSleepMillis() override { co_return std::nullopt; }
     void setOnWake(std::function<void()>) override {}
 };
 } // namespace

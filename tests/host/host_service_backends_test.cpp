@@ -71,15 +71,15 @@ TEST(NudgesService, KeepsTheLatestTapUntilTheLibraryListens) {
 
 class WakingSleepSource final : public host::SleepSource {
 public:
-    std::optional<std::int64_t> lastSleepMillis() override { return 1736150400123; }
+    QCoro::Task<std::optional<std::int64_t>> lastSleepMillis() override { co_return 1736150400123; }
     void setOnWake(std::function<void()> onWake) override { wake = std::move(onWake); }
     std::function<void()> wake;
 };
 
 class LockingPresenceSource final : public host::PresenceSource {
 public:
-    std::optional<protocol::presence::Presence> sample() override {
-        return protocol::presence::Presence{12.5, true};
+    QCoro::Task<std::optional<protocol::presence::Presence>> sample() override {
+        co_return protocol::presence::Presence{12.5, true};
     }
     bool callAttention(QWindow*) override { return true; }
     void setOnLockChanged(std::function<void()> onLockChanged) override {

@@ -44,11 +44,13 @@ TEST(HostServices, AnswerOneCallOfEveryChannelThroughItsContract) {
 
     EXPECT_EQ(activity::decodeReading(successOf(ask(activity::channelName(), activity::read), "activity")),
               std::nullopt);
+    // Offscreen, with no logind or screen saver on the bus: not idle and not locked.
     EXPECT_EQ(
         presence::decodePresence(successOf(ask(presence::channelName(), presence::getPresence), "presence")),
-        std::nullopt);
-    EXPECT_EQ(sleep::decodeLastSleep(successOf(ask(sleep::channelName(), sleep::getLastSleepTime), "sleep")),
-              std::nullopt);
+        (presence::Presence{0.0, false}));
+    // Null, or the last sleep in this machine's journal.
+    EXPECT_NO_THROW(
+        sleep::decodeLastSleep(successOf(ask(sleep::channelName(), sleep::getLastSleepTime), "sleep")));
     EXPECT_EQ(successOf(ask(nudges::channelName(), nudges::post,
                             nudges::encodeNotification({"overEstimate|t1|2025-01-06 00:00:00.000", "Over",
                                                         "Past its estimate", "today"})),

@@ -32,6 +32,9 @@ int main(int argc, char** argv) {
     qputenv("HOME", folder("home"));
     for (const char* variable : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
         qputenv(variable, folder(variable));
+    // The system bus is the process's own session bus too, so no test reaches the machine's logind.
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        qputenv("DBUS_SYSTEM_BUS_ADDRESS", qgetenv("DBUS_SESSION_BUS_ADDRESS"));
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new ShutDownHostWindow);
     QGuiApplication app(argc, argv);
