@@ -223,7 +223,7 @@ void AdaptiveShellModel::bind(ProviderContainer&) {
         sync_ = status;
         updateSync();
     });
-    watch(backupSyncControllerProvider, [this](const BackupSyncStatus& status) {
+    watch(backupSyncStatusProvider, [this](const BackupSyncStatus& status) {
         backup_ = status;
         updateSync();
     });

@@ -4,6 +4,7 @@
 // QML binds to. The desktop form has a sidebar that is expanded or collapsed to an icon rail; below 600
 // logical pixels of window width the phone form has a bottom bar and a floating capture button.
 
+#include "app/core/backup/backup_sync_status.h"
 #include "app/core/calendar/calendar_sync_controller.h"
 #include "app/core/database/tables/meeting_recordings.h"
 #include "app/core/router/router.h"
@@ -11,7 +12,6 @@
 #include "app/core/state/row_list_model.h"
 #include "app/core/state/timer.h"
 #include "app/core/state/view_model.h"
-#include "app/features/backup/backup_sync_controller.h"
 #include "app/shell/app_features.h"
 #include "app/shell/sidebar_profile.h"
 #include "app/shell/sidebar_providers.h"

@@ -123,6 +123,10 @@ std::vector<SettingsPane> settingsPanesOf(const FeatureList& features) {
     return sortedByOrder(std::move(all));
 }
 
+std::vector<BeforeDatabaseStep> beforeDatabaseStepsOf(const FeatureList& features) {
+    return gathered(features, &FeatureDescriptor::beforeDatabase);
+}
+
 std::vector<ServiceStart> servicesOf(const FeatureList& features, StartPhase phase) {
     std::vector<ServiceStart> started;
     for (ServiceStart& service : gathered(features, &FeatureDescriptor::services))

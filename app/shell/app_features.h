@@ -25,6 +25,8 @@ std::shared_ptr<const RouteTable> routeTableOf(const FeatureList& features);
 std::vector<NavigationEntry> navigationOf(const FeatureList& features);
 // The features' settings panes, in the rail's order.
 std::vector<SettingsPane> settingsPanesOf(const FeatureList& features);
+// The features' steps before the database opens, in order.
+std::vector<BeforeDatabaseStep> beforeDatabaseStepsOf(const FeatureList& features);
 // The features' services of one phase, in start order.
 std::vector<ServiceStart> servicesOf(const FeatureList& features, StartPhase phase);
 // The features' keys, hot keys, tray entries (in order), notification actions and windows.

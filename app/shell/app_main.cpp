@@ -5,7 +5,6 @@
 #include "app/core/platform/platform_providers.h"
 #include "app/core/storage/app_data_directory.h"
 #include "app/core/storage/app_data_directory_provider.h"
-#include "app/features/backup/backup_recovery.h"
 #include "app/shell/app_features.h"
 #include "app/shell/app_provider_container.h"
 
@@ -23,14 +22,6 @@ Q_LOGGING_CATEGORY(lcShell, "orvel.shell")
 } // namespace
 
 namespace {
-
-// Start-up stopped with a message for the user.
-class StartupFailure : public std::runtime_error {
-public:
-    explicit StartupFailure(const QString& message)
-        : std::runtime_error(message.toStdString()), message(message) {}
-    QString message;
-};
 
 // The file's path and one sentence for why it could not be opened.
 QString databaseFailureMessage(const QString& path, const std::exception_ptr& error) {
@@ -60,27 +51,18 @@ QString databaseFailureMessage(const QString& path, const std::exception_ptr& er
     }
 }
 
-// A restore cut short by a crash is finished or undone before the database opens, so the app never opens
-// half of one; the working copies of backups go too.
-QCoro::Task<void> finishBackupWork(ProviderContainer& container, const QString& directory) {
-    std::exception_ptr failure;
-    try {
-        co_await finishInterruptedBackupWork(directory,
-                                             backupWorkDirectory(container.read(appCacheDirectoryProvider)));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        throw StartupFailure(
-            QStringLiteral("Orvel could not finish a restore that was interrupted (%1). Your data is in %2.")
-                .arg(exceptionMessage(failure), QDir::toNativeSeparators(directory)));
+// What must be settled before anything reads the data (a restore a crash cut short is finished or undone,
+// so the app never opens half of one). A step that fails stops start-up with its own sentence.
+QCoro::Task<void> runBeforeDatabaseSteps(ProviderContainer& container) {
+    for (const BeforeDatabaseStep& step : beforeDatabaseStepsOf(appFeatures()))
+        co_await step.run(container);
 }
 
 // Opens the database before anything reads it, so a file that cannot be opened stops start-up with its
 // reason instead of showing an empty planner that saves nowhere.
 QCoro::Task<void> openDatabase(ProviderContainer& container, const QString& directory) {
     const auto database = container.read(appDatabaseProvider);
-    co_await finishBackupWork(container, directory);
+    co_await runBeforeDatabaseSteps(container);
     std::exception_ptr failure;
     try {
         co_await database->open();

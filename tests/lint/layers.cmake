@@ -5,6 +5,8 @@
 # - no text in core or shared names a QML module above it. A page or dialog opened by its module's name
 #   ("Orvel.Tasks" in core) is an upward dependency the compiler never sees; open it by intent instead.
 #   A module counts as core's or shared's when that layer's CMakeLists.txt declares its URI.
+# - the shell includes a feature's header only where it lists the features (app_features.cpp); the rest of
+#   the shell reaches features through their descriptors and core.
 #   cmake -DROOT=<tree> -P layers.cmake
 cmake_minimum_required(VERSION 3.22)
 get_filename_component(ROOT ${ROOT} ABSOLUTE)
@@ -126,6 +128,23 @@ endforeach()
 if(named)
   list(REMOVE_DUPLICATES named)
   string(APPEND failures "Module names from a layer above (open the page or dialog by intent instead):\n${named}")
+endif()
+
+# --- The shell sees features only through their descriptors -----------------------------------------
+set(reaching "")
+file(GLOB_RECURSE shell_sources RELATIVE ${ROOT} ${ROOT}/app/shell/*.cpp ${ROOT}/app/shell/*.h)
+foreach(source IN LISTS shell_sources)
+  if(source STREQUAL "app/shell/app_features.cpp")
+    continue()
+  endif()
+  file(STRINGS ${ROOT}/${source} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"app/features/")
+  foreach(line IN LISTS includes)
+    string(REGEX REPLACE "^[^\"]*\"([^\"]+)\".*" "\\1" header "${line}")
+    string(APPEND reaching "  ${source}: ${header}\n")
+  endforeach()
+endforeach()
+if(reaching)
+  string(APPEND failures "Feature headers in the shell outside app_features.cpp (read it from core, or add it to the descriptor):\n${reaching}")
 endif()
 
 if(failures)

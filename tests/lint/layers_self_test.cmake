@@ -38,3 +38,9 @@ endif()
 
 expect_named(module_name "app/core/notes/note_opener.h: Orvel.Tasks"
              "app/shared/widgets/NotePicker.qml: Orvel.Notes")
+
+expect_named(shell_reach "app/shell/adaptive_shell.h: app/features/backup/backup_sync_controller.h")
+string(FIND "${out}" "app/shell/app_features.cpp:" at)
+if(NOT at EQUAL -1)
+  message(FATAL_ERROR "The check refused the shell's feature list:\n${out}")
+endif()

@@ -17,6 +17,8 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <qcoro/qcorotask.h>
+#include <stdexcept>
 #include <vector>
 
 namespace orvel {
@@ -91,6 +93,21 @@ struct ServiceStart {
     std::function<Subscription(ProviderContainer&)> start;
 };
 
+// Work the app awaits before its database opens, in the order of the feature list: what must be settled
+// before anything reads the data (a restore a crash cut short). A step that throws stops start-up.
+struct BeforeDatabaseStep {
+    QString name;
+    std::function<QCoro::Task<void>(ProviderContainer&)> run;
+};
+
+// Start-up stopped with a sentence for the user; a step throws it with what happened and what to do.
+class StartupFailure : public std::runtime_error {
+public:
+    explicit StartupFailure(const QString& message)
+        : std::runtime_error(message.toStdString()), message(message) {}
+    QString message;
+};
+
 // A piece one feature shows on another's screen: a component of the feature's own QML module, shown
 // wherever a screen places `FeatureSlot { name: "<slot>" }`, among that slot's pieces smallest order
 // first. The slot passes its context (the task, the meeting, the note) to the properties of the same
@@ -146,6 +163,7 @@ struct FeatureDescriptor {
     std::vector<Route> routes;
     std::vector<NavigationEntry> navigation;
     std::optional<SettingsPane> settingsPane;
+    std::vector<BeforeDatabaseStep> beforeDatabase;
     std::vector<ServiceStart> services;
     std::vector<SlotPiece> slotPieces;
     // What the feature lets others open by intent.

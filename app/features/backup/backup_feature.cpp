@@ -1,7 +1,12 @@
 #include "app/features/backup/backup_feature.h"
 
+#include "app/core/async/exception_message.h"
+#include "app/core/backup/backup_sync_status.h"
+#include "app/core/storage/app_data_directory_provider.h"
+#include "app/features/backup/backup_recovery.h"
 #include "app/features/backup/backup_scheduler.h"
-#include "app/features/backup/backup_sync_controller.h"
+
+#include <QDir>
 
 namespace orvel {
 
@@ -10,8 +15,7 @@ namespace {
 // The pane's dot: amber after a failed backup, or while the destination is ahead or holds another dataset.
 const Provider<SettingsStatusMark> backupStatusMarkProvider{
     "backupStatusMarkProvider", [](Ref& ref) {
-        return backupStatusMark(ref.watch(backupSyncControllerProvider).activity ==
-                                    BackupSyncActivity::failed,
+        return backupStatusMark(ref.watch(backupSyncStatusProvider).activity == BackupSyncActivity::failed,
                                 ref.watch(backupFreshnessProvider));
     }};
 
@@ -38,6 +42,24 @@ FeatureDescriptor backupFeature() {
                                            90,
                                            {module, QStringLiteral("BackupSettingsSection")},
                                            &backupStatusMarkProvider};
+    descriptor.beforeDatabase = {
+        {QStringLiteral("finishBackupWork"),
+         [](ProviderContainer& container) -> QCoro::Task<void> {
+             const QString directory = container.read(appDataDirectoryProvider);
+             std::exception_ptr failure;
+             try {
+                 co_await finishInterruptedBackupWork(
+                     directory, backupWorkDirectory(container.read(appCacheDirectoryProvider)));
+             } catch (...) {
+                 failure = std::current_exception();
+             }
+             if (failure)
+                 throw StartupFailure(
+                     QStringLiteral("Orvel could not finish a restore that was "
+                                    "interrupted (%1). Your data is in %2.")
+                         .arg(exceptionMessage(failure), QDir::toNativeSeparators(directory)));
+         }},
+    };
     descriptor.services = {
         {QStringLiteral("backupScheduler"), StartPhase::services,
          [](ProviderContainer& container) {

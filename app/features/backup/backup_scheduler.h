@@ -51,7 +51,7 @@ inline const Provider<std::shared_ptr<BackupScheduler>> backupSchedulerProvider{
         BackupScheduler::Hooks hooks{
             [container] { return container->read(backupSettingsServiceProvider)->loadState(); },
             [container] { return container->read(backupSettingsServiceProvider)->checkFreshness(); },
-            [container] { return container->notifier(backupSyncControllerProvider).backUpNow(); },
+            [container] { return container->read(backupSyncControllerProvider)->backUpNow(); },
             [container](BackupFreshness freshness) {
                 container->notifier(backupFreshnessProvider).set(freshness);
             },

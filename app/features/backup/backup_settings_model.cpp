@@ -184,9 +184,9 @@ void BackupSettingsModel::backUpNow() {
 }
 
 QCoro::Task<void> BackupSettingsModel::doBackUp() {
-    auto& controller = container().notifier(backupSyncControllerProvider);
+    const auto controller = container().read(backupSyncControllerProvider);
     const auto alive = alive_;
-    const BackupOutcome outcome = co_await controller.backUpNow();
+    const BackupOutcome outcome = co_await controller->backUpNow();
     if (!*alive) co_return;
     if (std::holds_alternative<BackupSucceeded>(outcome)) {
         notice(QStringLiteral("Backed up successfully."));
@@ -228,9 +228,9 @@ void BackupSettingsModel::restore(int index) {
 }
 
 QCoro::Task<void> BackupSettingsModel::doRestore(SnapshotRef snapshot) {
-    auto& controller = container().notifier(backupSyncControllerProvider);
+    const auto controller = container().read(backupSyncControllerProvider);
     const auto alive = alive_;
-    const BackupManifest manifest = co_await controller.restore(std::move(snapshot));
+    const BackupManifest manifest = co_await controller->restore(std::move(snapshot));
     if (!*alive) co_return;
     notice(QStringLiteral("Restored backup from %1.").arg(manifest.deviceName));
     co_await reload();

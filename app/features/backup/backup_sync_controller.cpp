@@ -3,9 +3,10 @@
 namespace orvel {
 
 QCoro::Task<BackupOutcome> BackupSyncController::backUpNow() {
-    const auto service = ref().read(backupSettingsServiceProvider);
-    const auto alive = lifetime();
-    setState({BackupSyncActivity::backingUp, QStringLiteral("Backing up...")});
+    const auto service = container_->read(backupSettingsServiceProvider);
+    auto& status = container_->notifier(backupSyncStatusProvider);
+    const auto alive = status.lifetime();
+    status.setState({BackupSyncActivity::backingUp, QStringLiteral("Backing up...")});
     std::exception_ptr failure;
     std::optional<BackupOutcome> outcome;
     try {
@@ -14,16 +15,18 @@ QCoro::Task<BackupOutcome> BackupSyncController::backUpNow() {
         failure = std::current_exception();
     }
     if (!alive.expired())
-        setState(failure ? BackupSyncStatus{BackupSyncActivity::failed, QStringLiteral("Couldn't back up.")}
-                         : BackupSyncStatus{});
+        status.setState(
+            failure ? BackupSyncStatus{BackupSyncActivity::failed, QStringLiteral("Couldn't back up.")}
+                    : BackupSyncStatus{});
     if (failure) std::rethrow_exception(failure);
     co_return std::move(*outcome);
 }
 
 QCoro::Task<BackupManifest> BackupSyncController::restore(SnapshotRef snapshot) {
-    const auto service = ref().read(backupSettingsServiceProvider);
-    const auto alive = lifetime();
-    setState({BackupSyncActivity::restoring, QStringLiteral("Restoring backup...")});
+    const auto service = container_->read(backupSettingsServiceProvider);
+    auto& status = container_->notifier(backupSyncStatusProvider);
+    const auto alive = status.lifetime();
+    status.setState({BackupSyncActivity::restoring, QStringLiteral("Restoring backup...")});
     std::exception_ptr failure;
     std::optional<BackupManifest> manifest;
     try {
@@ -32,7 +35,7 @@ QCoro::Task<BackupManifest> BackupSyncController::restore(SnapshotRef snapshot) 
         failure = std::current_exception();
     }
     if (!alive.expired())
-        setState(
+        status.setState(
             failure ? BackupSyncStatus{BackupSyncActivity::failed, QStringLiteral("Couldn't restore backup.")}
                     : BackupSyncStatus{});
     if (failure) std::rethrow_exception(failure);

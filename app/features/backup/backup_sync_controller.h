@@ -1,35 +1,29 @@
 #pragma once
 
+#include "app/core/backup/backup_sync_status.h"
 #include "app/core/state/provider.h"
 #include "app/features/backup/backup_settings_service.h"
 
-#include <QString>
-#include <optional>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 namespace orvel {
 
-enum class BackupSyncActivity { idle, backingUp, restoring, failed };
-
-// What the backup is doing, for the shell's avatar and the settings sheet.
-struct BackupSyncStatus {
-    BackupSyncActivity activity = BackupSyncActivity::idle;
-    std::optional<QString> message;
-
-    bool operator==(const BackupSyncStatus&) const = default;
-};
-
-// Runs backups and restores through the settings service and shows what they are doing; a failure stays
-// shown until the next run.
-class BackupSyncController : public Notifier<BackupSyncStatus> {
+// Runs backups and restores through the settings service and shows what they are doing in
+// backupSyncStatusProvider; a failure stays shown until the next run.
+class BackupSyncController {
 public:
-    BackupSyncStatus build() override { return {}; }
+    explicit BackupSyncController(ProviderContainer& container) : container_(&container) {}
 
     QCoro::Task<BackupOutcome> backUpNow();
     QCoro::Task<BackupManifest> restore(SnapshotRef snapshot);
+
+private:
+    ProviderContainer* container_;
 };
 
-inline const NotifierProvider<BackupSyncController> backupSyncControllerProvider{
-    "backupSyncControllerProvider"};
+inline const Provider<std::shared_ptr<BackupSyncController>> backupSyncControllerProvider{
+    "backupSyncControllerProvider",
+    [](Ref& ref) { return std::make_shared<BackupSyncController>(ref.container()); }};
 
 } // namespace orvel

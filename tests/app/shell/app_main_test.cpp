@@ -10,6 +10,9 @@
 #include "tests/support/stop_recorder.h"
 #include "tests/support/test_support.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -161,6 +164,25 @@ TEST(AppMain, RunsItsStepsInOrderAndWaitsOnlyForTheFolderAndTheDatabase) {
     startup.work.finishAll();
     test::drainEvents();
     EXPECT_TRUE(startup.container->read(transcriptionCapabilityProvider).hasValue());
+}
+
+// The features' steps before the database run through appMain: the backup's clears the working copies an
+// interrupted backup left in the cache.
+TEST(AppMain, ClearsWhatAnInterruptedBackupLeftBeforeTheDatabaseOpens) {
+    Startup startup;
+    const QString leftover = QDir(startup.cache.path()).filePath(QStringLiteral("backup-work/snapshot.zip"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(leftover).absolutePath()));
+    QFile file(leftover);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    auto running = startup.run(startup.standIns());
+    startup.host.directory.resolve(startup.data.path());
+    ASSERT_TRUE(test::waitUntil([&] { return startup.finished; }));
+    EXPECT_EQ(startup.log->last(), QStringLiteral("runApp"));
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    startup.work.finishAll();
+    test::drainEvents();
 }
 
 TEST(AppMain, AFailedMoveOfTheAppDataShowsTheFolderAndCauseAndStartsNothing) {

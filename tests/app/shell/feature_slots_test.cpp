@@ -160,7 +160,14 @@ TEST(FixtureFeature, EveryKindOfContributionIsTakenUpByTheShell) {
     EXPECT_EQ(services[services.size() - 2].name, QStringLiteral("recurringTaskSweep"));
     EXPECT_TRUE(servicesOf({fixtureFeature()}, StartPhase::database).empty());
     services.back().start(container);
-    EXPECT_EQ(fixtureFeatureLog(), QStringList({"hot key", "service started"}));
+
+    // Steps before the database: the backup's unfinished restore first, the fixture's after the app's.
+    const auto steps = beforeDatabaseStepsOf(features);
+    ASSERT_EQ(steps.size(), beforeDatabaseStepsOf(appFeatures()).size() + 1);
+    EXPECT_EQ(steps.front().name, QStringLiteral("finishBackupWork"));
+    EXPECT_EQ(steps.back().name, QStringLiteral("fixtureBeforeDatabase"));
+    test::await(steps.back().run(container));
+    EXPECT_EQ(fixtureFeatureLog(), QStringList({"hot key", "service started", "before database"}));
 }
 
 TEST(FixtureFeature, TheRunningAppShowsItsTodayCardAndItsPage) {

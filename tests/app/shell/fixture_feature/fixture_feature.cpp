@@ -32,6 +32,13 @@ FeatureDescriptor fixtureFeature() {
         {QStringLiteral("fixtureHotKey"), QStringLiteral("Ctrl+Alt+F"),
          [](ProviderContainer&) { fixtureFeatureLog() << QStringLiteral("hot key"); }},
     };
+    descriptor.beforeDatabase = {
+        {QStringLiteral("fixtureBeforeDatabase"),
+         [](ProviderContainer&) -> QCoro::Task<void> {
+             fixtureFeatureLog() << QStringLiteral("before database");
+             co_return;
+         }},
+    };
     descriptor.services = {
         {QStringLiteral("fixtureService"), StartPhase::services,
          [](ProviderContainer&) {

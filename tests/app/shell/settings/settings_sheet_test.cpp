@@ -1,8 +1,8 @@
 #include "app/core/ai_assist/ai_assist_settings.h"
+#include "app/core/backup/backup_sync_status.h"
 #include "app/core/database/daos/calendar_accounts_dao.h"
 #include "app/core/database/daos/github_connections_dao.h"
 #include "app/features/backup/backup_feature.h"
-#include "app/features/backup/backup_sync_controller.h"
 #include "app/features/mcp_server/mcp_server_controller.h"
 #include "app/shell/app_features.h"
 #include "app/shell/settings/settings_sheet_model.h"
@@ -192,8 +192,7 @@ TEST(SettingsSheet, CountsAndDotsFollowTheirLiveSources) {
     EXPECT_TRUE(test::waitUntil([&] { return markOf(*sheet.rail(), "sourceControl") == "1"; }));
 
     store.container.notifier(mcpServerControllerProvider).setState({McpServerState::running});
-    store.container.notifier(backupSyncControllerProvider)
-        .setState({BackupSyncActivity::failed, std::nullopt});
+    store.container.notifier(backupSyncStatusProvider).setState({BackupSyncActivity::failed, std::nullopt});
     EXPECT_TRUE(test::waitUntil([&] { return markOf(*sheet.rail(), "agents") == "#ff6d9755"; }));
     EXPECT_TRUE(test::waitUntil([&] { return markOf(*sheet.rail(), "backup") == "#ffb45309"; }));
 }

@@ -1,0 +1,1 @@
+#include "app/features/backup/backup_feature.h"
