@@ -130,7 +130,11 @@ private:
                 [this, notify](QDBusPendingCallWatcher* call) {
                     call->deleteLater();
                     const QDBusPendingReply<QDBusVariant> reply = *call;
-                    if (!reply.isError()) setLocked(reply.value().variant().toBool(), notify);
+                    if (!reply.isError())
+                        setLocked(reply.value().variant().toBool(), notify);
+                    else if (!notify)
+                        // A logind too old to keep the hint: the screen saver may still know.
+                        followScreenSaver();
                 });
     }
 

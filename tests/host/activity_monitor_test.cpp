@@ -1,6 +1,7 @@
 // The activity monitor over an X server the test sets, a /proc and application folders of its own.
 #include "host/activity/activity_source.h"
 #include "host/activity/desktop_entries.h"
+#include "host/system/desktop_session.h"
 #include "tests/host/fakes/fake_x11_desktop.h"
 #include "tests/support/test_support.h"
 
@@ -120,6 +121,26 @@ TEST(ActivityMonitor, MayNotLookInAWaylandSessionOrWithoutAnXServer) {
     const auto headless = fixture.source();
     EXPECT_FALSE(headless->isTrusted());
     EXPECT_EQ(test::await(headless->read()), std::nullopt);
+}
+
+TEST(DesktopSession, IsWaylandByItsDisplayOrItsSessionType) {
+    struct Case {
+        const char* waylandDisplay;
+        const char* sessionType;
+        bool wayland;
+    };
+    const Case cases[] = {
+        {"wayland-0", "x11", true}, // XWayland: the X server sees only part of the desktop
+        {"", "wayland", true},      {nullptr, "Wayland", true}, {nullptr, "x11", false},
+        {"", "tty", false},         {nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        QProcessEnvironment environment;
+        if (c.waylandDisplay) environment.insert("WAYLAND_DISPLAY", c.waylandDisplay);
+        if (c.sessionType) environment.insert("XDG_SESSION_TYPE", c.sessionType);
+        EXPECT_EQ(host::isWaylandSession(environment), c.wayland)
+            << (c.waylandDisplay ? c.waylandDisplay : "-") << " " << (c.sessionType ? c.sessionType : "-");
+    }
 }
 
 TEST(WorkingFolder, IsTheNewestChildsElseTheProcesssOwnButNeverRootOrHome) {
