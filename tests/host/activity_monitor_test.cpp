@@ -6,6 +6,7 @@
 #include "tests/support/test_support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -107,6 +108,19 @@ TEST(ActivityMonitor, ReadsTheActiveWindowsApplicationAndWorkingFolder) {
         fixture.x11->active = c.active;
         EXPECT_EQ(test::await(source->read()), c.expected) << c.name;
     }
+}
+
+TEST(ActivityMonitor, AnswersNullWhileTheXServerHangsAndReadsAgainOnceItAnswers) {
+    Fixture fixture;
+    fixture.x11->active = host::X11Window{"xterm", "XTerm", std::nullopt};
+    const auto source = fixture.source();
+    fixture.x11->hang(true);
+    QElapsedTimer waited;
+    waited.start();
+    EXPECT_EQ(test::await(source->read()), std::nullopt);
+    EXPECT_LT(waited.elapsed(), 2500);
+    fixture.x11->hang(false);
+    EXPECT_TRUE(test::waitUntil([&] { return test::await(source->read()).has_value(); }));
 }
 
 TEST(ActivityMonitor, MayNotLookInAWaylandSessionOrWithoutAnXServer) {

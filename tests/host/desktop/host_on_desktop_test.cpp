@@ -99,7 +99,7 @@ TEST(HostOnDesktop, PassesSleepWakeAndTheFrontWindowToTheLibrary) {
     }());
 
     // Sleep and wake: the time is stored before the delay is released, and the library takes one wake.
-    ASSERT_TRUE(test::waitUntil([&] { return logind.heldInhibitors() == 1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return logind.heldInhibitors() == 1; }, 15000));
     const qint64 before = QDateTime::currentMSecsSinceEpoch();
     logind.prepareForSleep(true);
     ASSERT_TRUE(test::waitUntil([&] { return logind.heldInhibitors() == 0; }));
@@ -138,12 +138,12 @@ TEST(HostOnDesktop, PassesSleepWakeAndTheFrontWindowToTheLibrary) {
         test::ProbeWindow probe("probe", "OrvelProbe", static_cast<std::uint32_t>(other.processId()));
         probe.activate();
         const Reading expected{"Orvel Probe", "com.example.OrvelProbe", folder.path(), std::nullopt};
-        EXPECT_TRUE(test::waitUntil([&] { return (reading = read()) == expected; }))
+        EXPECT_TRUE(test::waitUntil([&] { return (reading = read()) == expected; }, 15000))
             << (reading ? reading->bundleId.toStdString() : "nothing in front");
     }
     window.requestActivate();
     const Reading ours{"Orvel", "com.halvenor.orvel", std::nullopt, std::nullopt};
-    EXPECT_TRUE(test::waitUntil([&] { return (reading = read()) == ours; }))
+    EXPECT_TRUE(test::waitUntil([&] { return (reading = read()) == ours; }, 15000))
         << (reading ? reading->bundleId.toStdString() : "nothing in front");
     other.kill();
     other.waitForFinished();

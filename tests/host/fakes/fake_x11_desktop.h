@@ -2,6 +2,7 @@
 
 #include "host/x11/x11_desktop.h"
 
+#include <condition_variable>
 #include <mutex>
 
 namespace orvel::test {
@@ -14,11 +15,22 @@ public:
         return idle;
     }
     std::optional<host::X11Window> activeWindow() override {
-        const std::lock_guard lock(mutex);
+        std::unique_lock lock(mutex);
+        // A server that stops answering, until the test lets it go on.
+        answering.wait(lock, [this] { return !hung; });
         return active;
+    }
+    void hang(bool stopped) {
+        {
+            const std::lock_guard lock(mutex);
+            hung = stopped;
+        }
+        answering.notify_all();
     }
 
     std::mutex mutex;
+    std::condition_variable answering;
+    bool hung = false;
     std::optional<double> idle;
     std::optional<host::X11Window> active;
 };
