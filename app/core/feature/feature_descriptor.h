@@ -9,6 +9,7 @@
 #include "app/core/router/qml_component.h"
 #include "app/core/router/route_table.h"
 #include "app/core/state/provider.h"
+#include "app/core/theme/icon_set.h"
 
 #include <QColor>
 #include <QString>
@@ -173,6 +174,8 @@ struct FeatureDescriptor {
     std::vector<TrayAction> trayActions;
     std::vector<NotificationAction> notificationActions;
     std::vector<ExtraWindow> windows;
+    // The icons only this feature's screens use (its own <feature>_icons.h), for the font check.
+    std::vector<IconEntry> icons;
 };
 
 using FeatureList = std::vector<FeatureDescriptor>;

@@ -11,9 +11,7 @@ Q_LOGGING_CATEGORY(lcTheme, "orvel.theme")
 } // namespace
 
 const QList<Icons::Entry>& Icons::entries() {
-#define ORVEL_ICON_ENTRY(name, codePoint) Entry{#name, codePoint},
     static const QList<Entry> table{ORVEL_ICONS(ORVEL_ICON_ENTRY)};
-#undef ORVEL_ICON_ENTRY
     return table;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/theme/icon_set.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -8,7 +10,8 @@ namespace orvel {
 
 // The app's icons by meaning, as glyphs of the "Material Icons" font (Debian's
 // fonts-material-design-icons-iconfont). Each entry names the glyph it uses; a test checks that the
-// installed font has every one. Add icons here, never as code points in QML.
+// installed font has every one. Icons that only one feature's screens use live in that feature's table
+// (app/features/<feature>/<feature>_icons.h); add shared ones here, never as code points in QML.
 //
 //   X(semantic name, code point)                       // the font's glyph name
 #define ORVEL_ICONS(X)                                                                                       \
@@ -58,21 +61,17 @@ namespace orvel {
     X(note, 0xe873)          /* description */                                                               \
     X(close, 0xe5cd)         /* close */                                                                     \
     X(arrowForward, 0xe5c8)  /* arrow_forward */                                                             \
-    X(arrowBack, 0xe5c4)     /* arrow_back */                                                                \
     X(expandMore, 0xe5cf)    /* expand_more */                                                               \
-    X(expandLess, 0xe5ce)    /* expand_less */                                                               \
     X(chevronRight, 0xe5cc)  /* chevron_right */                                                             \
     X(chevronLeft, 0xe5cb)   /* chevron_left */                                                              \
     X(add, 0xe145)           /* add */                                                                       \
     X(check, 0xe5ca)         /* check */                                                                     \
     X(checkCircle, 0xe86c)   /* check_circle */                                                              \
-    X(undo, 0xe166)          /* undo */                                                                      \
     X(edit, 0xe3c9)          /* edit */                                                                      \
     X(remove, 0xe872)        /* delete */                                                                    \
     X(link, 0xe157)          /* link */                                                                      \
     X(openExternal, 0xe89e)  /* open_in_new */                                                               \
     X(copy, 0xe14d)          /* content_copy */                                                              \
-    X(info, 0xe88e)          /* info */                                                                      \
     X(warning, 0xe002)       /* warning */                                                                   \
     X(more, 0xe5d3)          /* more_horiz */                                                                \
     X(dragHandle, 0xe945)    /* drag_indicator */                                                            \
@@ -88,25 +87,13 @@ namespace orvel {
     X(person, 0xe7fd)        /* person */                                                                    \
     X(inbox, 0xe156)         /* inbox */                                                                     \
     X(tag, 0xe9ef)           /* tag */                                                                       \
-    X(formatBold, 0xe238)    /* format_bold */                                                               \
-    X(formatItalic, 0xe23f)  /* format_italic */                                                             \
-    X(bulletList, 0xe241)    /* format_list_bulleted */                                                      \
-    X(numberedList, 0xe242)  /* format_list_numbered */                                                      \
-    X(checklist, 0xe834)     /* check_box */                                                                 \
     X(image, 0xe3f4)         /* image */                                                                     \
-    X(brokenImage, 0xe3ad)   /* broken_image */                                                              \
     X(table, 0xe265)         /* table_chart */                                                               \
     X(code, 0xe86f)          /* code */                                                                      \
-    X(redo, 0xe15a)          /* redo */                                                                      \
     X(dropDown, 0xe5c5)      /* arrow_drop_down */                                                           \
-    X(archive, 0xe149)       /* archive */                                                                   \
-    X(unarchive, 0xe169)     /* unarchive */                                                                 \
-    X(exportFile, 0xe2c4)    /* file_download */                                                             \
     X(flag, 0xe153)          /* flag */                                                                      \
     X(repeat, 0xe040)        /* repeat */                                                                    \
     X(agent, 0xf06c)         /* smart_toy */                                                                 \
-    X(snooze, 0xe046)        /* snooze */                                                                    \
-    X(carryForward, 0xe889)  /* history */                                                                   \
     X(calendarToday, 0xe935) /* calendar_today */                                                            \
     X(hourglass, 0xe88b)     /* hourglass_empty */                                                           \
     /* meetings: attendance, calendars and the meeting editor */                                             \
@@ -133,14 +120,7 @@ namespace orvel {
     X(readLater, 0xe924)         /* watch_later */                                                           \
     X(moreVertical, 0xe5d4)      /* more_vert */                                                             \
     X(website, 0xe80b)           /* public */                                                                \
-    X(articleUnread, 0xe867)     /* bookmark_border */                                                       \
-    X(taskInProgress, 0xe422)    /* timelapse */                                                             \
-    X(taskWaiting, 0xe88b)       /* hourglass_empty */                                                       \
-    X(taskCancelled, 0xe5c9)     /* cancel */                                                                \
     X(ticket, 0xe638)            /* confirmation_number */                                                   \
-    X(unlink, 0xe16f)            /* link_off */                                                              \
-    X(contextPack, 0xe53b)       /* layers */                                                                \
-    X(pullRequest, 0xe252)       /* merge_type */                                                            \
     /* schedule views: toolbar and filters */                                                                \
     X(goToday, 0xe8df)        /* today */                                                                    \
     X(filterItems, 0xe8e9)    /* view_agenda */                                                              \
@@ -150,7 +130,6 @@ namespace orvel {
     X(declinedFilter, 0xe615) /* event_busy */                                                               \
     X(clearFilters, 0xe0b8)   /* clear_all */                                                                \
     X(moreFilters, 0xe429)    /* tune */                                                                     \
-    X(calendarCopies, 0xe3e0) /* filter_none */                                                              \
     X(backlogToggle, 0xe8ef)  /* view_list */                                                                \
     X(groupPartial, 0xe909)   /* indeterminate_check_box */                                                  \
     /* the file dialog */                                                                                    \
@@ -158,13 +137,6 @@ namespace orvel {
     X(file, 0xe24d)     /* insert_drive_file */                                                              \
     X(folderUp, 0xe5d8) /* arrow_upward */                                                                   \
     X(home, 0xe88a)     /* home */
-
-#define ORVEL_ICON_PROPERTY(name, codePoint)                                                                 \
-    Q_PROPERTY(QString name READ name CONSTANT)                                                              \
-public:                                                                                                      \
-    static QString name() {                                                                                  \
-        return glyphText(codePoint);                                                                         \
-    }
 
 // Icons in QML: `Text { text: Icons.settings; font.family: Icons.family }` (or the IconLabel widget).
 class Icons : public QObject {
@@ -174,10 +146,7 @@ class Icons : public QObject {
     Q_PROPERTY(QString family READ family CONSTANT)
     ORVEL_ICONS(ORVEL_ICON_PROPERTY)
 public:
-    struct Entry {
-        const char* name;
-        char32_t codePoint;
-    };
+    using Entry = IconEntry;
 
     explicit Icons(QObject* parent = nullptr) : QObject(parent) {}
 
@@ -187,9 +156,7 @@ public:
     static const QList<Entry>& entries();
     // The glyph of an icon by its semantic name; empty (with a warning) for an unknown name.
     Q_INVOKABLE static QString glyph(const QString& name);
-    static QString glyphText(char32_t codePoint) { return QString::fromUcs4(&codePoint, 1); }
+    static QString glyphText(char32_t codePoint) { return iconGlyphText(codePoint); }
 };
-
-#undef ORVEL_ICON_PROPERTY
 
 } // namespace orvel

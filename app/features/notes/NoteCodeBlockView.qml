@@ -99,7 +99,7 @@ Item {
 
                 HeaderButton {
                     objectName: "note-code-line-numbers"
-                    glyph: Icons.numberedList
+                    glyph: NotesIcons.numberedList
                     tip: view.block.lineNumbersTip
                     tone: view.block.lineNumbers ? Theme.accent : Qt.rgba(view.ink.r, view.ink.g, view.ink.b, 0.75)
                     onClicked: view.block.toggleLineNumbers()

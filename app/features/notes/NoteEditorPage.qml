@@ -135,7 +135,7 @@ Rectangle {
 
                 BarButton {
                     objectName: "note-editor-back"
-                    glyph: Icons.arrowBack
+                    glyph: NotesIcons.arrowBack
                     tip: "Back to notes"
                     onClicked: editor.backToNotes()
                 }
@@ -148,7 +148,7 @@ Rectangle {
                     id: exportButton
 
                     objectName: "note-editor-export"
-                    glyph: Icons.exportFile
+                    glyph: NotesIcons.exportFile
                     tip: "Export note"
                     padding: 8
                     enabled: !editor.loading && !editor.exporting
@@ -185,7 +185,7 @@ Rectangle {
 
                 BarButton {
                     objectName: "note-editor-archive"
-                    glyph: editor.archived ? Icons.unarchive : Icons.archive
+                    glyph: editor.archived ? NotesIcons.unarchive : NotesIcons.archive
                     tip: editor.archived ? "Unarchive note" : "Archive note"
                     enabled: !editor.loading
                     onClicked: editor.toggleArchive()

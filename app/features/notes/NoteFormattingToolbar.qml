@@ -155,7 +155,7 @@ Flow {
 
         ToolbarButton {
             objectName: "note-format-bold"
-            glyph: Icons.formatBold
+            glyph: NotesIcons.formatBold
             tip: "Bold"
             checked: toolbar.body !== null && toolbar.body.bold
             onClicked: toolbar.body.toggleBold()
@@ -163,7 +163,7 @@ Flow {
 
         ToolbarButton {
             objectName: "note-format-italic"
-            glyph: Icons.formatItalic
+            glyph: NotesIcons.formatItalic
             tip: "Italic"
             checked: toolbar.body !== null && toolbar.body.italic
             onClicked: toolbar.body.toggleItalic()
@@ -175,7 +175,7 @@ Flow {
 
         ToolbarButton {
             objectName: "note-list-bullet"
-            glyph: Icons.bulletList
+            glyph: NotesIcons.bulletList
             tip: "Bulleted list"
             checked: toolbar.body !== null && toolbar.body.listKind === "bullet"
             onClicked: toolbar.body.toggleList("bullet")
@@ -183,7 +183,7 @@ Flow {
 
         ToolbarButton {
             objectName: "note-list-ordered"
-            glyph: Icons.numberedList
+            glyph: NotesIcons.numberedList
             tip: "Numbered list"
             checked: toolbar.body !== null && toolbar.body.listKind === "ordered"
             onClicked: toolbar.body.toggleList("ordered")
@@ -191,7 +191,7 @@ Flow {
 
         ToolbarButton {
             objectName: "note-list-check"
-            glyph: Icons.checklist
+            glyph: NotesIcons.checklist
             tip: "Checklist"
             checked: toolbar.body !== null && (toolbar.body.listKind === "checked" || toolbar.body.listKind === "unchecked")
             onClicked: toolbar.body.toggleList("unchecked")
@@ -285,7 +285,7 @@ Flow {
 
         ToolbarButton {
             objectName: "note-undo"
-            glyph: Icons.undo
+            glyph: NotesIcons.undo
             tip: "Undo"
             enabled: toolbar.body !== null && toolbar.body.canUndo
             onClicked: toolbar.body.undo()
@@ -293,7 +293,7 @@ Flow {
 
         ToolbarButton {
             objectName: "note-redo"
-            glyph: Icons.redo
+            glyph: NotesIcons.redo
             tip: "Redo"
             enabled: toolbar.body !== null && toolbar.body.canRedo
             onClicked: toolbar.body.redo()

@@ -47,7 +47,7 @@ Item {
             spacing: 8
 
             IconLabel {
-                glyph: Icons.brokenImage
+                glyph: NotesIcons.brokenImage
                 size: 18
                 color: Theme.palette.textMuted
                 anchors.verticalCenter: parent.verticalCenter

@@ -208,7 +208,7 @@ Rectangle {
         ToolTip.text: selecting ? "Export selected notes" : "Export notes"
         onClicked: bulkMenu.open()
         contentItem: IconLabel {
-            glyph: Icons.exportFile
+            glyph: NotesIcons.exportFile
             size: 20
             color: Theme.palette.textSecondary
             opacity: bulk.enabled ? 1 : 0.4
@@ -493,7 +493,7 @@ Rectangle {
                     FilterButton {
                         objectName: "notes-archived-toggle"
                         active: notes.showArchived
-                        glyph: Icons.archive
+                        glyph: NotesIcons.archive
                         label: "Archive"
                         dropDown: false
                         tip: notes.showArchived ? "Back to notes" : "View archived notes"
@@ -599,7 +599,7 @@ Rectangle {
 
                     IconLabel {
                         anchors.centerIn: parent
-                        glyph: notes.contentState === NotesScreenModel.ArchivedEmpty ? Icons.archive : Icons.note
+                        glyph: notes.contentState === NotesScreenModel.ArchivedEmpty ? NotesIcons.archive : Icons.note
                         size: 26
                         color: Theme.dark ? Theme.accentInkDark : Theme.accentInk
                     }
@@ -782,7 +782,7 @@ Rectangle {
                             ToolTip.text: notes.showArchived ? "Unarchive note" : "Archive note"
                             onClicked: notes.showArchived ? notes.unarchiveNote(row.noteId) : notes.archiveNote(row.noteId)
                             contentItem: IconLabel {
-                                glyph: notes.showArchived ? Icons.unarchive : Icons.archive
+                                glyph: notes.showArchived ? NotesIcons.unarchive : NotesIcons.archive
                                 size: 17
                                 color: Theme.palette.textMuted
                             }

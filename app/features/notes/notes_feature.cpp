@@ -1,5 +1,7 @@
 #include "app/features/notes/notes_feature.h"
 
+#include "app/features/notes/notes_icons.h"
+
 namespace orvel {
 
 FeatureDescriptor notesFeature() {
@@ -23,6 +25,7 @@ FeatureDescriptor notesFeature() {
              return QStringLiteral("/notes/") + arguments.value(QStringLiteral("id")).toString();
          }},
     };
+    descriptor.icons = NotesIcons::entries();
     return descriptor;
 }
 

@@ -1,5 +1,7 @@
 #include "app/features/projects/projects_feature.h"
 
+#include "app/features/projects/projects_icons.h"
+
 namespace orvel {
 
 FeatureDescriptor projectsFeature() {
@@ -21,6 +23,7 @@ FeatureDescriptor projectsFeature() {
         {intents::reviewInbox, {module, QStringLiteral("ReviewInboxDialog")}, {}},
         {intents::codeReview, {module, QStringLiteral("CodeReviewTemplateDialog")}, {}},
     };
+    descriptor.icons = ProjectsIcons::entries();
     return descriptor;
 }
 

@@ -1,5 +1,7 @@
 #include "app/features/search/search_feature.h"
 
+#include "app/features/search/search_icons.h"
+
 namespace orvel {
 
 FeatureDescriptor searchFeature() {
@@ -14,6 +16,7 @@ FeatureDescriptor searchFeature() {
         {QStringLiteral("Search"), QStringLiteral("/search"), QStringLiteral("search"),
          QStringLiteral("searchSelected"), 90, false},
     };
+    descriptor.icons = SearchIcons::entries();
     return descriptor;
 }
 

@@ -7,6 +7,7 @@
 #include "app/core/tasks/task_editor.h"
 #include "app/core/theme/icons.h"
 #include "app/core/time/local_day.h"
+#include "app/features/search/search_icons.h"
 #include "app/shared/widgets/article_actions.h"
 #include "app/shared/widgets/snack_bar.h"
 
@@ -23,13 +24,13 @@ QString statusGlyph(TaskStatus status) {
     case TaskStatus::todo:
         return Icons::markUnread();
     case TaskStatus::inProgress:
-        return Icons::taskInProgress();
+        return SearchIcons::taskInProgress();
     case TaskStatus::waiting:
-        return Icons::taskWaiting();
+        return SearchIcons::taskWaiting();
     case TaskStatus::done:
         return Icons::checkCircle();
     case TaskStatus::cancelled:
-        return Icons::taskCancelled();
+        return SearchIcons::taskCancelled();
     }
     return Icons::markUnread();
 }
@@ -215,7 +216,7 @@ void SearchModel::rebuildRows() {
         articles.push_back({a.id,
                             a.title,
                             articleSubtitle(a),
-                            a.readAt ? Icons::checkCircle() : Icons::articleUnread(),
+                            a.readAt ? Icons::checkCircle() : SearchIcons::articleUnread(),
                             {},
                             {},
                             {},

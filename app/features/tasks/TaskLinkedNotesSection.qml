@@ -41,7 +41,7 @@ ColumnLayout {
             objectName: "task-linked-note-" + noteId
             Layout.fillWidth: true
             noteTitle: title
-            actionGlyph: Icons.unlink
+            actionGlyph: TasksIcons.unlink
             actionTip: "Unlink note"
             onOpened: section.openNote(noteId)
             onActionTriggered: linked.unlink(noteId)

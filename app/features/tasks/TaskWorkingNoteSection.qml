@@ -34,7 +34,7 @@ ColumnLayout {
         visible: !section.taskEditor.noteLoading && section.taskEditor.workingNoteId !== ""
         Layout.fillWidth: true
         noteTitle: section.taskEditor.workingNoteTitle
-        actionGlyph: Icons.unlink
+        actionGlyph: TasksIcons.unlink
         actionTip: "Detach note"
         busy: section.taskEditor.noteBusy
         onOpened: section.taskEditor.openNote(section.taskEditor.workingNoteId)

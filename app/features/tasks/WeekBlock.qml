@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Orvel.Theme
 import Orvel.Widgets
+import Orvel.Tasks
 // One meeting or stretch of tracked work on the week's hour grid, placed where the model says.
 Item {
     id: root
@@ -89,7 +90,7 @@ Item {
                     objectName: "week-copies-" + root.block.id
                     visible: root.block.calendarCount > 1
                     anchors.verticalCenter: parent.verticalCenter
-                    glyph: Icons.calendarCopies
+                    glyph: TasksIcons.calendarCopies
                     size: 10
                     color: root.tone.ink
 

@@ -1,6 +1,7 @@
 #include "app/features/tasks/tasks_feature.h"
 
 #include "app/features/tasks/recurring_task_sweep.h"
+#include "app/features/tasks/tasks_icons.h"
 
 namespace orvel {
 
@@ -31,6 +32,7 @@ FeatureDescriptor tasksFeature() {
         {intents::taskNew, {module, QStringLiteral("TaskDialog")}, {}},
         {intents::taskEdit, {module, QStringLiteral("TaskDialog")}, {}},
     };
+    descriptor.icons = TasksIcons::entries();
     return descriptor;
 }
 

@@ -28,7 +28,7 @@ Rectangle {
 
         IconLabel {
             Layout.alignment: Qt.AlignTop
-            glyph: Icons.carryForward
+            glyph: TodayIcons.carryForward
             size: 18
             color: banner.tone
         }

@@ -60,7 +60,7 @@ Item {
             spacing: 0
 
             IconLabel {
-                glyph: Icons.contextPack
+                glyph: TodayIcons.contextPack
                 size: 13
                 color: Theme.palette.textSecondary
             }

@@ -560,7 +560,7 @@ Item {
                     leftPadding: 3
                     rightPadding: 3
                     radius: 12
-                    glyph: Icons.expandLess
+                    glyph: TodayIcons.expandLess
                     glyphSize: 18
                     fill: Theme.palette.surface
                     ink: Theme.accent

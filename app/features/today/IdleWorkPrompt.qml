@@ -75,7 +75,7 @@ Rectangle {
 
         IconButton {
             objectName: "idle-work-prompt-defer"
-            glyph: Icons.snooze
+            glyph: TodayIcons.snooze
             tip: "Later"
             onClicked: prompt.later()
         }

@@ -11,6 +11,7 @@
 #include "app/core/time/current_time.h"
 #include "app/core/time/local_day.h"
 #include "app/core/time/work_duration.h"
+#include "app/features/today/today_icons.h"
 #include "app/shared/widgets/external_link.h"
 #include "app/shared/widgets/snack_bar.h"
 
@@ -45,7 +46,7 @@ QString linkIcon(ExternalLinkType type) {
     case ExternalLinkType::linear:
         return Icons::ticket();
     case ExternalLinkType::github:
-        return Icons::pullRequest();
+        return TodayIcons::pullRequest();
     case ExternalLinkType::confluence:
         return Icons::note();
     case ExternalLinkType::url:

@@ -1,5 +1,7 @@
 #include "app/features/today/today_feature.h"
 
+#include "app/features/today/today_icons.h"
+
 namespace orvel {
 
 FeatureDescriptor todayFeature() {
@@ -14,6 +16,7 @@ FeatureDescriptor todayFeature() {
         {QStringLiteral("Today"), QStringLiteral("/today"), QStringLiteral("today"),
          QStringLiteral("todaySelected"), 10, false},
     };
+    descriptor.icons = TodayIcons::entries();
     return descriptor;
 }
 

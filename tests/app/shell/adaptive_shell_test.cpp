@@ -9,6 +9,7 @@
 #include "tests/support/test_support.h"
 
 #include <QAbstractItemModelTester>
+#include <QRawFont>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -180,6 +181,27 @@ TEST(AdaptiveShell, EveryNavigationItemNamesIconsTheIconTableHas) {
         EXPECT_TRUE(known.contains(item.selectedIcon))
             << item.label.toStdString() << ": " << item.selectedIcon.toStdString();
     }
+}
+
+// A feature's own icons are glyphs of the font too, and none hides one of the shared table's names.
+TEST(AdaptiveShell, EveryFeatureIconIsInTheFontUnderANameOfItsOwn) {
+    QRawFont font(
+        QStringLiteral("/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"),
+        16);
+    ASSERT_TRUE(font.isValid()) << "install fonts-material-design-icons-iconfont";
+    QStringList shared;
+    for (const Icons::Entry& entry : Icons::entries())
+        shared << QString::fromLatin1(entry.name);
+    int featureIcons = 0;
+    for (const FeatureDescriptor& feature : appFeatures())
+        for (const IconEntry& entry : feature.icons) {
+            ++featureIcons;
+            EXPECT_TRUE(font.supportsCharacter(entry.codePoint))
+                << feature.name.toStdString() << ": " << entry.name;
+            EXPECT_FALSE(shared.contains(QString::fromLatin1(entry.name)))
+                << feature.name.toStdString() << ": " << entry.name;
+        }
+    EXPECT_GT(featureIcons, 0);
 }
 
 TEST(AdaptiveShell, CtrlKOpensSearchFromEveryScreen) {
