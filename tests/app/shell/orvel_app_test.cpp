@@ -92,7 +92,7 @@ std::vector<Override> recordingServices(const Log& log) {
         awayWatcherProvider.overrideWith([log](Ref&) { return std::make_shared<RecordedAwayWatcher>(log); }),
         activitySamplerProvider.overrideWith([log](Ref&) {
             *log << QStringLiteral("activitySampler.created");
-            return std::make_shared<ActivitySampler>();
+            return std::make_shared<ActivitySampler>(ActivitySources{}, nullptr);
         }),
         quickCaptureControllerProvider.overrideWith([log](Ref&) -> std::shared_ptr<QuickCaptureController> {
             return std::make_shared<RecordedQuickCapture>(log);
