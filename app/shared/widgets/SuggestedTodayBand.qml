@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Orvel.Theme
 import Orvel.Widgets
-import Orvel.Tasks
 // "Suggested for today": the backlog tasks the day plan proposes, each with "Schedule for today" and
 // "Not today". Absent with the feature off or nothing left to suggest; a placeholder while it runs.
 Item {
