@@ -21,6 +21,7 @@
 #include "tests/app/core/notes/note_ops.h"
 #include "tests/support/app_window.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/fake_link_opener.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/test_http_server.h"
@@ -51,14 +52,6 @@ namespace {
 constexpr int loadingTimeoutMs = 20000;
 
 const QString fixtures = QStringLiteral(ORVEL_TESTS_SOURCE_DIR "/app/e2e/fixtures/");
-
-struct RecordingUrlOpener final : UrlOpener {
-    QList<QUrl> opened;
-    bool open(const QUrl& url) override {
-        opened << url;
-        return true;
-    }
-};
 
 // The save dialog answers with the suggested name in the exports folder, as if the user pressed Save.
 struct SaveDialog {
@@ -94,7 +87,7 @@ protected:
     QTemporaryDir exports{scratchTemplate()};
     QTemporaryDir home{scratchTemplate()};
     std::shared_ptr<SaveDialog> saveDialog = std::make_shared<SaveDialog>(SaveDialog{exports.path(), {}});
-    std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
+    std::shared_ptr<test::FakeLinkOpener> opener = std::make_shared<test::FakeLinkOpener>();
     ProviderContainer container{appOverrides()};
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
@@ -109,7 +102,7 @@ protected:
     std::vector<Override> appOverrides() {
         std::vector<Override> overrides{
             appDataDirectoryProvider.overrideWithValue(dir.path()),
-            urlOpenerProvider.overrideWithValue(opener),
+            urlOpenerProvider.overrideWithValue(opener->asUrlOpener()),
         };
         if (realDialogs()) {
             overrides.push_back(

@@ -12,6 +12,7 @@
 #include "app/shell/app_runtime.h"
 #include "engine/engine.h"
 #include "tests/support/app_window.h"
+#include "tests/support/fake_link_opener.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/test_http_server.h"
@@ -42,16 +43,6 @@ const QString githubToken = QStringLiteral("ghp_fakeToken123");
 const QString prTitle = QStringLiteral("Fix the widget cache");
 const QString comment = QStringLiteral("Looks good, shipping it.");
 
-// Remembers what would have gone to the browser.
-class RecordingOpener final : public UrlOpener {
-public:
-    bool open(const QUrl& url) override {
-        opened << url;
-        return true;
-    }
-    QList<QUrl> opened;
-};
-
 QQuickItem* findVisible(QQuickItem* item, const std::function<bool(QQuickItem*)>& matches) {
     if (!item || !item->isVisible()) return nullptr;
     if (matches(item)) return item;
@@ -67,7 +58,7 @@ protected:
     test::TestHttpServer jira;
     test::TestHttpServer github;
     std::shared_ptr<InMemoryTokenStore> tokens = std::make_shared<InMemoryTokenStore>();
-    std::shared_ptr<RecordingOpener> browser = std::make_shared<RecordingOpener>();
+    std::shared_ptr<test::FakeLinkOpener> browser = std::make_shared<test::FakeLinkOpener>();
     QList<QUrl> githubPagesOpened;
     QQuickWindow window;
     engine::Engine engine{&window};
@@ -104,8 +95,7 @@ protected:
                 githubPagesOpened << url;
                 return true;
             })));
-        options.overrides.push_back(
-            urlOpenerProvider.overrideWithValue(std::static_pointer_cast<UrlOpener>(browser)));
+        options.overrides.push_back(urlOpenerProvider.overrideWithValue(browser->asUrlOpener()));
         runtime = std::make_unique<AppRuntime>(engine, std::move(options));
         running.emplace(runtime->run());
         ASSERT_TRUE(waitUntil([&] { return runtime->views() != nullptr; }));

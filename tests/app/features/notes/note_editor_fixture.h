@@ -15,6 +15,7 @@
 #include "app/shared/widgets/external_link.h"
 #include "tests/app/core/notes/note_ops.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/fake_link_opener.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/test_clock.h"
 
@@ -23,14 +24,6 @@
 #include <memory>
 
 namespace orvel::test {
-
-struct RecordingUrlOpener final : UrlOpener {
-    QList<QUrl> opened;
-    bool open(const QUrl& url) override {
-        opened << url;
-        return true;
-    }
-};
 
 struct NoteEditorHooks {
     std::optional<QString> pickedImage;
@@ -90,13 +83,13 @@ protected:
     TestClock clock_{local(2026, 3, 13, 9, 30)};
     ScopedClock scopedClock_{clock_};
     QTemporaryDir dir{scratchTemplate()};
-    std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
+    std::shared_ptr<test::FakeLinkOpener> opener = std::make_shared<test::FakeLinkOpener>();
     std::shared_ptr<NoteEditorHooks> hooks = std::make_shared<NoteEditorHooks>();
     ProviderContainer container{{
         appDataDirectoryProvider.overrideWithValue(dir.path()),
         routeTableProvider.overrideWithValue(
             std::make_shared<const RouteTable>(notesFeature().routes, QStringLiteral("/notes"))),
-        urlOpenerProvider.overrideWithValue(opener),
+        urlOpenerProvider.overrideWithValue(opener->asUrlOpener()),
         noteImagePickerProvider.overrideWithValue(NoteImagePicker([h = hooks] { return answerPicker(h); })),
         noteCodeEditorProvider.overrideWithValue(
             NoteCodeEditor([h = hooks](NoteCodeBlock block) { return answerCode(h, std::move(block)); })),

@@ -18,6 +18,7 @@
 #include "app/shared/widgets/external_link.h"
 #include "tests/support/app_intents.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/fake_link_opener.h"
 #include "tests/support/test_support.h"
 
 #include <QCoroFuture>
@@ -121,15 +122,6 @@ public:
     }
 };
 
-class RecordingUrlOpener final : public UrlOpener {
-public:
-    QStringList opened;
-    bool open(const QUrl& url) override {
-        opened << url.toString();
-        return true;
-    }
-};
-
 inline GitHubPullRequest pullRequest(const QString& owner, const QString& repo, int number,
                                      const QString& title = QStringLiteral("Fix the widget"),
                                      const QString& host = QStringLiteral("github.com")) {
@@ -150,7 +142,7 @@ protected:
     std::shared_ptr<FakeGitHubComments> comments = std::make_shared<FakeGitHubComments>();
     std::shared_ptr<FakePullRequestLookup> lookup = std::make_shared<FakePullRequestLookup>();
     std::shared_ptr<FakeReviewRequests> reviews = std::make_shared<FakeReviewRequests>();
-    std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
+    std::shared_ptr<test::FakeLinkOpener> opener = std::make_shared<test::FakeLinkOpener>();
     ProviderContainer container{
         {test::appIntentsOverride(), appDataDirectoryProvider.overrideWithValue(dir.path()),
          tokenStoreProvider.overrideWithValue(std::make_shared<InMemoryTokenStore>()),
@@ -160,7 +152,7 @@ protected:
              std::shared_ptr<GitHubPullRequestLookupService>(lookup)),
          githubReviewRequestServiceProvider.overrideWithValue(
              std::shared_ptr<GitHubReviewRequestService>(reviews)),
-         urlOpenerProvider.overrideWithValue(std::shared_ptr<UrlOpener>(opener))}};
+         urlOpenerProvider.overrideWithValue(opener->asUrlOpener())}};
 
     // A call still held at the end would leak its coroutine: let every one finish.
     void TearDown() override {

@@ -129,7 +129,7 @@ TEST_F(FollowUpDialogTest, APullRequestIsTickedByItsComment) {
     EXPECT_EQ(std::get<GitHubCommentSelection>(model->selections()[0]).comment, "Merged, thanks!");
 
     model->openLink("link-pr-7");
-    EXPECT_EQ(opener->opened, QStringList{"https://github.com/acme/widgets/pull/7"});
+    EXPECT_EQ(opener->texts(), QStringList{"https://github.com/acme/widgets/pull/7"});
 }
 
 TEST_F(FollowUpDialogTest, UpdateAppliesTheChosenItemsInOrderAndStaysBusyUntilItCloses) {

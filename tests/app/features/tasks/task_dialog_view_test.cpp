@@ -17,6 +17,7 @@
 #include "app/shared/widgets/external_link.h"
 #include "tests/support/app_intents.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/fake_link_opener.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
@@ -60,24 +61,16 @@ ApplicationWindow {
 }
 )";
 
-struct RecordingOpener final : UrlOpener {
-    QStringList opened;
-    bool open(const QUrl& url) override {
-        opened << url.toString();
-        return true;
-    }
-};
-
 class TaskDialogView : public ::testing::Test {
 protected:
     ScopedTimeZone zone_{"America/New_York"};
     TestClock clock_{local(2024, 3, 12, 9, 30)};
     ScopedClock scopedClock_{clock_};
     QTemporaryDir dir{scratchTemplate()};
-    std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
-    ProviderContainer container{
-        {test::appIntentsOverride(), appDataDirectoryProvider.overrideWithValue(dir.path()),
-         urlOpenerProvider.overrideWithValue(std::static_pointer_cast<UrlOpener>(opener))}};
+    std::shared_ptr<test::FakeLinkOpener> opener = std::make_shared<test::FakeLinkOpener>();
+    ProviderContainer container{{test::appIntentsOverride(),
+                                 appDataDirectoryProvider.overrideWithValue(dir.path()),
+                                 urlOpenerProvider.overrideWithValue(opener->asUrlOpener())}};
     RootNavigator navigator;
     QQmlEngine engine;
     std::unique_ptr<QQuickWindow> window;
@@ -405,7 +398,7 @@ TEST_F(TaskDialogView, TheSectionsRenderFilledInBothThemesWithoutWarnings) {
         screenshot("task-dialog-sections" + suffix);
 
         click("task-link-1");
-        EXPECT_EQ(opener->opened.value(opener->opened.size() - 1),
+        EXPECT_EQ(opener->texts().value(opener->opened.size() - 1),
                   "https://wiki.example.com/payments/runbook");
         closeDialog();
     }

@@ -18,6 +18,7 @@
 #include "app/shared/widgets/snack_bar.h"
 #include "tests/support/app_intents.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/fake_link_opener.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/test_clock.h"
 #include "tests/support/test_support.h"
@@ -31,14 +32,6 @@ using namespace orvel;
 using namespace orvel::test;
 
 namespace {
-
-struct RecordingOpener final : UrlOpener {
-    QStringList opened;
-    bool open(const QUrl& url) override {
-        opened << url.toString();
-        return true;
-    }
-};
 
 std::shared_ptr<const RouteTable> notesRoutes() {
     return std::make_shared<const RouteTable>(
@@ -57,11 +50,11 @@ protected:
     TestClock clock_{local(2026, 3, 10, 9, 5, 40)};
     ScopedClock scopedClock_{clock_};
     QTemporaryDir dir{scratchTemplate()};
-    std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
-    ProviderContainer container{
-        {test::appIntentsOverride(), appDataDirectoryProvider.overrideWithValue(dir.path()),
-         routeTableProvider.overrideWithValue(notesRoutes()),
-         urlOpenerProvider.overrideWithValue(std::static_pointer_cast<UrlOpener>(opener))}};
+    std::shared_ptr<test::FakeLinkOpener> opener = std::make_shared<test::FakeLinkOpener>();
+    ProviderContainer container{{test::appIntentsOverride(),
+                                 appDataDirectoryProvider.overrideWithValue(dir.path()),
+                                 routeTableProvider.overrideWithValue(notesRoutes()),
+                                 urlOpenerProvider.overrideWithValue(opener->asUrlOpener())}};
     SnackBarMessenger messenger;
 
     TasksDao& tasks() { return *container.read(tasksDaoProvider); }

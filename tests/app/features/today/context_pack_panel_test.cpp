@@ -9,6 +9,7 @@
 #include "app/shared/widgets/snack_bar.h"
 #include "tests/support/app_intents.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/fake_link_opener.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/test_clock.h"
 #include "tests/support/test_support.h"
@@ -142,14 +143,6 @@ TEST(ContextPackPanel, SectionsSayWhereEachRowLeads) {
 
 namespace {
 
-struct RecordingOpener final : UrlOpener {
-    QStringList opened;
-    bool open(const QUrl& url) override {
-        opened << url.toString();
-        return true;
-    }
-};
-
 // The panel over a real timer; the pack of any task is `pack` (with that task's id).
 class ContextPackPanelModelTest : public ::testing::Test {
 protected:
@@ -157,12 +150,12 @@ protected:
     TestClock clock_{local(2026, 3, 10, 10, 0)};
     ScopedClock scopedClock_{clock_};
     QTemporaryDir dir_{test::scratchTemplate()};
-    std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
+    std::shared_ptr<test::FakeLinkOpener> opener = std::make_shared<test::FakeLinkOpener>();
     ContextPack pack = packWith(1, 0);
     ProviderContainer container{{
         test::appIntentsOverride(),
         appDataDirectoryProvider.overrideWithValue(dir_.path()),
-        urlOpenerProvider.overrideWithValue(std::shared_ptr<UrlOpener>(opener)),
+        urlOpenerProvider.overrideWithValue(opener->asUrlOpener()),
         routeTableProvider.overrideWithValue(std::make_shared<const RouteTable>(
             std::vector<Route>{
                 {.path = QStringLiteral("/today"), .page = QStringLiteral("TodayScreen")},
@@ -259,7 +252,7 @@ TEST_F(ContextPackPanelModelTest, RowsOpenNotesMeetingsAndOnlyWebLinks) {
     EXPECT_EQ(container.read(routerProvider)->location(), "/notes/n0");
 
     model.activate(actionOf(ContextPackAction::Kind::openLink, "https://example.com/a"));
-    EXPECT_EQ(opener->opened, QStringList{"https://example.com/a"});
+    EXPECT_EQ(opener->texts(), QStringList{"https://example.com/a"});
     for (const char* unsafe : {"file:///etc/passwd", "javascript:alert(1)"}) {
         model.activate(actionOf(ContextPackAction::Kind::openLink, unsafe));
         ASSERT_TRUE(messenger.current());

@@ -1,24 +1,12 @@
 // Links from agents, Jira and GitHub reach the desktop only as web addresses.
 #include "app/shared/widgets/external_link.h"
 #include "app/shared/widgets/snack_bar.h"
+#include "tests/support/fake_link_opener.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
 
 using namespace orvel;
-
-namespace {
-
-struct RecordingOpener final : UrlOpener {
-    bool answer = true;
-    QStringList opened;
-    bool open(const QUrl& url) override {
-        opened << url.toString();
-        return answer;
-    }
-};
-
-} // namespace
 
 TEST(ExternalLink, OnlyWebAddressesWithAHostAreOpened) {
     struct Case {
@@ -36,7 +24,7 @@ TEST(ExternalLink, OnlyWebAddressesWithAHostAreOpened) {
         {"", false},
     };
     for (const Case& c : cases) {
-        RecordingOpener opener;
+        test::FakeLinkOpener opener;
         SnackBarMessenger messenger;
         EXPECT_EQ(openExternalLink(opener, &messenger, QString::fromUtf8(c.url)), c.opens) << c.url;
         EXPECT_EQ(opener.opened.size(), c.opens ? 1 : 0) << c.url;
@@ -47,8 +35,8 @@ TEST(ExternalLink, OnlyWebAddressesWithAHostAreOpened) {
 }
 
 TEST(ExternalLink, ADesktopThatCannotOpenItIsReported) {
-    RecordingOpener opener;
-    opener.answer = false;
+    test::FakeLinkOpener opener;
+    opener.refuses = true;
     SnackBarMessenger messenger;
     EXPECT_FALSE(openExternalLink(opener, &messenger, QStringLiteral("https://example.com")));
     ASSERT_TRUE(messenger.current());

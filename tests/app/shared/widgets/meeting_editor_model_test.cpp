@@ -112,8 +112,7 @@ TEST_F(MeetingEditorModelTest, AMeetingOnTwoCalendarsListsBothWithTheirAnswers) 
     // Opening the page goes to the account that holds this copy.
     editor->openInGoogleCalendar();
     ASSERT_EQ(opener->opened.size(), 1);
-    EXPECT_EQ(QUrlQuery(QUrl(opener->opened[0])).queryItemValue("authuser", QUrl::FullyDecoded),
-              "me@work.com");
+    EXPECT_EQ(QUrlQuery(opener->opened[0]).queryItemValue("authuser", QUrl::FullyDecoded), "me@work.com");
 
     const auto single = open(addMeeting(wednesday, [&](MeetingsCompanion& m) {
         m.calendarSubscriptionId = work.id;
@@ -135,7 +134,7 @@ TEST_F(MeetingEditorModelTest, OneOccurrenceOpensItsOwnGooglePage) {
     const auto editor = open(series, QDateTime(QDate(2026, 3, 4), QTime(15, 0), Qt::UTC));
     editor->openInGoogleCalendar();
     ASSERT_EQ(opener->opened.size(), 1);
-    const QUrlQuery query{QUrl(opener->opened[0])};
+    const QUrlQuery query{opener->opened[0]};
     EXPECT_EQ(query.queryItemValue("eid", QUrl::FullyDecoded), "azJqXzIwMjYwMzA0VDE1MDAwMFogbWVAeC5jb20=");
     EXPECT_EQ(query.queryItemValue("authuser", QUrl::FullyDecoded), "me@x.com");
 }
@@ -149,7 +148,7 @@ TEST_F(MeetingEditorModelTest, LinksOpenOnlyAsWebPages) {
     EXPECT_FALSE(pending->hasCalendarUrl());
     EXPECT_EQ(pending->joinText(), "Join Zoom");
     pending->join();
-    EXPECT_EQ(opener->opened, QStringList{"https://us02web.zoom.us/j/123"});
+    EXPECT_EQ(opener->texts(QUrl::FullyEncoded), QStringList{"https://us02web.zoom.us/j/123"});
 
     const auto unsafe = open(addMeeting(wednesday, [](MeetingsCompanion& m) {
         m.meetingLink = QStringLiteral("file:///etc/passwd");

@@ -13,6 +13,7 @@
 #include "app/shared/widgets/snack_bar.h"
 #include "tests/support/app_intents.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/fake_link_opener.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/test_clock.h"
 
@@ -23,14 +24,6 @@
 #include <vector>
 
 namespace orvel::test {
-
-struct RecordingUrlOpener final : UrlOpener {
-    QStringList opened;
-    bool open(const QUrl& url) override {
-        opened << url.toString(QUrl::FullyEncoded);
-        return true;
-    }
-};
 
 struct RecordingDeclineOffer final : DeclineOffer {
     std::vector<DeclineOfferRequest> offers;
@@ -48,12 +41,12 @@ protected:
     TestClock clock_{local(2026, 3, 3, 9, 0)};
     ScopedClock scopedClock_{clock_};
     QTemporaryDir dir_{scratchTemplate()};
-    std::shared_ptr<RecordingUrlOpener> opener = std::make_shared<RecordingUrlOpener>();
+    std::shared_ptr<test::FakeLinkOpener> opener = std::make_shared<test::FakeLinkOpener>();
     std::shared_ptr<RecordingDeclineOffer> decline = std::make_shared<RecordingDeclineOffer>();
     ProviderContainer container{{
         test::appIntentsOverride(),
         appDataDirectoryProvider.overrideWithValue(dir_.path()),
-        urlOpenerProvider.overrideWithValue(std::shared_ptr<UrlOpener>(opener)),
+        urlOpenerProvider.overrideWithValue(opener->asUrlOpener()),
         declineOfferProvider.overrideWithValue(std::shared_ptr<DeclineOffer>(decline)),
         routeTableProvider.overrideWithValue(std::make_shared<const RouteTable>(
             std::vector<Route>{

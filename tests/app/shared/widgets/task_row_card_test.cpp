@@ -3,6 +3,7 @@
 #include "app/shared/widgets/join_meeting_button.h"
 #include "app/shared/widgets/snack_bar.h"
 #include "app/shared/widgets/task_row_card.h"
+#include "tests/support/fake_link_opener.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -130,19 +131,6 @@ TEST(TaskRowCard, FollowUpEndsTheWaitingLine) {
     EXPECT_EQ(state.followUpText(), QStringLiteral("Follow up · Fri"));
 }
 
-namespace {
-
-struct RecordingOpener final : UrlOpener {
-    bool answer = true;
-    QStringList opened;
-    bool open(const QUrl& url) override {
-        opened << url.toString();
-        return answer;
-    }
-};
-
-} // namespace
-
 TEST(JoinMeetingButton, NamesTheServiceAndOpensOnlyWebLinks) {
     EXPECT_EQ(joinMeetingTooltip("https://us02web.zoom.us/j/123"), "Join Zoom");
     EXPECT_EQ(joinMeetingTooltip("https://meet.google.com/abc-defg-hij"), "Join Google Meet");
@@ -163,15 +151,15 @@ TEST(JoinMeetingButton, NamesTheServiceAndOpensOnlyWebLinks) {
         {"", true, false},
     };
     for (const Case& c : cases) {
-        RecordingOpener opener;
-        opener.answer = c.desktopOpens;
+        test::FakeLinkOpener opener;
+        opener.refuses = !c.desktopOpens;
         SnackBarMessenger messenger;
         EXPECT_EQ(openMeetingLink(opener, &messenger, QString::fromUtf8(c.url)), c.opened) << c.url;
         EXPECT_EQ(messenger.current() ? messenger.current()->text() : QString(),
                   c.opened ? QString() : QStringLiteral("Couldn't open the meeting link"))
             << c.url;
     }
-    RecordingOpener opener;
+    test::FakeLinkOpener opener;
     EXPECT_FALSE(openMeetingLink(opener, nullptr, QStringLiteral("ftp://example.com")))
         << "no messenger: quiet";
     EXPECT_TRUE(opener.opened.isEmpty());

@@ -6,6 +6,7 @@
 #include "app/core/state/view_model.h"
 #include "app/core/theme/theme.h"
 #include "app/shared/widgets/external_link.h"
+#include "tests/support/fake_link_opener.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
@@ -192,17 +193,9 @@ ApplicationWindow {
 }
 )";
 
-struct NullOpener final : UrlOpener {
-    QStringList opened;
-    bool open(const QUrl& url) override {
-        opened << url.toString();
-        return true;
-    }
-};
-
 class TaskRowCardView : public ::testing::Test {
 protected:
-    std::shared_ptr<NullOpener> opener = std::make_shared<NullOpener>();
+    std::shared_ptr<test::FakeLinkOpener> opener = std::make_shared<test::FakeLinkOpener>();
     QTemporaryDir dir{scratchTemplate()};
     ProviderContainer container{{appDataDirectoryProvider.overrideWithValue(dir.path()),
                                  urlOpenerProvider.overrideWithValue(opener)}};
@@ -318,7 +311,7 @@ TEST_F(TaskRowCardView, SmallWidgetsSayWhatTheyDo) {
     ASSERT_TRUE(zoom);
     EXPECT_EQ(zoom->property("tip").toString(), "Join Zoom");
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(zoom));
-    EXPECT_EQ(opener->opened, QStringList{"https://us02web.zoom.us/j/123"});
+    EXPECT_EQ(opener->texts(), QStringList{"https://us02web.zoom.us/j/123"});
 
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, centreOf(find("join-bad")));
     EXPECT_EQ(opener->opened.size(), 1) << "an app scheme never reaches the desktop";
