@@ -33,7 +33,8 @@ SecureTokenStoreError failure(const char* operation, const QString& key, const J
     return SecureTokenStoreError(
         QStringLiteral("Could not %1 the saved secret \"%2\" in the system keyring: %3")
             .arg(QLatin1String(operation), key, outcome.errorString)
-            .toStdString());
+            .toStdString(),
+        QString::number(int(outcome.error)), outcome.errorString);
 }
 
 } // namespace

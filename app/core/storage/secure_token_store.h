@@ -8,6 +8,8 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <stdexcept>
+#include <string>
+#include <utility>
 
 namespace orvel {
 
@@ -15,6 +17,15 @@ namespace orvel {
 class SecureTokenStoreError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    // With the keyring's own error code and its description of the failure, for messages that name them.
+    SecureTokenStoreError(const std::string& message, QString code, QString details)
+        : std::runtime_error(message), code_(std::move(code)), details_(std::move(details)) {}
+    const QString& code() const { return code_; }
+    const QString& details() const { return details_; }
+
+private:
+    QString code_;
+    QString details_;
 };
 
 // Secrets by key: OAuth refresh tokens, API tokens, the agent server's bearer token. They live only here,

@@ -36,6 +36,15 @@ private:
     QString name_;
 };
 
+class RecordedSyncScheduler : public SyncScheduler {
+public:
+    explicit RecordedSyncScheduler(Log log) : SyncScheduler({}, nullptr), log_(std::move(log)) {}
+    void start() override { *log_ << QStringLiteral("syncScheduler.start"); }
+
+private:
+    Log log_;
+};
+
 class RecordedBackupScheduler : public BackupScheduler {
 public:
     explicit RecordedBackupScheduler(Log log) : BackupScheduler({}, nullptr), log_(std::move(log)) {}
@@ -78,9 +87,8 @@ private:
 std::vector<Override> recordingServices(const Log& log) {
     return {
         routeTableProvider.overrideWithValue(appRouteTable()),
-        syncSchedulerProvider.overrideWith([log](Ref&) {
-            return std::make_shared<Recorded<SyncScheduler>>(log, QStringLiteral("syncScheduler"));
-        }),
+        syncSchedulerProvider.overrideWith(
+            [log](Ref&) { return std::make_shared<RecordedSyncScheduler>(log); }),
         joinOverlayManagerProvider.overrideWith([log](Ref&) {
             return std::make_shared<Recorded<JoinOverlayManager>>(log, QStringLiteral("joinOverlayManager"));
         }),

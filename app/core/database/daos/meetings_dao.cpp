@@ -2,6 +2,8 @@
 
 #include "app/core/database/app_database.h"
 #include "app/core/database/argument_error.h"
+#include "app/core/database/sql/select.h"
+#include "app/core/database/tables/meeting_recordings.h"
 #include "app/core/state/clock.h"
 #include "app/core/time/meeting_time.h"
 
@@ -263,9 +265,45 @@ QCoro::Task<int> MeetingsDao::deleteMirrorsNotIn(const QString& subscriptionId,
 int MeetingsDao::pruneMirrorsEndingBefore(SqlConnection& c, const QString& subscriptionId,
                                           const QDateTime& cutoff) const {
     const auto& meetings = db_.meetings();
+    const auto& recordings = db_.meetingRecordings();
+    const Select recorded = Select(recordings).columns({recordings.meetingId});
     return c.deleteWhere(meetings, meetings.calendarSubscriptionId == subscriptionId &&
                                        meetings.recurrence.isNull() &&
-                                       meetings.endTime < MeetingTime::storeTimedInstant(cutoff));
+                                       meetings.endTime < MeetingTime::storeTimedInstant(cutoff) &&
+                                       meetings.id.isNotInQuery(recorded));
+}
+
+QStringList MeetingsDao::recordedAudioOf(SqlConnection& c, const QString& subscriptionId,
+                                         const std::function<bool(const QString&)>& doomed) const {
+    // Recordings are few, so the calendar's are read whole and sorted here: a set of event ids as
+    // parameters would run into SQLite's limit on a long history. Deleting a series master also deletes
+    // its exceptions, and their recordings with them.
+    const SqlRows rows = c.query(
+        QStringLiteral(
+            "SELECT r.audio_path AS audio, m.external_id AS event, master.external_id AS master "
+            "FROM meeting_recordings r JOIN meetings m ON m.id = r.meeting_id "
+            "LEFT JOIN meetings master ON master.id = m.recurring_meeting_id "
+            "WHERE r.audio_path IS NOT NULL AND r.audio_path <> '' AND m.calendar_subscription_id = ?"),
+        {subscriptionId});
+    QStringList paths;
+    for (const SqlRow& row : rows) {
+        const bool goes =
+            doomed(row.text(u"event")) || (!row.value(u"master").isNull() && doomed(row.text(u"master")));
+        const QString path = row.text(u"audio");
+        if (goes && !paths.contains(path)) paths << path;
+    }
+    return paths;
+}
+
+QStringList MeetingsDao::recordedAudioOfMirror(SqlConnection& c, const QString& subscriptionId,
+                                               const QString& externalId) const {
+    return recordedAudioOf(c, subscriptionId, [&](const QString& event) { return event == externalId; });
+}
+
+QStringList MeetingsDao::recordedAudioOfMirrorsNotIn(SqlConnection& c, const QString& subscriptionId,
+                                                     const QSet<QString>& externalIds) const {
+    return recordedAudioOf(c, subscriptionId,
+                           [&](const QString& event) { return !externalIds.contains(event); });
 }
 
 QCoro::Task<int> MeetingsDao::pruneMirrorsEndingBefore(const QString& subscriptionId,

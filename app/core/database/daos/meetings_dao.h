@@ -11,7 +11,9 @@
 #include <QDateTime>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
@@ -81,7 +83,8 @@ public:
     // Deletes the calendar's meetings whose event id is not in the set; an empty set deletes them all.
     QCoro::Task<int> deleteMirrorsNotIn(const QString& subscriptionId,
                                         const QSet<QString>& externalIds) const;
-    // Deletes the calendar's meetings that ended before the cutoff; series masters always stay.
+    // Deletes the calendar's meetings that ended before the cutoff; series masters and meetings a
+    // recording refers to always stay (deleting them would take the recording and its transcript along).
     QCoro::Task<int> pruneMirrorsEndingBefore(const QString& subscriptionId, const QDateTime& cutoff) const;
 
     // ---- Single-column writes: each returns the number of meetings changed ----
@@ -125,10 +128,18 @@ public:
                            const QSet<QString>& externalIds) const;
     int pruneMirrorsEndingBefore(SqlConnection& c, const QString& subscriptionId,
                                  const QDateTime& cutoff) const;
+    // The audio files of the recordings that deleting these mirrors would take along (through their
+    // rows, and those of their exceptions): of one event, or of the calendar's events not in the set.
+    QStringList recordedAudioOfMirror(SqlConnection& c, const QString& subscriptionId,
+                                      const QString& externalId) const;
+    QStringList recordedAudioOfMirrorsNotIn(SqlConnection& c, const QString& subscriptionId,
+                                            const QSet<QString>& externalIds) const;
     int setMeetingProject(SqlConnection& c, const QString& meetingId, const std::optional<QString>& projectId,
                           const QDateTime& now) const;
 
 private:
+    QStringList recordedAudioOf(SqlConnection& c, const QString& subscriptionId,
+                                const std::function<bool(const QString&)>& doomed) const;
     Stream<std::vector<MeetingWithProject>> watchWithProject(Expr where, bool byStart) const;
     QCoro::Task<int> updateMeeting(const QString& meetingId, MeetingsCompanion changes) const;
 
