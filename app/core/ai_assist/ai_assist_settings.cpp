@@ -4,8 +4,6 @@
 
 namespace orvel {
 
-namespace {
-
 bool featureSwitch(const Setting& settings, AiFeature feature) {
     switch (feature) {
     case AiFeature::projectRouting:
@@ -23,8 +21,6 @@ bool featureSwitch(const Setting& settings, AiFeature feature) {
     }
     return false;
 }
-
-} // namespace
 
 const ProviderFamily<bool, AiFeature> isAiFeatureEnabledProvider{
     "isAiFeatureEnabledProvider",

@@ -16,13 +16,11 @@ QCoro::Task<void> setAiAssistEnabled(const SettingsDao& settings, bool enabled);
 // The feature's own switch; the master switch keeps its value.
 QCoro::Task<void> setAiFeatureEnabled(const SettingsDao& settings, AiFeature feature, bool enabled);
 
+// The feature's own switch in the row, whatever the master switch says.
+bool featureSwitch(const Setting& settings, AiFeature feature);
+
 // Whether an on-device suggestion feature is on: the master switch and the feature's own switch. False
 // while the settings load (or fail to).
 extern const ProviderFamily<bool, AiFeature> isAiFeatureEnabledProvider;
-
-// Whether an on-device language model can run the suggestions. None does on this platform, so the switches
-// are kept but nothing runs; tests override it.
-inline const Provider<bool> onDeviceModelAvailableProvider{"onDeviceModelAvailableProvider",
-                                                           [](Ref&) { return false; }};
 
 } // namespace orvel

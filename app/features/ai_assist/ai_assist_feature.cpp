@@ -2,6 +2,7 @@
 
 #include "app/core/ai_assist/ai_assist_settings.h"
 #include "app/core/ai_assist/legacy_key_cleanup.h"
+#include "app/core/ai_assist/on_device_decision_client.h"
 #include "app/core/async/detached.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/storage/secure_token_store.h"
@@ -25,17 +26,18 @@ FeatureDescriptor aiAssistFeature() {
     const QString module = QStringLiteral("Orvel.AiAssist");
     FeatureDescriptor descriptor;
     descriptor.name = QStringLiteral("ai_assist");
-    descriptor.settingsPane = SettingsPane{QStringLiteral("aiAssist"),
-                                           QStringLiteral("AI Assist"),
-                                           QStringLiteral("Suggestions you can turn on one at a time"),
-                                           QStringLiteral("aiAssist"),
-                                           QColor::fromRgba(0xFFC89B5C),
-                                           QStringLiteral("Connections"),
-                                           {QStringLiteral("ai"), QStringLiteral("language model"),
-                                            QStringLiteral("on-device"), QStringLiteral("suggestions")},
-                                           70,
-                                           {module, QStringLiteral("AiAssistSettingsSection")},
-                                           &aiAssistStatusMarkProvider};
+    descriptor.settingsPane =
+        SettingsPane{QStringLiteral("aiAssist"),
+                     QStringLiteral("AI Assist"),
+                     QStringLiteral("Suggestions you can turn on one at a time"),
+                     QStringLiteral("aiAssist"),
+                     QColor::fromRgba(0xFFC89B5C),
+                     QStringLiteral("Connections"),
+                     {QStringLiteral("ai"), QStringLiteral("on-device"), QStringLiteral("language model"),
+                      QStringLiteral("local model"), QStringLiteral("suggestions")},
+                     70,
+                     {module, QStringLiteral("AiAssistSettingsSection")},
+                     &aiAssistStatusMarkProvider};
     descriptor.services = {
         {QStringLiteral("legacyKeyCleanup"), StartPhase::database,
          [](ProviderContainer& container) {

@@ -54,9 +54,11 @@ ColumnLayout {
             anchors.fill: parent
             clip: true
 
+            // The group's width, not the box's: rows of no width are left out by the column, and a
+            // group without a title would then never get the height to be laid out.
             Column {
                 id: box
-                width: parent.width
+                width: group.width
             }
 
             // A ring whose inner edge is the box's rounding: clipped to the box, it is the four corners.

@@ -1,4 +1,5 @@
 #include "app/core/ai_assist/ai_assist_settings.h"
+#include "app/core/ai_assist/on_device_decision_client.h"
 #include "app/core/backup/backup_sync_status.h"
 #include "app/core/database/daos/calendar_accounts_dao.h"
 #include "app/core/database/daos/github_connections_dao.h"
@@ -155,7 +156,8 @@ TEST(SettingsSheet, StatusMarksShowOnlyWhenTheirConditionHolds) {
 
 TEST(SettingsSheet, TheAiAssistDotFollowsTheSettingsRowWhereAModelCanRun) {
     {
-        test::SettingsStore store;
+        test::SettingsStore store(
+            {onDeviceModelAvailabilityProvider.overrideWithValue(OnDeviceModelAvailability::unsupported)});
         SettingsSheetModel sheet;
         sheet.attach(store.container);
         test::await(setAiAssistEnabled(store.dao(), true));
