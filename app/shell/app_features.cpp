@@ -53,6 +53,7 @@ FeatureDescriptor shellFeature() {
         {intents::forgottenStop, {widgets, QStringLiteral("ForgottenStopPrompt")}, {}},
         {intents::meetingEdit, {widgets, QStringLiteral("MeetingEditorDialog")}, {}},
         {intents::fileChoose, {widgets, QStringLiteral("FileChooserDialog")}, {}},
+        {intents::statusUpdate, {widgets, QStringLiteral("StatusUpdateDialog")}, {}},
     };
     return descriptor;
 }

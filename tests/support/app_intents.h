@@ -33,6 +33,7 @@ inline std::shared_ptr<const IntentRegistry> appIntents() {
         dialog("shell", intents::forgottenStop, "Orvel.Widgets", "ForgottenStopPrompt");
         dialog("shell", intents::meetingEdit, "Orvel.Widgets", "MeetingEditorDialog");
         dialog("shell", intents::fileChoose, "Orvel.Widgets", "FileChooserDialog");
+        dialog("shell", intents::statusUpdate, "Orvel.Widgets", "StatusUpdateDialog");
         intents->add(QStringLiteral("notes"), {intents::noteOpen, {}, [](const QVariantMap& arguments) {
                                                    return QStringLiteral("/notes/") +
                                                           arguments.value(QStringLiteral("id")).toString();

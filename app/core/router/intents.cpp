@@ -7,7 +7,7 @@ const QStringList& openedIntents() {
         intents::taskNew,          intents::taskEdit,      intents::noteOpen,    intents::timeLog,
         intents::workSessionEdit,  intents::forgottenStop, intents::jiraLookup,  intents::githubToken,
         intents::githubDeviceFlow, intents::githubAlert,   intents::meetingEdit, intents::taskFollowUp,
-        intents::reviewInbox,      intents::codeReview,    intents::fileChoose,
+        intents::reviewInbox,      intents::codeReview,    intents::fileChoose,  intents::statusUpdate,
     };
     return all;
 }

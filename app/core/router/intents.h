@@ -43,6 +43,8 @@ inline const QString reviewInbox = QStringLiteral("project/review-inbox");
 inline const QString codeReview = QStringLiteral("project/code-review");
 // The app's own file chooser, where the desktop has none.
 inline const QString fileChoose = QStringLiteral("file/choose");
+// A status draft to edit and copy: "title" and "text".
+inline const QString statusUpdate = QStringLiteral("report/status-update");
 } // namespace intents
 
 // Every intent above: each needs one owner.
