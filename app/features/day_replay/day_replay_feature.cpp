@@ -1,5 +1,7 @@
 #include "app/features/day_replay/day_replay_feature.h"
 
+#include "app/features/day_replay/day_replay_icons.h"
+
 namespace orvel {
 
 FeatureDescriptor dayReplayFeature() {
@@ -16,6 +18,7 @@ FeatureDescriptor dayReplayFeature() {
         {QStringLiteral("Replay"), QStringLiteral("/replay"), QStringLiteral("replay"),
          QStringLiteral("replaySelected"), 20, false},
     };
+    descriptor.icons = DayReplayIcons::entries();
     return descriptor;
 }
 

@@ -21,6 +21,7 @@ Rectangle {
     property var planWeekAction: null
     property var extraAction: null
     property string extraTooltip: "Draft status update"
+    property bool extraEnabled: true
 
     readonly property alias layout: layout
 
@@ -195,6 +196,8 @@ Rectangle {
         NavButton {
             objectName: "calendar-extra"
             visible: bar.extraAction !== null
+            enabled: bar.extraEnabled
+            opacity: enabled ? 1 : 0.4
             glyph: Icons.edit
             tip: bar.extraTooltip
             onClicked: bar.extraAction()
