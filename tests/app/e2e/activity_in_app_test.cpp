@@ -10,6 +10,7 @@
 #include "tests/support/app_window.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/fake_native_channel.h"
+#include "tests/support/in_app_host.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/scoped_time_zone.h"
@@ -31,32 +32,6 @@ using namespace orvel;
 using namespace orvel::test;
 using namespace std::chrono_literals;
 
-namespace {
-
-// Starts the app as the executable does, into a window of the test's.
-class InAppHost : public AppStartupHost {
-public:
-    explicit InAppHost(QString directory) : directory_(std::move(directory)) {}
-
-    void bindUiToolkit() override {}
-    QCoro::Task<QString> initAppDataDirectory() override { return appDataIn(directory_); }
-    engine::BinaryMessenger& messenger() override { return pair.second(); }
-    void showStartupError(const QString& message) override { error = message; }
-    void runApp(ProviderContainer& container) override {
-        window = showAppWindow(engine, container, QSize(1280, 1000), &error);
-    }
-
-    engine::MessengerPair pair;
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
-    QString error;
-
-private:
-    QString directory_;
-};
-
-} // namespace
-
 TEST(ActivityInApp, SwitchingOnLogsAMinuteLaterAndSwitchingOffDeletesTheLog) {
     ScopedTimeZone zone("Europe/Berlin");
     TestClock clock(local(2026, 3, 10, 10, 0));
@@ -65,7 +40,7 @@ TEST(ActivityInApp, SwitchingOnLogsAMinuteLaterAndSwitchingOffDeletesTheLog) {
     QTemporaryDir dir{scratchTemplate()};
     QTemporaryDir cache{scratchTemplate()};
 
-    InAppHost host(dir.path());
+    InAppHost host(dir.path(), QSize(1280, 1000));
     FakeNativeChannel activity(host.pair.first(), protocol::activity::name);
     activity.answer(QStringLiteral("isTrusted"), false);
     activity.answer(QStringLiteral("requestAccess"), true);

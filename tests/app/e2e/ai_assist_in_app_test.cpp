@@ -9,6 +9,7 @@
 #include "tests/support/app_window.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/fake_native_channel.h"
+#include "tests/support/in_app_host.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/test_support.h"
@@ -24,28 +25,6 @@ using namespace orvel;
 using namespace orvel::test;
 
 namespace {
-
-// Starts the app as the executable does, into a window of the test's.
-class InAppHost : public AppStartupHost {
-public:
-    explicit InAppHost(QString directory) : directory_(std::move(directory)) {}
-
-    void bindUiToolkit() override {}
-    QCoro::Task<QString> initAppDataDirectory() override { return appDataIn(directory_); }
-    engine::BinaryMessenger& messenger() override { return pair.second(); }
-    void showStartupError(const QString& message) override { error = message; }
-    void runApp(ProviderContainer& container) override {
-        window = showAppWindow(engine, container, QSize(1280, 900), &error);
-    }
-
-    engine::MessengerPair pair;
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
-    QString error;
-
-private:
-    QString directory_;
-};
 
 // Scrolls every Flickable around the item so that its middle shows, where a click will land.
 void scrollIntoView(QQuickItem* item) {
@@ -66,7 +45,7 @@ const QStringList featureNames{
 // One run of the app on the folder, from start-up to its window taken down.
 class AppRun {
 public:
-    AppRun(const QString& directory, const QString& cache) : host(directory) {
+    AppRun(const QString& directory, const QString& cache) : host(directory, QSize(1280, 900)) {
         container = await(
             appMain(host, {appCacheDirectoryProvider.overrideWithValue(cache),
                            tokenStoreProvider.overrideWithValue(std::make_shared<InMemoryTokenStore>())}));

@@ -11,6 +11,7 @@
 #include "tests/support/app_window.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/fake_native_channel.h"
+#include "tests/support/in_app_host.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/scoped_time_zone.h"
@@ -28,28 +29,6 @@ using namespace orvel::test;
 using namespace std::chrono_literals;
 
 namespace {
-
-// Starts the app as the executable does, into a window of the test's.
-class InAppHost : public AppStartupHost {
-public:
-    explicit InAppHost(QString directory) : directory_(std::move(directory)) {}
-
-    void bindUiToolkit() override {}
-    QCoro::Task<QString> initAppDataDirectory() override { return appDataIn(directory_); }
-    engine::BinaryMessenger& messenger() override { return pair.second(); }
-    void showStartupError(const QString& message) override { error = message; }
-    void runApp(ProviderContainer& container) override {
-        window = showAppWindow(engine, container, QSize(1280, 800), &error);
-    }
-
-    engine::MessengerPair pair;
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
-    QString error;
-
-private:
-    QString directory_;
-};
 
 struct Seeded {
     QString projectId;
@@ -91,7 +70,7 @@ TEST(MeetingRecordingInApp, AnInterruptedSessionFailsAtStartAndARecordingEndsInT
     QTemporaryDir cache{scratchTemplate()};
     const Seeded seeded = seed(dir.path(), clock.now());
 
-    InAppHost host(dir.path());
+    InAppHost host(dir.path(), QSize(1280, 800));
     FakeNativeChannel native(host.pair.first(), u"meeting_transcription");
     native.answer("checkAvailability", engine::mapOf({{"supported", true}, {"localeInstalled", true}}));
     native.answer("micPermissionStatus", "authorized");
