@@ -5,12 +5,15 @@
 #include "engine/protocol/meeting_transcription.h"
 #include "engine/protocol/note_drop.h"
 #include "engine/protocol/nudges.h"
+#include "engine/protocol/on_device_decisions.h"
 #include "engine/protocol/presence.h"
 #include "engine/protocol/quick_capture.h"
 #include "engine/protocol/sleep.h"
 #include "host/activity/activity_service.h"
 #include "host/companion/companion_service.h"
+#include "host/decisions/on_device_decisions_service.h"
 #include "host/join_overlay/join_overlay_service.h"
+#include "host/local_model/local_model.h"
 #include "host/meeting_transcription/meeting_transcription_service.h"
 #include "host/note_drop/note_drop_service.h"
 #include "host/nudges/nudges_service.h"
@@ -57,6 +60,10 @@ std::unique_ptr<SleepSource> linuxSleep(const ServiceContext& context) {
     return logindSleepSource(QDBusConnection::systemBus(), context.clock, systemProcessRunner());
 }
 
+QDBusConnection systemBus() {
+    return QDBusConnection::systemBus();
+}
+
 std::unique_ptr<PresenceSource> linuxPresence() {
     return linuxPresenceSource(
         {QDBusConnection::systemBus(), QDBusConnection::sessionBus(), sessionX11(), isWaylandSession()});
@@ -83,7 +90,7 @@ const std::vector<HostServiceEntry>& hostServices() {
         entry<NoteDropService>(protocol::note_drop::name),
         entry<QuickCaptureService>(protocol::quick_capture::name, &nullGlobalHotkey),
         entry<MeetingTranscriptionService>(protocol::meeting_transcription::name, &nullTranscriber),
-        emptyStep(QStringLiteral("on_device_decisions")),
+        entry<OnDeviceDecisionsService>(protocol::on_device_decisions::name, &nullLocalModel, &systemBus),
         entry<NudgesService>(protocol::nudges::name, &nullNotifier),
         entry<PresenceService>(protocol::presence::name, &linuxPresence),
         entry<ActivityService>(protocol::activity::name, &linuxActivity),

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace orvel::protocol::on_device_decisions {
@@ -54,6 +55,13 @@ inline constexpr QStringView certaintyKey = u"certainty";
 inline constexpr QStringView choiceKey = u"choice";
 inline constexpr QStringView holdsKey = u"holds";
 
+// The models a request picks; any other name reads as the general one.
+inline constexpr QStringView generalModel = u"general";
+inline constexpr QStringView contentTaggingModel = u"contentTagging";
+
+// The certainties of an answer, surest first.
+inline constexpr std::array certainties{QStringView(u"high"), QStringView(u"medium"), QStringView(u"low")};
+
 // Question and answer types: one of given options, or a yes/no question ("noul").
 inline constexpr QStringView choiceType = u"choice";
 inline constexpr QStringView noulType = u"noul";
@@ -61,6 +69,7 @@ inline constexpr QStringView noulType = u"noul";
 struct Option {
     QString key;
     QString description;
+    bool operator==(const Option&) const = default;
 };
 
 struct Question {
@@ -68,21 +77,32 @@ struct Question {
     QString instructions;
     bool isChoice = false;
     std::vector<Option> options; // only for a choice question
+    bool operator==(const Question&) const = default;
 };
 
 struct Subject {
     QString id;
     QString facts; // JSON text
     std::vector<Question> questions;
+    bool operator==(const Subject&) const = default;
 };
 
 struct EvaluateRequest {
     QString model;   // "general" or "contentTagging"
     QString context; // JSON text of an object
     std::vector<Subject> subjects;
+    bool operator==(const EvaluateRequest&) const = default;
 };
 
 // The argument map of evaluate, keys in the order above.
 engine::ChannelValue encodeEvaluateRequest(const EvaluateRequest& request);
+
+// The arguments of evaluate as the host reads them. None when they are not a map with text keys holding a
+// text "context" and a list "subjects". Below that the reading forgives, keeping what is left in the order
+// received: an option without a text key or description is dropped; so is a question that is not such a
+// map, lacks a text id, instructions or type, has another type or is a choice left without options; so is
+// a subject that is not such a map, lacks a text id or facts, or is left without questions. A missing
+// "model" is the general one.
+std::optional<EvaluateRequest> decodeEvaluateRequest(const engine::ChannelValue& arguments);
 
 } // namespace orvel::protocol::on_device_decisions

@@ -5,6 +5,7 @@
 #include "engine/protocol/meeting_transcription.h"
 #include "engine/protocol/note_drop.h"
 #include "engine/protocol/nudges.h"
+#include "engine/protocol/on_device_decisions.h"
 #include "engine/protocol/presence.h"
 #include "engine/protocol/quick_capture.h"
 #include "engine/protocol/sleep.h"
@@ -29,9 +30,16 @@ ChannelValue successOf(const MethodReply& reply, const char* what) {
 }
 
 TEST(HostServices, AreCreatedOnceEachInStartUpOrder) {
-    const QStringList expected{
-        "sleep",  "join_overlay", "note_drop", "quick_capture", "meeting_transcription",
-        "nudges", "presence",     "activity",  "companion"};
+    const QStringList expected{"sleep",
+                               "join_overlay",
+                               "note_drop",
+                               "quick_capture",
+                               "meeting_transcription",
+                               "on_device_decisions",
+                               "nudges",
+                               "presence",
+                               "activity",
+                               "companion"};
     EXPECT_EQ(HostWindow::window().serviceNames(), expected);
 }
 
@@ -75,6 +83,10 @@ TEST(HostServices, AnswerOneCallOfEveryChannelThroughItsContract) {
                   ask(meeting_transcription::channelName(), meeting_transcription::checkAvailability),
                   "meeting_transcription")),
               meeting_transcription::Capability{});
+    // No on-device model runs here.
+    EXPECT_EQ(successOf(ask(on_device_decisions::channelName(), on_device_decisions::availability),
+                        "on_device_decisions"),
+              ChannelValue("deviceNotEligible"));
 
     auto* noteDrop =
         dynamic_cast<host::NoteDropService*>(HostWindow::window().service(note_drop::name.toString()));

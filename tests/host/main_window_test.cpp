@@ -27,7 +27,6 @@ TEST(MainWindow, RunsEveryStartUpStepOnceInOrder) {
     EXPECT_NE(dynamic_cast<host::MeetingTranscriptionService*>(window.service("meeting_transcription")),
               nullptr);
     // Steps still to come keep their place and answer nothing.
-    EXPECT_EQ(window.service("on_device_decisions"), nullptr);
     EXPECT_FALSE(window.serviceNames().contains("capture_panel"));
 }
 
