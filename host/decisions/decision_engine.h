@@ -21,8 +21,9 @@ public:
     // {"answers": question id → answer map} across all subjects. Throws DecisionError: "unavailable" with
     // the model's availability name before anything is asked, or when its assets go missing midway
     // ("modelNotReady"); "failed" when it is rate limited. Either way earlier answers are dropped. Any other
-    // failure of a subject's generation skips that subject only. The model runs without a time limit: the
-    // library keeps its own.
+    // failure of a subject's generation skips that subject only, while a model that cannot open a session
+    // at all ends the request with its own error. The model runs without a time limit: the library keeps
+    // its own.
     QCoro::Task<engine::ChannelValue> evaluate(DecisionRequest request) const;
 
     // The general model's availability name when it cannot answer, else the content-tagging model's.

@@ -215,6 +215,18 @@ TEST(DecisionRequests, AreReadForgivinglyBelowTheTopLevel) {
     }
 }
 
+TEST(DecisionRequests, ReadBackExactlyWhatTheLibrarySends) {
+    const contract::EvaluateRequest sent{
+        "contentTagging",
+        R"({"now":"2025-03-07 09:05 Friday"})",
+        {{"t1",
+          R"({"title":"Send \"invoice\""})",
+          {choice("t1.route", "Which project?", {{"p1", "Billing"}, {"p2", "Hiring"}}),
+           noul("t1.urgent", "Urgent")}},
+         {"t2", R"("plain text")", {noul("t2.urgent", "Urgent")}}}};
+    EXPECT_EQ(contract::decodeEvaluateRequest(contract::encodeEvaluateRequest(sent)), sent);
+}
+
 // Orvel's own model: nothing can run, so nothing is ever generated.
 class CountingModel final : public host::LocalModel {
 public:
