@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/ai_assist/project_routing_request.h"
 #include "app/core/database/converters.h"
 #include "app/core/database/daos/project_routing_decisions_dao.h"
 #include "app/core/database/project_routing_disposition.h"
@@ -8,54 +9,61 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include <functional>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
+#include <utility>
 #include <vector>
 
 namespace orvel {
 
-// What kind of thing asks for a project; each has the noun the model is asked about.
-enum class RoutableKind { task, note, meeting, actionItem };
+class AiAssistGate;
+class ProjectRouter;
+class ProjectsDao;
+class SpacesDao;
+class TasksDao;
+class TimeEntriesDao;
 
-// One thing to file under a project. The id is the caller's, unique within one call.
-struct RoutableItem {
-    QString id;
-    RoutableKind kind = RoutableKind::task;
-    QString title;
-    std::optional<QString> description;
-    QStringList attendeeDomains;
-    std::optional<QString> sourceCalendar;
-};
-
-// The project picked for an item (none: leave it unassigned), how sure the model was, and what to do.
-struct ProjectRoutingSuggestion {
-    std::optional<QString> projectId;
-    double certainty = 0;
-    ProjectRoutingDisposition disposition = ProjectRoutingDisposition::leaveUnassigned;
-};
-
-// Files unassigned items under the user's projects. This build has no on-device model to ask, so it
-// suggests nothing; recording a decision the caller applied is real, so a model-backed service can take
-// its place without touching the callers.
+// Files unassigned tasks, notes, meetings and action items under the user's projects, when project
+// routing is on. Callers apply a suggested project to their row themselves and then record it, so the
+// user can undo it and the settings pane can count it.
 class ProjectRoutingService {
 public:
-    ProjectRoutingService(std::shared_ptr<ProjectRoutingDecisionsDao> decisions,
-                          std::function<bool()> enabled);
+    struct Sources {
+        std::shared_ptr<AiAssistGate> gate;
+        std::shared_ptr<ProjectRouter> router;
+        std::shared_ptr<ProjectsDao> projects;
+        std::shared_ptr<SpacesDao> spaces;
+        std::shared_ptr<TasksDao> tasks;
+        std::shared_ptr<TimeEntriesDao> timeEntries;
+        std::shared_ptr<ProjectRoutingDecisionsDao> decisions;
+    };
+
+    // How long the palette waits for one item's project.
+    static constexpr std::chrono::milliseconds suggestOneBudget{2000};
+    // How long a caller without a budget of its own waits: a native end that never answers must not
+    // hold the calendar sync or the action items forever. The model judges items one by one, and the
+    // 25 meetings of one sync fit well within it.
+    static constexpr std::chrono::milliseconds longestWait{120000};
+
+    explicit ProjectRoutingService(Sources sources);
     virtual ~ProjectRoutingService() = default;
 
     virtual bool isEnabled() const;
-    // Suggestions by item id; items without one are absent. Empty when routing is off or fails.
-    virtual QCoro::Task<QHash<QString, ProjectRoutingSuggestion>> suggest(std::vector<RoutableItem> items);
-    // Logs a suggestion the caller applied to its row; the decision's id, or none when nothing was
-    // stored (left unassigned, or no project).
+    // Suggestions by item id; items without one are absent. Empty when routing is off, when the model
+    // cannot answer, and when no answer came within the budget (a late one is dropped).
+    virtual QCoro::Task<QHash<QString, ProjectRoutingSuggestion>>
+    suggest(std::vector<RoutableItem> items, std::optional<std::chrono::milliseconds> budget = std::nullopt);
+    // The suggestion for one item within suggestOneBudget, or none.
+    QCoro::Task<std::optional<ProjectRoutingSuggestion>> suggestOne(RoutableItem item);
+    // Logs a suggestion the caller applied to its row, retiring the entity's earlier live decision; the
+    // decision's id, or none when nothing was stored (left unassigned, or no project).
     virtual QCoro::Task<std::optional<QString>> record(ProjectRoutingSuggestion suggestion,
                                                        RoutedEntityType entityType, QString entityId);
 
 private:
-    std::shared_ptr<ProjectRoutingDecisionsDao> decisions_;
-    std::function<bool()> enabled_;
+    std::shared_ptr<const Sources> sources_;
 };
 
 // The distinct e-mail domains of a meeting's attendee list (JSON: addresses, or objects with "email"),
@@ -64,5 +72,10 @@ QStringList attendeeDomainsFromJson(const std::optional<QString>& json);
 
 // The app's routing service; on while the AI assist switch and project routing are on.
 extern const Provider<std::shared_ptr<ProjectRoutingService>> projectRoutingServiceProvider;
+
+// The entity's decision that still offers Undo, live: its latest one made with undo on offer that is
+// neither undone nor acknowledged; none otherwise.
+extern const StreamProviderFamily<std::optional<ProjectRoutingDecision>, std::pair<RoutedEntityType, QString>>
+    pendingProjectRoutingProvider;
 
 } // namespace orvel

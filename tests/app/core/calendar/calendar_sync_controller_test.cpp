@@ -47,9 +47,9 @@ public:
 class CountingRouter final : public MirroredMeetingRouter {
 public:
     int calls = 0;
-    QCoro::Task<void> routeNewlyMirrored() override {
+    QCoro::Task<int> routeNewlyMirrored() override {
         ++calls;
-        co_return;
+        co_return 0;
     }
 };
 
@@ -250,7 +250,10 @@ TEST_F(ControllerOverDatabase, AWriteSyncedDuringAFullRunIsThereOnceBothAreDone)
     auto service = std::make_shared<CalendarSyncService>(
         unowned(accounts()), unowned(subscriptions()), unowned(meetings()),
         std::make_shared<FakeCalendarAuth>(), api, CalendarSyncService::DeleteAudio{});
-    ProviderContainer container{{calendarSyncServiceProvider.overrideWithValue(service)}};
+    ProviderContainer container{
+        {calendarSyncServiceProvider.overrideWithValue(service),
+         mirroredMeetingRouterProvider.overrideWithValue(
+             std::shared_ptr<MirroredMeetingRouter>(std::make_shared<CountingRouter>()))}};
     auto& controller = container.notifier(calendarSyncControllerProvider);
 
     bool scheduledDone = false;

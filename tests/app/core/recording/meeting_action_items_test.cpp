@@ -29,8 +29,9 @@ public:
 class FakeRouting : public ProjectRoutingService {
 public:
     explicit FakeRouting(std::shared_ptr<ProjectRoutingDecisionsDao> decisions)
-        : ProjectRoutingService(std::move(decisions), {}) {}
-    QCoro::Task<QHash<QString, ProjectRoutingSuggestion>> suggest(std::vector<RoutableItem> items) override {
+        : ProjectRoutingService({.decisions = std::move(decisions)}) {}
+    QCoro::Task<QHash<QString, ProjectRoutingSuggestion>>
+    suggest(std::vector<RoutableItem> items, std::optional<std::chrono::milliseconds>) override {
         asked = std::move(items);
         co_return suggestions;
     }
