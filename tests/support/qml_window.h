@@ -33,6 +33,11 @@ inline std::unique_ptr<QQuickWindow> showQmlWindow(QQmlEngine& engine, ProviderC
     QQmlComponent component(&engine);
     // A local URL keeps loading synchronous; nothing is read from it.
     component.setData(qml, QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("TestWindow.qml"))));
+    // Qt 6.4 crashes creating a component that did not compile when initial properties are given.
+    if (!component.isReady()) {
+        *error = component.errorString();
+        return nullptr;
+    }
     std::unique_ptr<QQuickWindow> window(
         qobject_cast<QQuickWindow*>(component.createWithInitialProperties(initialProperties)));
     if (!window) {

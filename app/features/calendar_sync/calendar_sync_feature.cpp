@@ -1,6 +1,7 @@
 #include "app/features/calendar_sync/calendar_sync_feature.h"
 
 #include "app/core/calendar/calendar_accounts_providers.h"
+#include "app/features/calendar_sync/calendar_sync_icons.h"
 #include "app/features/calendar_sync/sync_scheduler.h"
 
 namespace orvel {
@@ -31,6 +32,7 @@ FeatureDescriptor calendarSyncFeature() {
                      20,
                      {module, QStringLiteral("CalendarAccountsSection")},
                      &calendarsStatusMarkProvider};
+    descriptor.icons = CalendarSyncIcons::entries();
     descriptor.services = {
         {QStringLiteral("calendarSyncScheduler"), StartPhase::services,
          [](ProviderContainer& container) {

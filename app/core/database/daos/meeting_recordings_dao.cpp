@@ -47,6 +47,31 @@ MeetingRecording readBack(SqlConnection& c, const MeetingRecordingsTable& record
     return std::move(*row);
 }
 
+// `calendars` selects calendar subscription ids, with one parameter.
+MirroredMeetingRecordings recordingsOfCalendars(SqlConnection& c, const QString& calendars,
+                                                const QString& key) {
+    const SqlRows rows = c.query(
+        QStringLiteral("SELECT r.status AS status, r.audio_path AS audio, r.transcript AS transcript "
+                       "FROM meeting_recordings r JOIN meetings m ON m.id = r.meeting_id "
+                       "LEFT JOIN meetings master ON master.id = m.recurring_meeting_id "
+                       "WHERE m.calendar_subscription_id IN (%1) OR master.calendar_subscription_id IN (%1) "
+                       "ORDER BY r.started_at, r.rowid")
+            .arg(calendars),
+        {key, key});
+    const QString recording = enumName(RecordingStatus::recording);
+    const QString processing = enumName(RecordingStatus::processing);
+    MirroredMeetingRecordings found;
+    for (const SqlRow& row : rows) {
+        ++found.recordings;
+        if (!row.textOrNull(u"transcript").value_or(QString()).trimmed().isEmpty()) ++found.transcripts;
+        const QString audio = row.textOrNull(u"audio").value_or(QString());
+        if (!audio.isEmpty() && !found.audioPaths.contains(audio)) found.audioPaths << audio;
+        const QString status = row.text(u"status");
+        if (status == recording || status == processing) found.active = true;
+    }
+    return found;
+}
+
 } // namespace
 
 MeetingRecordingsDao::MeetingRecordingsDao(AppDatabase& db) : db_(db) {}
@@ -99,6 +124,21 @@ Stream<std::vector<MeetingRecording>> MeetingRecordingsDao::watchStartedInRange(
     const Expr where = recordings.startedAt >= start && recordings.startedAt < end;
     return db_.watch(
         [this, where](SqlConnection& c) { return c.select(db_.meetingRecordings()).where(where).get(); });
+}
+
+QCoro::Task<MirroredMeetingRecordings>
+MeetingRecordingsDao::recordingsOfCalendar(const QString& subscriptionId) const {
+    return db_.run([subscriptionId](SqlConnection& c) {
+        return recordingsOfCalendars(c, QStringLiteral("?"), subscriptionId);
+    });
+}
+
+QCoro::Task<MirroredMeetingRecordings>
+MeetingRecordingsDao::recordingsOfAccount(const QString& accountId) const {
+    return db_.run([accountId](SqlConnection& c) {
+        return recordingsOfCalendars(
+            c, QStringLiteral("SELECT id FROM calendar_subscriptions WHERE account_id = ?"), accountId);
+    });
 }
 
 QCoro::Task<MeetingRecording>

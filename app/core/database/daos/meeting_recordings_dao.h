@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
@@ -12,6 +13,20 @@
 namespace orvel {
 
 class AppDatabase;
+
+// The recordings that leave with a calendar's or an account's mirrored meetings, so they can be named
+// before they go and their audio deleted first.
+struct MirroredMeetingRecordings {
+    int recordings = 0;
+    // How many of them hold a transcript.
+    int transcripts = 0;
+    // Each audio path once.
+    QStringList audioPaths;
+    // One of them is still recording or processing.
+    bool active = false;
+
+    bool operator==(const MirroredMeetingRecordings&) const = default;
+};
 
 // What a status change writes besides the status. Texts left empty keep what the session holds.
 struct RecordingTransition {
@@ -47,6 +62,11 @@ public:
     // Sessions started in [start, end).
     Stream<std::vector<MeetingRecording>> watchStartedInRange(const QDateTime& start,
                                                               const QDateTime& end) const;
+
+    // The recordings of the calendar's meetings, and of an account's calendars' (a series' exceptions go
+    // with it).
+    QCoro::Task<MirroredMeetingRecordings> recordingsOfCalendar(const QString& subscriptionId) const;
+    QCoro::Task<MirroredMeetingRecordings> recordingsOfAccount(const QString& accountId) const;
 
     // A new session in status recording. Raises StateError, writing nothing, while another is active.
     QCoro::Task<MeetingRecording>

@@ -245,3 +245,55 @@ TEST_F(MeetingRecordingsDaoTest, TheActiveSessionIsWatchedUntilItEnds) {
     EXPECT_FALSE(await(recordings().getActiveSession()));
     EXPECT_TRUE(await(recordings().getAllActiveSessions()).empty());
 }
+
+TEST_F(MeetingRecordingsDaoTest, RecordingsOfACalendarOrAnAccountAreCountedWithTheirAudioOnce) {
+    const auto work = calendar("work", "Work");
+    const auto team = calendar("team", "Team");
+    const auto other = await(accounts().upsertAccount("other@example.com", std::nullopt, "other-key"));
+    const auto elsewhere = await(subscriptions().upsertSubscription(other.id, "home", "Home", std::nullopt));
+    const QDateTime nine = local(2025, 1, 15, 9);
+    const QString review = add(mirror(work.id, "review", nine, nine.addSecs(3600)));
+    const QString retro = add(mirror(team.id, "retro", nine, nine.addSecs(3600)));
+    const QString dentist = add(mirror(elsewhere.id, "dentist", nine, nine.addSecs(3600)));
+
+    const auto record = [&](const QString& meetingId, RecordingStatus status, std::optional<QString> audio,
+                            std::optional<QString> transcript) {
+        auto row = MeetingRecordingsCompanion::insert(meetingId);
+        row.id = genId();
+        row.status = status;
+        row.audioPath = audio;
+        row.transcript = transcript;
+        row.startedAt = nine;
+        row.createdAt = nine;
+        row.updatedAt = nine;
+        f_.run([&](SqlConnection& c) { c.insert(f_.db->meetingRecordings(), row); });
+    };
+    record(review, S::failed, "/rec/a.caf", "Ana sends the deck.");
+    record(review, S::failed, "/rec/a.caf", "  "); // a retry of the same audio, with nothing heard
+    record(review, S::completed, std::nullopt, "Done.");
+    record(retro, S::processing, "/rec/b.caf", std::nullopt);
+    record(dentist, S::failed, "/rec/c.caf", "Floss.");
+
+    struct Case {
+        const char* name;
+        MirroredMeetingRecordings found;
+        MirroredMeetingRecordings expected;
+    };
+    const Case cases[] = {
+        {"one calendar", await(recordings().recordingsOfCalendar(work.id)), {3, 2, {"/rec/a.caf"}, false}},
+        {"a calendar being recorded",
+         await(recordings().recordingsOfCalendar(team.id)),
+         {1, 0, {"/rec/b.caf"}, true}},
+        {"an account's calendars",
+         await(recordings().recordingsOfAccount(work.accountId)),
+         {4, 2, {"/rec/a.caf", "/rec/b.caf"}, true}},
+        {"another account", await(recordings().recordingsOfAccount(other.id)), {1, 1, {"/rec/c.caf"}, false}},
+        {"nothing recorded", await(recordings().recordingsOfCalendar("no-such-calendar")), {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.found.recordings, c.expected.recordings) << c.name;
+        EXPECT_EQ(c.found.transcripts, c.expected.transcripts) << c.name;
+        EXPECT_EQ(c.found.audioPaths, c.expected.audioPaths) << c.name;
+        EXPECT_EQ(c.found.active, c.expected.active) << c.name;
+    }
+}
