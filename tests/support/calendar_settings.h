@@ -47,6 +47,13 @@ inline bool snackBarShows(QQuickWindow* window, const QString& text) {
     return bar && showsText(bar, text);
 }
 
+// Whether the root navigator's dialog of that name (its QML type) has finished opening.
+inline bool dialogOpened(QQuickWindow* window, const QString& name) {
+    QQuickItem* loader = findVisibleItem(window, QStringLiteral("root-dialog-") + name);
+    auto* popup = loader ? loader->property("item").value<QObject*>() : nullptr;
+    return popup && popup->property("opened").toBool();
+}
+
 // Opens the settings sheet on its Calendars pane.
 inline bool openCalendarsPane(QQuickWindow* window) {
     if (!findVisibleItem(window, QStringLiteral("settings-rail")) &&
