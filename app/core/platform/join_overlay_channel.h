@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/core/platform/join_overlay_view.h"
 #include "app/core/platform/overlay_meeting.h"
 #include "engine/method_channel.h"
 
@@ -18,13 +19,13 @@ namespace orvel {
 // Calls reach the native side in the order they were made: "show" and "append" wait for `recordable`
 // before they go out, and calls made meanwhile wait behind them, so a "dismiss" never overtakes the
 // cards it was meant to close.
-class JoinOverlayChannel {
+class JoinOverlayChannel : public JoinOverlayView {
 public:
     using IsDark = std::function<bool()>;
     using Recordable = std::function<QCoro::Task<bool>()>;
 
     JoinOverlayChannel(engine::BinaryMessenger& messenger, IsDark isDark, Recordable recordable);
-    ~JoinOverlayChannel();
+    ~JoinOverlayChannel() override;
     JoinOverlayChannel(const JoinOverlayChannel&) = delete;
     JoinOverlayChannel& operator=(const JoinOverlayChannel&) = delete;
 
@@ -37,14 +38,14 @@ public:
 
     // Each completes once the native side has answered (or the call was dropped by dispose).
     // Replaces the cards on screen with these and brings the overlay up.
-    QCoro::Task<void> show(QList<OverlayMeeting> meetings);
+    QCoro::Task<void> show(QList<OverlayMeeting> meetings) override;
     // Adds the cards whose key is not shown yet.
-    QCoro::Task<void> append(QList<OverlayMeeting> meetings);
-    QCoro::Task<void> removeCard(const QString& key);
+    QCoro::Task<void> append(QList<OverlayMeeting> meetings) override;
+    QCoro::Task<void> removeCard(const QString& key) override;
     // Clears the cards and closes the overlay.
-    QCoro::Task<void> dismiss();
-    QCoro::Task<void> showError(const QString& key, const QString& message);
-    QCoro::Task<void> setRecording(const QString& key, bool recording);
+    QCoro::Task<void> dismiss() override;
+    QCoro::Task<void> showError(const QString& key, const QString& message) override;
+    QCoro::Task<void> setRecording(const QString& key, bool recording) override;
 
     // Stops taking native calls, forgets the callbacks and drops calls not sent yet.
     void dispose();
