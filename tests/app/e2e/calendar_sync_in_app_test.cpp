@@ -1,6 +1,7 @@
 // Calendar sync in the running app, with Google faked behind the app's own providers: the scheduler's
 // first run puts each calendar's events on the week, and a manual sync with one calendar failing raises
 // the shell's failure pill.
+#include "app/core/ai_assist/mirrored_meeting_router.h"
 #include "app/core/calendar/calendar_sync_controller.h"
 #include "app/core/calendar/calendar_sync_service.h"
 #include "app/core/database/daos/calendar_accounts_dao.h"
@@ -30,6 +31,13 @@ using namespace orvel::test;
 
 namespace {
 
+// The window here has no native end, so the on-device router behind every sync files nothing.
+class NoMeetingRouting final : public MirroredMeetingRouter {
+public:
+    NoMeetingRouting() = default;
+    QCoro::Task<int> routeNewlyMirrored() override { co_return 0; }
+};
+
 TEST(CalendarSyncInApp, TheFirstSyncFillsTheWeekAndAFailingCalendarRaisesThePill) {
     const ScopedTimeZone zone("America/New_York");
     TestClock clock(local(2025, 3, 4, 10, 0));
@@ -49,7 +57,9 @@ TEST(CalendarSyncInApp, TheFirstSyncFillsTheWeekAndAFailingCalendarRaisesThePill
     std::vector<Override> overrides{
         appDataDirectoryProvider.overrideWithValue(dir.path()),
         calendarAuthServiceProvider.overrideWithValue(std::shared_ptr<CalendarAuthService>(auth)),
-        googleCalendarApiClientProvider.overrideWithValue(std::shared_ptr<GoogleCalendarApiClient>(api))};
+        googleCalendarApiClientProvider.overrideWithValue(std::shared_ptr<GoogleCalendarApiClient>(api)),
+        mirroredMeetingRouterProvider.overrideWithValue(
+            std::shared_ptr<MirroredMeetingRouter>(std::make_shared<NoMeetingRouting>()))};
     for (auto& o : shellOverrides())
         overrides.push_back(std::move(o));
     ProviderContainer container(std::move(overrides));
