@@ -1,9 +1,11 @@
 // The join overlay in the running app, with a fake native overlay and the fake link opener: a meeting
 // starting in a minute comes up as one card, joining it opens its link, marks it attended and closes the
 // overlay, and the Meetings pane's preview puts the two sample cards up.
+#include "app/core/database/daos/meetings_dao.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/database/gen_id.h"
 #include "app/core/storage/app_data_directory_provider.h"
+#include "app/features/join_overlay/join_overlay_manager.h"
 #include "app/shared/widgets/external_link.h"
 #include "app/shell/app_main.h"
 #include "engine/protocol/join_overlay.h"
@@ -44,6 +46,30 @@ QString seedMeeting(const QString& directory, const QDateTime& start) {
     return id;
 }
 
+// Fails the test on any QML warning, checked once everything it watched is gone.
+struct NoQmlWarnings {
+    QmlWarnings warnings;
+    ~NoQmlWarnings() {
+        EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
+    }
+};
+
+// The app started on the host; its window goes before the container, whatever the test's outcome.
+struct AppRun {
+    AppRun(InAppHost& host, const QString& cache, const std::shared_ptr<FakeLinkOpener>& links) : host(host) {
+        container = await(appMain(host, {appCacheDirectoryProvider.overrideWithValue(cache),
+                                         urlOpenerProvider.overrideWithValue(links->asUrlOpener())}));
+    }
+    ~AppRun() {
+        closeAppWindow(host.window);
+        drainEvents();
+        container.reset();
+        drainEvents();
+    }
+    InAppHost& host;
+    std::unique_ptr<ProviderContainer> container;
+};
+
 int count(const FakeNativeChannel& native, const QString& method) {
     return int(native.methods().count(method));
 }
@@ -54,7 +80,7 @@ TEST(JoinOverlayInApp, AStartingMeetingComesUpJoiningItOpensItsLinkAndThePreview
     ScopedTimeZone zone("Europe/Berlin");
     TestClock clock(local(2026, 3, 4, 9, 59));
     ScopedClock installed(clock);
-    QmlWarnings warnings;
+    NoQmlWarnings warnings;
     QTemporaryDir dir{scratchTemplate()};
     QTemporaryDir cache{scratchTemplate()};
     const QString meetingId = seedMeeting(dir.path(), local(2026, 3, 4, 10, 0));
@@ -65,10 +91,11 @@ TEST(JoinOverlayInApp, AStartingMeetingComesUpJoiningItOpensItsLinkAndThePreview
         native.answerNothing(QString::fromLatin1(method));
     const auto links = std::make_shared<FakeLinkOpener>();
 
-    std::unique_ptr<ProviderContainer> container =
-        await(appMain(host, {appCacheDirectoryProvider.overrideWithValue(cache.path()),
-                             urlOpenerProvider.overrideWithValue(links->asUrlOpener())}));
+    AppRun run(host, cache.path(), links);
+    std::unique_ptr<ProviderContainer>& container = run.container;
     ASSERT_TRUE(container && host.window && host.error.isEmpty()) << host.error.toStdString();
+    // As the root app does once it is created.
+    container->read(joinOverlayManagerProvider)->start();
     const auto find = [&](const QString& name) { return findVisibleItem(host.window.get(), name); };
     const auto click = [&](const QString& name) {
         ASSERT_TRUE(waitUntil([&] { return find(name) && find(name)->isEnabled(); })) << name.toStdString();
@@ -113,10 +140,4 @@ TEST(JoinOverlayInApp, AStartingMeetingComesUpJoiningItOpensItsLinkAndThePreview
     EXPECT_EQ(samples[0].title, "Design Review");
     EXPECT_EQ(samples[1].title, "Weekly 1:1");
     saveScreenshot(host.window.get(), QStringLiteral("join-overlay-in-app"));
-
-    closeAppWindow(host.window);
-    drainEvents();
-    container.reset();
-    drainEvents();
-    EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
 }
