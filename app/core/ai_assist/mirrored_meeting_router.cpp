@@ -83,11 +83,12 @@ QCoro::Task<int> routeMeetings(std::shared_ptr<ProjectRoutingService> routing,
     co_return routed;
 }
 
-QCoro::Task<int> routeSafely(std::shared_ptr<ProjectRoutingService> routing,
-                             std::shared_ptr<AppDatabase> database) {
-    if (!routing || !database) co_return 0;
+QCoro::Task<int> routeSafely(std::function<MirroredMeetingRouter::Parts()> resolve) {
+    if (!resolve) co_return 0;
     try {
-        co_return co_await routeMeetings(std::move(routing), std::move(database));
+        MirroredMeetingRouter::Parts parts = resolve();
+        if (!parts.routing || !parts.database) co_return 0;
+        co_return co_await routeMeetings(std::move(parts.routing), std::move(parts.database));
     } catch (...) {
         qCDebug(lcAiAssist).noquote()
             << "Routing mirrored meetings failed: " + exceptionDetails(std::current_exception());
@@ -99,16 +100,23 @@ QCoro::Task<int> routeSafely(std::shared_ptr<ProjectRoutingService> routing,
 
 MirroredMeetingRouter::MirroredMeetingRouter(std::shared_ptr<ProjectRoutingService> routing,
                                              std::shared_ptr<AppDatabase> database)
-    : routing_(std::move(routing)), database_(std::move(database)) {}
+    : resolve_([parts = Parts{std::move(routing), std::move(database)}] { return parts; }) {}
+
+MirroredMeetingRouter::MirroredMeetingRouter(std::function<Parts()> resolve) : resolve_(std::move(resolve)) {}
 
 QCoro::Task<int> MirroredMeetingRouter::routeNewlyMirrored() {
-    return routeSafely(routing_, database_);
+    return routeSafely(resolve_);
 }
 
 const Provider<std::shared_ptr<MirroredMeetingRouter>> mirroredMeetingRouterProvider{
     "mirroredMeetingRouterProvider", [](Ref& ref) {
-        return std::make_shared<MirroredMeetingRouter>(ref.watch(projectRoutingServiceProvider),
-                                                       ref.watch(appDatabaseProvider));
+        ProviderContainer* container = &ref.container();
+        auto alive = std::make_shared<bool>(true);
+        ref.onDispose([alive] { *alive = false; });
+        return std::make_shared<MirroredMeetingRouter>([container, alive]() -> MirroredMeetingRouter::Parts {
+            if (!*alive) return {};
+            return {container->read(projectRoutingServiceProvider), container->read(appDatabaseProvider)};
+        });
     }};
 
 } // namespace orvel

@@ -2,6 +2,7 @@
 
 #include "app/core/state/provider.h"
 
+#include <functional>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -16,6 +17,13 @@ class MirroredMeetingRouter {
 public:
     MirroredMeetingRouter(std::shared_ptr<ProjectRoutingService> routing,
                           std::shared_ptr<AppDatabase> database);
+    // Finds the routing service and the database only when it runs, so a service that cannot be built
+    // (no native end to ask) fails that run alone, never the sync that awaits it.
+    struct Parts {
+        std::shared_ptr<ProjectRoutingService> routing;
+        std::shared_ptr<AppDatabase> database;
+    };
+    explicit MirroredMeetingRouter(std::function<Parts()> resolve);
     virtual ~MirroredMeetingRouter() = default;
 
     // The number of meetings given a project: those starting from a week ago to two weeks ahead that no
@@ -27,8 +35,7 @@ protected:
     MirroredMeetingRouter() = default;
 
 private:
-    std::shared_ptr<ProjectRoutingService> routing_;
-    std::shared_ptr<AppDatabase> database_;
+    std::function<Parts()> resolve_;
 };
 
 extern const Provider<std::shared_ptr<MirroredMeetingRouter>> mirroredMeetingRouterProvider;

@@ -123,6 +123,16 @@ TEST(MirroredMeetingRouter, AFailureRoutesNothingAndSaysSoInTheDebugConsole) {
         EXPECT_TRUE(debug.lines().contains("Routing mirrored meetings failed: disk I/O error"))
             << debug.lines().join('\n').toStdString();
     }
+    {
+        // No native end to build the routing service with: this run fails, the sync does not.
+        MirroredMeetingRouter router([]() -> MirroredMeetingRouter::Parts {
+            throw std::logic_error("binaryMessengerProvider must be overridden");
+        });
+        test::AiAssistFixture::DebugLines debug;
+        EXPECT_EQ(await(router.routeNewlyMirrored()), 0);
+        EXPECT_TRUE(debug.lines().contains(
+            "Routing mirrored meetings failed: binaryMessengerProvider must be overridden"));
+    }
     EXPECT_EQ(f.projectOf(standup), std::nullopt);
 }
 
