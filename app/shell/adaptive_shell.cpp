@@ -85,15 +85,6 @@ QString syncFailureText(const CalendarSyncStatus& sync) {
     return sync.message.value_or(QStringLiteral("Couldn't sync calendars."));
 }
 
-QString recordingElapsedText(const QDateTime& start, const QDateTime& now) {
-    const qint64 seconds = std::max<qint64>(0, start.secsTo(now));
-    const qint64 hours = seconds / 3600;
-    const auto twoDigits = [](qint64 n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); };
-    const QString minutesAndSeconds =
-        twoDigits(seconds / 60 % 60) + QLatin1Char(':') + twoDigits(seconds % 60);
-    return hours > 0 ? QString::number(hours) + QLatin1Char(':') + minutesAndSeconds : minutesAndSeconds;
-}
-
 bool isSearchShortcut(int key, Qt::KeyboardModifiers modifiers) {
     return shellShortcut(key, modifiers) == ShellShortcut::search;
 }
@@ -291,8 +282,11 @@ void AdaptiveShellModel::setRecording(std::optional<MeetingRecording> recording)
     recording_ = std::move(recording);
     if (recording_) {
         if (!elapsedTimer_.isActive()) elapsedTimer_ = Timer::periodic(1s, [this] { updateElapsed(); });
+        if (!endPrompt_) endPrompt_ = RecordingEndPrompt::create(container());
+        endPrompt_->setSession(*recording_);
     } else {
         elapsedTimer_.cancel();
+        endPrompt_.reset();
     }
     emit recordingChanged();
     updateElapsed();

@@ -7,11 +7,13 @@
 #include "app/core/backup/backup_sync_status.h"
 #include "app/core/calendar/calendar_sync_controller.h"
 #include "app/core/database/tables/meeting_recordings.h"
+#include "app/core/recording/recording_elapsed.h"
 #include "app/core/router/router.h"
 #include "app/core/router/shown_sidebar.h"
 #include "app/core/state/row_list_model.h"
 #include "app/core/state/timer.h"
 #include "app/core/state/view_model.h"
+#include "app/features/meeting_recording/recording_end_prompt.h"
 #include "app/shell/app_features.h"
 #include "app/shell/sidebar_profile.h"
 #include "app/shell/sidebar_providers.h"
@@ -58,9 +60,6 @@ SyncAvatar syncAvatarFor(const CalendarSyncStatus& sync, const BackupSyncStatus&
                          const SidebarProfile& profile);
 // The text of the floating calendar-sync failure pill.
 QString syncFailureText(const CalendarSyncStatus& sync);
-
-// Whole time since the start, never negative: "05:09" under an hour, "1:02:03" from one hour on.
-QString recordingElapsedText(const QDateTime& start, const QDateTime& now);
 
 // The window's own keys, each with Control and no other modifier: K goes to search from any screen, N
 // opens a new task, the comma the settings, Q quits.
@@ -225,6 +224,8 @@ private:
     std::optional<MeetingRecording> recording_;
     QString elapsed_;
     Timer elapsedTimer_;
+    // Asks whether to stop once the recorded meeting is due to end; there while a recording is active.
+    std::unique_ptr<RecordingEndPrompt> endPrompt_;
     Layout shown_;
     QPointer<QQuickWindow> shortcutWindow_;
 };

@@ -2,6 +2,7 @@
 
 #include "app/core/async/detached.h"
 #include "app/core/recording/meeting_transcription_service.h"
+#include "app/features/meeting_recording/meeting_recording_icons.h"
 
 namespace orvel {
 
@@ -29,6 +30,7 @@ FeatureDescriptor meetingRecordingFeature() {
              return Subscription();
          }},
     };
+    descriptor.icons = MeetingRecordingIcons::entries();
     descriptor.slotPieces = {
         {QStringLiteral("meeting-editor.sections"), {module, QStringLiteral("MeetingRecordingControl")}, 10},
     };

@@ -511,7 +511,8 @@ void WeekViewModel::blockSecondaryClicked(int dayIndex, int blockIndex, const QP
     }
     runDetached(
         showMeetingAttendanceMenu(container().read(rootNavigatorKey), container().read(meetingsDaoProvider),
-                                  container().read(declineOfferProvider), *block->attendance, position,
+                                  container().read(declineOfferProvider),
+                                  attendanceMenuRecording(container()), *block->attendance, position,
                                   block->end < clockNow(), messenger_, QPointer<QObject>(this)),
         QStringLiteral("The attendance menu"));
 }

@@ -470,7 +470,8 @@ void TodayTimelineModel::openMenu(int row, const QPointF& position) {
     ProviderContainer& container = this->container();
     runDetached(showMeetingAttendanceMenu(container.read(rootNavigatorKey),
                                           container.read(meetingsDaoProvider),
-                                          container.read(declineOfferProvider), menu->target, position,
+                                          container.read(declineOfferProvider),
+                                          attendanceMenuRecording(container), menu->target, position,
                                           menu->ended, messenger_, QPointer<QObject>(this)),
                 QStringLiteral("The attendance menu from the timeline"));
 }

@@ -642,7 +642,8 @@ Popup {
                             context: ({
                                     "meetingId": editor.meetingId,
                                     "occurrenceStart": editor.recordingOccurrenceStart,
-                                    "recordingShown": editor.recordingShown
+                                    "recordingShown": editor.recordingShown,
+                                    "messenger": messenger
                                 })
                         }
 

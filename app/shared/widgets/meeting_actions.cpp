@@ -25,7 +25,8 @@ void MeetingActions::showAttendanceMenu(const QString& meetingId, const QDateTim
     const AttendanceTarget target{meetingId, occurrenceStart, isOccurrence, attendanceIntentNamed(intent)};
     runDetached(showMeetingAttendanceMenu(container().read(rootNavigatorKey),
                                           container().read(meetingsDaoProvider),
-                                          container().read(declineOfferProvider), target, position, past,
+                                          container().read(declineOfferProvider),
+                                          attendanceMenuRecording(container()), target, position, past,
                                           messenger_, QPointer<QObject>(this)),
                 QStringLiteral("The attendance menu"));
 }

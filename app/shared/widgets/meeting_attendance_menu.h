@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/core/database/tables/meeting_recordings.h"
 #include "app/core/meetings/attendance.h"
+#include "app/core/platform/meeting_transcription_channel.h"
 
 #include <QColor>
 #include <QPointF>
@@ -15,7 +17,10 @@
 namespace orvel {
 
 class DeclineOffer;
+class MeetingRecordingsDao;
+class MeetingTranscriptionService;
 class MeetingsDao;
+class ProviderContainer;
 class RootNavigator;
 class SnackBarMessenger;
 
@@ -36,19 +41,43 @@ struct AttendanceMenuEntry {
     bool operator==(const AttendanceMenuEntry&) const = default;
 };
 
-// The intents the meeting offers, then "Clear attendance" when one is set.
-std::vector<AttendanceMenuEntry> attendanceMenuEntries(std::optional<AttendanceIntent> current, bool past);
+// The menu's recording row, if any.
+enum class RecordingMenuEntry { none, record, stop };
+
+// What the recording row needs: the service, the sessions, and what this computer can do (none while that
+// is not known yet).
+struct AttendanceMenuRecording {
+    std::shared_ptr<MeetingTranscriptionService> service;
+    std::shared_ptr<MeetingRecordingsDao> recordings;
+    std::optional<TranscriptionCapability> capability;
+};
+// Read from the app's providers as the menu opens.
+AttendanceMenuRecording attendanceMenuRecording(ProviderContainer& container);
+
+// The recording row for one occurrence (its start; none for a one-off meeting): none unless this computer
+// can transcribe with the language model installed; "Stop recording" while this very occurrence records;
+// nothing while another recording or any transcription runs; otherwise "Record meeting" when the
+// occurrence has no recording yet or its latest was cancelled.
+RecordingMenuEntry recordingMenuEntry(const std::optional<TranscriptionCapability>& capability,
+                                      const std::optional<MeetingRecording>& active,
+                                      const std::optional<MeetingRecording>& latest, const QString& meetingId,
+                                      const std::optional<QDateTime>& occurrenceStart);
+
+// The intents the meeting offers, then "Clear attendance" when one is set, then the recording row.
+std::vector<AttendanceMenuEntry> attendanceMenuEntries(std::optional<AttendanceIntent> current, bool past,
+                                                       RecordingMenuEntry recording = RecordingMenuEntry::none);
 // The rows as the menu's QML reads them (choice, label, glyph, color, current, dividerBefore).
 QVariantList attendanceMenuModel(const std::vector<AttendanceMenuEntry>& entries);
 
 // Pops the attendance menu up at `position` (window coordinates) and carries out the choice: the answer
 // goes to the occurrence or the row as the target says; "Not planning to attend" before the meeting then
-// hands it to the decline offer. A failed write says why on the messenger. Stops quietly once `screen`
-// is gone.
+// hands it to the decline offer. "Record meeting" and "Stop recording" go to the recording service; a
+// recording that cannot start or stop says why for 6 seconds. A failed write says why on the messenger.
+// Stops quietly once `screen` is gone.
 QCoro::Task<void> showMeetingAttendanceMenu(std::shared_ptr<RootNavigator> navigator,
                                             std::shared_ptr<MeetingsDao> meetings,
                                             std::shared_ptr<DeclineOffer> declineOffer,
-                                            AttendanceTarget target, QPointF position, bool past,
+                                            AttendanceMenuRecording recording, AttendanceTarget target, QPointF position, bool past,
                                             QPointer<SnackBarMessenger> messenger, QPointer<QObject> screen);
 
 } // namespace orvel

@@ -11,6 +11,7 @@
 #include "app/core/meetings/meeting_editor.h"
 #include "app/core/meetings/meeting_link.h"
 #include "app/core/meetings/recurrence_expander.h"
+#include "app/core/recording/meeting_transcription_service.h"
 #include "app/core/router/router.h"
 #include "app/core/state/clock.h"
 #include "app/shared/widgets/decline_offer.h"
@@ -33,8 +34,8 @@ namespace {
 const QString meetingLinkFailedText = QStringLiteral("Couldn't open the meeting link");
 const QString calendarFailedText = QStringLiteral("Couldn't open Google Calendar");
 
-QCoro::Task<bool> answerNo() {
-    co_return false;
+QCoro::Task<bool> transcriptionSupported(QCoro::Task<TranscriptionCapability> capability) {
+    co_return (co_await std::move(capability)).supported;
 }
 
 bool isHttpsLink(const QString& url) {
@@ -45,8 +46,9 @@ bool isHttpsLink(const QString& url) {
 
 } // namespace
 
-const FutureProvider<bool> meetingRecordingAvailableProvider{"meetingRecordingAvailableProvider",
-                                                             [](Ref&) { return answerNo(); }};
+const FutureProvider<bool> meetingRecordingAvailableProvider{
+    "meetingRecordingAvailableProvider",
+    [](Ref& ref) { return transcriptionSupported(ref.future(transcriptionCapabilityProvider)); }};
 
 MeetingEditorModel::MeetingEditorModel(QObject* parent) : ViewModel(parent) {}
 

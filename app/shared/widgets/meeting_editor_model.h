@@ -15,8 +15,8 @@
 
 namespace orvel {
 
-// Whether this computer can record and transcribe meetings. No recorder runs here yet, so it answers
-// no; the recording side puts its own answer in its place.
+// Whether this computer can record and transcribe meetings (the language model may still be missing:
+// the recording panel offers its download).
 extern const FutureProvider<bool> meetingRecordingAvailableProvider;
 
 // The meeting editor: what the app keeps about one meeting (attendance, note, project) beside the
