@@ -86,7 +86,8 @@ QString actionItemsDestination(const std::set<std::optional<QString>>& projectId
         if (id) projects.push_back(*id);
     if (projects.empty()) return QStringLiteral("Inbox");
     const QString andInbox = inbox ? QStringLiteral(" and the Inbox") : QString();
-    if (projects.size() >= 2) return QString::number(projects.size()) + QStringLiteral(" projects") + andInbox;
+    if (projects.size() >= 2)
+        return QString::number(projects.size()) + QStringLiteral(" projects") + andInbox;
     return projectName(projects.front()).value_or(QStringLiteral("Inbox")) + andInbox;
 }
 
@@ -104,7 +105,8 @@ QCoro::Task<QString> readActionItemsDestination(std::shared_ptr<ProjectsDao> pro
 QString actionItemsAddedMessage(int added, int dismissed, const QString& destination) {
     QString text = QStringLiteral("Added ") + QString::number(added) +
                    (added == 1 ? QStringLiteral(" task to ") : QStringLiteral(" tasks to ")) + destination;
-    if (dismissed > 0) text += QStringLiteral(", ") + QString::number(dismissed) + QStringLiteral(" filtered out");
+    if (dismissed > 0)
+        text += QStringLiteral(", ") + QString::number(dismissed) + QStringLiteral(" filtered out");
     return text;
 }
 
@@ -396,24 +398,27 @@ QCoro::Task<void> MeetingRecordingControlModel::downloadLanguage() {
 void MeetingRecordingControlModel::stop() {
     const auto session = latest();
     if (!isAttached() || busy_ || !session) return;
-    runDetached(runGuarded([service = serviceOf(container()), id = session->id] { return stopSession(service, id); }),
-                QStringLiteral("Stopping a recording"));
+    runDetached(
+        runGuarded([service = serviceOf(container()), id = session->id] { return stopSession(service, id); }),
+        QStringLiteral("Stopping a recording"));
 }
 
 void MeetingRecordingControlModel::cancel() {
     const auto session = latest();
     if (!isAttached() || busy_ || !session) return;
-    runDetached(
-        runGuarded([service = serviceOf(container()), id = session->id] { return cancelSession(service, id); }),
-        QStringLiteral("Cancelling a recording"));
+    runDetached(runGuarded([service = serviceOf(container()), id = session->id] {
+                    return cancelSession(service, id);
+                }),
+                QStringLiteral("Cancelling a recording"));
 }
 
 void MeetingRecordingControlModel::retry() {
     const auto session = latest();
     if (!isAttached() || busy_ || !session) return;
-    runDetached(
-        runGuarded([service = serviceOf(container()), id = session->id] { return retrySession(service, id); }),
-        QStringLiteral("Retrying a transcription"));
+    runDetached(runGuarded([service = serviceOf(container()), id = session->id] {
+                    return retrySession(service, id);
+                }),
+                QStringLiteral("Retrying a transcription"));
 }
 
 void MeetingRecordingControlModel::discard() {
@@ -430,10 +435,13 @@ QCoro::Task<void> MeetingRecordingControlModel::confirmRemove(QString sessionId)
     QPointer<MeetingRecordingControlModel> self(this);
     const auto navigator = container().read(rootNavigatorKey);
     const auto service = serviceOf(container());
-    const QmlComponentName dialog{QStringLiteral("Orvel.MeetingRecording"), QStringLiteral("RemoveRecordingDialog")};
+    const QmlComponentName dialog{QStringLiteral("Orvel.MeetingRecording"),
+                                  QStringLiteral("RemoveRecordingDialog")};
     const QVariant answer = co_await navigator->show(dialog);
     if (!self || answer.toBool() != true) co_return;
-    std::function<QCoro::Task<void>()> remove = [service, sessionId] { return removeSession(service, sessionId); };
+    std::function<QCoro::Task<void>()> remove = [service, sessionId] {
+        return removeSession(service, sessionId);
+    };
     co_await guarded(std::move(remove));
 }
 
@@ -446,7 +454,8 @@ void MeetingRecordingControlModel::addItem(int index) {
     const QStringList items = storedItems();
     if (!isAttached() || busy_ || index < 0 || index >= items.size()) return;
     const QString item = items[index];
-    runDetached(addItems({item}, !filtered_.contains(item)), QStringLiteral("Adding an action item as a task"));
+    runDetached(addItems({item}, !filtered_.contains(item)),
+                QStringLiteral("Adding an action item as a task"));
 }
 
 QCoro::Task<void> MeetingRecordingControlModel::addItems(QStringList items, bool triage) {

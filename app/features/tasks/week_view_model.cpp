@@ -509,12 +509,12 @@ void WeekViewModel::blockSecondaryClicked(int dayIndex, int blockIndex, const QP
         blockDoubleClicked(dayIndex, blockIndex);
         return;
     }
-    runDetached(
-        showMeetingAttendanceMenu(container().read(rootNavigatorKey), container().read(meetingsDaoProvider),
-                                  container().read(declineOfferProvider),
-                                  attendanceMenuRecording(container()), *block->attendance, position,
-                                  block->end < clockNow(), messenger_, QPointer<QObject>(this)),
-        QStringLiteral("The attendance menu"));
+    runDetached(showMeetingAttendanceMenu(container().read(rootNavigatorKey),
+                                          container().read(meetingsDaoProvider),
+                                          container().read(declineOfferProvider),
+                                          attendanceMenuRecording(container()), *block->attendance, position,
+                                          block->end < clockNow(), messenger_, QPointer<QObject>(this)),
+                QStringLiteral("The attendance menu"));
 }
 
 } // namespace orvel

@@ -468,12 +468,11 @@ void TodayTimelineModel::openMenu(int row, const QPointF& position) {
     const auto menu = attendanceMenuFor(layoutItems_[row], clockNow());
     if (!menu) return;
     ProviderContainer& container = this->container();
-    runDetached(showMeetingAttendanceMenu(container.read(rootNavigatorKey),
-                                          container.read(meetingsDaoProvider),
-                                          container.read(declineOfferProvider),
-                                          attendanceMenuRecording(container), menu->target, position,
-                                          menu->ended, messenger_, QPointer<QObject>(this)),
-                QStringLiteral("The attendance menu from the timeline"));
+    runDetached(
+        showMeetingAttendanceMenu(container.read(rootNavigatorKey), container.read(meetingsDaoProvider),
+                                  container.read(declineOfferProvider), attendanceMenuRecording(container),
+                                  menu->target, position, menu->ended, messenger_, QPointer<QObject>(this)),
+        QStringLiteral("The attendance menu from the timeline"));
 }
 
 void TodayTimelineModel::logTime(const QDateTime& start, const QDateTime& end) {

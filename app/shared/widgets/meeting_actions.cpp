@@ -23,11 +23,10 @@ void MeetingActions::showAttendanceMenu(const QString& meetingId, const QDateTim
                                         bool isOccurrence, const QString& intent, const QPointF& position,
                                         bool past) {
     const AttendanceTarget target{meetingId, occurrenceStart, isOccurrence, attendanceIntentNamed(intent)};
-    runDetached(showMeetingAttendanceMenu(container().read(rootNavigatorKey),
-                                          container().read(meetingsDaoProvider),
-                                          container().read(declineOfferProvider),
-                                          attendanceMenuRecording(container()), target, position, past,
-                                          messenger_, QPointer<QObject>(this)),
+    runDetached(showMeetingAttendanceMenu(
+                    container().read(rootNavigatorKey), container().read(meetingsDaoProvider),
+                    container().read(declineOfferProvider), attendanceMenuRecording(container()), target,
+                    position, past, messenger_, QPointer<QObject>(this)),
                 QStringLiteral("The attendance menu"));
 }
 

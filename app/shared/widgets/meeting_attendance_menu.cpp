@@ -52,7 +52,8 @@ RecordingMenuEntry recordingMenuEntry(const std::optional<TranscriptionCapabilit
                                       const std::optional<MeetingRecording>& active,
                                       const std::optional<MeetingRecording>& latest, const QString& meetingId,
                                       const std::optional<QDateTime>& occurrenceStart) {
-    if (!capability || !capability->supported || !capability->localeInstalled) return RecordingMenuEntry::none;
+    if (!capability || !capability->supported || !capability->localeInstalled)
+        return RecordingMenuEntry::none;
     if (active) {
         const bool thisOne = active->status == RecordingStatus::recording && active->meetingId == meetingId &&
                              sameOccurrence(active->occurrenceStart, occurrenceStart);
@@ -99,8 +100,8 @@ QCoro::Task<void> showMeetingAttendanceMenu(std::shared_ptr<RootNavigator> navig
                                             std::shared_ptr<MeetingsDao> meetings,
                                             std::shared_ptr<DeclineOffer> declineOffer,
                                             AttendanceMenuRecording recording, AttendanceTarget target,
-                                            QPointF position, bool past, QPointer<SnackBarMessenger> messenger,
-                                            QPointer<QObject> screen) {
+                                            QPointF position, bool past,
+                                            QPointer<SnackBarMessenger> messenger, QPointer<QObject> screen) {
     // The recording row is worked out before the menu opens, so the menu never changes under the pointer.
     const std::optional<QDateTime> occurrence =
         target.isOccurrence ? std::optional<QDateTime>(target.occurrenceStart) : std::nullopt;
@@ -118,19 +119,19 @@ QCoro::Task<void> showMeetingAttendanceMenu(std::shared_ptr<RootNavigator> navig
 
     const QmlComponentName menu{QString::fromLatin1(attendanceMenuModule),
                                 QString::fromLatin1(attendanceMenuName)};
-    const QVariantMap properties{
-        {QStringLiteral("entries"),
-         attendanceMenuModel(attendanceMenuEntries(target.intent, past, recordingEntry))},
-        {QStringLiteral("x"), position.x()},
-        {QStringLiteral("y"), position.y()}};
+    const QVariantMap properties{{QStringLiteral("entries"), attendanceMenuModel(attendanceMenuEntries(
+                                                                 target.intent, past, recordingEntry))},
+                                 {QStringLiteral("x"), position.x()},
+                                 {QStringLiteral("y"), position.y()}};
     const QVariant chosen = co_await navigator->show(menu, properties);
     if (!chosen.isValid() || !screen) co_return;
     const QString choice = chosen.toString();
     if (choice == u"record" || choice == u"stop") {
         const auto service = recording.service;
         const QString activeId = active ? active->id : QString();
-        QCoro::Task<void> action = choice == u"record" ? startRecordingFor(service, target.meetingId, occurrence)
-                                                       : stopRecordingOf(service, activeId);
+        QCoro::Task<void> action = choice == u"record"
+                                       ? startRecordingFor(service, target.meetingId, occurrence)
+                                       : stopRecordingOf(service, activeId);
         const Failure failure = co_await attempt(std::move(action));
         if (!failure) co_return;
         try {

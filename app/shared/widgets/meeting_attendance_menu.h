@@ -64,8 +64,9 @@ RecordingMenuEntry recordingMenuEntry(const std::optional<TranscriptionCapabilit
                                       const std::optional<QDateTime>& occurrenceStart);
 
 // The intents the meeting offers, then "Clear attendance" when one is set, then the recording row.
-std::vector<AttendanceMenuEntry> attendanceMenuEntries(std::optional<AttendanceIntent> current, bool past,
-                                                       RecordingMenuEntry recording = RecordingMenuEntry::none);
+std::vector<AttendanceMenuEntry>
+attendanceMenuEntries(std::optional<AttendanceIntent> current, bool past,
+                      RecordingMenuEntry recording = RecordingMenuEntry::none);
 // The rows as the menu's QML reads them (choice, label, glyph, color, current, dividerBefore).
 QVariantList attendanceMenuModel(const std::vector<AttendanceMenuEntry>& entries);
 
@@ -77,7 +78,8 @@ QVariantList attendanceMenuModel(const std::vector<AttendanceMenuEntry>& entries
 QCoro::Task<void> showMeetingAttendanceMenu(std::shared_ptr<RootNavigator> navigator,
                                             std::shared_ptr<MeetingsDao> meetings,
                                             std::shared_ptr<DeclineOffer> declineOffer,
-                                            AttendanceMenuRecording recording, AttendanceTarget target, QPointF position, bool past,
+                                            AttendanceMenuRecording recording, AttendanceTarget target,
+                                            QPointF position, bool past,
                                             QPointer<SnackBarMessenger> messenger, QPointer<QObject> screen);
 
 } // namespace orvel

@@ -113,17 +113,17 @@ TEST(MeetingRecordingPanelInApp, RecordFromTheMenuStopFromThePanelAndBeAskedAtTh
     ASSERT_TRUE(waitUntil([&] { return find("recording-elapsed-time"); }));
     const QString before = find("recording-elapsed-time")->property("text").toString();
     clock.advance(2s);
-    ASSERT_TRUE(waitUntil([&] { return find("recording-elapsed-time")->property("text").toString() != before; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return find("recording-elapsed-time")->property("text").toString() != before; }));
     EXPECT_EQ(find("recording-elapsed-time")->property("text").toString(), "00:02");
     saveScreenshot(window, QStringLiteral("meeting-recording-panel-recording"));
 
     // "Stop": transcribing while the recorder works, then ready, the transcript in the meeting's note.
     clickCentre(window, find("recording-stop-button"));
     ASSERT_TRUE(waitUntil([&] { return find("recording-processing"); }));
-    ASSERT_TRUE(native.release("stopRecording",
-                               engine::MethodReply::success(engine::mapOf(
-                                   {{"transcript", "We ship on Friday. I send the deck."},
-                                    {"systemAudioSilent", false}}))));
+    ASSERT_TRUE(native.release("stopRecording", engine::MethodReply::success(engine::mapOf(
+                                                    {{"transcript", "We ship on Friday. I send the deck."},
+                                                     {"systemAudioSilent", false}}))));
     ASSERT_TRUE(waitUntil([&] { return find("recording-completed"); }));
     EXPECT_TRUE(find("recording-item-text-0"));
     const auto meeting = await(container->read(meetingsDaoProvider)->getMeetingById(review));
@@ -148,8 +148,8 @@ TEST(MeetingRecordingPanelInApp, RecordFromTheMenuStopFromThePanelAndBeAskedAtTh
     clickCentre(window, find("recording-end-stop"));
     ASSERT_TRUE(waitUntil([&] { return native.heldCount("stopRecording") == 1; }));
     ASSERT_TRUE(waitUntil(settled));
-    native.release("stopRecording", engine::MethodReply::success(engine::mapOf(
-                                        {{"transcript", ""}, {"systemAudioSilent", false}})));
+    native.release("stopRecording", engine::MethodReply::success(
+                                        engine::mapOf({{"transcript", ""}, {"systemAudioSilent", false}})));
 
     closeAppWindow(host.window);
     drainEvents();

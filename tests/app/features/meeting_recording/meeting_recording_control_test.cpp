@@ -75,7 +75,8 @@ protected:
         const QString meeting = addMeeting(clock.now().addSecs(-3600), 30, false, projectId);
         QString json = QStringLiteral("[");
         for (const QString& i : items)
-            json += (json.size() > 1 ? QStringLiteral(",\"") : QStringLiteral("\"")) + i + QStringLiteral("\"");
+            json +=
+                (json.size() > 1 ? QStringLiteral(",\"") : QStringLiteral("\"")) + i + QStringLiteral("\"");
         json += QStringLiteral("]");
         addSession(meeting, [&](MeetingRecordingsCompanion& r) {
             r.status = Status::completed;
@@ -108,15 +109,18 @@ TEST(RecordingPanelRules, DestinationAndMessages) {
     for (const auto& c : destinations)
         EXPECT_EQ(actionItemsDestination(c.ids, names), c.text) << c.text;
 
-    EXPECT_EQ(actionItemsAddedMessage(2, 0, QStringLiteral("A and the Inbox")), "Added 2 tasks to A and the Inbox");
-    EXPECT_EQ(actionItemsAddedMessage(3, 1, QStringLiteral("2 projects")), "Added 3 tasks to 2 projects, 1 filtered out");
+    EXPECT_EQ(actionItemsAddedMessage(2, 0, QStringLiteral("A and the Inbox")),
+              "Added 2 tasks to A and the Inbox");
+    EXPECT_EQ(actionItemsAddedMessage(3, 1, QStringLiteral("2 projects")),
+              "Added 3 tasks to 2 projects, 1 filtered out");
     EXPECT_EQ(actionItemsAddedMessage(1, 0, QStringLiteral("Inbox")), "Added 1 task to Inbox");
     EXPECT_EQ(nothingAddedMessage(1), "Nothing added — that item was filtered out.");
     EXPECT_EQ(nothingAddedMessage(2), "Nothing added — 2 items were filtered out.");
 }
 
 TEST_F(RecordingControlTest, TheLatestSessionChoosesTheRow) {
-    const auto session = [&](Status status, const std::function<void(MeetingRecordingsCompanion&)>& more = {}) {
+    const auto session = [&](Status status,
+                             const std::function<void(MeetingRecordingsCompanion&)>& more = {}) {
         return [status, more](MeetingRecordingsCompanion& r) {
             r.status = status;
             if (more) more(r);
@@ -137,7 +141,11 @@ TEST_F(RecordingControlTest, TheLatestSessionChoosesTheRow) {
         {"completed then cancelled",
          {session(Status::completed, [](auto& r) { r.actionItems = QStringLiteral("[\"Send the deck\"]"); }),
           session(Status::cancelled)},
-         Row::idle, false, "", 0, false},
+         Row::idle,
+         false,
+         "",
+         0,
+         false},
         {"recording", {session(Status::recording)}, Row::recording, false, "", 0, false},
         {"processing", {session(Status::processing)}, Row::processing, false, "", 0, false},
         {"failed with audio",
@@ -146,18 +154,30 @@ TEST_F(RecordingControlTest, TheLatestSessionChoosesTheRow) {
                       r.audioPath = QStringLiteral("/tmp/a.wav");
                       r.errorMessage = QStringLiteral("Transcription failed: disk full.");
                   })},
-         Row::failed, true, "Transcription failed: disk full.", 0, false},
+         Row::failed,
+         true,
+         "Transcription failed: disk full.",
+         0,
+         false},
         {"failed, audio lost",
          {session(Status::failed,
                   [](auto& r) { r.errorMessage = QStringLiteral("Recording interrupted unexpectedly."); })},
-         Row::failed, false, "Recording interrupted unexpectedly.", 0, false},
+         Row::failed,
+         false,
+         "Recording interrupted unexpectedly.",
+         0,
+         false},
         {"completed",
          {session(Status::completed,
                   [](auto& r) {
                       r.actionItems = QStringLiteral("[\"Send the deck\", \" \", \"Book the room\"]");
                       r.errorMessage = QStringLiteral("Summary unavailable: no model.");
                   })},
-         Row::completed, false, "Summary unavailable: no model.", 2, true},
+         Row::completed,
+         false,
+         "Summary unavailable: no model.",
+         2,
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,20 +196,23 @@ TEST_F(RecordingControlTest, TheLatestSessionChoosesTheRow) {
         EXPECT_EQ(panel->silentAudioHint().isEmpty(), !c.silent);
     }
     EXPECT_EQ(item(0, "text"), "Send the deck");
-    EXPECT_EQ(panel->silentAudioHint(),
-              "System audio was silent, so the transcript has no \"Them\" lines. If the other side of the call "
-              "was audible, check that Orvel may record system audio, then record again.");
+    EXPECT_EQ(
+        panel->silentAudioHint(),
+        "System audio was silent, so the transcript has no \"Them\" lines. If the other side of the call "
+        "was audible, check that Orvel may record system audio, then record again.");
 
     service->capability = TranscriptionCapability::unsupported();
     container.invalidate(transcriptionCapabilityProvider);
-    EXPECT_TRUE(waitUntil([&] { return panel->row() == Row::none; })) << "an unsupported device shows no panel";
+    EXPECT_TRUE(waitUntil([&] { return panel->row() == Row::none; }))
+        << "an unsupported device shows no panel";
     EXPECT_EQ(panel->rowName(), "");
 }
 
 TEST_F(RecordingControlTest, TheRecordingRowTicksAndShowsThisSessionsLiveLine) {
     const QString meeting = addMeeting(clock.now());
     clock.advance(7s);
-    const MeetingRecording session = addSession(meeting, [&](auto& r) { r.startedAt = local(2026, 3, 27, 10, 0); });
+    const MeetingRecording session =
+        addSession(meeting, [&](auto& r) { r.startedAt = local(2026, 3, 27, 10, 0); });
     open(meeting);
     waitForRow(Row::recording);
     EXPECT_EQ(panel->elapsedText(), "00:07");
@@ -333,7 +356,8 @@ TEST_F(RecordingControlTest, AddingItemsReportsWhereTheyWentAndWhatWasFilteredOu
     waitForRow(Row::completed);
     routing->byText.insert(QStringLiteral("Draft the plan"),
                            {projectA, 0.8, ProjectRoutingDisposition::applyWithUndo});
-    routing->byText.insert(QStringLiteral("Call legal"), {projectB, 0.8, ProjectRoutingDisposition::applyWithUndo});
+    routing->byText.insert(QStringLiteral("Call legal"),
+                           {projectB, 0.8, ProjectRoutingDisposition::applyWithUndo});
     triage->verdicts.insert(QStringLiteral("Nice weather"), {0.1, 0.9});
     panel->addAll();
     waitForMessage("Added 3 tasks to 2 projects, 1 filtered out");
@@ -350,7 +374,8 @@ TEST_F(RecordingControlTest, AddingItemsReportsWhereTheyWentAndWhatWasFilteredOu
 
 TEST_F(RecordingControlTest, SomeoneElsesItemCanBeAddedAnywayOrTrackedAsWaiting) {
     const QString projectA = addProject(QStringLiteral("A"));
-    open(completedWith({QStringLiteral("Ana sends the deck"), QStringLiteral("Bo books the room")}, projectA));
+    open(
+        completedWith({QStringLiteral("Ana sends the deck"), QStringLiteral("Bo books the room")}, projectA));
     waitForRow(Row::completed);
     triage->verdicts.insert(QStringLiteral("Ana sends the deck"), {0.9, 0.1});
     triage->verdicts.insert(QStringLiteral("Bo books the room"), {0.9, 0.2});
@@ -387,7 +412,10 @@ TEST_F(RecordingControlTest, SomeoneElsesItemCanBeAddedAnywayOrTrackedAsWaiting)
     EXPECT_EQ(shown(), "Tracking it as waiting — Today flags it to follow up in 3 days");
     AppDatabase* db = database().get();
     EXPECT_EQ(await(db->run([db](SqlConnection& c) {
-                  return c.select(db->tasks()).where(db->tasks().title == QStringLiteral("Bo books the room")).get().size();
+                  return c.select(db->tasks())
+                      .where(db->tasks().title == QStringLiteral("Bo books the room"))
+                      .get()
+                      .size();
               })),
               1u)
         << "an item already handled is not tracked twice";

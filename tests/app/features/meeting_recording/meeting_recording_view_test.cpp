@@ -149,7 +149,8 @@ TEST_F(RecordingView, EveryRowAndBothQuestionsDrawInBothThemes) {
     const QString processing = addMeeting(clock.now());
     const QString failed = addMeeting(clock.now());
     const QString completed = addMeeting(clock.now());
-    const MeetingRecording live = addSession(recording, [&](auto& r) { r.startedAt = clock.now().addSecs(-754); });
+    const MeetingRecording live =
+        addSession(recording, [&](auto& r) { r.startedAt = clock.now().addSecs(-754); });
     addSession(processing, [](auto& r) { r.status = RecordingStatus::processing; });
     addSession(failed, [](auto& r) {
         r.status = RecordingStatus::failed;
@@ -166,8 +167,9 @@ TEST_F(RecordingView, EveryRowAndBothQuestionsDrawInBothThemes) {
 
     ASSERT_NO_FATAL_FAILURE(show({idle, recording, processing, failed, completed}));
     ASSERT_TRUE(waitUntil([&] { return panel(completed) && panel(completed)->rowName() == "completed"; }));
-    service->live.add({live.id, QStringLiteral("…and then we ship the deck on Friday, unless legal needs another "
-                                               "pass at the wording of the second section")});
+    service->live.add(
+        {live.id, QStringLiteral("…and then we ship the deck on Friday, unless legal needs another "
+                                 "pass at the wording of the second section")});
     panel(completed)->addItem(1);
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("recording-item-wait-1")); }));
     EXPECT_TRUE(find(QStringLiteral("recording-idle-hint")));
@@ -178,9 +180,11 @@ TEST_F(RecordingView, EveryRowAndBothQuestionsDrawInBothThemes) {
 
     const auto navigator = container.read(rootNavigatorKey);
     const auto ask = [&](const QString& name) {
-        runDetached([](std::shared_ptr<RootNavigator> n, QString dialog) -> QCoro::Task<void> {
-            co_await n->show(QmlComponentName{QStringLiteral("Orvel.MeetingRecording"), dialog});
-        }(navigator, name), name);
+        runDetached(
+            [](std::shared_ptr<RootNavigator> n, QString dialog) -> QCoro::Task<void> {
+                co_await n->show(QmlComponentName{QStringLiteral("Orvel.MeetingRecording"), dialog});
+            }(navigator, name),
+            name);
         return openDialog(name);
     };
     for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {

@@ -18,8 +18,8 @@ const QString dialogName = QStringLiteral("RecordingEndDialog");
 class RecordingEndPromptTest : public RecordingFakesFixture {
 protected:
     std::shared_ptr<RootNavigator> navigator = std::make_shared<RootNavigator>();
-    std::unique_ptr<RecordingEndPrompt> prompt = std::make_unique<RecordingEndPrompt>(
-        container.read(meetingsDaoProvider), service, navigator);
+    std::unique_ptr<RecordingEndPrompt> prompt =
+        std::make_unique<RecordingEndPrompt>(container.read(meetingsDaoProvider), service, navigator);
 
     void TearDown() override {
         prompt.reset();
@@ -147,9 +147,9 @@ TEST_F(RecordingEndPromptTest, StopStopsOnceAndIgnoresItsFailure) {
 TEST_F(RecordingEndPromptTest, AStopElsewhereClosesOnlyThisQuestion) {
     // A dialog the user had open before the meeting's time was up stays open under the question.
     const QmlComponentName editor{QStringLiteral("Orvel.Widgets"), QStringLiteral("MeetingEditorDialog")};
-    runDetached([](std::shared_ptr<RootNavigator> n, QmlComponentName c) -> QCoro::Task<void> {
-        co_await n->show(c);
-    }(navigator, editor), QStringLiteral("Another dialog"));
+    runDetached([](std::shared_ptr<RootNavigator> n,
+                   QmlComponentName c) -> QCoro::Task<void> { co_await n->show(c); }(navigator, editor),
+                QStringLiteral("Another dialog"));
     const QString meeting = addMeeting(clock.now().addSecs(-3600), 30);
     const MeetingRecording session = addSession(meeting);
     give(session);

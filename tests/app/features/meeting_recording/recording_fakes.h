@@ -59,8 +59,8 @@ public:
         co_return downloadAnswer;
     }
     QCoro::Task<MeetingRecording> startRecording(QString meetingId, std::optional<QDateTime> start) override {
-        note(QStringLiteral("start ") + meetingId + (start ? QStringLiteral(" at ") + start->toString(Qt::ISODate)
-                                                           : QString()));
+        note(QStringLiteral("start ") + meetingId +
+             (start ? QStringLiteral(" at ") + start->toString(Qt::ISODate) : QString()));
         co_return MeetingRecording();
     }
     QCoro::Task<MeetingRecording> stopRecording(QString id) override {
@@ -136,10 +136,11 @@ protected:
         meetingTranscriptionServiceProvider.overrideWithValue(
             std::shared_ptr<MeetingTranscriptionService>(service)),
         actionItemTriageServiceProvider.overrideWithValue(std::shared_ptr<ActionItemTriageService>(triage)),
-        projectRoutingServiceProvider.overrideWith([this](Ref& ref) -> std::shared_ptr<ProjectRoutingService> {
-            routing = std::make_shared<ScriptedRouting>(ref.watch(projectRoutingDecisionsDaoProvider));
-            return routing;
-        }),
+        projectRoutingServiceProvider.overrideWith(
+            [this](Ref& ref) -> std::shared_ptr<ProjectRoutingService> {
+                routing = std::make_shared<ScriptedRouting>(ref.watch(projectRoutingDecisionsDaoProvider));
+                return routing;
+            }),
     }};
 
     RecordingFakesFixture() { container.read(projectRoutingServiceProvider); }

@@ -51,8 +51,8 @@ protected:
     bool done = false;
 
     QCoro::Task<void> run(AttendanceTarget target, bool past) {
-        co_await showMeetingAttendanceMenu(navigator, container.read(meetingsDaoProvider), decline, recording, target,
-                                           QPointF(120, 80), past, &messenger, &screen);
+        co_await showMeetingAttendanceMenu(navigator, container.read(meetingsDaoProvider), decline, recording,
+                                           target, QPointF(120, 80), past, &messenger, &screen);
         done = true;
     }
 
@@ -163,7 +163,8 @@ TEST_F(MeetingAttendanceMenuTest, AFailedWriteSaysWhyAndOffersNothing) {
 
 TEST(AttendanceMenuRecordingEntry, RecordStopOrNothing) {
     const QDateTime start = QDateTime(QDate(2026, 3, 10), QTime(9, 0), Qt::UTC);
-    const auto session = [&](const char* meeting, std::optional<QDateTime> occurrence, RecordingStatus status) {
+    const auto session = [&](const char* meeting, std::optional<QDateTime> occurrence,
+                             RecordingStatus status) {
         MeetingRecording s;
         s.id = QStringLiteral("rec");
         s.meetingId = QString::fromLatin1(meeting);
@@ -185,26 +186,27 @@ TEST(AttendanceMenuRecordingEntry, RecordStopOrNothing) {
         {"unsupported", TranscriptionCapability{false, false}, none, none, std::nullopt, Entry::none},
         {"model not installed", TranscriptionCapability{true, false}, none, none, std::nullopt, Entry::none},
         {"never recorded", ready, none, none, std::nullopt, Entry::record},
-        {"latest cancelled", ready, none, session("m", std::nullopt, RecordingStatus::cancelled), std::nullopt,
-         Entry::record},
-        {"latest completed", ready, none, session("m", std::nullopt, RecordingStatus::completed), std::nullopt,
-         Entry::none},
+        {"latest cancelled", ready, none, session("m", std::nullopt, RecordingStatus::cancelled),
+         std::nullopt, Entry::record},
+        {"latest completed", ready, none, session("m", std::nullopt, RecordingStatus::completed),
+         std::nullopt, Entry::none},
         {"latest failed", ready, none, session("m", std::nullopt, RecordingStatus::failed), std::nullopt,
          Entry::none},
-        {"this one recording", ready, session("m", std::nullopt, RecordingStatus::recording), none, std::nullopt,
-         Entry::stop},
+        {"this one recording", ready, session("m", std::nullopt, RecordingStatus::recording), none,
+         std::nullopt, Entry::stop},
         {"this occurrence recording, start in another zone", ready,
          session("m", start.toTimeZone(QTimeZone("America/Havana")), RecordingStatus::recording), none, start,
          Entry::stop},
-        {"another occurrence recording", ready, session("m", start.addDays(7), RecordingStatus::recording), none,
-         start, Entry::none},
+        {"another occurrence recording", ready, session("m", start.addDays(7), RecordingStatus::recording),
+         none, start, Entry::none},
         {"another meeting recording", ready, session("other", std::nullopt, RecordingStatus::recording), none,
          std::nullopt, Entry::none},
         {"this one being transcribed", ready, session("m", std::nullopt, RecordingStatus::processing), none,
          std::nullopt, Entry::none},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(recordingMenuEntry(c.capability, c.active, c.latest, QStringLiteral("m"), c.occurrence), c.entry)
+        EXPECT_EQ(recordingMenuEntry(c.capability, c.active, c.latest, QStringLiteral("m"), c.occurrence),
+                  c.entry)
             << c.name;
 
     const auto rows = attendanceMenuEntries(std::nullopt, false, Entry::record);
@@ -226,7 +228,8 @@ TEST_F(MeetingAttendanceMenuTest, RecordsAnOccurrenceAndStopsItFromTheMenu) {
     canRecord();
     choose(target, false, QStringLiteral("record"));
     EXPECT_EQ(recordingRow(), "Record meeting");
-    EXPECT_EQ(recorder->calls, QStringList{"start " + series.id + " at " + occurrence.toUTC().toString(Qt::ISODate)});
+    EXPECT_EQ(recorder->calls,
+              QStringList{"start " + series.id + " at " + occurrence.toUTC().toString(Qt::ISODate)});
 
     const MeetingRecording active = addSession(series.id, occurrence, RecordingStatus::recording);
     choose(target, false, QStringLiteral("stop"));
