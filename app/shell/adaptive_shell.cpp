@@ -282,11 +282,8 @@ void AdaptiveShellModel::setRecording(std::optional<MeetingRecording> recording)
     recording_ = std::move(recording);
     if (recording_) {
         if (!elapsedTimer_.isActive()) elapsedTimer_ = Timer::periodic(1s, [this] { updateElapsed(); });
-        if (!endPrompt_) endPrompt_ = RecordingEndPrompt::create(container());
-        endPrompt_->setSession(*recording_);
     } else {
         elapsedTimer_.cancel();
-        endPrompt_.reset();
     }
     emit recordingChanged();
     updateElapsed();

@@ -13,7 +13,6 @@
 #include "app/core/state/row_list_model.h"
 #include "app/core/state/timer.h"
 #include "app/core/state/view_model.h"
-#include "app/features/meeting_recording/recording_end_prompt.h"
 #include "app/shell/app_features.h"
 #include "app/shell/sidebar_profile.h"
 #include "app/shell/sidebar_providers.h"
@@ -224,8 +223,6 @@ private:
     std::optional<MeetingRecording> recording_;
     QString elapsed_;
     Timer elapsedTimer_;
-    // Asks whether to stop once the recorded meeting is due to end; there while a recording is active.
-    std::unique_ptr<RecordingEndPrompt> endPrompt_;
     Layout shown_;
     QPointer<QQuickWindow> shortcutWindow_;
 };

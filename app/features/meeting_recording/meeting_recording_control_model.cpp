@@ -19,7 +19,7 @@
 namespace orvel {
 
 namespace {
-Q_LOGGING_CATEGORY(lcRecording, "orvel.recording")
+Q_LOGGING_CATEGORY(lcRecording, "orvel.meeting_recording")
 
 using namespace std::chrono_literals;
 

@@ -18,7 +18,7 @@
 namespace orvel {
 
 namespace {
-Q_LOGGING_CATEGORY(lcRecording, "orvel.recording")
+Q_LOGGING_CATEGORY(lcRecording, "orvel.meeting_recording")
 
 const QString dialogName = QStringLiteral("RecordingEndDialog");
 

@@ -87,6 +87,10 @@ ApplicationWindow {
 }
 )";
 
+QCoro::Task<void> showDialog(std::shared_ptr<RootNavigator> navigator, QmlComponentName dialog) {
+    co_await navigator->show(dialog);
+}
+
 class RecordingView : public RecordingFakesFixture {
 protected:
     QmlWarnings warnings;
@@ -180,11 +184,8 @@ TEST_F(RecordingView, EveryRowAndBothQuestionsDrawInBothThemes) {
 
     const auto navigator = container.read(rootNavigatorKey);
     const auto ask = [&](const QString& name) {
-        runDetached(
-            [](std::shared_ptr<RootNavigator> n, QString dialog) -> QCoro::Task<void> {
-                co_await n->show(QmlComponentName{QStringLiteral("Orvel.MeetingRecording"), dialog});
-            }(navigator, name),
-            name);
+        runDetached(showDialog(navigator, QmlComponentName{QStringLiteral("Orvel.MeetingRecording"), name}),
+                    name);
         return openDialog(name);
     };
     for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {

@@ -15,6 +15,10 @@ namespace {
 
 const QString dialogName = QStringLiteral("RecordingEndDialog");
 
+QCoro::Task<void> showDialog(std::shared_ptr<RootNavigator> navigator, QmlComponentName dialog) {
+    co_await navigator->show(dialog);
+}
+
 class RecordingEndPromptTest : public RecordingFakesFixture {
 protected:
     std::shared_ptr<RootNavigator> navigator = std::make_shared<RootNavigator>();
@@ -147,9 +151,7 @@ TEST_F(RecordingEndPromptTest, StopStopsOnceAndIgnoresItsFailure) {
 TEST_F(RecordingEndPromptTest, AStopElsewhereClosesOnlyThisQuestion) {
     // A dialog the user had open before the meeting's time was up stays open under the question.
     const QmlComponentName editor{QStringLiteral("Orvel.Widgets"), QStringLiteral("MeetingEditorDialog")};
-    runDetached([](std::shared_ptr<RootNavigator> n,
-                   QmlComponentName c) -> QCoro::Task<void> { co_await n->show(c); }(navigator, editor),
-                QStringLiteral("Another dialog"));
+    runDetached(showDialog(navigator, editor), QStringLiteral("Another dialog"));
     const QString meeting = addMeeting(clock.now().addSecs(-3600), 30);
     const MeetingRecording session = addSession(meeting);
     give(session);
