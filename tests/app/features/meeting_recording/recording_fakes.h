@@ -108,10 +108,12 @@ public:
 class ScriptedRouting : public ProjectRoutingService {
 public:
     explicit ScriptedRouting(std::shared_ptr<ProjectRoutingDecisionsDao> decisions)
-        : ProjectRoutingService(std::move(decisions), [] { return true; }) {}
+        : ProjectRoutingService({.decisions = std::move(decisions)}) {}
+    bool isEnabled() const override { return true; }
     // Suggestions by item text.
     QHash<QString, ProjectRoutingSuggestion> byText;
-    QCoro::Task<QHash<QString, ProjectRoutingSuggestion>> suggest(std::vector<RoutableItem> items) override {
+    QCoro::Task<QHash<QString, ProjectRoutingSuggestion>>
+    suggest(std::vector<RoutableItem> items, std::optional<std::chrono::milliseconds>) override {
         QHash<QString, ProjectRoutingSuggestion> byId;
         for (const RoutableItem& item : items)
             if (byText.contains(item.title)) byId.insert(item.id, byText.value(item.title));

@@ -5,6 +5,8 @@
 #include "tests/app/shared/widgets/meeting_fixture.h"
 #include "tests/support/stop_recorder.h"
 
+#include <QTimeZone>
+
 using namespace orvel;
 using namespace orvel::test;
 using namespace std::chrono_literals;

@@ -2,6 +2,7 @@
 // a Google meeting on two calendars and for an all-day meeting made in the app, the attendance menu, and
 // the badges, chips and RSVP treatments. With ORVEL_SCREENSHOT_DIR set it saves what it drew there.
 #include "app/core/async/detached.h"
+#include "app/core/database/daos/meeting_recordings_dao.h"
 #include "app/core/database/daos/settings_dao.h"
 #include "app/core/meetings/meeting_editor.h"
 #include "app/core/state/view_model.h"
@@ -238,8 +239,11 @@ TEST_F(MeetingWidgetsView, EditorMenuAndBadgesRenderInBothThemesAndWidthsWithout
                 // Built apart: GCC 12 destroys a temporary written inside co_await twice.
                 const AttendanceTarget target{google.id, google.startTime, false, AttendanceIntent::planned};
                 const auto dao = container.read(meetingsDaoProvider);
-                co_await showMeetingAttendanceMenu(navigator, dao, decline, target, QPointF(60, 60), false,
-                                                   &messenger, &screen);
+                // Able to record, so the menu shows its recording row too.
+                const AttendanceMenuRecording recording{nullptr, container.read(meetingRecordingsDaoProvider),
+                                                        TranscriptionCapability{true, true}};
+                co_await showMeetingAttendanceMenu(navigator, dao, decline, recording, target,
+                                                   QPointF(60, 60), false, &messenger, &screen);
                 done = true;
             };
             runDetached(showMenu(), QStringLiteral("The attendance menu"));
