@@ -11,26 +11,29 @@ namespace orvel {
 
 namespace {
 
-// One prompt while a recording is active, handed every newer row of it; none otherwise.
-Subscription placeRecordingEndPrompt(ProviderContainer& container) {
-    auto prompt = std::make_shared<std::unique_ptr<RecordingEndPrompt>>();
-    auto watch = std::make_shared<Subscription>(container.listen(
-        activeRecordingProvider,
-        [&container, prompt](const AsyncValue<std::optional<MeetingRecording>>& active) {
-            const std::optional<MeetingRecording> session = active.valueOr(std::nullopt);
-            if (!session) {
-                prompt->reset();
-                return;
-            }
-            if (!*prompt) *prompt = RecordingEndPrompt::create(container);
-            (*prompt)->setSession(*session);
-        },
-        ListenOptions{.fireImmediately = true}));
-    return Subscription([watch, prompt] {
-        watch->cancel();
-        prompt->reset();
-    });
-}
+using PromptSlot = std::shared_ptr<std::unique_ptr<RecordingEndPrompt>>;
+
+// One prompt while a recording is active, handed every newer row of it; none otherwise. A provider, so it
+// lives as long as the app's container.
+const Provider<PromptSlot> recordingEndPromptProvider{
+    "recordingEndPromptProvider", [](Ref& ref) {
+        auto prompt = std::make_shared<std::unique_ptr<RecordingEndPrompt>>();
+        ProviderContainer* container = &ref.container();
+        ref.listen(
+            activeRecordingProvider,
+            [container, prompt](const AsyncValue<std::optional<MeetingRecording>>& active) {
+                const std::optional<MeetingRecording> session = active.valueOr(std::nullopt);
+                if (!session) {
+                    prompt->reset();
+                    return;
+                }
+                if (!*prompt) *prompt = RecordingEndPrompt::create(*container);
+                (*prompt)->setSession(*session);
+            },
+            ListenOptions{.fireImmediately = true});
+        ref.onDispose([prompt] { prompt->reset(); });
+        return prompt;
+    }};
 
 } // namespace
 
@@ -52,10 +55,15 @@ FeatureDescriptor meetingRecordingFeature() {
                          QStringLiteral("Asking for the recording permissions"));
              return Subscription();
          }},
-        {QStringLiteral("recordingEndPrompt"), StartPhase::services, &placeRecordingEndPrompt},
         {QStringLiteral("transcriptionCapability"), StartPhase::database,
          [](ProviderContainer& container) {
              container.read(transcriptionCapabilityProvider);
+             return Subscription();
+         }},
+        // Kept for the whole run: a recording may start from any screen, the join overlay or the menus.
+        {QStringLiteral("recordingEndPrompt"), StartPhase::database,
+         [](ProviderContainer& container) {
+             container.read(recordingEndPromptProvider);
              return Subscription();
          }},
     };

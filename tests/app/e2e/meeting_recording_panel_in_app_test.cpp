@@ -2,8 +2,11 @@
 // in: the editor's panel hints how to record, the timeline's menu starts the recording, the panel ticks,
 // its "Stop" transcribes into the meeting's note, and a recording still running at its meeting's end is
 // asked about.
+#include "app/core/database/daos/meetings_dao.h"
+#include "app/core/database/daos/notes_dao.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/database/gen_id.h"
+#include "app/core/database/tables/meetings.h"
 #include "app/core/storage/app_data_directory_provider.h"
 #include "app/shell/app_main.h"
 #include "tests/support/app_window.h"
@@ -29,16 +32,16 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// Two meetings of today, made in the app: a design review from 15:00 and a retro from 15:20.
+// Two meetings of today, made in the app: a design review from 9:00 and a retro from 9:20.
 std::pair<QString, QString> seed(const QString& directory) {
     AppDatabase db([directory] { return directory; });
     const QString review = genId();
     const QString retro = genId();
-    auto first = MeetingsCompanion::insert(QStringLiteral("Design review"), local(2026, 3, 4, 15, 0).toUTC(),
-                                           local(2026, 3, 4, 15, 30).toUTC());
+    auto first = MeetingsCompanion::insert(QStringLiteral("Design review"), local(2026, 3, 4, 9, 0).toUTC(),
+                                           local(2026, 3, 4, 9, 30).toUTC());
     first.id = review;
-    auto second = MeetingsCompanion::insert(QStringLiteral("Retro"), local(2026, 3, 4, 15, 20).toUTC(),
-                                            local(2026, 3, 4, 15, 40).toUTC());
+    auto second = MeetingsCompanion::insert(QStringLiteral("Retro"), local(2026, 3, 4, 9, 20).toUTC(),
+                                            local(2026, 3, 4, 9, 40).toUTC());
     second.id = retro;
     await(db.transaction([&db, first, second](SqlConnection& c) {
         c.insert(db.meetings(), first);
@@ -51,7 +54,7 @@ std::pair<QString, QString> seed(const QString& directory) {
 
 TEST(MeetingRecordingPanelInApp, RecordFromTheMenuStopFromThePanelAndBeAskedAtTheMeetingsEnd) {
     ScopedTimeZone zone("Europe/Berlin");
-    TestClock clock(local(2026, 3, 4, 15, 15));
+    TestClock clock(local(2026, 3, 4, 9, 15));
     ScopedClock installed(clock);
     QmlWarnings warnings;
     QTemporaryDir dir{scratchTemplate()};
@@ -92,11 +95,16 @@ TEST(MeetingRecordingPanelInApp, RecordFromTheMenuStopFromThePanelAndBeAskedAtTh
         clickCentre(window, find("meeting-editor-done"));
         ASSERT_TRUE(waitUntil(settled));
     };
+    const auto starts = [&] {
+        return std::count_if(native.calls().begin(), native.calls().end(),
+                             [](const FakeNativeChannel::Call& c) { return c.method == u"startRecording"; });
+    };
     const auto recordFromMenu = [&](const QString& meetingId) {
         clickCentre(window, card(meetingId), Qt::RightButton);
         ASSERT_TRUE(waitUntil([&] { return find("attendance-menu-record"); }));
+        const auto before = starts();
         clickCentre(window, find("attendance-menu-record"));
-        ASSERT_TRUE(waitUntil([&] { return native.methods().count("startRecording") > 0; }));
+        ASSERT_TRUE(waitUntil([&] { return starts() == before + 1; }));
         ASSERT_TRUE(waitUntil(settled));
     };
     ASSERT_TRUE(waitUntil([&] { return card(review) && card(retro); }));
@@ -130,7 +138,7 @@ TEST(MeetingRecordingPanelInApp, RecordFromTheMenuStopFromThePanelAndBeAskedAtTh
     ASSERT_TRUE(meeting && meeting->noteId);
     const auto note = await(container->read(notesDaoProvider)->getNoteById(*meeting->noteId));
     ASSERT_TRUE(note);
-    EXPECT_EQ(note->contentPlain, "Meeting recording — Mar 4, 2026 3:15 PM\n\n"
+    EXPECT_EQ(note->contentPlain, "Meeting recording — Mar 4, 2026 9:15 AM\n\n"
                                   "Summary\nShip on Friday.\n\n"
                                   "Action items\n• Send the deck\n\n"
                                   "Transcript\nWe ship on Friday. I send the deck.");
@@ -139,10 +147,12 @@ TEST(MeetingRecordingPanelInApp, RecordFromTheMenuStopFromThePanelAndBeAskedAtTh
 
     // A second recording, of the retro, is asked about when the retro is due to end.
     recordFromMenu(retro);
-    clock.set(local(2026, 3, 4, 15, 39, 59));
+    ASSERT_TRUE(waitUntil([&] { return find("recording-elapsed"); }));
+    drainEvents();
+    clock.set(local(2026, 3, 4, 9, 39, 59));
     drainEvents();
     EXPECT_FALSE(find("recording-end-title"));
-    clock.set(local(2026, 3, 4, 15, 40));
+    clock.set(local(2026, 3, 4, 9, 40));
     ASSERT_TRUE(waitUntil([&] { return find("recording-end-title"); }));
     saveScreenshot(window, QStringLiteral("meeting-recording-end-prompt"));
     clickCentre(window, find("recording-end-stop"));
