@@ -9,7 +9,7 @@
 //   ... click the link ...
 //   EXPECT_EQ(links->texts(), QStringList{"https://example.com/a"});
 
-#include "app/shared/widgets/external_link.h"
+#include "app/shared/widgets/layout/external_link.h"
 
 #include <QList>
 #include <QStringList>

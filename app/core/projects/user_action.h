@@ -2,7 +2,7 @@
 
 // What an action the user started from a screen needs to report back: the root navigator for dialogs,
 // the window's snack bars, and whether the screen is still there after each wait. Screens build one with
-// userActionContext (app/shared/widgets/user_action_context.h).
+// userActionContext (app/shared/widgets/layout/user_action_context.h).
 
 #include <QString>
 #include <chrono>

@@ -4,7 +4,7 @@
 #include "app/core/ai_assist/on_device_decisions.h"
 #include "app/core/state/row_list_model.h"
 #include "app/core/state/view_model.h"
-#include "app/shared/widgets/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar.h"
 
 #include <QPointer>
 #include <QString>

@@ -2,7 +2,7 @@
 
 #include "app/core/state/view_model.h"
 #include "app/features/backup/backup_sync_controller.h"
-#include "app/shared/widgets/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar.h"
 
 #include <QPointer>
 #include <QString>

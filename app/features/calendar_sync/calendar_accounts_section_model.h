@@ -13,7 +13,7 @@
 #include "app/core/database/tables/calendar_subscriptions.h"
 #include "app/core/state/row_list_model.h"
 #include "app/core/state/view_model.h"
-#include "app/shared/widgets/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar.h"
 #include "engine/completion.h"
 
 #include <QHash>

@@ -3,7 +3,7 @@
 #include "app/core/report/day_replay.h"
 #include "app/core/state/view_model.h"
 #include "app/features/day_replay/day_replay_rules.h"
-#include "app/shared/widgets/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar.h"
 
 #include <QDateTime>
 #include <QPointer>

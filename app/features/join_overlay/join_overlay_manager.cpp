@@ -7,7 +7,7 @@
 #include "app/core/theme/theme.h"
 #include "app/core/time/local_day.h"
 #include "app/core/today/join_overlay_meetings.h"
-#include "app/shared/widgets/join_meeting_button.h"
+#include "app/shared/widgets/meetings/join_meeting_button.h"
 
 #include <QLocale>
 #include <algorithm>

@@ -7,7 +7,7 @@
 #include "app/core/platform/overlay_meeting.h"
 #include "app/core/state/provider.h"
 #include "app/core/state/timer.h"
-#include "app/shared/widgets/join_overlay_actions.h"
+#include "app/shared/widgets/meetings/join_overlay_actions.h"
 
 #include <QDateTime>
 #include <QList>

@@ -3,7 +3,7 @@
 #include "app/core/async/detached.h"
 #include "app/core/database/database_provider.h"
 #include "app/features/mcp_server/mcp_server_settings.h"
-#include "app/shared/widgets/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -2,7 +2,7 @@
 
 #include "app/core/state/view_model.h"
 #include "app/features/mcp_server/mcp_server_controller.h"
-#include "app/shared/widgets/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar.h"
 
 #include <QString>
 #include <QtQml/qqmlregistration.h>

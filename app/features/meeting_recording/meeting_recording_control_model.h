@@ -7,7 +7,7 @@
 #include "app/core/state/row_list_model.h"
 #include "app/core/state/timer.h"
 #include "app/core/state/view_model.h"
-#include "app/shared/widgets/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar.h"
 
 #include <QDateTime>
 #include <QHash>

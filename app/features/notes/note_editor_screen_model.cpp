@@ -15,7 +15,7 @@
 #include "app/features/notes/note_export_flows.h"
 #include "app/features/notes/note_image_store.h"
 #include "app/features/notes/notes_providers.h"
-#include "app/shared/widgets/external_link.h"
+#include "app/shared/widgets/layout/external_link.h"
 
 #include <QLocale>
 #include <QLoggingCategory>

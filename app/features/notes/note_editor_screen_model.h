@@ -11,8 +11,8 @@
 #include "app/features/notes/note_editor_controller.h"
 #include "app/features/notes/note_export.h"
 #include "app/features/notes/note_outline.h"
-#include "app/shared/widgets/snack_bar.h"
-#include "app/shared/widgets/task_project_selector.h"
+#include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/pickers/task_project_selector.h"
 
 #include <QPointer>
 #include <QSet>

@@ -7,8 +7,8 @@
 #include "app/core/state/provider.h"
 #include "app/core/state/timer.h"
 #include "app/features/notes/note_export.h"
-#include "app/shared/widgets/external_link.h"
-#include "app/shared/widgets/snack_bar.h"
+#include "app/shared/widgets/layout/external_link.h"
+#include "app/shared/widgets/layout/snack_bar.h"
 
 #include <QHash>
 #include <QString>

@@ -8,7 +8,7 @@
 #include "app/core/state/timer.h"
 #include "app/core/state/view_model.h"
 #include "app/features/notes/note_export.h"
-#include "app/shared/widgets/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar.h"
 
 #include <QHash>
 #include <QPointer>

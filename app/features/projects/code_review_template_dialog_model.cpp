@@ -8,7 +8,7 @@
 #include "app/core/github_client/github_providers.h"
 #include "app/core/router/router.h"
 #include "app/core/tasks/task_commands.h"
-#include "app/shared/widgets/task_project_selector.h"
+#include "app/shared/widgets/pickers/task_project_selector.h"
 
 #include <QDebug>
 #include <QLoggingCategory>

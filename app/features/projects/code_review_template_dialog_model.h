@@ -6,7 +6,7 @@
 #include "app/core/projects/code_review_template.h"
 #include "app/core/state/async_value.h"
 #include "app/core/state/view_model.h"
-#include "app/shared/widgets/task_project_selector.h"
+#include "app/shared/widgets/pickers/task_project_selector.h"
 
 #include <QStringList>
 #include <QVariant>

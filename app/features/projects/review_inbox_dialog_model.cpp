@@ -12,7 +12,7 @@
 #include "app/core/time/current_time.h"
 #include "app/core/time/day_text.h"
 #include "app/core/time/local_day.h"
-#include "app/shared/widgets/date_picker.h"
+#include "app/shared/widgets/pickers/date_picker.h"
 
 #include <QDebug>
 #include <QLocale>

@@ -3,7 +3,7 @@
 #include "app/core/async/detached.h"
 #include "app/core/github_client/github_providers.h"
 #include "app/core/jira/jira_providers.h"
-#include "app/shared/widgets/external_link.h"
+#include "app/shared/widgets/layout/external_link.h"
 
 #include <QDebug>
 #include <QLoggingCategory>

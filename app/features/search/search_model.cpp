@@ -8,8 +8,8 @@
 #include "app/core/theme/icons.h"
 #include "app/core/time/local_day.h"
 #include "app/features/search/search_icons.h"
-#include "app/shared/widgets/article_actions.h"
-#include "app/shared/widgets/snack_bar.h"
+#include "app/shared/widgets/articles/article_actions.h"
+#include "app/shared/widgets/layout/snack_bar.h"
 
 #include <QLocale>
 

@@ -13,8 +13,8 @@
 #include "app/core/theme/orvel_colors.h"
 #include "app/core/time/local_day.h"
 #include "app/core/timer/timer_controller.h"
-#include "app/shared/widgets/task_drag.h"
-#include "app/shared/widgets/user_action_context.h"
+#include "app/shared/widgets/layout/user_action_context.h"
+#include "app/shared/widgets/tasks/task_drag.h"
 
 #include <QDebug>
 #include <QLocale>

@@ -2,8 +2,8 @@
 
 #include "app/core/database/daos/tasks_dao.h"
 #include "app/core/state/view_model.h"
-#include "app/shared/widgets/snack_bar.h"
-#include "app/shared/widgets/suggested_today_band_model.h"
+#include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/tasks/suggested_today_band_model.h"
 
 #include <QColor>
 #include <QPointer>

@@ -8,7 +8,7 @@
 #include "app/core/schedule/day_capacity.h"
 #include "app/core/schedule/schedule_filters.h"
 #include "app/core/state/view_model.h"
-#include "app/shared/widgets/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar.h"
 
 #include <QDateTime>
 #include <QMap>

@@ -3,7 +3,7 @@
 #include "app/core/async/detached.h"
 #include "app/core/async/exception_message.h"
 #include "app/features/tasks/task_section_providers.h"
-#include "app/shared/widgets/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar.h"
 
 #include <QDebug>
 #include <QLoggingCategory>

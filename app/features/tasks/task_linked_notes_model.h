@@ -2,8 +2,8 @@
 
 #include "app/core/database/tables/notes.h"
 #include "app/core/state/view_model.h"
-#include "app/shared/widgets/note_picker.h"
-#include "app/shared/widgets/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/pickers/note_picker.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -4,9 +4,9 @@
 #include "app/core/router/router.h"
 #include "app/core/tasks/task_editor.h"
 #include "app/features/tasks/task_section_providers.h"
-#include "app/shared/widgets/external_link.h"
-#include "app/shared/widgets/snack_bar.h"
-#include "app/shared/widgets/user_action_context.h"
+#include "app/shared/widgets/layout/external_link.h"
+#include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/layout/user_action_context.h"
 
 #include <QPointer>
 

@@ -5,7 +5,7 @@
 #include "app/core/projects/task_follow_up.h"
 #include "app/core/state/row_list_model.h"
 #include "app/core/state/view_model.h"
-#include "app/shared/widgets/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar.h"
 
 #include <QList>
 #include <QPointer>

@@ -8,7 +8,7 @@
 #include "app/core/time/tracked_time.h"
 #include "app/core/timer/timer_controller.h"
 #include "app/features/tasks/task_section_providers.h"
-#include "app/shared/widgets/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar.h"
 
 #include <QDebug>
 #include <QLoggingCategory>

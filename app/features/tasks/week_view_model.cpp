@@ -16,10 +16,10 @@
 #include "app/core/time/current_time.h"
 #include "app/core/time/local_day.h"
 #include "app/core/timer/work_day_editing.h"
-#include "app/shared/widgets/decline_offer.h"
-#include "app/shared/widgets/meeting_attendance_menu.h"
-#include "app/shared/widgets/task_drag.h"
-#include "app/shared/widgets/working_location_menu.h"
+#include "app/shared/widgets/meetings/decline_offer.h"
+#include "app/shared/widgets/meetings/meeting_attendance_menu.h"
+#include "app/shared/widgets/meetings/working_location_menu.h"
+#include "app/shared/widgets/tasks/task_drag.h"
 
 #include <QLocale>
 #include <QVariantMap>

@@ -12,8 +12,8 @@
 #include "app/core/time/local_day.h"
 #include "app/core/time/work_duration.h"
 #include "app/features/today/today_icons.h"
-#include "app/shared/widgets/external_link.h"
-#include "app/shared/widgets/snack_bar.h"
+#include "app/shared/widgets/layout/external_link.h"
+#include "app/shared/widgets/layout/snack_bar.h"
 
 #include <QLocale>
 #include <QVariantMap>

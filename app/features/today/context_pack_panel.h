@@ -2,7 +2,7 @@
 
 #include "app/core/context_pack/context_pack.h"
 #include "app/core/state/view_model.h"
-#include "app/shared/widgets/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar.h"
 
 #include <QColor>
 #include <QDateTime>

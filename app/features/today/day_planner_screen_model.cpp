@@ -20,7 +20,7 @@
 #include "app/core/timer/timer_controller.h"
 #include "app/core/today/completion_linger.h"
 #include "app/core/today/today_providers.h"
-#include "app/shared/widgets/user_action_context.h"
+#include "app/shared/widgets/layout/user_action_context.h"
 
 #include <QAccessible>
 #include <QDebug>

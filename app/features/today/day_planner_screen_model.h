@@ -11,7 +11,7 @@
 #include "app/core/timer/work_session_controller.h"
 #include "app/core/today/today_values.h"
 #include "app/features/today/today_screen_rules.h"
-#include "app/shared/widgets/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar.h"
 
 #include <QDateTime>
 #include <QSet>

@@ -11,8 +11,8 @@
 #include "app/core/today/completion_linger.h"
 #include "app/core/today/today_providers.h"
 #include "app/features/today/today_screen_rules.h"
-#include "app/shared/widgets/snack_bar.h"
-#include "app/shared/widgets/task_drag.h"
+#include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/tasks/task_drag.h"
 
 #include <QDebug>
 #include <QLoggingCategory>

@@ -4,7 +4,7 @@
 #include "app/core/today/today_values.h"
 #include "app/features/today/task_list_rows.h"
 #include "app/features/today/task_list_store.h"
-#include "app/shared/widgets/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar.h"
 
 #include <QColor>
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "app/core/database/daos/tasks_dao.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/tasks/task_commands.h"
-#include "app/shared/widgets/task_drag.h"
+#include "app/shared/widgets/tasks/task_drag.h"
 
 namespace orvel {
 

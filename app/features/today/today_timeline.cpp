@@ -9,9 +9,9 @@
 #include "app/core/theme/icons.h"
 #include "app/core/time/current_time.h"
 #include "app/core/time/local_day.h"
-#include "app/shared/widgets/decline_offer.h"
-#include "app/shared/widgets/meeting_attendance_menu.h"
-#include "app/shared/widgets/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/meetings/decline_offer.h"
+#include "app/shared/widgets/meetings/meeting_attendance_menu.h"
 
 #include <QJSValue>
 #include <algorithm>

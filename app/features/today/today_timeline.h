@@ -5,7 +5,7 @@
 #include "app/core/timer/time_dialogs.h"
 #include "app/core/timer/timer_session.h"
 #include "app/core/today/today_values.h"
-#include "app/shared/widgets/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar.h"
 
 #include <QAbstractListModel>
 #include <QDate>

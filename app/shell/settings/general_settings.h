@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/core/state/view_model.h"
-#include "app/shared/widgets/option_list_model.h"
+#include "app/shared/widgets/dialogs/option_list_model.h"
 
 #include <QList>
 #include <QString>

@@ -6,7 +6,7 @@
 #include "app/core/database/gen_id.h"
 #include "app/core/storage/app_data_directory_provider.h"
 #include "app/features/join_overlay/join_overlay_manager.h"
-#include "app/shared/widgets/external_link.h"
+#include "app/shared/widgets/layout/external_link.h"
 #include "app/shell/app_main.h"
 #include "engine/protocol/join_overlay.h"
 #include "tests/support/app_window.h"

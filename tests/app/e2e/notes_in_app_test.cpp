@@ -16,7 +16,7 @@
 #include "app/features/notes/note_editor_controller.h"
 #include "app/features/notes/note_editor_screen_model.h"
 #include "app/features/notes/note_export_flows.h"
-#include "app/shared/widgets/external_link.h"
+#include "app/shared/widgets/layout/external_link.h"
 #include "app/shell/app_provider_container.h"
 #include "tests/app/core/notes/note_ops.h"
 #include "tests/support/app_window.h"

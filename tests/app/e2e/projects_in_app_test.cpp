@@ -8,7 +8,7 @@
 #include "app/core/github_client/github_providers.h"
 #include "app/core/storage/secure_token_store.h"
 #include "app/core/theme/theme.h"
-#include "app/shared/widgets/external_link.h"
+#include "app/shared/widgets/layout/external_link.h"
 #include "app/shell/app_runtime.h"
 #include "engine/engine.h"
 #include "tests/support/app_window.h"

@@ -5,7 +5,7 @@
 #include "app/core/database/database_provider.h"
 #include "app/core/storage/secure_token_store.h"
 #include "app/core/theme/theme.h"
-#include "app/shared/widgets/article_actions.h"
+#include "app/shared/widgets/articles/article_actions.h"
 #include "app/shell/app_runtime.h"
 #include "engine/engine.h"
 #include "tests/support/app_window.h"

@@ -4,7 +4,7 @@
 #include "app/core/feature/feature_slots.h"
 #include "app/core/router/router.h"
 #include "app/core/storage/app_data_directory_provider.h"
-#include "app/shared/widgets/feature_slot.h"
+#include "app/shared/widgets/layout/feature_slot.h"
 #include "app/shell/app_features.h"
 #include "app/shell/app_provider_container.h"
 #include "tests/app/shell/fixture_feature/fixture_feature.h"

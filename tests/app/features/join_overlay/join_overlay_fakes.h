@@ -3,7 +3,7 @@
 // The overlay's two ports played by a test: a view that notes each call as one line, and actions that
 // note what they were asked and answer as the test says.
 #include "app/core/platform/join_overlay_view.h"
-#include "app/shared/widgets/join_overlay_actions.h"
+#include "app/shared/widgets/meetings/join_overlay_actions.h"
 
 #include <QStringList>
 #include <stdexcept>

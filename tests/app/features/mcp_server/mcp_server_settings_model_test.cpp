@@ -6,7 +6,7 @@
 #include "app/features/mcp_server/mcp_server_controller.h"
 #include "app/features/mcp_server/mcp_server_settings.h"
 #include "app/features/mcp_server/mcp_server_settings_model.h"
-#include "app/shared/widgets/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/test_support.h"
 

@@ -12,7 +12,7 @@
 #include "app/features/notes/note_editor_screen_model.h"
 #include "app/features/notes/note_export_flows.h"
 #include "app/features/notes/notes_feature.h"
-#include "app/shared/widgets/external_link.h"
+#include "app/shared/widgets/layout/external_link.h"
 #include "tests/app/core/notes/note_ops.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/fake_link_opener.h"

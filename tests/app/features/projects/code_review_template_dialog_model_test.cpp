@@ -1,5 +1,5 @@
 #include "app/features/projects/code_review_template_dialog_model.h"
-#include "app/shared/widgets/task_project_selector.h"
+#include "app/shared/widgets/pickers/task_project_selector.h"
 #include "tests/app/features/projects/projects_dialog_fixture.h"
 
 #include <gtest/gtest.h>

@@ -15,7 +15,7 @@
 #include "app/core/jira/jira_services.h"
 #include "app/core/storage/app_data_directory_provider.h"
 #include "app/core/storage/secure_token_store.h"
-#include "app/shared/widgets/external_link.h"
+#include "app/shared/widgets/layout/external_link.h"
 #include "tests/support/app_intents.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/fake_link_opener.h"

@@ -3,7 +3,7 @@
 #include "app/core/database/daos/settings_dao.h"
 #include "app/core/state/view_model.h"
 #include "app/core/theme/theme.h"
-#include "app/shared/widgets/read_later_model.h"
+#include "app/shared/widgets/articles/read_later_model.h"
 #include "tests/support/articles_fixture.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"

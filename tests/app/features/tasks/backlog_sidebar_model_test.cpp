@@ -3,8 +3,8 @@
 #include "app/core/database/daos/settings_dao.h"
 #include "app/core/day_plan/day_plan.h"
 #include "app/features/tasks/backlog_sidebar_model.h"
-#include "app/shared/widgets/snack_bar.h"
-#include "app/shared/widgets/task_drag.h"
+#include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/tasks/task_drag.h"
 #include "tests/app/core/schedule/schedule_data_fixture.h"
 #include "tests/support/test_support.h"
 

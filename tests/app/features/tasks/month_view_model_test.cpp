@@ -2,8 +2,8 @@
 #include "app/core/schedule/schedule_providers.h"
 #include "app/core/time/current_time.h"
 #include "app/features/tasks/month_view_model.h"
-#include "app/shared/widgets/snack_bar.h"
-#include "app/shared/widgets/task_drag.h"
+#include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/tasks/task_drag.h"
 #include "tests/app/core/schedule/schedule_data_fixture.h"
 #include "tests/support/test_support.h"
 

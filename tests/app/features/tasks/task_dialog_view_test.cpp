@@ -14,7 +14,7 @@
 #include "app/core/tasks/task_editor.h"
 #include "app/core/theme/theme.h"
 #include "app/features/tasks/task_dialog_model.h"
-#include "app/shared/widgets/external_link.h"
+#include "app/shared/widgets/layout/external_link.h"
 #include "tests/support/app_intents.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/fake_link_opener.h"

@@ -4,8 +4,8 @@
 #include "app/core/router/root_navigator.h"
 #include "app/core/router/router.h"
 #include "app/features/tasks/week_view_model.h"
-#include "app/shared/widgets/meeting_attendance_menu.h"
-#include "app/shared/widgets/task_drag.h"
+#include "app/shared/widgets/meetings/meeting_attendance_menu.h"
+#include "app/shared/widgets/tasks/task_drag.h"
 #include "tests/app/core/schedule/schedule_data_fixture.h"
 #include "tests/support/test_support.h"
 

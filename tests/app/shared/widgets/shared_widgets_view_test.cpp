@@ -2,7 +2,7 @@
 // and the slot selector render without a QML warning.
 #include "app/core/database/daos/notes_dao.h"
 #include "app/core/state/view_model.h"
-#include "app/shared/widgets/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/settings_store.h"

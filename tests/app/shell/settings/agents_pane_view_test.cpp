@@ -7,7 +7,7 @@
 #include "app/core/theme/theme.h"
 #include "app/features/mcp_server/mcp_server_controller.h"
 #include "app/features/mcp_server/mcp_server_settings.h"
-#include "app/shared/widgets/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar.h"
 #include "app/shell/settings/settings_sheet_model.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/qml_warnings.h"

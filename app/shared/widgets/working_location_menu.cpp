@@ -1,8 +1,0 @@
-#include "app/shared/widgets/working_location_menu.h"
-
-namespace orvel {
-
-void showWorkingLocationMenuForDay(std::shared_ptr<RootNavigator>, const QDateTime&, const QPointF&,
-                                   const std::vector<DayMarker>&) {}
-
-} // namespace orvel
