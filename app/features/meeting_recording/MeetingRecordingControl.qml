@@ -276,6 +276,7 @@ ColumnLayout {
                 Label {
                     objectName: "recording-elapsed-time"
                     text: panel.elapsedText
+                    textFormat: Text.PlainText
                     font.family: Theme.monoFamily
                     font.pixelSize: 13
                     color: Theme.palette.textSecondary
