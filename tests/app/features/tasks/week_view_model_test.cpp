@@ -1,11 +1,13 @@
 // The week calendar's rules: its labels, how it moves from week to week, where blocks sit on the hour
 // grid, and what each gesture opens or writes.
 #include "app/core/database/daos/settings_dao.h"
+#include "app/core/platform/platform_providers.h"
 #include "app/core/router/root_navigator.h"
 #include "app/core/router/router.h"
 #include "app/features/tasks/week_view_model.h"
 #include "app/shared/widgets/meetings/meeting_attendance_menu.h"
 #include "app/shared/widgets/tasks/task_drag.h"
+#include "engine/binary_messenger.h"
 #include "tests/app/core/schedule/schedule_data_fixture.h"
 #include "tests/support/test_support.h"
 
@@ -200,10 +202,13 @@ TEST_F(WeekViewTest, HeaderCapacityBarsAndTheEmptyFilterNotice) {
 class WeekGestures : public WeekViewTest {
 protected:
     QString calA_, calB_, taskId_, standupId_, planningId_;
+    // The attendance menu asks the native end whether meetings can be recorded; none answers here.
+    engine::MessengerPair channels_;
     std::shared_ptr<RootNavigator> navigator() { return c().read(rootNavigatorKey); }
 
     void SetUp() override {
         WeekViewTest::SetUp();
+        makeContainer({binaryMessengerProvider.overrideWithValue(&channels_.first())});
         calA_ = calendar("a");
         calB_ = calendar("b");
         standupId_ =
@@ -225,6 +230,11 @@ protected:
         addEntry(std::nullopt, local(2025, 3, 3, 15), local(2025, 3, 3, 16));
         addEntry(std::nullopt, local(2025, 3, 4, 9, 30), std::nullopt);
         open();
+    }
+    // The container goes before the messenger it holds.
+    void TearDown() override {
+        model_.reset();
+        container_.reset();
     }
 
     int blockIndex(int dayIndex, const QString& title) const {
