@@ -35,6 +35,8 @@ inline bool clickWhenReady(QQuickWindow* window, const QString& name) {
         return item && item->isEnabled();
     };
     if (!waitUntil(ready)) return false;
+    // A row that just appeared sits where its layout has not placed it yet: a frame lays it out first.
+    window->grabWindow();
     scrollToItem(findVisibleItem(window, name));
     drainEvents();
     clickCentre(window, findVisibleItem(window, name));
