@@ -104,7 +104,8 @@ TEST(MeetingRecordingInApp, AnInterruptedSessionFailsAtStartAndARecordingEndsInT
     const MeetingRecording orphan = *await(recordings->getById(QStringLiteral("orphan")));
     EXPECT_EQ(orphan.errorMessage, "Recording interrupted unexpectedly, and its audio was lost.");
     EXPECT_EQ(orphan.audioPath, std::nullopt);
-    EXPECT_TRUE(native.methods().contains("requestSystemAudioPermission"));
+    // Start-up asks for system audio on its own schedule, after the orphan is settled.
+    EXPECT_TRUE(waitUntil([&] { return native.methods().contains("requestSystemAudioPermission"); }));
 
     const auto service = container->read(meetingTranscriptionServiceProvider);
     const MeetingRecording started = await(service->startRecording(seeded.meetingId, std::nullopt));
