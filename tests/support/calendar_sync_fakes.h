@@ -2,17 +2,19 @@
 
 // Google as calendar sync sees it, in memory: an auth service that hands out access tokens (or fails for
 // chosen accounts), an API client that answers each calendar's listing from a script and records what it
-// was asked, and builders of the events a listing holds.
+// was asked and written, and builders of the events a listing holds.
 
 #include "app/core/async/shared_future.h"
 #include "app/core/calendar/calendar_auth_service.h"
 #include "app/core/calendar/google_calendar_api_client.h"
 
 #include <QHash>
+#include <QStringList>
 #include <exception>
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace orvel::test {
@@ -74,21 +76,53 @@ public:
         if (failure) std::rethrow_exception(failure);
         co_return page;
     }
-    QCoro::Task<void> declineEvent(QString, QString, QString, QString) override {
-        throw std::logic_error("not used");
+    // The writes asked for, one line each: the call's name and its arguments, blank-separated.
+    QStringList writes;
+    // The next write fails with this error (once).
+    std::exception_ptr writeError;
+
+    QCoro::Task<void> declineEvent(QString token, QString ownEmail, QString calendarId,
+                                   QString eventId) override {
+        write({QStringLiteral("declineEvent"), token, ownEmail, calendarId, eventId});
+        co_return;
     }
-    QCoro::Task<void> declineRecurringInstance(QString, QString, QString, QDateTime, QString) override {
-        throw std::logic_error("not used");
+    QCoro::Task<void> declineRecurringInstance(QString token, QString ownEmail, QString calendarId,
+                                               QDateTime originalStart, QString seriesEventId) override {
+        write({QStringLiteral("declineRecurringInstance"), token, ownEmail, calendarId,
+               originalStart.toUTC().toString(Qt::ISODate), seriesEventId});
+        co_return;
     }
-    QCoro::Task<void> insertWorkingLocation(QString, QString, QDate, WorkingLocation) override {
-        throw std::logic_error("not used");
+    QCoro::Task<void> insertWorkingLocation(QString token, QString calendarId, QDate day,
+                                            WorkingLocation location) override {
+        write({QStringLiteral("insertWorkingLocation"), token, calendarId, day.toString(Qt::ISODate),
+               describe(location)});
+        co_return;
     }
-    QCoro::Task<void> patchWorkingLocationEvent(QString, QString, QString, WorkingLocation) override {
-        throw std::logic_error("not used");
+    QCoro::Task<void> patchWorkingLocationEvent(QString token, QString calendarId, QString eventId,
+                                                WorkingLocation location) override {
+        write({QStringLiteral("patchWorkingLocationEvent"), token, calendarId, eventId, describe(location)});
+        co_return;
     }
-    QCoro::Task<void> patchRecurringWorkingLocationInstance(QString, QString, QString, QDate,
-                                                            WorkingLocation) override {
-        throw std::logic_error("not used");
+    QCoro::Task<void> patchRecurringWorkingLocationInstance(QString token, QString calendarId,
+                                                            QString seriesEventId, QDate day,
+                                                            WorkingLocation location) override {
+        write({QStringLiteral("patchRecurringWorkingLocationInstance"), token, calendarId, seriesEventId,
+               day.toString(Qt::ISODate), describe(location)});
+        co_return;
+    }
+
+    // "home", "office:Tower", "custom:" for an empty label.
+    static QString describe(const WorkingLocation& location) {
+        static const char* const names[] = {"home", "office", "custom"};
+        QString text = QString::fromLatin1(names[int(location.type)]);
+        if (location.label) text += u':' + *location.label;
+        return text;
+    }
+
+private:
+    void write(const QStringList& call) {
+        writes << call.join(u' ');
+        if (writeError) std::rethrow_exception(std::exchange(writeError, {}));
     }
 };
 
