@@ -15,6 +15,8 @@
 #include "app/core/time/local_day.h"
 #include "app/core/time/work_duration.h"
 
+#include <QCoroSignal>
+#include <QDeadlineTimer>
 #include <QLoggingCategory>
 #include <algorithm>
 
@@ -206,6 +208,7 @@ void DayReplayScreenModel::follow() {
             const bool availability = draft.has_value() != draft_.has_value();
             draft_ = draft;
             if (availability) emit draftChanged();
+            emit draftUpdated();
         },
         ListenOptions{.fireImmediately = true});
 }
@@ -224,9 +227,30 @@ void DayReplayScreenModel::goToday() {
 
 void DayReplayScreenModel::draftStandup() {
     if (!isAttached() || !draft_) return;
-    runDetached(
-        showStatusUpdateDialog(container().read(rootNavigatorKey), QStringLiteral("Standup draft"), *draft_),
-        QStringLiteral("the standup draft"));
+    runDetached(openStandupDraft(), QStringLiteral("the standup draft"));
+}
+
+QCoro::Task<void> DayReplayScreenModel::openStandupDraft() {
+    QPointer<DayReplayScreenModel> self(this);
+    const QDateTime day = day_;
+    const auto stillHere = [&] { return self && self->day_ == day && self->isAttached(); };
+    // The reflection in the field is the draft's highlight: save what is still unsaved, and give the draft
+    // a moment to take it in, or the dialog would show the day without it.
+    if (const std::optional<QString> text = reflection_.pendingWrite()) {
+        co_await writeReflection(day, *text);
+        if (!stillHere()) co_return;
+    }
+    const QString highlight = QStringLiteral("Highlight: ") + reflection_.text().trimmed();
+    const QDeadlineTimer deadline(std::chrono::seconds(2));
+    while (!reflection_.text().trimmed().isEmpty() && draft_ && !draft_->contains(highlight) &&
+           !deadline.hasExpired()) {
+        co_await qCoro(self.data(), &DayReplayScreenModel::draftUpdated,
+                       std::chrono::milliseconds(deadline.remainingTime()));
+        if (!stillHere()) co_return;
+    }
+    if (!draft_) co_return;
+    co_await showStatusUpdateDialog(container().read(rootNavigatorKey), QStringLiteral("Standup draft"),
+                                    *draft_);
 }
 
 void DayReplayScreenModel::openNote(const QString& id) {

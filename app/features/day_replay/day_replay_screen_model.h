@@ -110,6 +110,8 @@ signals:
     void reflectionTextChanged();
     void draftChanged();
     void messengerChanged();
+    // The draft's text changed (draftChanged only tells when it comes or goes).
+    void draftUpdated();
 
 protected:
     void bind(ProviderContainer& container) override;
@@ -119,6 +121,7 @@ private:
     void follow();
     void saveReflection();
     QCoro::Task<void> writeReflection(QDateTime day, QString text);
+    QCoro::Task<void> openStandupDraft();
 
     QDateTime day_;
     QDateTime today_;

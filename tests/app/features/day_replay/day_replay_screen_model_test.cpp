@@ -147,6 +147,23 @@ TEST_F(DayReplayScreenModelTest, TheReflectionSavesOnLeavingAndSubmitAndWritesOn
     EXPECT_EQ(stored(today), std::nullopt);
 }
 
+TEST_F(DayReplayScreenModelTest, TheStandupDraftTakesInAReflectionStillBeingTyped) {
+    writeReplayDay(db(), local(2025, 3, 3));
+    DayReplayScreenModel& model = open(QStringLiteral("/replay/2025-03-03"));
+    ASSERT_TRUE(model.draftAvailable());
+    model.setReflectionFocused(true);
+    model.editReflection(QStringLiteral("Shipped the login fix"));
+    model.draftStandup(); // the field still has focus: nothing was saved yet
+    const auto navigator = c().read(rootNavigatorKey);
+    ASSERT_TRUE(waitUntil([&] { return navigator->openDialogs().size() == 1; }));
+    const QVariantMap shown = navigator->data(navigator->index(0), RootNavigator::PropertiesRole).toMap();
+    EXPECT_TRUE(shown.value("text").toString().startsWith(
+        QStringLiteral("Standup — Mon, Mar 3\n\nHighlight: Shipped the login fix\n\nDone")))
+        << shown.value("text").toString().toStdString();
+    EXPECT_EQ(stored(local(2025, 3, 3)), std::optional<QString>(QStringLiteral("Shipped the login fix")));
+    navigator->dismissAll();
+}
+
 TEST_F(DayReplayScreenModelTest, TypedTextIsNotOverwrittenAndAnotherDayReplacesIt) {
     const QDateTime today = local(2025, 3, 4);
     await(db().dayReflectionsDao().setWhatMattered(local(2025, 3, 3), QStringLiteral("Monday's line")));
