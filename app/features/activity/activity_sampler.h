@@ -1,11 +1,11 @@
 #pragma once
 
 #include "app/core/activity/activity_log.h"
+#include "app/core/activity/git_context.h"
 #include "app/core/platform/activity_monitor.h"
 #include "app/core/platform/presence_monitor.h"
 #include "app/core/state/provider.h"
 #include "app/core/state/timer.h"
-#include "app/features/activity/git_context.h"
 
 #include <QDate>
 #include <chrono>
