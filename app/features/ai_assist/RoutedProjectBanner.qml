@@ -22,7 +22,7 @@ Rectangle {
     implicitWidth: content.implicitWidth + 20
     implicitHeight: visible ? content.implicitHeight + 12 : 0
     Layout.fillWidth: true
-    Layout.bottomMargin: visible ? 4 : 0
+    Layout.bottomMargin: visible ? 8 : 0
     radius: 8
     color: Theme.palette.accentSoft
     border.width: 1
@@ -48,40 +48,53 @@ Rectangle {
         anchors.bottomMargin: 6
         spacing: 2
 
-        RowLayout {
-            spacing: 8
+        // In a narrow side panel the buttons move under the text rather than squeezing it.
+        GridLayout {
+            columns: banner.width < 360 ? 1 : 2
+            columnSpacing: 8
+            rowSpacing: 0
             Layout.fillWidth: true
 
-            IconLabel {
-                glyph: Icons.aiAssist
-                size: 16
-                color: Theme.accentInk
-            }
-
-            Label {
-                objectName: "routed-project-message"
-                text: routing.message
-                textFormat: Text.PlainText
-                wrapMode: Text.WordWrap
-                font: Theme.uiFont(13, 500)
-                color: Theme.palette.textPrimary
+            RowLayout {
+                spacing: 8
                 Layout.fillWidth: true
+
+                IconLabel {
+                    glyph: Icons.aiAssist
+                    size: 16
+                    color: Theme.accentInk
+                }
+
+                Label {
+                    objectName: "routed-project-message"
+                    text: routing.message
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    font: Theme.uiFont(13, 500)
+                    color: Theme.palette.textPrimary
+                    Layout.fillWidth: true
+                }
             }
 
-            Button {
-                objectName: "routed-project-undo"
-                text: "Undo"
-                flat: true
-                enabled: !routing.busy
-                onClicked: routing.undo()
-            }
+            RowLayout {
+                spacing: 0
+                Layout.alignment: Qt.AlignRight | Qt.AlignVCenter
 
-            Button {
-                objectName: "routed-project-keep"
-                text: "Keep"
-                flat: true
-                enabled: !routing.busy
-                onClicked: routing.keep()
+                Button {
+                    objectName: "routed-project-undo"
+                    text: "Undo"
+                    flat: true
+                    enabled: !routing.busy
+                    onClicked: routing.undo()
+                }
+
+                Button {
+                    objectName: "routed-project-keep"
+                    text: "Keep"
+                    flat: true
+                    enabled: !routing.busy
+                    onClicked: routing.keep()
+                }
             }
         }
 

@@ -8,17 +8,24 @@
 #include "app/core/database/daos/calendar_accounts_dao.h"
 #include "app/core/database/daos/calendar_subscriptions_dao.h"
 #include "app/core/database/daos/meetings_dao.h"
+#include "app/core/database/daos/notes_dao.h"
+#include "app/core/database/daos/project_routing_decisions_dao.h"
 #include "app/core/database/daos/projects_dao.h"
+#include "app/core/database/daos/settings_dao.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/database/gen_id.h"
+#include "app/core/database/tables/tasks.h"
 #include "app/core/meetings/meeting_editor.h"
 #include "app/core/platform/platform_providers.h"
 #include "app/core/router/router.h"
+#include "app/core/tasks/task_editor.h"
+#include "app/core/theme/theme.h"
 #include "app/shell/app_provider_container.h"
 #include "tests/support/app_window.h"
 #include "tests/support/calendar_sync_fakes.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/fake_native_channel.h"
+#include "tests/support/near_white.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/scoped_time_zone.h"
@@ -29,6 +36,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace orvel;
@@ -162,6 +170,68 @@ TEST(ProjectRoutingInApp, WithoutAModelNothingIsFiled) {
     app.openEditor(*review);
     drainEvents();
     EXPECT_FALSE(app.find("routed-project-banner"));
+    EXPECT_TRUE(app.warnings.messages().isEmpty()) << app.warnings.messages().join('\n').toStdString();
+}
+
+// The note with Undo and Keep drawn where each editor puts it, in both themes: a task the palette filed
+// and a note filed on save, each with a live decision. In dark no light block is left around it.
+TEST(ProjectRoutingInApp, TheNoteShowsInTheTaskAndNoteEditorsInBothThemes) {
+    RoutingApp app(false);
+    ASSERT_TRUE(app.window && app.error.isEmpty()) << app.error.toStdString();
+    AppDatabase& db = app.database();
+    auto task = TasksCompanion::insert(QStringLiteral("Draft the launch post"));
+    const QString taskId = genId();
+    task.id = taskId;
+    task.projectId = app.website;
+    await(db.run([&db, task](SqlConnection& c) { c.insert(db.tasks(), task); }));
+    const QString noteId =
+        await(db.notesDao().createNote(QStringLiteral("Launch notes"), app.website, QString(), QString())).id;
+    for (const auto& [type, id] :
+         {std::pair{RoutedEntityType::task, taskId}, {RoutedEntityType::note, noteId}})
+        await(db.projectRoutingDecisionsDao().record(type, id, app.website, 0.7,
+                                                     ProjectRoutingDisposition::applyWithUndo));
+
+    auto* theme = app.engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
+    ASSERT_TRUE(theme);
+    const auto navigator = app.container->read(rootNavigatorKey);
+    const auto settle = [&] {
+        for (int i = 0; i < 3; ++i) {
+            drainEvents();
+            app.window->grabWindow();
+        }
+        QTest::qWait(400); // dialogs fade in
+        drainEvents();
+    };
+    const auto check = [&](const QString& name, bool dark) {
+        ASSERT_TRUE(waitUntil([&] { return app.find("routed-project-banner") != nullptr; }))
+            << name.toStdString();
+        EXPECT_TRUE(showsText(app.find("routed-project-banner"), "AI Assist picked this project."));
+        EXPECT_TRUE(app.find("routed-project-undo") && app.find("routed-project-keep"));
+        settle();
+        const QString shot = name + (dark ? QStringLiteral("-dark") : QStringLiteral("-light"));
+        EXPECT_TRUE(saveScreenshot(app.window.get(), QStringLiteral("project-routing-") + shot));
+        if (dark) {
+            EXPECT_LT(largestNearWhiteArea(app.window->grabWindow()).pixels, 3000) << shot.toStdString();
+        }
+    };
+
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        await(db.settingsDao().setThemeMode(mode));
+        ASSERT_TRUE(waitUntil([&] { return theme->themeMode() == mode; }));
+        const bool dark = mode == ThemeMode::dark;
+
+        app.editor = [](auto shown) -> QCoro::Task<void> {
+            co_await std::move(shown);
+        }(showEditTaskDialogById(navigator, app.container->read(tasksDaoProvider), taskId));
+        check(QStringLiteral("task-editor"), dark);
+        navigator->dismissAll();
+        ASSERT_TRUE(waitUntil([&] { return showingPopups(app.window.get()).isEmpty(); }));
+
+        app.container->read(routerProvider)->go(QStringLiteral("/notes/") + noteId);
+        check(QStringLiteral("note-editor"), dark);
+        app.container->read(routerProvider)->go(QStringLiteral("/today"));
+        drainEvents();
+    }
     EXPECT_TRUE(app.warnings.messages().isEmpty()) << app.warnings.messages().join('\n').toStdString();
 }
 
