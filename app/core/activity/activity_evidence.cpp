@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QSet>
 #include <algorithm>
 
 namespace orvel {
@@ -36,26 +35,25 @@ QString groupKey(const ActivitySample& sample) {
     return QStringLiteral("app:") + sample.bundleId;
 }
 
-// The words that say what a branch or a title is about: lower case, split at every character other than a
-// to z and 0 to 9, at least three characters, not only digits, not a word every branch has ("feature",
-// "fix"), and without a plural's final "s". Split by hand: every candidate title goes through here.
-QSet<QString> wordsOf(const QString& text) {
-    static const QSet<QString> stopWords{
-        QStringLiteral("main"),     QStringLiteral("master"), QStringLiteral("develop"),
-        QStringLiteral("dev"),      QStringLiteral("trunk"),  QStringLiteral("release"),
-        QStringLiteral("feature"),  QStringLiteral("feat"),   QStringLiteral("fix"),
-        QStringLiteral("bugfix"),   QStringLiteral("hotfix"), QStringLiteral("chore"),
-        QStringLiteral("refactor"), QStringLiteral("wip"),    QStringLiteral("the"),
-        QStringLiteral("and"),      QStringLiteral("for"),    QStringLiteral("with"),
-        QStringLiteral("from"),     QStringLiteral("into")};
-    const QString lower = text.toLower();
-    QSet<QString> words;
+bool isStopWord(QStringView part) {
+    static constexpr std::u16string_view stopWords[] = {
+        u"main", u"master", u"develop", u"dev",    u"trunk", u"release",  u"feature",
+        u"feat", u"fix",    u"bugfix",  u"hotfix", u"chore", u"refactor", u"wip",
+        u"the",  u"and",    u"for",     u"with",   u"from",  u"into"};
+    return std::any_of(std::begin(stopWords), std::end(stopWords), [&](std::u16string_view word) {
+        return part == QStringView(word.data(), word.size());
+    });
+}
+
+// Calls `use` with each word that says what a branch or a title is about: of the lower-cased text split at
+// every character other than a to z and 0 to 9, the parts of at least three characters that are not only
+// digits and not a word every branch has ("feature", "fix"), a plural losing its final "s". Split by hand
+// and handed out as views: every candidate title goes through here for each gap.
+template <typename Use> void forEachWord(QStringView lower, Use use) {
     const auto take = [&](qsizetype from, qsizetype to, bool onlyDigits) {
-        if (to - from < 3 || onlyDigits) return;
-        QString part = lower.mid(from, to - from);
-        if (stopWords.contains(part)) return;
-        if (part.size() > 3 && part.endsWith(u's')) part.chop(1);
-        words.insert(std::move(part));
+        const QStringView part = lower.mid(from, to - from);
+        if (part.size() < 3 || onlyDigits || isStopWord(part)) return;
+        use(part.size() > 3 && part.endsWith(u's') ? part.chopped(1) : part);
     };
     qsizetype start = 0;
     bool onlyDigits = true;
@@ -71,6 +69,15 @@ QSet<QString> wordsOf(const QString& text) {
         onlyDigits = true;
     }
     take(start, lower.size(), onlyDigits);
+}
+
+// The distinct words of a branch, as a set.
+QStringList wordsOf(const QString& text) {
+    const QString lower = text.toLower();
+    QStringList words;
+    forEachWord(lower, [&](QStringView word) {
+        if (!words.contains(word)) words << word.toString();
+    });
     return words;
 }
 
@@ -156,16 +163,20 @@ std::optional<ActivityTarget> targetOf(const ActivityFocus& focus, const Activit
             if (task) return taskTarget(*task, ActivityMatch::linkedIssue);
         }
 
-        if (const QSet<QString> branchWords = wordsOf(branch); !branchWords.isEmpty()) {
+        if (const QStringList branchWords = wordsOf(branch); !branchWords.isEmpty()) {
             const ActivityTask* best = nullptr;
             double bestScore = 0;
             bool tie = false;
             for (const ActivityTask& task : input.tasks) {
                 // A repository of one project looks only at that project's tasks and those of none.
                 if (repoProject && task.projectId && *task.projectId != repoProject->id) continue;
-                qsizetype shared = 0;
-                for (const QString& word : wordsOf(task.title))
-                    shared += branchWords.contains(word) ? 1 : 0;
+                // How many of the branch's words the title has.
+                std::vector<bool> found(std::size_t(branchWords.size()), false);
+                forEachWord(task.title.toLower(), [&](QStringView word) {
+                    if (const qsizetype at = branchWords.indexOf(word); at >= 0)
+                        found[std::size_t(at)] = true;
+                });
+                const auto shared = std::count(found.begin(), found.end(), true);
                 const double score = double(shared) / double(branchWords.size());
                 if (score < leastBranchScore) continue;
                 if (score > bestScore) {
