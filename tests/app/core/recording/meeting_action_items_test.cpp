@@ -1,9 +1,13 @@
+#include "app/core/ai_assist/ai_assist_gate.h"
+#include "app/core/ai_assist/on_device_decision_client.h"
 #include "app/core/recording/meeting_action_items.h"
 #include "app/core/time/local_day.h"
 #include "tests/app/core/recording/recording_fixture.h"
 
 #include <gtest/gtest.h>
 #include <stdexcept>
+
+using namespace std::chrono_literals;
 
 using namespace orvel;
 using test::await;
@@ -259,4 +263,42 @@ TEST(MeetingActionItems, TrackingAsWaitingFollowsUpThreeCalendarDaysOn) {
         EXPECT_EQ(f.task(QStringLiteral("Call"))->projectId, std::nullopt) << c.zone;
         EXPECT_EQ(f.task(QStringLiteral("Call"))->id, lone) << c.zone;
     }
+}
+
+TEST(MeetingActionItems, TheOnDeviceModelFiltersItemsAndASilentOneHoldsNothingBack) {
+    ActionItemsFixture f;
+    // The app's own triage, switched on, over a scripted on-device model.
+    test::FakeNativeChannel model{f.pair.first(), u"on_device_decisions"};
+    auto triage = std::make_shared<ActionItemTriageService>(ActionItemTriageService::Sources{
+        std::make_shared<AiAssistGate>([](AiFeature) { return true; }),
+        std::make_shared<OnDeviceActionItemTriageClassifier>(
+            std::make_shared<OnDeviceDecisionClient>(f.pair.second())),
+        std::shared_ptr<CalendarAccountsDao>(std::shared_ptr<CalendarAccountsDao>(),
+                                             &f.db->calendarAccountsDao()),
+        std::shared_ptr<ProjectsDao>(std::shared_ptr<ProjectsDao>(), &f.db->projectsDao())});
+    MeetingActionItemsService service{f.commands, f.meetings, triage, f.routing};
+    const QString meetingId = f.addMeeting(QStringLiteral("Standup"));
+    auto noul = [](bool holds) {
+        return engine::mapOf({{"type", "noul"}, {"certainty", "high"}, {"holds", holds}});
+    };
+    model.answer("evaluate", engine::mapOf({{"answers", engine::ChannelMap{{"0.actionable", noul(false)},
+                                                                           {"1.actionable", noul(true)}}}}));
+
+    const ActionItemTasks filtered = await(service.createTasksFromActionItems(
+        f.sessionOf(meetingId), {"We talked budgets", "Send the deck"}, true));
+    EXPECT_EQ(filtered.dismissed, (std::vector<DismissedActionItem>{
+                                      {"We talked budgets", ActionItemDismissalReason::notActionable}}));
+    EXPECT_FALSE(f.task(QStringLiteral("We talked budgets")));
+    EXPECT_TRUE(f.task(QStringLiteral("Send the deck")));
+
+    // A model that never answers holds the tasks back two minutes at most, then every item goes on.
+    model.hold("evaluate");
+    auto pending =
+        service.createTasksFromActionItems(f.sessionOf(meetingId), {"Book room", "Call Ana"}, true);
+    ASSERT_TRUE(model.waitForCalls(2));
+    f.clock.advance(120s);
+    const ActionItemTasks kept = await(std::move(pending));
+    EXPECT_TRUE(kept.dismissed.empty());
+    EXPECT_TRUE(f.task(QStringLiteral("Book room")));
+    EXPECT_TRUE(f.task(QStringLiteral("Call Ana")));
 }
