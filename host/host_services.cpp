@@ -69,6 +69,10 @@ std::unique_ptr<PresenceSource> linuxPresence() {
         {QDBusConnection::systemBus(), QDBusConnection::sessionBus(), sessionX11(), isWaylandSession()});
 }
 
+std::unique_ptr<Notifier> linuxNotifier() {
+    return freedesktopNotifier(QDBusConnection::sessionBus());
+}
+
 std::unique_ptr<ActivitySource> linuxActivity() {
     X11ActivitySources sources = systemActivitySources();
     sources.x11 = sources.waylandSession ? nullptr : sessionX11();
@@ -91,7 +95,7 @@ const std::vector<HostServiceEntry>& hostServices() {
         entry<QuickCaptureService>(protocol::quick_capture::name, &nullGlobalHotkey),
         entry<MeetingTranscriptionService>(protocol::meeting_transcription::name, &nullTranscriber),
         entry<OnDeviceDecisionsService>(protocol::on_device_decisions::name, &nullLocalModel, &systemBus),
-        entry<NudgesService>(protocol::nudges::name, &nullNotifier),
+        entry<NudgesService>(protocol::nudges::name, &linuxNotifier),
         entry<PresenceService>(protocol::presence::name, &linuxPresence),
         entry<ActivityService>(protocol::activity::name, &linuxActivity),
         entry<CompanionService>(protocol::companion::name, &nullCompanionMenu),

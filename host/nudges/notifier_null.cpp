@@ -5,11 +5,10 @@ namespace orvel::host {
 namespace {
 class NullNotifier final : public Notifier {
 public:
-    bool isPermitted() override { return false; }
-    bool requestPermission() override { return false; }
-    bool post(const protocol::nudges::Notification&) override { return false; }
+    QCoro::Task<bool> isAvailable() override { co_return false; }
+    QCoro::Task<bool> post(protocol::nudges::Notification) override { co_return false; }
     void withdraw(const QString&) override {}
-    void setOnTap(std::function<void(const QString&)>) override {}
+    void setOnClick(std::function<void(const std::optional<QString>&)>) override {}
 };
 } // namespace
 

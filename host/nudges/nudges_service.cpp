@@ -1,5 +1,8 @@
 #include "host/nudges/nudges_service.h"
 
+#include "engine/method_codec.h"
+#include "engine/protocol/payload.h"
+
 #include <utility>
 
 namespace orvel::host {
@@ -11,34 +14,62 @@ Q_LOGGING_CATEGORY(lcNudges, "orvel.nudges", QtInfoMsg)
 namespace contract = protocol::nudges;
 using engine::ChannelValue;
 
+namespace {
+// The arguments' text at key; none when the arguments are not a map or it is missing or not text.
+std::optional<QString> textAt(const ChannelValue& arguments, QStringView key) {
+    if (arguments.kind() != ChannelValue::Kind::Map) return std::nullopt;
+    return protocol::textIfText(arguments.value(key));
+}
+} // namespace
+
 NudgesService::NudgesService(const ServiceContext& context, std::unique_ptr<Notifier> notifier)
-    : ChannelService(context.messenger, contract::channelName(), lcNudges()), notifier_(std::move(notifier)) {
-    answer(contract::isPermitted,
-           [this](const ChannelValue&) { return ChannelValue(notifier_->isPermitted()); });
-    answer(contract::requestPermission,
-           [this](const ChannelValue&) { return ChannelValue(notifier_->requestPermission()); });
+    : ChannelService(context.messenger, contract::channelName(), lcNudges()), notifier_(std::move(notifier)),
+      bringForward_(context.bringForward) {
+    // Nothing asks for a permission here: notifications are allowed wherever a server shows them.
+    const auto available = [this](ChannelValue) { return availability(); };
+    answerAsync(contract::isPermitted, available);
+    answerAsync(contract::requestPermission, available);
     answer(contract::listening, [this](const ChannelValue&) {
         listening_ = true;
         if (const auto tap = std::exchange(keptTap_, std::nullopt)) send(contract::onTap, *tap);
         return ChannelValue();
     });
-    answer(contract::post, [this](const ChannelValue& arguments) {
-        return ChannelValue(notifier_->post(contract::decodeNotification(arguments)));
-    });
+    answerAsync(contract::post, [this](ChannelValue arguments) { return post(std::move(arguments)); });
     answer(contract::withdraw, [this](const ChannelValue& arguments) {
-        if (const auto id = contract::decodeWithdraw(arguments)) notifier_->withdraw(*id);
+        const std::optional<QString> id = textAt(arguments, u"id");
+        if (!id)
+            throw engine::PlatformError(QStringLiteral("bad_args"), QStringLiteral("withdraw needs id"),
+                                        arguments);
+        notifier_->withdraw(*id);
         return ChannelValue();
     });
-    notifier_->setOnTap([this](const QString& payload) { tapped(payload); });
+    notifier_->setOnClick([this](const std::optional<QString>& payload) { clicked(payload); });
 }
 
 NudgesService::~NudgesService() {
-    notifier_->setOnTap({});
+    notifier_->setOnClick({});
 }
 
-void NudgesService::tapped(const QString& payload) {
+QCoro::Task<ChannelValue> NudgesService::availability() {
+    co_return ChannelValue(co_await notifier_->isAvailable());
+}
+
+QCoro::Task<ChannelValue> NudgesService::post(ChannelValue arguments) {
+    const std::optional<QString> id = textAt(arguments, u"id");
+    const std::optional<QString> title = textAt(arguments, u"title");
+    const std::optional<QString> body = textAt(arguments, u"body");
+    if (!id || !title || !body)
+        throw engine::PlatformError(QStringLiteral("bad_args"), QStringLiteral("post needs id/title/body"),
+                                    arguments);
+    contract::Notification notification{*id, *title, *body, textAt(arguments, u"payload")};
+    co_return ChannelValue(co_await notifier_->post(std::move(notification)));
+}
+
+void NudgesService::clicked(const std::optional<QString>& payload) {
+    if (bringForward_) bringForward_();
+    if (!payload) return;
     if (listening_)
-        send(contract::onTap, payload);
+        send(contract::onTap, *payload);
     else
         keptTap_ = payload;
 }

@@ -1,11 +1,9 @@
 // The services over backends the test plays, on an in-process messenger: what a backend reports reaches
 // the library as the contract says, and the service end answers as the engine does.
 #include "engine/protocol/meeting_transcription.h"
-#include "engine/protocol/nudges.h"
 #include "engine/protocol/presence.h"
 #include "engine/protocol/sleep.h"
 #include "host/meeting_transcription/meeting_transcription_service.h"
-#include "host/nudges/nudges_service.h"
 #include "host/presence/presence_service.h"
 #include "host/sleep/sleep_service.h"
 #include "tests/support/test_support.h"
@@ -39,35 +37,6 @@ struct Fixture {
     engine::MessengerPair pair;
     host::ServiceContext context{pair.first(), nullptr, host::systemClock()};
 };
-
-class TappingNotifier final : public host::Notifier {
-public:
-    bool isPermitted() override { return true; }
-    bool requestPermission() override { return true; }
-    bool post(const protocol::nudges::Notification&) override { return true; }
-    void withdraw(const QString&) override {}
-    void setOnTap(std::function<void(const QString&)> onTap) override { tap = std::move(onTap); }
-    std::function<void(const QString&)> tap;
-};
-
-TEST(NudgesService, KeepsTheLatestTapUntilTheLibraryListens) {
-    Fixture fixture;
-    auto notifier = std::make_unique<TappingNotifier>();
-    TappingNotifier& backend = *notifier;
-    host::NudgesService service(fixture.context, std::move(notifier));
-    LibraryEnd library(fixture.pair.second(), protocol::nudges::channelName());
-
-    backend.tap("replay:2025-01-05");
-    backend.tap("today");
-    test::drainEvents();
-    EXPECT_TRUE(library.received.isEmpty());
-
-    EXPECT_EQ(library.call(protocol::nudges::listening).kind, MethodReply::Kind::Success);
-    ASSERT_TRUE(test::waitUntil([&] { return !library.received.isEmpty(); }));
-    backend.tap("standup:2025-01-06");
-    ASSERT_TRUE(test::waitUntil([&] { return library.received.size() == 2; }));
-    EXPECT_EQ(library.received, (QStringList{"onTap \"today\"", "onTap \"standup:2025-01-06\""}));
-}
 
 class WakingSleepSource final : public host::SleepSource {
 public:

@@ -132,6 +132,8 @@ TEST(HostServices, AnswerEveryMethodTheLibraryCalls) {
                                                           {"localeId", "en-US"},
                                                           {"transcript", "Hello."},
                                                           {"id", "away-prompt"},
+                                                          {"title", "Away?"},
+                                                          {"body", "Were you away?"},
                                                           {"key", "m1@1"},
                                                           {"cards", engine::ChannelList{}}});
             const MethodReply reply = HostWindow::call(channel.name, method, arguments);
