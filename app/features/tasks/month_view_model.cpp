@@ -370,8 +370,9 @@ void MonthSectionModel::editSession(const QDateTime& day) {
 void MonthSectionModel::showWorkingLocationMenu(const QDateTime& day, const QPointF& screenPosition) {
     const MonthCell* cell = cellOf(day);
     if (!cell || !isAttached()) return;
-    showWorkingLocationMenuForDay(container().read(rootNavigatorKey), cell->day, screenPosition,
-                                  cell->markers);
+    runDetached(showWorkingLocationMenuForDay(workingLocationMenuContext(container(), messenger_, this),
+                                              cell->day, screenPosition, cell->markers),
+                QStringLiteral("The working-location menu"));
 }
 
 } // namespace orvel

@@ -437,7 +437,9 @@ void WeekViewModel::headerSecondaryClicked(int dayIndex, const QPointF& position
     if (!isAttached() || dayIndex < 0 || dayIndex >= int(days.size())) return;
     const QDateTime day = days[dayIndex];
     const auto markers = dayMarkersOn(meetings_, day);
-    showWorkingLocationMenuForDay(container().read(rootNavigatorKey), day, position, markers);
+    runDetached(showWorkingLocationMenuForDay(workingLocationMenuContext(container(), messenger_, this), day,
+                                              position, markers),
+                QStringLiteral("The working-location menu"));
     emit workingLocationMenuRequested(day, position, QList<DayMarker>(markers.begin(), markers.end()));
 }
 

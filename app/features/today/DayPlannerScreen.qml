@@ -97,6 +97,7 @@ Item {
         WorkingLocationControl {
             anchors.verticalCenter: parent.verticalCenter
             size: headerMarkers.iconSize
+            messenger: headerMarkers.screen.messenger
         }
     }
 

@@ -1,7 +1,11 @@
 #include "app/shared/widgets/meetings/working_location_control.h"
 
-#include "app/core/theme/icons.h"
+#include "app/core/async/detached.h"
+#include "app/core/time/current_time.h"
+#include "app/core/time/local_day.h"
 #include "app/core/today/today_providers.h"
+#include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/meetings/working_location_menu.h"
 
 namespace orvel {
 
@@ -11,25 +15,35 @@ QString workingLocationTooltip(const std::optional<WorkingLocation>& location) {
            QStringLiteral(" · tap to change");
 }
 
-QString workingLocationGlyph(const std::optional<WorkingLocation>& location) {
-    if (!location) return Icons::place();
-    switch (location->type) {
-    case WorkingLocationType::home:
-        return Icons::workingFromHome();
-    case WorkingLocationType::office:
-        return Icons::workingFromOffice();
-    case WorkingLocationType::custom:
-        return Icons::workingElsewhere();
-    }
-    return Icons::place();
+QString WorkingLocationControlModel::glyph() const {
+    return workingLocationGlyph(location_);
+}
+
+QColor WorkingLocationControlModel::color() const {
+    return QColor::fromRgb(location_ ? 0x9AA8B4 : 0xC2CDD6);
+}
+
+void WorkingLocationControlModel::setMessenger(SnackBarMessenger* messenger) {
+    if (messenger_ == messenger) return;
+    messenger_ = messenger;
+    emit messengerChanged();
 }
 
 void WorkingLocationControlModel::bind(ProviderContainer&) {
+    watch(currentDayProvider, [this](const QDateTime& day) { day_ = day; });
     watch(todayWorkingLocationProvider, [this](const TodayWorkingLocation& today) {
+        meetingId_ = today.meetingId;
         if (today.location == location_) return;
         location_ = today.location;
         emit locationChanged();
     });
+}
+
+void WorkingLocationControlModel::openMenu(const QPointF& screenPosition) {
+    if (!isAttached() || !day_.isValid()) return;
+    runDetached(showWorkingLocationMenu(workingLocationMenuContext(container(), messenger_, this), location_,
+                                        localDate(day_), screenPosition, meetingId_),
+                QStringLiteral("The working-location menu"));
 }
 
 } // namespace orvel

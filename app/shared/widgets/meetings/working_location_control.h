@@ -3,39 +3,57 @@
 #include "app/core/meetings/working_location.h"
 #include "app/core/state/view_model.h"
 
+#include <QColor>
+#include <QDateTime>
+#include <QPointF>
+#include <QPointer>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 
 namespace orvel {
 
+class SnackBarMessenger;
+
 // "Working location: Home · tap to change", or "Set working location" when the day has none.
 QString workingLocationTooltip(const std::optional<WorkingLocation>& location);
-// The icon of the location, or a place pin when there is none.
-QString workingLocationGlyph(const std::optional<WorkingLocation>& location);
 
-// Today's working location, as the WorkingLocationControl shows it.
+// Today's working location, as the WorkingLocationControl in the Today header shows it; a tap opens the
+// working-location menu for today.
 class WorkingLocationControlModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool hasLocation READ hasLocation NOTIFY locationChanged)
     Q_PROPERTY(QString glyph READ glyph NOTIFY locationChanged)
     Q_PROPERTY(QString tooltip READ tooltip NOTIFY locationChanged)
+    // The icon's colour, the same in light and dark: muted when set, fainter when not.
+    Q_PROPERTY(QColor color READ color NOTIFY locationChanged)
+    Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger WRITE setMessenger NOTIFY messengerChanged)
 public:
     using ViewModel::ViewModel;
 
     bool hasLocation() const { return location_.has_value(); }
-    QString glyph() const { return workingLocationGlyph(location_); }
+    QString glyph() const;
     QString tooltip() const { return workingLocationTooltip(location_); }
+    QColor color() const;
+    SnackBarMessenger* messenger() const { return messenger_; }
+    void setMessenger(SnackBarMessenger* messenger);
+
+    // The menu at `screenPosition`, for today with today's location and entry.
+    Q_INVOKABLE void openMenu(const QPointF& screenPosition);
 
 signals:
     void locationChanged();
+    void messengerChanged();
 
 protected:
     void bind(ProviderContainer& container) override;
 
 private:
     std::optional<WorkingLocation> location_;
+    std::optional<QString> meetingId_;
+    QDateTime day_;
+    QPointer<SnackBarMessenger> messenger_;
 };
 
 } // namespace orvel

@@ -328,12 +328,16 @@ TEST_F(WeekGestures, HeaderDropsAndCalendarCopies) {
     EXPECT_EQ(it->toMap().value("copiesTooltip").toString(), "On 2 calendars");
     EXPECT_TRUE(day(3).value("tasks").toList().size() == 1);
 
-    // The working-location menu gets the day and its markers.
+    // The working-location menu gets the day and its markers, and opens at the pointer.
     QSignalSpy menus(model_.get(), &WeekViewModel::workingLocationMenuRequested);
     model_->headerSecondaryClicked(2, QPointF(40, 50));
     ASSERT_EQ(menus.size(), 1);
     EXPECT_EQ(menus[0][0].toDateTime(), local(2025, 3, 4));
     EXPECT_EQ(menus[0][1].toPointF(), QPointF(40, 50));
+    const auto menu = opened();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->first, "WorkingLocationMenu");
+    EXPECT_EQ(menu->second.value("screenX").toReal(), 40);
 
     // A drop writes the date; a past day gets no capacity, so no warning.
     SnackBarMessenger messenger;

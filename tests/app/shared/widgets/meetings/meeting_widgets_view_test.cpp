@@ -1,6 +1,7 @@
 // The meeting widgets on screen, in both themes, wide and narrow, without a QML warning: the editor for
-// a Google meeting on two calendars and for an all-day meeting made in the app, the attendance menu, and
-// the badges, chips and RSVP treatments. With ORVEL_SCREENSHOT_DIR set it saves what it drew there.
+// a Google meeting on two calendars and for an all-day meeting made in the app, the attendance menu, the
+// badges, chips and RSVP treatments, the decline offer, and the working-location control, menu and prompt.
+// With ORVEL_SCREENSHOT_DIR set it saves what it drew there.
 #include "app/core/async/detached.h"
 #include "app/core/database/daos/meeting_recordings_dao.h"
 #include "app/core/database/daos/settings_dao.h"
@@ -10,6 +11,7 @@
 #include "app/core/time/meeting_time.h"
 #include "app/shared/widgets/meetings/meeting_attendance_menu.h"
 #include "app/shared/widgets/meetings/meeting_editor_model.h"
+#include "app/shared/widgets/meetings/working_location_menu.h"
 #include "tests/app/shared/widgets/meetings/meeting_fixture.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
@@ -58,6 +60,7 @@ ApplicationWindow {
         CalendarCountBadge { count: 3; tone: "#2D7DA0" }
         AttendanceIntentControl { width: 360; intent: "planned" }
         AttendanceIntentControl { width: 360; intent: "notAttended"; past: true }
+        WorkingLocationControl { size: 18 }
 
         Repeater {
             model: [["declined", false], ["tentative", false], ["needsAction", false], ["accepted", false],
@@ -273,4 +276,67 @@ TEST_F(MeetingWidgetsView, APendingGoogleLinkShowsItsIcon) {
     ASSERT_TRUE(pending);
     EXPECT_FALSE(find("meeting-editor-open-calendar"));
     EXPECT_FALSE(find("meeting-editor-join"));
+}
+
+namespace {
+
+QCoro::Task<void> showOn(std::shared_ptr<RootNavigator> navigator, QString module, QString name,
+                         QVariantMap properties) {
+    const QmlComponentName dialog{module, name};
+    co_await navigator->show(dialog, properties);
+}
+
+} // namespace
+
+TEST_F(MeetingWidgetsView, DeclineOfferAndWorkingLocationPiecesRenderInBothThemesWithoutWarnings) {
+    QmlWarnings warnings;
+    const auto show = [&](const char* name, const QVariantMap& properties, const char* shownItem) {
+        runDetached(showOn(navigator, QStringLiteral("Orvel.Widgets"), QString::fromLatin1(name), properties),
+                    QStringLiteral("A dialog"));
+        return waitUntil([&] {
+            QQuickItem* item = find(QString::fromLatin1(shownItem));
+            QObject* popup = item ? item->parent() : nullptr;
+            while (popup && !popup->inherits("QQuickPopup"))
+                popup = popup->parent();
+            return item && (!popup || popup->property("opened").toBool());
+        });
+    };
+
+    for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
+        const QString suffix = mode == ThemeMode::dark ? QStringLiteral("-dark") : QStringLiteral("-light");
+        useTheme(mode);
+        window->grabWindow();
+        QQuickItem* control = find("working-location-control-icon");
+        ASSERT_TRUE(control);
+        EXPECT_EQ(control->property("color").value<QColor>(), QColor("#C2CDD6"));
+
+        ASSERT_TRUE(show(declineOfferDialogName,
+                         {{"message", declineOfferMessage(QStringLiteral("Standup"),
+                                                          DeclineOfferWording::attendanceMenu, true)}},
+                         "decline-offer-decline"));
+        window->grabWindow();
+        EXPECT_TRUE(find("decline-offer-keep"));
+        screenshot("decline-offer" + suffix);
+        close();
+
+        const WorkingLocation office{WorkingLocationType::office, QStringLiteral("Tower")};
+        ASSERT_TRUE(show(workingLocationMenuName,
+                         {{"entries", workingLocationMenuModel(workingLocationMenuEntries(office))},
+                          {"screenX", 80},
+                          {"screenY", 90}},
+                         "working-location-menu-office"));
+        window->grabWindow();
+        EXPECT_TRUE(find("working-location-menu-check"));
+        EXPECT_TRUE(find("working-location-menu-custom"));
+        screenshot("working-location-menu" + suffix);
+        close();
+
+        ASSERT_TRUE(
+            show(workingLocationPromptName, {{"text", "Coffee shop"}}, "working-location-prompt-field"));
+        window->grabWindow();
+        EXPECT_EQ(find("working-location-prompt-field")->property("text").toString(), "Coffee shop");
+        screenshot("working-location-prompt" + suffix);
+        close();
+    }
+    EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
 }
