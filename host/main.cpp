@@ -46,9 +46,15 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption firstFrameOption(
         QStringLiteral("report-first-frame"),
         QStringLiteral("Print \"first content frame <n>\" once a frame with content is shown, then quit."));
+    // Host tests run Orvel with an App library that plays the channels from their script.
+    const QCommandLineOption libraryOption(
+        QStringLiteral("app-library"),
+        QStringLiteral("Load the application library from <file> instead of the one beside Orvel."),
+        QStringLiteral("file"));
     parser.addOption(screenshotOption);
     parser.addOption(smokeOption);
     parser.addOption(firstFrameOption);
+    parser.addOption(libraryOption);
     parser.process(app);
 
     orvel::host::MainWindow window;
@@ -61,7 +67,9 @@ int main(int argc, char* argv[]) {
                          [&window, &place] { place->save(window); });
     }
     const QString library =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libApp.so"));
+        parser.isSet(libraryOption)
+            ? parser.value(libraryOption)
+            : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libApp.so"));
     QString error;
     if (!window.start(library, &error)) {
         std::fprintf(stderr, "Orvel could not start its application library: %s\n", qPrintable(error));
