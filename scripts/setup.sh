@@ -35,6 +35,9 @@ packages=(
   dbus-daemon
   # the host's idle time and front window on X11; the tests' window manager and input
   libxss-dev libxtst-dev openbox
+  # meeting transcription: PocketSphinx with its en-US model, reading and resampling recordings; the tests
+  # speak with espeak-ng and write CAF files with sox
+  libpocketsphinx-dev pocketsphinx-en-us libsndfile1-dev libsoxr-dev espeak-ng sox libsox-fmt-base
 )
 
 missing=()

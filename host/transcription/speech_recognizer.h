@@ -1,0 +1,87 @@
+#pragma once
+
+// What transcription needs of a speech recognizer: the locales it can transcribe, final results with
+// timed words, and partial text while speech goes on. Audio comes in its source format (any rate, any
+// channel count, 16-bit or float samples); mixing down and resampling happen behind this seam.
+//
+// Two ways to feed it:
+// - a whole saved file (recognizeFile), which gives the final results only;
+// - a stream fed buffer by buffer from the main thread (startStream), which reports partial results
+//   while an utterance goes on and a final result at each utterance end.
+// Decoding runs off the main thread; results reach the main thread in the order they were recognized.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+namespace orvel::host {
+
+struct RecognizedWord {
+    QString text;
+    // Seconds on the audio's own timeline, from the start of the file or stream.
+    double start = 0.0;
+    double end = 0.0;
+};
+
+struct RecognitionResult {
+    // The recognized text, without fillers (silence and noise markers).
+    QString text;
+    // The timed words of a final result; a partial result carries none.
+    std::vector<RecognizedWord> words;
+    bool isFinal = false;
+};
+
+enum class SampleType { Int16, Float32 };
+
+// Interleaved PCM.
+struct AudioFormat {
+    double sampleRate = 16000.0;
+    int channels = 1;
+    SampleType sampleType = SampleType::Int16;
+
+    int bytesPerFrame() const { return channels * (sampleType == SampleType::Int16 ? 2 : 4); }
+    bool operator==(const AudioFormat&) const = default;
+};
+
+// One live recognition, fed from the main thread. Dropping it cancels what is still queued.
+class RecognitionStream {
+public:
+    virtual ~RecognitionStream() = default;
+    // Interleaved frames in the stream's format; a trailing partial frame is ignored.
+    virtual void feed(const QByteArray& frames) = 0;
+    // Ends the input and finishes when the last result has been delivered.
+    virtual QCoro::Task<void> finish() = 0;
+};
+
+class SpeechRecognizer {
+public:
+    using ResultHandler = std::function<void(const RecognitionResult&)>;
+
+    virtual ~SpeechRecognizer() = default;
+    // BCP 47 identifiers ("en-US"); empty when no language model is installed.
+    virtual QStringList supportedLocales() const = 0;
+    // The supported locale that transcribes the given one ("en_US", "en-gb" → "en-US"), if any.
+    std::optional<QString> supportedLocale(const QString& localeId) const;
+
+    // The final results of a whole audio file, in order. Throws TranscriptionError: "unsupported" for a
+    // locale it cannot transcribe, "audioError" for a file it cannot read.
+    virtual QCoro::Task<std::vector<RecognitionResult>> recognizeFile(QString path, QString localeId) = 0;
+
+    // A live recognition of audio in the given format. onResult is called on the main thread with each
+    // new partial text and each final result, in order. Throws TranscriptionError as recognizeFile does.
+    virtual std::unique_ptr<RecognitionStream> startStream(const QString& localeId, const AudioFormat& format,
+                                                           ResultHandler onResult) = 0;
+};
+
+// PocketSphinx with the en-US model found in modelDirectory (its "en-us" folder: acoustic model, language
+// model and dictionary). Without that model it supports no locale.
+std::shared_ptr<SpeechRecognizer> pocketSphinxRecognizer(const QString& modelDirectory);
+// The model directory this build was made against.
+QString installedSpeechModelDirectory();
+
+} // namespace orvel::host
