@@ -99,6 +99,43 @@ TEST(SpeechRecognition, HearsSpokenDigitsInTheRecordingsOwnFormat) {
     }
 }
 
+// A recording cancelled mid-utterance: its stream delivers nothing more once dropped, and the decoder it
+// gives back serves the next recording from the start.
+TEST(SpeechRecognition, ADroppedStreamStopsAndItsDecoderServesTheNext) {
+    const AudioFormat format{48000, 1, SampleType::Int16};
+    QTemporaryDir folder;
+    const QString raw = folder.filePath(QStringLiteral("speech.raw"));
+    ASSERT_TRUE(test::renderSpeech(digits, format, raw));
+    const QByteArray audio = test::bytesOf(raw);
+    const qsizetype chunk = 4096 * format.bytesPerFrame();
+
+    int deliveredAfterDrop = 0;
+    bool dropped = false;
+    {
+        auto stream =
+            recognizer()->startStream(QStringLiteral("en-US"), format, [&](const RecognitionResult&) {
+                if (dropped) ++deliveredAfterDrop;
+            });
+        // Into the second group of digits, then dropped without finishing.
+        for (qsizetype offset = 0; offset < audio.size() / 3; offset += chunk)
+            stream->feed(audio.mid(offset, chunk));
+        test::waitUntil([] { return false; }, 300);
+        dropped = true;
+    }
+    test::drainEvents();
+    EXPECT_EQ(deliveredAfterDrop, 0);
+
+    std::vector<RecognitionResult> finals;
+    auto next =
+        recognizer()->startStream(QStringLiteral("en-US"), format, [&](const RecognitionResult& result) {
+            if (result.isFinal) finals.push_back(result);
+        });
+    for (qsizetype offset = 0; offset < audio.size(); offset += chunk)
+        next->feed(audio.mid(offset, chunk));
+    test::await(next->finish());
+    expectRecognized(finals, spokenText(digits), "the next stream");
+}
+
 TEST(SpeechRecognition, WithoutTheModelNoLocaleIsSupported) {
     QTemporaryDir empty;
     const auto none = host::pocketSphinxRecognizer(empty.path());
