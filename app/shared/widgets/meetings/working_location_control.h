@@ -2,6 +2,7 @@
 
 #include "app/core/meetings/working_location.h"
 #include "app/core/state/view_model.h"
+#include "app/shared/widgets/layout/snack_bar.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -12,8 +13,6 @@
 #include <optional>
 
 namespace orvel {
-
-class SnackBarMessenger;
 
 // "Working location: Home · tap to change", or "Set working location" when the day has none.
 QString workingLocationTooltip(const std::optional<WorkingLocation>& location);
