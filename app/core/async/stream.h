@@ -52,10 +52,14 @@ public:
     using Sink = StreamSink<T>;
     // Called once per listener; returns what releases the source's side for that listener.
     using SubscribeFn = std::function<std::function<void()>(std::shared_ptr<Sink>)>;
+    // The source's own way to the next value for one caller that wants only that (a live query runs
+    // once, without registering as a listener); without it first() listens until the first value.
+    using FirstFn = std::function<QCoro::Task<T>()>;
 
     Stream() = default;
-    explicit Stream(SubscribeFn subscribe)
-        : subscribe_(std::make_shared<const SubscribeFn>(std::move(subscribe))) {}
+    explicit Stream(SubscribeFn subscribe, FirstFn first = {})
+        : subscribe_(std::make_shared<const SubscribeFn>(std::move(subscribe))),
+          first_(first ? std::make_shared<const FirstFn>(std::move(first)) : nullptr) {}
 
     bool isValid() const { return bool(subscribe_); }
 
@@ -81,35 +85,53 @@ public:
     template <typename F> auto map(F f) const -> Stream<std::invoke_result_t<F, const T&>> {
         using U = std::invoke_result_t<F, const T&>;
         auto self = *this;
-        return Stream<U>([self, f](std::shared_ptr<StreamSink<U>> sink) -> std::function<void()> {
-            auto inner = std::make_shared<Subscription>(self.listen(
-                [sink, f](const T& v) {
-                    try {
-                        sink->add(f(v));
-                    } catch (...) {
-                        sink->addError(std::current_exception());
-                    }
-                },
-                [sink](std::exception_ptr e) { sink->addError(std::move(e)); }, [sink] { sink->close(); }));
-            return [inner] { inner->cancel(); };
-        });
+        typename Stream<U>::FirstFn first;
+        if (first_) first = [self, f] { return mapFirst(self, f); };
+        return Stream<U>(
+            [self, f](std::shared_ptr<StreamSink<U>> sink) -> std::function<void()> {
+                auto inner = std::make_shared<Subscription>(self.listen(
+                    [sink, f](const T& v) {
+                        try {
+                            sink->add(f(v));
+                        } catch (...) {
+                            sink->addError(std::current_exception());
+                        }
+                    },
+                    [sink](std::exception_ptr e) { sink->addError(std::move(e)); },
+                    [sink] { sink->close(); }));
+                return [inner] { inner->cancel(); };
+            },
+            std::move(first));
     }
 
     // The first value; an error before it is rethrown, and an end before it raises StreamClosedError.
     QCoro::Task<T> first() const {
+        if (first_) return (*first_)();
+        return firstByListening(*this);
+    }
+
+private:
+    template <typename> friend class Stream;
+
+    static QCoro::Task<T> firstByListening(Stream self) {
         engine::Completion<T> done;
         auto subscription = std::make_shared<Subscription>();
         *subscription =
-            listen([done](const T& v) mutable { done.resolve(v); },
-                   [done](std::exception_ptr e) mutable { done.reject(std::move(e)); },
-                   [done]() mutable { done.reject(std::make_exception_ptr(StreamClosedError())); });
+            self.listen([done](const T& v) mutable { done.resolve(v); },
+                        [done](std::exception_ptr e) mutable { done.reject(std::move(e)); },
+                        [done]() mutable { done.reject(std::make_exception_ptr(StreamClosedError())); });
         T value = co_await done;
         subscription->cancel();
         co_return value;
     }
 
-private:
+    // Parameters by value: a coroutine must not lean on a lambda's captures, which die before it ends.
+    template <typename F> static QCoro::Task<std::invoke_result_t<F, const T&>> mapFirst(Stream self, F f) {
+        co_return f(co_await self.first());
+    }
+
     std::shared_ptr<const SubscribeFn> subscribe_;
+    std::shared_ptr<const FirstFn> first_;
 };
 
 // A broadcast stream: values added reach every current listener at once; a late listener gets only

@@ -37,7 +37,7 @@ struct SqlDatabase::Core {
     bool closedOnWorker = false;
 
     // Home side.
-    bool closed = false;
+    std::atomic<bool> closed{false}; // read by submitTo on any thread
     std::vector<std::shared_ptr<LiveQuery>> live;
 
     void post(std::function<void()> fn) {
@@ -200,11 +200,19 @@ QThread* SqlDatabase::workerThread() const {
 }
 
 QCoro::Task<void> SqlDatabase::submit(Job job) {
-    if (QThread::currentThread() == &core_->thread)
+    return submitTo(core_, std::move(job));
+}
+
+QCoro::Task<void> SqlDatabase::submitTo(std::weak_ptr<Core> weak, Job job) {
+    std::shared_ptr<Core> owner = weak.lock();
+    if (owner && QThread::currentThread() == &owner->thread)
         throw std::logic_error("Database work cannot wait for the database on its own worker; use the "
                                "SqlConnection it was given.");
-    if (core_->closed) throw DatabaseClosedError();
-    Core* core = core_.get();
+    if (!owner || owner->closed) throw DatabaseClosedError();
+    // The worker finishes every job before the database lets go of its core, so a plain pointer will
+    // do while waiting: holding the core would keep it past the database's own life.
+    Core* core = owner.get();
+    owner.reset();
     engine::Completion<bool> done;
     const auto context = replyContext();
     const quint64 seq = ++core->issued;

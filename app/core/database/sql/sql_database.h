@@ -50,9 +50,10 @@ public:
     // The same, inside one transaction: an exception rolls everything back and is rethrown here.
     template <typename F> auto transaction(F f) -> QCoro::Task<std::invoke_result_t<F&, SqlConnection&>>;
     // A live query: runs f when its first listener arrives, and again after every commit that changed a
-    // table that f read (rows deleted or set to NULL by foreign keys included). The listeners of one
-    // stream share its runs; one that joins later first hears the latest value or error. Values and
-    // errors (a row that cannot be read, say) are delivered on this object's thread; nothing is
+    // table that f read (rows deleted or set to NULL by foreign keys included). Its first() is a plain
+    // run of f, with no live query set up and torn down around it, and may be awaited on any thread. The
+    // listeners of one stream share its runs; one that joins later first hears the latest value or error.
+    // Values and errors (a row that cannot be read, say) are delivered on this object's thread; nothing is
     // delivered for a transaction that rolled back. After the last listener leaves, the next one starts
     // a new run.
     template <typename F> auto watch(F f) -> Stream<std::invoke_result_t<F&, SqlConnection&>>;
@@ -83,6 +84,7 @@ private:
     using LiveRun = std::function<std::function<void()>(SqlConnection&)>;
 
     QCoro::Task<void> submit(Job job);
+    static QCoro::Task<void> submitTo(std::weak_ptr<Core> core, Job job);
     engine::Completion<bool> startClose();
     static std::function<void()> attachLiveQuery(const std::weak_ptr<Core>& core, LiveRun run,
                                                  std::function<void(std::exception_ptr)> fail,
@@ -135,61 +137,69 @@ template <typename F> auto SqlDatabase::watch(F f) -> Stream<std::invoke_result_
     auto query = std::make_shared<F>(std::move(f));
     auto state = std::make_shared<Shared>();
     std::weak_ptr<Core> core = core_;
-    return Stream<T>([core, query, state](std::shared_ptr<StreamSink<T>> sink) -> std::function<void()> {
-        std::weak_ptr<Shared> weak = state;
-        state->sinks.push_back(sink);
-        if (state->sinks.size() == 1) {
-            state->detach = attachLiveQuery(
-                core,
-                [query, weak](SqlConnection& c) -> std::function<void()> {
-                    auto value = std::make_shared<const T>((*query)(c));
-                    return [weak, value] {
+    auto once = [core, query]() -> QCoro::Task<T> {
+        auto result = std::make_shared<std::optional<T>>();
+        return detail::takeResult<T>(
+            submitTo(core, [query, result](SqlConnection& c) { result->emplace((*query)(c)); }), result);
+    };
+    return Stream<T>(
+        [core, query, state](std::shared_ptr<StreamSink<T>> sink) -> std::function<void()> {
+            std::weak_ptr<Shared> weak = state;
+            state->sinks.push_back(sink);
+            if (state->sinks.size() == 1) {
+                state->detach = attachLiveQuery(
+                    core,
+                    [query, weak](SqlConnection& c) -> std::function<void()> {
+                        auto value = std::make_shared<const T>((*query)(c));
+                        return [weak, value] {
+                            const auto s = weak.lock();
+                            if (!s) return;
+                            s->latest = value;
+                            s->latestError = nullptr;
+                            for (const auto& each : std::vector(s->sinks))
+                                each->add(*value);
+                        };
+                    },
+                    [weak](std::exception_ptr error) {
                         const auto s = weak.lock();
                         if (!s) return;
-                        s->latest = value;
-                        s->latestError = nullptr;
+                        s->latest = nullptr;
+                        s->latestError = error;
                         for (const auto& each : std::vector(s->sinks))
-                            each->add(*value);
-                    };
-                },
-                [weak](std::exception_ptr error) {
+                            each->addError(error);
+                    },
+                    [weak] {
+                        const auto s = weak.lock();
+                        if (!s) return;
+                        s->latest = nullptr;
+                        s->latestError = nullptr;
+                        for (const auto& each : std::exchange(s->sinks, {}))
+                            each->close();
+                    });
+            } else if (state->latest || state->latestError) {
+                // Delivered later, as a first run would be; skipped if a newer outcome reached the sink
+                // first.
+                postToHome(core, [weak, sink, value = state->latest, error = state->latestError] {
                     const auto s = weak.lock();
-                    if (!s) return;
-                    s->latest = nullptr;
-                    s->latestError = error;
-                    for (const auto& each : std::vector(s->sinks))
-                        each->addError(error);
-                },
-                [weak] {
-                    const auto s = weak.lock();
-                    if (!s) return;
-                    s->latest = nullptr;
-                    s->latestError = nullptr;
-                    for (const auto& each : std::exchange(s->sinks, {}))
-                        each->close();
+                    if (!s || s->latest != value || s->latestError != error) return;
+                    if (value)
+                        sink->add(*value);
+                    else
+                        sink->addError(error);
                 });
-        } else if (state->latest || state->latestError) {
-            // Delivered later, as a first run would be; skipped if a newer outcome reached the sink first.
-            postToHome(core, [weak, sink, value = state->latest, error = state->latestError] {
-                const auto s = weak.lock();
-                if (!s || s->latest != value || s->latestError != error) return;
-                if (value)
-                    sink->add(*value);
-                else
-                    sink->addError(error);
-            });
-        }
-        // Each listener keeps the shared state alive, so the stream handle may go away while they listen.
-        return [state, sink] {
-            const auto& s = state;
-            const auto before = s->sinks.size();
-            std::erase(s->sinks, sink);
-            if (before == s->sinks.size() || !s->sinks.empty()) return;
-            s->latest = nullptr;
-            s->latestError = nullptr;
-            if (const auto detach = std::exchange(s->detach, {})) detach();
-        };
-    });
+            }
+            // Each listener keeps the shared state alive, so the stream handle may go away while they listen.
+            return [state, sink] {
+                const auto& s = state;
+                const auto before = s->sinks.size();
+                std::erase(s->sinks, sink);
+                if (before == s->sinks.size() || !s->sinks.empty()) return;
+                s->latest = nullptr;
+                s->latestError = nullptr;
+                if (const auto detach = std::exchange(s->detach, {})) detach();
+            };
+        },
+        std::move(once));
 }
 
 } // namespace orvel

@@ -21,6 +21,9 @@ TasksCompanion taskIn(const QString& title, const QString& projectId) {
     t.projectId = projectId;
     return t;
 }
+QCoro::Task<void> storeFirst(Stream<qint64> stream, std::atomic<qint64>* out) {
+    *out = co_await stream.first();
+}
 } // namespace
 
 TEST(LiveQuery, EmitsOnSubscribeAndOncePerCommittedWriteToATableItReads) {
@@ -224,4 +227,39 @@ TEST(LiveQuery, ListenersOfOneStreamShareItsRunsAndALateOneStartsFromTheLatestVa
     settle(f);
     EXPECT_EQ(runs, 4);
     EXPECT_EQ(again.values, std::vector<qint64>{2});
+}
+
+// A caller that wants one value gets one plain run, with nothing left listening: on a thread of its own
+// too (the agent server's), where a live query may not be listened to; a mapped stream alike.
+TEST(LiveQuery, FirstIsOneRunThatAnyThreadMayAwait) {
+    DatabaseFixture f;
+    const auto& tasks = f.db->tasks();
+    f.run([&](SqlConnection& c) { c.insert(tasks, TasksCompanion::insert(QStringLiteral("x"))); });
+    std::atomic<int> runs = 0;
+    const auto stream = f.db->watch([&](SqlConnection& c) {
+        ++runs;
+        return qint64(c.select(tasks).get().size());
+    });
+    EXPECT_EQ(test::await(stream.first()), 1);
+    EXPECT_EQ(test::await(stream.map([](qint64 n) { return n * 10; }).first()), 10);
+
+    QThread thread;
+    thread.start();
+    QObject context;
+    context.moveToThread(&thread);
+    std::atomic<qint64> fromThread = -1;
+    std::optional<QCoro::Task<void>> running;
+    QMetaObject::invokeMethod(&context, [&] { running = storeFirst(stream, &fromThread); });
+    EXPECT_TRUE(test::waitUntil([&] { return fromThread.load() == 1; }));
+    QMetaObject::invokeMethod(
+        &context, [&] { running.reset(); }, Qt::BlockingQueuedConnection);
+    thread.quit();
+    thread.wait();
+
+    f.run([&](SqlConnection& c) { c.insert(tasks, TasksCompanion::insert(QStringLiteral("y"))); });
+    settle(f);
+    EXPECT_EQ(runs, 3) << "nothing listens after first()";
+
+    test::await(f.db->close());
+    EXPECT_THROW(test::await(stream.first()), DatabaseClosedError);
 }
