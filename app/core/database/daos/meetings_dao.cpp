@@ -360,16 +360,37 @@ QCoro::Task<int> MeetingsDao::setResponseStatus(const QString& meetingId,
     return updateMeeting(meetingId, std::move(changes));
 }
 
-QCoro::Task<int> MeetingsDao::setActualContribution(const QString& meetingId,
-                                                    std::chrono::milliseconds contribution) const {
-    if (contribution < std::chrono::milliseconds::zero())
-        return failWith<int>(ArgumentError(QString::number(double(contribution.count()) / 1000.0) + u's',
-                                           QStringLiteral("contribution"),
-                                           QStringLiteral("actual contribution must not be negative")));
+namespace {
+
+ArgumentError negativeContribution(std::chrono::milliseconds contribution) {
+    return ArgumentError(QString::number(double(contribution.count()) / 1000.0) + u's',
+                         QStringLiteral("contribution"),
+                         QStringLiteral("actual contribution must not be negative"));
+}
+
+MeetingsCompanion contributionChange(std::chrono::milliseconds contribution) {
     MeetingsCompanion changes;
     changes.actualContributionSeconds =
         qint64(std::chrono::duration_cast<std::chrono::seconds>(contribution).count());
-    return updateMeeting(meetingId, std::move(changes));
+    return changes;
+}
+
+} // namespace
+
+int MeetingsDao::setActualContribution(SqlConnection& c, const QString& meetingId,
+                                       std::chrono::milliseconds contribution, const QDateTime& now) const {
+    if (contribution < std::chrono::milliseconds::zero()) throw negativeContribution(contribution);
+    MeetingsCompanion changes = contributionChange(contribution);
+    changes.updatedAt = now;
+    const auto& meetings = db_.meetings();
+    return c.update(meetings, changes, meetings.id == meetingId);
+}
+
+QCoro::Task<int> MeetingsDao::setActualContribution(const QString& meetingId,
+                                                    std::chrono::milliseconds contribution) const {
+    if (contribution < std::chrono::milliseconds::zero())
+        return failWith<int>(negativeContribution(contribution));
+    return updateMeeting(meetingId, contributionChange(contribution));
 }
 
 // ---- Attendance ---------------------------------------------------------------------------------

@@ -136,6 +136,9 @@ public:
                                             const QSet<QString>& externalIds) const;
     int setMeetingProject(SqlConnection& c, const QString& meetingId, const std::optional<QString>& projectId,
                           const QDateTime& now) const;
+    // Throws ArgumentError for a negative contribution, writing nothing.
+    int setActualContribution(SqlConnection& c, const QString& meetingId,
+                              std::chrono::milliseconds contribution, const QDateTime& now) const;
 
 private:
     QStringList recordedAudioOf(SqlConnection& c, const QString& subscriptionId,

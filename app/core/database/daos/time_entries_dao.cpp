@@ -166,6 +166,21 @@ QCoro::Task<void> TimeEntriesDao::createProjectTimeEntry(const std::optional<QSt
     return db_.run([entries, entry](SqlConnection& c) { c.insert(*entries, entry); });
 }
 
+void TimeEntriesDao::createManualEntry(SqlConnection& c, const std::optional<QString>& taskId,
+                                       const std::optional<QString>& projectId, const QDateTime& startedAt,
+                                       const QDateTime& endedAt) const {
+    c.insert(db_.timeEntries(), finishedEntry(taskId, projectId, startedAt, endedAt));
+}
+
+void TimeEntriesDao::createProjectTimeEntry(SqlConnection& c, const std::optional<QString>& projectId,
+                                            const QDateTime& startedAt, const QDateTime& endedAt,
+                                            const std::optional<QString>& taskId,
+                                            const std::optional<QString>& notes) const {
+    auto entry = finishedEntry(taskId, projectId, startedAt, endedAt);
+    entry.notes = notes;
+    c.insert(db_.timeEntries(), entry);
+}
+
 QCoro::Task<bool> TimeEntriesDao::createProjectTimeEntryBeforeRunning(
     const std::optional<QString>& projectId, const QDateTime& startedAt, const QDateTime& endedAt,
     const std::optional<QString>& taskId, const std::optional<QString>& notes) const {

@@ -117,6 +117,15 @@ public:
 
     const TimeEntriesTable& timeEntries() const;
 
+    // ---- Synchronous forms, for AppDatabase::transaction (database worker only) ----
+    void createManualEntry(SqlConnection& c, const std::optional<QString>& taskId,
+                           const std::optional<QString>& projectId, const QDateTime& startedAt,
+                           const QDateTime& endedAt) const;
+    void createProjectTimeEntry(SqlConnection& c, const std::optional<QString>& projectId,
+                                const QDateTime& startedAt, const QDateTime& endedAt,
+                                const std::optional<QString>& taskId = std::nullopt,
+                                const std::optional<QString>& notes = std::nullopt) const;
+
     // The whole seconds from start to end, truncated toward zero, as every written duration is.
     static qint64 wholeSecondsBetween(const QDateTime& start, const QDateTime& end);
     // Closes one entry at `end` (moved up to its start when before it); false for an unknown id.

@@ -23,6 +23,13 @@ Stream<std::vector<DismissedGap>> UntrackedGapDismissalsDao::watchDismissedOn(co
     });
 }
 
+void UntrackedGapDismissalsDao::dismiss(SqlConnection& c, const QDateTime& day,
+                                        const DismissedGap& gap) const {
+    c.insert(db_.untrackedGapDismissals(),
+             UntrackedGapDismissalsCompanion::insert(localDayOf(day), gap.start, gap.end),
+             InsertMode::insertOrIgnore);
+}
+
 QCoro::Task<void> UntrackedGapDismissalsDao::dismiss(const QDateTime& day, const DismissedGap& gap) const {
     const UntrackedGapDismissalsTable& gaps = db_.untrackedGapDismissals();
     auto row = UntrackedGapDismissalsCompanion::insert(localDayOf(day), gap.start, gap.end);

@@ -9,6 +9,7 @@
 namespace orvel {
 
 class AppDatabase;
+class SqlConnection;
 
 // A stretch of untracked time, as local date-times.
 struct DismissedGap {
@@ -26,6 +27,8 @@ public:
     // The gaps dismissed on the local day of `day`, earliest start first.
     Stream<std::vector<DismissedGap>> watchDismissedOn(const QDateTime& day) const;
     QCoro::Task<void> dismiss(const QDateTime& day, const DismissedGap& gap) const;
+    // The same, for AppDatabase::transaction (database worker only).
+    void dismiss(SqlConnection& c, const QDateTime& day, const DismissedGap& gap) const;
 
 private:
     AppDatabase& db_;
