@@ -1,0 +1,119 @@
+#pragma once
+
+#include "app/core/briefing/morning_briefing.h"
+#include "app/core/state/view_model.h"
+#include "app/shared/widgets/layout/snack_bar.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+#include <vector>
+
+// The morning briefing card on Today: the briefing's sections as rows with their texts and actions, the
+// row actions, and accepting or skipping the briefing with an undo.
+
+namespace orvel {
+
+// A failed write started by a gesture says why for this long.
+inline constexpr int briefingFailureMessageMs = 4000;
+// Accepting or skipping can be undone for this long.
+inline constexpr int briefingUndoMs = 6000;
+
+enum class BriefingAction { doToday, moveToTomorrow, moveToBacklog, pushFollowUp, stopWaiting, done };
+
+struct BriefingRowAction {
+    BriefingAction action{};
+    // "briefing-" + the action + "-" + the task id.
+    QString key;
+    QString label;
+    bool operator==(const BriefingRowAction&) const = default;
+};
+
+struct BriefingRow {
+    // The task's id, or the meeting's.
+    QString id;
+    QString title;
+    QString subtitle;
+    bool warning = false;
+    // The project's colour or the meeting's; none for a task without a project.
+    std::optional<QColor> color;
+    std::vector<BriefingRowAction> actions;
+    bool operator==(const BriefingRow&) const = default;
+};
+
+struct BriefingSection {
+    // "meetings", "carriedOver", "planned", "deadlines", "followUps" or "agentWork".
+    QString key;
+    QString title;
+    std::vector<BriefingRow> rows;
+    bool operator==(const BriefingSection&) const = default;
+};
+
+// "Overdue · was due Sun, Mar 8", "Due today", "Due Fri, Mar 20, scheduled Mon, Mar 23".
+QString deadlineLabel(const Task& task, DeadlineRisk risk);
+// "Waiting on Dana · follow-up 3 days late".
+QString followUpSubtitle(const QString& waitingOn, int daysLate);
+// "Tuesday, March 10".
+QString briefingDayTitle(const QDateTime& day);
+QString briefingActionKey(BriefingAction action, const QString& taskId);
+// The non-empty sections, in the card's order.
+std::vector<BriefingSection> briefingSections(const MorningBriefing& briefing);
+// "Plan accepted · carried forward 3 tasks", or "Briefing skipped for today" when skipped.
+QString briefingClosedMessage(bool accepted, int carried);
+
+class MorningBriefingCardModel : public ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool shown READ shown NOTIFY changed)
+    Q_PROPERTY(QString title READ title CONSTANT)
+    Q_PROPERTY(QString dayTitle READ dayTitle NOTIFY changed)
+    Q_PROPERTY(QString acceptLabel READ acceptLabel CONSTANT)
+    Q_PROPERTY(QString skipLabel READ skipLabel CONSTANT)
+    // Each a map with key, title and rows; a row has id, title, subtitle, warning, color (invalid without
+    // one) and actions; an action has key and label, and the push of a follow-up a menu of label and key.
+    Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
+    Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger WRITE setMessenger NOTIFY messengerChanged)
+public:
+    using ViewModel::ViewModel;
+
+    bool shown() const { return shown_; }
+    QString title() const { return QStringLiteral("Morning briefing"); }
+    QString dayTitle() const;
+    QString acceptLabel() const { return QStringLiteral("Accept plan"); }
+    QString skipLabel() const { return QStringLiteral("Skip for today"); }
+    QVariantList sections() const;
+    const std::vector<BriefingSection>& sectionList() const { return sections_; }
+    SnackBarMessenger* messenger() const { return messenger_; }
+    void setMessenger(SnackBarMessenger* messenger);
+
+    // Runs the row action of the key; the push of a follow-up takes "briefing-push-follow-up-tomorrow-"
+    // or "briefing-push-follow-up-next-week-" and the id, its menu's keys. Unknown keys do nothing.
+    Q_INVOKABLE void act(const QString& key);
+    Q_INVOKABLE void accept();
+    Q_INVOKABLE void skip();
+
+signals:
+    void changed();
+    void messengerChanged();
+    // A gesture's writes (and their message) are done.
+    void settled();
+
+protected:
+    void bind(ProviderContainer& container) override;
+
+private:
+    QCoro::Task<void> runAction(BriefingAction action, QString taskId, int days);
+    QCoro::Task<void> runClose(bool accept);
+
+    bool shown_ = false;
+    std::optional<MorningBriefing> briefing_;
+    std::vector<BriefingSection> sections_;
+    QPointer<SnackBarMessenger> messenger_;
+};
+
+} // namespace orvel
