@@ -90,7 +90,7 @@ const std::vector<HostServiceEntry>& hostServices() {
     // answers "unavailable"; an empty step is a service still to come.
     static const std::vector<HostServiceEntry> services{
         entry<SleepService>(protocol::sleep::name, &linuxSleep),
-        entry<JoinOverlayService>(protocol::join_overlay::name, &nullOverlayScreens),
+        entry<JoinOverlayService>(protocol::join_overlay::name, &linuxOverlayDesktop),
         entry<NoteDropService>(protocol::note_drop::name),
         entry<QuickCaptureService>(protocol::quick_capture::name, &nullGlobalHotkey),
         entry<MeetingTranscriptionService>(protocol::meeting_transcription::name, &nullTranscriber),

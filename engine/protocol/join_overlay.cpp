@@ -2,6 +2,8 @@
 
 #include "engine/protocol/payload.h"
 
+#include <algorithm>
+
 namespace orvel::protocol::join_overlay {
 
 using engine::ChannelValue;
@@ -9,6 +11,36 @@ using engine::ChannelValue;
 namespace {
 ChannelValue orNull(const std::optional<QString>& text) {
     return text ? ChannelValue(*text) : ChannelValue();
+}
+
+using Kind = ChannelValue::Kind;
+
+bool isTextKeyedMap(const ChannelValue& value) {
+    if (value.kind() != Kind::Map) return false;
+    return std::all_of(value.toMap().cbegin(), value.toMap().cend(),
+                       [](const auto& entry) { return entry.first.kind() == Kind::String; });
+}
+
+// The value at key when the arguments are a map, else null.
+ChannelValue entryOf(const ChannelValue& arguments, QStringView key) {
+    return arguments.kind() == Kind::Map ? arguments.value(key) : ChannelValue();
+}
+
+std::optional<Card> readCard(const ChannelValue& map) {
+    const auto key = textIfText(map.value(u"key"));
+    const auto title = textIfText(map.value(u"title"));
+    const auto startLabel = textIfText(map.value(u"startLabel"));
+    if (!key || !title || !startLabel) return std::nullopt;
+    Card card;
+    card.key = *key;
+    card.title = *title;
+    card.startLabel = *startLabel;
+    card.meetingLink = textIfText(map.value(u"meetingLink"));
+    card.providerLabel = textIfText(map.value(u"providerLabel"));
+    card.projectName = textIfText(map.value(u"projectName"));
+    card.projectColorHex = textIfText(map.value(u"projectColorHex"));
+    card.rsvpLabel = textIfText(map.value(u"rsvpLabel"));
+    return card;
 }
 } // namespace
 
@@ -96,6 +128,39 @@ std::optional<RecordToggle> decodeRecordToggle(const ChannelValue& arguments) {
     const ChannelValue on = arguments.value(u"on");
     if (key.isNull() || on.isNull()) return std::nullopt;
     return RecordToggle{key.toString(), on.toBool()};
+}
+
+Cards readCards(const ChannelValue& arguments) {
+    const ChannelValue dark = entryOf(arguments, u"dark");
+    const ChannelValue recordable = entryOf(arguments, u"recordable");
+    Cards cards{dark.kind() == Kind::Bool ? dark.toBool() : true,
+                recordable.kind() == Kind::Bool && recordable.toBool(),
+                {}};
+    const ChannelValue list = entryOf(arguments, u"cards");
+    if (list.kind() != Kind::List ||
+        !std::all_of(list.toList().cbegin(), list.toList().cend(), isTextKeyedMap))
+        return cards;
+    for (const auto& map : list.toList())
+        if (auto card = readCard(map)) cards.cards.push_back(std::move(*card));
+    return cards;
+}
+
+std::optional<QString> readKey(const ChannelValue& arguments) {
+    return textIfText(entryOf(arguments, u"key"));
+}
+
+std::optional<CardError> readError(const ChannelValue& arguments) {
+    const auto key = readKey(arguments);
+    const auto message = textIfText(entryOf(arguments, u"message"));
+    if (!key || !message) return std::nullopt;
+    return CardError{*key, *message};
+}
+
+std::optional<CardRecording> readRecording(const ChannelValue& arguments) {
+    const auto key = readKey(arguments);
+    const ChannelValue recording = entryOf(arguments, u"recording");
+    if (!key || recording.kind() != Kind::Bool) return std::nullopt;
+    return CardRecording{*key, recording.toBool()};
 }
 
 } // namespace orvel::protocol::join_overlay

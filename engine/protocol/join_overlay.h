@@ -98,4 +98,16 @@ engine::ChannelValue encodeRecordToggle(const RecordToggle& toggle);
 // type error.
 std::optional<RecordToggle> decodeRecordToggle(const engine::ChannelValue& arguments);
 
+// The host's reading of the library's calls. It never fails: a library of another version may send less
+// or other kinds, and the overlay still comes up with what can be read.
+//
+// "dark" that is not a boolean reads true, "recordable" false. "cards" must be a list of maps with text
+// keys, else no card is read; a card lacking "key", "title" or "startLabel" as text is dropped, and an
+// optional value that is not text counts as absent. Only the shown fields are read.
+Cards readCards(const engine::ChannelValue& arguments);
+// None when the value is missing or not text.
+std::optional<QString> readKey(const engine::ChannelValue& arguments);
+std::optional<CardError> readError(const engine::ChannelValue& arguments);
+std::optional<CardRecording> readRecording(const engine::ChannelValue& arguments);
+
 } // namespace orvel::protocol::join_overlay

@@ -1,6 +1,10 @@
 #pragma once
 
 #include <QDateTime>
+#include <chrono>
+#include <functional>
+
+class QObject;
 
 namespace orvel::host {
 
@@ -10,6 +14,10 @@ class HostClock {
 public:
     virtual ~HostClock() = default;
     virtual QDateTime now() const = 0;
+    // Calls call once, delay from now, on the main thread, unless context is gone by then. A test clock
+    // calls it when its time has moved on that far.
+    virtual void callAfter(std::chrono::milliseconds delay, QObject* context,
+                           std::function<void()> call) const;
 };
 
 // The system's clock, in UTC.

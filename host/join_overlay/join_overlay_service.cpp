@@ -1,5 +1,8 @@
 #include "host/join_overlay/join_overlay_service.h"
 
+#include "host/presence/presence_source.h"
+#include "host/system/desktop_session.h"
+
 namespace orvel::host {
 
 namespace {
@@ -9,48 +12,91 @@ Q_LOGGING_CATEGORY(lcJoinOverlay, "orvel.join_overlay", QtInfoMsg)
 namespace contract = protocol::join_overlay;
 using engine::ChannelValue;
 
-JoinOverlayService::JoinOverlayService(const ServiceContext& context, std::unique_ptr<OverlayScreens> screens)
-    : ChannelService(context.messenger, contract::channelName(), lcJoinOverlay()),
-      screens_(std::move(screens)) {
+JoinOverlayService::JoinOverlayService(const ServiceContext& context, OverlayDesktop desktop)
+    : ChannelService(context.messenger, contract::channelName(), lcJoinOverlay()), clock_(context.clock),
+      desktop_(std::move(desktop)), model_(std::make_unique<JoinOverlayModel>()),
+      windows_(std::make_unique<JoinOverlayWindows>(*model_, desktop_)) {
     answer(contract::show, [this](const ChannelValue& arguments) {
-        screens_->show(contract::decodeCards(arguments));
+        // A new overlay: whatever the user asked of the one before is over.
+        dismissAsked_ = false;
+        model_->show(contract::readCards(arguments));
+        windows_->raise();
         return ChannelValue();
     });
     answer(contract::append, [this](const ChannelValue& arguments) {
-        screens_->append(contract::decodeCards(arguments));
+        model_->append(contract::readCards(arguments));
+        windows_->raise();
         return ChannelValue();
     });
     answer(contract::removeCard, [this](const ChannelValue& arguments) {
-        screens_->removeCard(contract::decodeKey(arguments));
+        if (const auto key = contract::readKey(arguments)) model_->removeCard(*key);
         return ChannelValue();
     });
     answer(contract::dismiss, [this](const ChannelValue&) {
-        screens_->dismiss();
+        close();
         return ChannelValue();
     });
     answer(contract::showError, [this](const ChannelValue& arguments) {
-        const contract::CardError error = contract::decodeError(arguments);
-        screens_->showError(error.key, error.message);
+        if (const auto error = contract::readError(arguments)) model_->setError(error->message, error->key);
         return ChannelValue();
     });
     answer(contract::setRecording, [this](const ChannelValue& arguments) {
-        const contract::CardRecording recording = contract::decodeRecording(arguments);
-        screens_->setRecording(recording.key, recording.recording);
+        if (const auto recording = contract::readRecording(arguments))
+            model_->setRecording(recording->key, recording->recording);
         return ChannelValue();
     });
-    screens_->setActions({
+    model_->setCallbacks({
         .join = [this](const QString& key) { send(contract::onJoin, key); },
         .skip = [this](const QString& key) { send(contract::onSkip, key); },
-        .dismiss = [this] { send(contract::onDismiss); },
+        .dismiss = [this] { askToDismiss(); },
         .recordToggle =
             [this](const QString& key, bool on) {
                 send(contract::onRecordToggle, contract::encodeRecordToggle({key, on}));
             },
     });
+    const auto follow = [this] {
+        if (windows_->isRaised()) windows_->sync();
+    };
+    desktop_.screens->setOnChanged(follow);
+    desktop_.lock->setOnChanged(follow);
 }
 
 JoinOverlayService::~JoinOverlayService() {
-    screens_->setActions({});
+    desktop_.screens->setOnChanged({});
+    desktop_.lock->setOnChanged({});
+    model_->setCallbacks({});
+    windows_.reset();
+}
+
+void JoinOverlayService::askToDismiss() {
+    if (dismissAsked_) {
+        qCInfo(lcJoinOverlay) << "Dismissed twice without an answer from the library: closing the overlay";
+        close();
+        return;
+    }
+    send(contract::onDismiss);
+    if (!windows_->isRaised()) return;
+    dismissAsked_ = true;
+    const int ask = ++dismissAsk_;
+    clock_.callAfter(dismissAnswerLimit, windows_.get(), [this, ask] {
+        if (!dismissAsked_ || ask != dismissAsk_) return;
+        qCInfo(lcJoinOverlay) << "The library did not answer the dismissal: closing the overlay";
+        close();
+    });
+}
+
+void JoinOverlayService::close() {
+    dismissAsked_ = false;
+    model_->clear();
+    windows_->close();
+}
+
+OverlayDesktop linuxOverlayDesktop() {
+    // A presence source of its own, so the lock reaches the overlay without going through the library.
+    return {systemOverlayScreens(),
+            presenceScreenLock(linuxPresenceSource(
+                {QDBusConnection::systemBus(), QDBusConnection::sessionBus(), nullptr, isWaylandSession()})),
+            x11OverlayWindowing()};
 }
 
 } // namespace orvel::host

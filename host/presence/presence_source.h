@@ -23,6 +23,8 @@ public:
     virtual bool callAttention(QWindow* window) = 0;
     // Called on the main thread whenever the screen is locked or unlocked.
     virtual void setOnLockChanged(std::function<void()> onLockChanged) = 0;
+    // The lock as last heard, without asking; false where this desktop cannot tell.
+    virtual bool isLocked() const { return false; }
 };
 
 // Cannot tell idle time or locking, and never asks for attention.

@@ -56,6 +56,8 @@ public:
         onLockChanged_ = std::move(onLockChanged);
     }
 
+    bool isLocked() const override { return locked_; }
+
 private Q_SLOTS:
     void sessionPropertiesChanged(const QString& interface, const QVariantMap& changed,
                                   const QStringList& invalidated) {
