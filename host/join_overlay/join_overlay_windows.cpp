@@ -1,5 +1,6 @@
 #include "host/join_overlay/join_overlay_windows.h"
 
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLoggingCategory>
 #include <QQmlComponent>
@@ -32,6 +33,20 @@ void JoinOverlayWindow::keyPressEvent(QKeyEvent* event) {
         model_->dismiss();
     else
         model_->joinPrimary();
+}
+
+void JoinOverlayWindow::closeForGood() {
+    closing_ = true;
+    close();
+}
+
+void JoinOverlayWindow::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        QQuickWindow::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    if (model_) model_->dismiss();
 }
 
 JoinOverlayWindows::JoinOverlayWindows(JoinOverlayModel& model, OverlayDesktop& desktop)
@@ -126,7 +141,8 @@ JoinOverlayWindow* JoinOverlayWindows::createWindow() {
 
 void JoinOverlayWindows::discard(JoinOverlayWindow* window) {
     if (!window) return;
-    window->hide();
+    // Closed rather than hidden: were the main window closed meanwhile, the app quits once these go.
+    window->closeForGood();
     // The window may be handling the key that closed it.
     window->deleteLater();
     std::erase_if(discarded_, [](const QPointer<JoinOverlayWindow>& gone) { return gone.isNull(); });

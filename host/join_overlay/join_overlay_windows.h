@@ -20,11 +20,17 @@ class JoinOverlayWindow final : public QQuickWindow {
 public:
     explicit JoinOverlayWindow(JoinOverlayModel& model);
 
+    // Closes the window for good, as the overlay comes down.
+    void closeForGood();
+
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    // Closed from outside (the window manager's close), it asks to dismiss like Escape.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     QPointer<JoinOverlayModel> model_;
+    bool closing_ = false;
 };
 
 // One stay-on-top, full-screen window per screen over the shared model, while the overlay is raised: from

@@ -116,6 +116,18 @@ TEST(JoinOverlayKeys, ReturnAndEnterJoinThePrimaryCardAndEscapeOnlyAsksToDismiss
     EXPECT_TRUE(linkless.methods().isEmpty());
 }
 
+TEST(JoinOverlayKeys, AWindowClosedFromOutsideAsksToDismissAndStays) {
+    OverlayFixture overlay;
+    overlay.call(overlay::show, cardsOf({cardMap("a@1", "Design Review")}));
+    host::JoinOverlayWindow* window = overlay.windows().at(0);
+    window->close();
+    ASSERT_EQ(overlay.methods(1), QStringList{"onDismiss"});
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(overlay.raised());
+    overlay.call(overlay::dismiss);
+    EXPECT_TRUE(overlay.windows().empty());
+}
+
 TEST(JoinOverlayKeys, AnUnansweredDismissalClosesTheOverlayItself) {
     const struct {
         const char* name;
