@@ -264,7 +264,9 @@ QVariantList MorningBriefingCardModel::sections() const {
         for (const BriefingRow& row : section.rows) {
             QVariantList actions;
             for (const BriefingRowAction& action : row.actions) {
-                QVariantMap map{{QStringLiteral("key"), action.key}, {QStringLiteral("label"), action.label}};
+                QVariantMap map{{QStringLiteral("key"), action.key},
+                                {QStringLiteral("kind"), actionName(action.action)},
+                                {QStringLiteral("label"), action.label}};
                 if (action.action == BriefingAction::pushFollowUp)
                     map.insert(
                         QStringLiteral("menu"),
@@ -278,6 +280,7 @@ QVariantList MorningBriefingCardModel::sections() const {
                                 {QStringLiteral("title"), row.title},
                                 {QStringLiteral("subtitle"), row.subtitle},
                                 {QStringLiteral("warning"), row.warning},
+                                {QStringLiteral("hasColor"), row.color.has_value()},
                                 {QStringLiteral("color"), row.color.value_or(QColor())},
                                 {QStringLiteral("actions"), actions}};
         }

@@ -74,8 +74,9 @@ class MorningBriefingCardModel : public ViewModel {
     Q_PROPERTY(QString dayTitle READ dayTitle NOTIFY changed)
     Q_PROPERTY(QString acceptLabel READ acceptLabel CONSTANT)
     Q_PROPERTY(QString skipLabel READ skipLabel CONSTANT)
-    // Each a map with key, title and rows; a row has id, title, subtitle, warning, color (invalid without
-    // one) and actions; an action has key and label, and the push of a follow-up a menu of label and key.
+    // Each a map with key, title and rows; a row has id, title, subtitle, warning, hasColor, color and
+    // actions; an action has key, kind (the key's action word) and label, and the push of a follow-up a
+    // menu of label and key.
     Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
     Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger WRITE setMessenger NOTIFY messengerChanged)
 public:

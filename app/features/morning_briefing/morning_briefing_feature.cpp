@@ -1,5 +1,7 @@
 #include "app/features/morning_briefing/morning_briefing_feature.h"
 
+#include "app/features/morning_briefing/morning_briefing_icons.h"
+
 namespace orvel {
 
 FeatureDescriptor morningBriefingFeature() {
@@ -10,6 +12,7 @@ FeatureDescriptor morningBriefingFeature() {
          {QStringLiteral("Orvel.MorningBriefing"), QStringLiteral("MorningBriefingCard")},
          10},
     };
+    descriptor.icons = BriefingIcons::entries();
     return descriptor;
 }
 

@@ -293,6 +293,7 @@ Item {
 
                     FeatureSlot {
                         name: "today.cards"
+                        context: ({ messenger: screenModel.messenger })
                     }
                 }
             }
@@ -455,6 +456,7 @@ Item {
 
                     FeatureSlot {
                         name: "today.cards"
+                        context: ({ messenger: screenModel.messenger })
                     }
 
                     IdleWorkPrompt {

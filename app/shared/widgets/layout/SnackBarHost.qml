@@ -88,6 +88,7 @@ Item {
             }
 
             Button {
+                objectName: "snack-bar-action"
                 visible: host.snackBar !== null && host.snackBar.actionLabel.length > 0
                 text: host.snackBar ? host.snackBar.actionLabel : ""
                 flat: true
