@@ -9,11 +9,13 @@ namespace orvel {
 
 namespace {
 
-// Whole seconds of [a, b) inside [start, end), truncated; 0 when they do not overlap.
-qint64 overlapSeconds(const QDateTime& a, const QDateTime& b, const QDateTime& start, const QDateTime& end) {
-    const QDateTime from = std::max(a, start);
-    const QDateTime to = std::min(b, end);
-    return std::max<qint64>(0, from.secsTo(to));
+// Whole seconds of [a, b) inside [start, end), truncated; 0 when they do not overlap. On epoch
+// milliseconds: comparing a local meeting time with UTC entries as QDateTimes converts on every
+// comparison, and a week's reconciliation makes about a hundred thousand of them.
+qint64 overlapSeconds(qint64 a, qint64 b, qint64 start, qint64 end) {
+    const qint64 from = std::max(a, start);
+    const qint64 to = std::min(b, end);
+    return to > from ? (to - from) / 1000 : 0;
 }
 
 double shareOf(qint64 seconds, qint64 length) {
@@ -96,6 +98,7 @@ AttendanceEvidence attendanceEvidenceFor(const MeetingWithProject& meeting, cons
                                          const QDateTime& now) {
     const Meeting& row = meeting.meeting;
     const qint64 length = start.secsTo(end);
+    const qint64 startMs = start.toMSecsSinceEpoch(), endMs = end.toMSecsSinceEpoch();
     AttendanceEvidence evidence;
     evidence.responseStatus = row.responseStatus;
     evidence.optionalAttendance = meeting.optionalAttendanceDefault;
@@ -104,7 +107,8 @@ AttendanceEvidence attendanceEvidenceFor(const MeetingWithProject& meeting, cons
         qint64 onProject = 0, onOther = 0;
         for (const TimeEntry& entry : timeEntries) {
             if (!entry.endedAt) continue; // a running timer says nothing yet
-            const qint64 overlap = overlapSeconds(entry.startedAt, *entry.endedAt, start, end);
+            const qint64 overlap = overlapSeconds(entry.startedAt.toMSecsSinceEpoch(),
+                                                  entry.endedAt->toMSecsSinceEpoch(), startMs, endMs);
             if (overlap <= 0) continue;
             (entry.projectId == row.projectId ? onProject : onOther) += overlap;
         }
@@ -114,8 +118,11 @@ AttendanceEvidence attendanceEvidenceFor(const MeetingWithProject& meeting, cons
 
     if (!workSessions.empty()) {
         qint64 clocked = 0;
+        const qint64 nowMs = now.toMSecsSinceEpoch();
         for (const WorkSession& session : workSessions)
-            clocked += overlapSeconds(session.startedAt, session.endedAt.value_or(now), start, end);
+            clocked += overlapSeconds(session.startedAt.toMSecsSinceEpoch(),
+                                      session.endedAt ? session.endedAt->toMSecsSinceEpoch() : nowMs, startMs,
+                                      endMs);
         evidence.clockedInShare = shareOf(clocked, length);
     }
 

@@ -15,10 +15,12 @@ using std::chrono::milliseconds;
 
 constexpr qint64 shortestGapSeconds = 10 * 60;
 
-// Something that covers part of the day: a counted meeting or a time entry.
+// Something that covers part of the day: a counted meeting or a time entry. Bounds are epoch
+// milliseconds: the scan compares hundreds of entries, and a local QDateTime pays a time-zone
+// conversion for each; only the gaps it finds are turned back into local times.
 struct Block {
-    QDateTime start;
-    QDateTime end;
+    qint64 start = 0;
+    qint64 end = 0;
     GapBoundary kind = GapBoundary::nothing;
     std::optional<GapMeetingRef> meeting;
     std::optional<GapTaskRef> task;
@@ -37,8 +39,12 @@ QDateTime atHour(const QDate& date, int hour) {
     return wall.isValid() ? wall : localMidnight(date).addSecs(qint64(hour) * 3600);
 }
 
-QDateTime sessionEnd(const WorkSession& session, const QDateTime& now) {
-    return session.endedAt ? session.endedAt->toLocalTime() : now;
+qint64 sessionEndMs(const WorkSession& session, qint64 nowMs) {
+    return session.endedAt ? session.endedAt->toMSecsSinceEpoch() : nowMs;
+}
+
+QDateTime localAt(qint64 ms) {
+    return QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
 }
 
 std::optional<QString> taskIdOf(const Block* block) {
@@ -83,10 +89,12 @@ GapEvidence gapEvidenceFor(const GapEvidenceInput& in) {
     if (!in.workSessions.empty() && evidence.duration != milliseconds::zero()) {
         const qint64 seconds = in.start.secsTo(in.end);
         qint64 clocked = 0;
+        const qint64 startMs = in.start.toMSecsSinceEpoch(), endMs = in.end.toMSecsSinceEpoch();
+        const qint64 nowMs = in.now.toMSecsSinceEpoch();
         for (const WorkSession& session : in.workSessions) {
-            const QDateTime from = std::max(session.startedAt.toLocalTime(), in.start);
-            const QDateTime to = std::min(sessionEnd(session, in.now), in.end);
-            clocked += std::max<qint64>(0, from.secsTo(to));
+            const qint64 from = std::max(session.startedAt.toMSecsSinceEpoch(), startMs);
+            const qint64 to = std::min(sessionEndMs(session, nowMs), endMs);
+            if (to > from) clocked += (to - from) / 1000;
         }
         evidence.clockedInShare = seconds > 0 ? std::clamp(double(clocked) / double(seconds), 0.0, 1.0) : 0.0;
     }
@@ -172,6 +180,8 @@ std::vector<UntrackedGap> findUntrackedGaps(const UntrackedGapsInput& in) {
     const QDateTime dayStart = localMidnight(date);
     const QDateTime dayEnd = localMidnight(date.addDays(1));
     const QDateTime now = in.now.toLocalTime();
+    const qint64 dayStartMs = dayStart.toMSecsSinceEpoch(), dayEndMs = dayEnd.toMSecsSinceEpoch();
+    const qint64 nowMs = now.toMSecsSinceEpoch();
 
     std::vector<Block> blocks;
     for (const MeetingWithProject& record : in.meetings) {
@@ -180,19 +190,19 @@ std::vector<UntrackedGap> findUntrackedGaps(const UntrackedGapsInput& in) {
         if (meetingContributionSecondsInWindow(record, dayStart, dayEnd, in.occurrenceAttendance,
                                                in.inferredIntents) <= 0)
             continue;
-        const QDateTime start = meeting.startTime.toLocalTime();
-        const QDateTime end =
-            std::max(meeting.endTime.toLocalTime(), start.addMSecs(effectiveContribution(meeting).count()));
+        const qint64 start = meeting.startTime.toMSecsSinceEpoch();
+        const qint64 end =
+            std::max(meeting.endTime.toMSecsSinceEpoch(), start + effectiveContribution(meeting).count());
         blocks.push_back({start, end, GapBoundary::meeting,
                           GapMeetingRef{meeting.id, meeting.title, meeting.projectId,
-                                        meeting.recurrence && !meeting.recurrence->isEmpty(), start},
+                                        meeting.recurrence && !meeting.recurrence->isEmpty(), localAt(start)},
                           std::nullopt});
     }
     for (const TimeEntryWithTaskAndProject& row : in.timeEntries) {
         const TimeEntry& entry = row.entry;
-        const QDateTime start = entry.startedAt.toLocalTime();
-        if (!entry.endedAt && start >= now) continue;
-        const QDateTime end = entry.endedAt ? entry.endedAt->toLocalTime() : now;
+        const qint64 start = entry.startedAt.toMSecsSinceEpoch();
+        if (!entry.endedAt && start >= nowMs) continue;
+        const qint64 end = entry.endedAt ? entry.endedAt->toMSecsSinceEpoch() : nowMs;
         blocks.push_back({start, end, GapBoundary::timeEntry, std::nullopt,
                           GapTaskRef{entry.taskId, entry.projectId, titleOf(row)}});
     }
@@ -202,35 +212,37 @@ std::vector<UntrackedGap> findUntrackedGaps(const UntrackedGapsInput& in) {
 
     std::vector<WorkSession> sessions;
     for (const WorkSession& session : in.workSessions)
-        if (session.startedAt < dayEnd && sessionEnd(session, now) > dayStart) sessions.push_back(session);
+        if (session.startedAt.toMSecsSinceEpoch() < dayEndMs && sessionEndMs(session, nowMs) > dayStartMs)
+            sessions.push_back(session);
 
-    QDateTime windowStart, windowEnd;
+    qint64 windowStart = 0, windowEnd = 0;
     if (!sessions.empty()) {
-        windowStart = sessions.front().startedAt.toLocalTime();
-        windowEnd = sessionEnd(sessions.front(), now);
+        windowStart = sessions.front().startedAt.toMSecsSinceEpoch();
+        windowEnd = sessionEndMs(sessions.front(), nowMs);
         for (const WorkSession& session : sessions) {
-            windowStart = std::min(windowStart, session.startedAt.toLocalTime());
-            windowEnd = std::max(windowEnd, sessionEnd(session, now));
+            windowStart = std::min(windowStart, session.startedAt.toMSecsSinceEpoch());
+            windowEnd = std::max(windowEnd, sessionEndMs(session, nowMs));
         }
     } else {
-        windowStart = atHour(date, in.businessStartHour);
-        windowEnd = atHour(date, in.businessEndHour);
+        windowStart = atHour(date, in.businessStartHour).toMSecsSinceEpoch();
+        windowEnd = atHour(date, in.businessEndHour).toMSecsSinceEpoch();
     }
     if (!blocks.empty()) {
         windowStart = std::min(windowStart, blocks.front().start);
         for (const Block& block : blocks)
             windowEnd = std::max(windowEnd, block.end);
     }
-    const QDateTime from = std::max(windowStart, dayStart);
-    const QDateTime to = std::min({windowEnd, dayEnd, now});
+    const qint64 from = std::max(windowStart, dayStartMs);
+    const qint64 to = std::min({windowEnd, dayEndMs, nowMs});
 
     std::vector<UntrackedGap> gaps;
-    const auto consider = [&](const QDateTime& start, const QDateTime& end, const Block* before,
-                              const Block* after) {
-        if (start.secsTo(end) < shortestGapSeconds) return;
-        if (end >= now) return; // still open
+    const auto consider = [&](qint64 startMs, qint64 endMs, const Block* before, const Block* after) {
+        if ((endMs - startMs) / 1000 < shortestGapSeconds) return;
+        if (endMs >= nowMs) return; // still open
         for (const DismissedGap& dismissed : in.dismissals)
-            if (start >= dismissed.start && end <= dismissed.end) return;
+            if (startMs >= dismissed.start.toMSecsSinceEpoch() && endMs <= dismissed.end.toMSecsSinceEpoch())
+                return;
+        const QDateTime start = localAt(startMs), end = localAt(endMs);
         std::optional<ActivityEvidence> activity;
         if (in.activityEvidence) activity = in.activityEvidence(start, end);
         const bool hasTarget = activity && activity->target;
@@ -256,7 +268,7 @@ std::vector<UntrackedGap> findUntrackedGaps(const UntrackedGapsInput& in) {
                         before ? before->task : std::nullopt, std::move(activity)});
     };
 
-    QDateTime cursor = from;
+    qint64 cursor = from;
     const Block* previous = nullptr;
     for (const Block& block : blocks) {
         if (block.end <= from) continue;
