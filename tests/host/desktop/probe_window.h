@@ -41,6 +41,8 @@ public:
     ProbeWindow(const ProbeWindow&) = delete;
     ProbeWindow& operator=(const ProbeWindow&) = delete;
 
+    std::uint32_t id() const { return window_; }
+
     // Asks the window manager to make the window active, as a taskbar does.
     void activate() {
         xcb_client_message_event_t message{};
