@@ -28,13 +28,13 @@ Item {
     objectName: "join-overlay-card-" + key
     implicitHeight: content.implicitHeight + 48
 
-    // A soft shadow below the glass: rings that fade outwards, 8 lower.
+    // A soft shadow 8 lower: rings that widen outwards, so their overlap fades towards the edge.
     Repeater {
-        model: 3
+        model: 6
 
         Rectangle {
             required property int index
-            readonly property real spread: 6 * (index + 1)
+            readonly property real spread: 5 * (index + 1)
 
             x: -spread / 2
             y: 8 - spread / 2
@@ -42,7 +42,7 @@ Item {
             height: card.height + spread
             radius: 18 + spread / 2
             color: card.colors.cardShadow
-            opacity: 0.35 / (index + 1)
+            opacity: 0.12
         }
     }
 
