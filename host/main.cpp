@@ -6,7 +6,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QLibrary>
 #include <QTimer>
 #include <cstdio>
@@ -28,11 +28,12 @@ void raiseOpenFileLimit() {
 
 int main(int argc, char* argv[]) {
     raiseOpenFileLimit();
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Orvel"));
-    QGuiApplication::setOrganizationName(QStringLiteral("Halvenor"));
-    QGuiApplication::setOrganizationDomain(QStringLiteral("halvenor.com"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("com.halvenor.orvel"));
+    // Widgets, not only Qt Quick: the tray's icon, its menu and its alert boxes are widgets.
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orvel"));
+    QApplication::setOrganizationName(QStringLiteral("Halvenor"));
+    QApplication::setOrganizationDomain(QStringLiteral("halvenor.com"));
+    QApplication::setDesktopFileName(QStringLiteral("com.halvenor.orvel"));
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Orvel, a desktop work planner"));

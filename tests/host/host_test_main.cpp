@@ -3,7 +3,7 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -37,9 +37,9 @@ int main(int argc, char** argv) {
         qputenv("DBUS_SYSTEM_BUS_ADDRESS", qgetenv("DBUS_SESSION_BUS_ADDRESS"));
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new ShutDownHostWindow);
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Orvel"));
-    QGuiApplication::setOrganizationName(QStringLiteral("Halvenor"));
-    QGuiApplication::setOrganizationDomain(QStringLiteral("halvenor.com"));
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orvel"));
+    QApplication::setOrganizationName(QStringLiteral("Halvenor"));
+    QApplication::setOrganizationDomain(QStringLiteral("halvenor.com"));
     return RUN_ALL_TESTS();
 }

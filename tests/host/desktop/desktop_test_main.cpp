@@ -2,7 +2,7 @@
 // own, in the application Orvel runs in, drawing on that X server.
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
+#include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -36,9 +36,9 @@ int main(int argc, char** argv) {
     entry.close();
 
     ::testing::InitGoogleTest(&argc, argv);
-    QGuiApplication app(argc, argv);
-    QGuiApplication::setApplicationName(QStringLiteral("Orvel"));
-    QGuiApplication::setOrganizationName(QStringLiteral("Halvenor"));
-    QGuiApplication::setOrganizationDomain(QStringLiteral("halvenor.com"));
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orvel"));
+    QApplication::setOrganizationName(QStringLiteral("Halvenor"));
+    QApplication::setOrganizationDomain(QStringLiteral("halvenor.com"));
     return RUN_ALL_TESTS();
 }
