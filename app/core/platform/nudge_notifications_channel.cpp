@@ -1,6 +1,7 @@
 #include "app/core/platform/nudge_notifications_channel.h"
 
 #include "app/core/platform/channel_calls.h"
+#include "app/core/platform/platform_log.h"
 #include "app/core/time/local_day.h"
 
 #include <utility>
@@ -52,13 +53,20 @@ QCoro::Task<void> NudgeNotificationsChannel::startListening() const {
 }
 
 namespace {
-QCoro::Task<bool> postTo(engine::MethodChannel channel, ChannelValue arguments) {
+QCoro::Task<bool> postTo(engine::MethodChannel channel, ChannelValue arguments, QString id,
+                         std::shared_ptr<QSet<QString>> warned) {
     const MethodReply reply = co_await channel.call(nudges::post.toString(), std::move(arguments));
     switch (reply.kind) {
     case MethodReply::Kind::Success:
         co_return platform::flagOrFalse(reply.value);
     case MethodReply::Kind::Error:
-        co_return true;
+        // Offered again at every check while due, so one line per nudge and day is enough.
+        if (!warned->contains(id)) {
+            warned->insert(id);
+            qCWarning(lcPlatform).noquote()
+                << "The desktop refused the nudge" << id << "with" << reply.error.code << reply.error.message;
+        }
+        co_return false;
     case MethodReply::Kind::NotImplemented:
         co_return false;
     }
@@ -67,8 +75,10 @@ QCoro::Task<bool> postTo(engine::MethodChannel channel, ChannelValue arguments) 
 } // namespace
 
 QCoro::Task<bool> NudgeNotificationsChannel::post(const Nudge& nudge) const {
-    return postTo(channel_, nudges::encodeNotification(
-                                {notificationId(nudge), nudge.title, nudge.body, nudge.target.toPayload()}));
+    const QString id = notificationId(nudge);
+    return postTo(channel_,
+                  nudges::encodeNotification({id, nudge.title, nudge.body, nudge.target.toPayload()}), id,
+                  refusedPosts_);
 }
 
 QCoro::Task<bool> NudgeNotificationsChannel::notify(const QString& title, const QString& body) const {

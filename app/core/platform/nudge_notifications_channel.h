@@ -5,6 +5,8 @@
 #include "engine/method_channel.h"
 #include "engine/protocol/nudges.h"
 
+#include <QSet>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 namespace orvel {
@@ -25,8 +27,9 @@ public:
     QCoro::Task<bool> requestPermission() const;
     // Tells the native side that taps can be delivered; it then sends a tap it kept, first.
     QCoro::Task<void> startListening() const;
-    // True when posted. An error reply also counts as posted, so the nudge is recorded and not retried;
-    // a null answer or a missing native handler counts as not posted.
+    // True when posted. An error reply, a null answer or a missing native handler count as not posted, so
+    // the nudge is offered again at the next check; posting again under its identifier replaces one that
+    // did show. A refusal is logged once per identifier.
     QCoro::Task<bool> post(const Nudge& nudge) const;
     // Posts the away prompt.
     QCoro::Task<bool> notify(const QString& title, const QString& body) const;
@@ -45,6 +48,8 @@ public:
 private:
     engine::MethodChannel channel_;
     StreamController<NudgeTarget> taps_;
+    // The identifiers whose refusal has been logged.
+    std::shared_ptr<QSet<QString>> refusedPosts_ = std::make_shared<QSet<QString>>();
     bool disposed_ = false;
 };
 

@@ -1,6 +1,6 @@
 #include "app/features/nudges/nudges_feature.h"
 
-#include "app/features/nudges/nudge_scheduler.h"
+#include "app/features/nudges/nudge_providers.h"
 
 namespace orvel {
 

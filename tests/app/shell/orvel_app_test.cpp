@@ -5,7 +5,7 @@
 #include "app/features/companion/companion_bridge.h"
 #include "app/features/join_overlay/join_overlay_manager.h"
 #include "app/features/mcp_server/mcp_server_controller.h"
-#include "app/features/nudges/nudge_scheduler.h"
+#include "app/features/nudges/nudge_providers.h"
 #include "app/features/quick_capture/quick_capture_controller.h"
 #include "app/features/read_later/read_later_startup.h"
 #include "app/features/tasks/recurring_task_sweep.h"
@@ -54,6 +54,16 @@ private:
     Log log_;
 };
 
+class RecordedNudgeScheduler : public NudgeScheduler {
+public:
+    explicit RecordedNudgeScheduler(Log log)
+        : NudgeScheduler({}, nullptr, nullptr, {}), log_(std::move(log)) {}
+    void start() override { *log_ << QStringLiteral("nudgeScheduler.start"); }
+
+private:
+    Log log_;
+};
+
 class RecordedAwayWatcher : public AwayWatcher {
 public:
     explicit RecordedAwayWatcher(Log log) : AwayWatcher(nullptr, {}), log_(std::move(log)) {}
@@ -94,9 +104,8 @@ std::vector<Override> recordingServices(const Log& log) {
         }),
         backupSchedulerProvider.overrideWith(
             [log](Ref&) { return std::make_shared<RecordedBackupScheduler>(log); }),
-        nudgeSchedulerProvider.overrideWith([log](Ref&) {
-            return std::make_shared<Recorded<NudgeScheduler>>(log, QStringLiteral("nudgeScheduler"));
-        }),
+        nudgeSchedulerProvider.overrideWith(
+            [log](Ref&) { return std::make_shared<RecordedNudgeScheduler>(log); }),
         awayWatcherProvider.overrideWith([log](Ref&) { return std::make_shared<RecordedAwayWatcher>(log); }),
         activitySamplerProvider.overrideWith([log](Ref&) {
             *log << QStringLiteral("activitySampler.created");

@@ -32,4 +32,9 @@ QCoro::Task<bool> SentNudgesDao::wasSent(const QString& kind, const QString& sub
     });
 }
 
+QCoro::Task<void> SentNudgesDao::pruneBefore(const QDateTime& day) const {
+    const SentNudgesTable& sent = db_.sentNudges();
+    return db_.run([&sent, day = localDayOf(day)](SqlConnection& c) { c.deleteWhere(sent, sent.day < day); });
+}
+
 } // namespace orvel

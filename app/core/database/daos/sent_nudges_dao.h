@@ -18,6 +18,8 @@ public:
     QCoro::Task<void> recordSent(const QString& kind, const QString& subject, const QDateTime& day,
                                  const QDateTime& sentAt) const;
     QCoro::Task<bool> wasSent(const QString& kind, const QString& subject, const QDateTime& day) const;
+    // Deletes the rows of local days before `day`'s.
+    QCoro::Task<void> pruneBefore(const QDateTime& day) const;
 
 private:
     AppDatabase& db_;

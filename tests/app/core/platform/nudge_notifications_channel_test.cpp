@@ -12,6 +12,11 @@ using engine::MethodReply;
 using test::await;
 
 namespace {
+QStringList warnings;
+void collectWarnings(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtWarningMsg) warnings << message;
+}
+
 Nudge standupNudge() {
     return Nudge{NudgeKind::preStandup,          "uid:abc@1736157600",
                  QDate(2025, 1, 6).startOfDay(), "Daily sync in 10m",
@@ -28,7 +33,7 @@ TEST(NudgeNotificationsChannel, NotificationIdIsKindKeyAndLocalDay) {
     EXPECT_EQ(NudgeNotificationsChannel::notificationId(nudge), "endOfDay||2025-01-06 00:00:00.000");
 }
 
-TEST(NudgeNotificationsChannel, PostCountsAnErrorReplyAsPostedAndSilenceAsNot) {
+TEST(NudgeNotificationsChannel, PostCountsOnlyATrueAnswerAsPosted) {
     struct Case {
         const char* name;
         MethodReply reply;
@@ -38,7 +43,7 @@ TEST(NudgeNotificationsChannel, PostCountsAnErrorReplyAsPostedAndSilenceAsNot) {
         {"posted", MethodReply::success(true), true},
         {"not permitted", MethodReply::success(false), false},
         {"null answer", MethodReply::success({}), false},
-        {"error reply", MethodReply::failure({"post_failed", "The request was refused."}), true},
+        {"error reply", MethodReply::failure({"post_failed", "The request was refused."}), false},
         {"not implemented", MethodReply::notImplemented(), false},
     };
     test::ChannelPair c;
@@ -53,6 +58,27 @@ TEST(NudgeNotificationsChannel, PostCountsAnErrorReplyAsPostedAndSilenceAsNot) {
                      {"title", "Daily sync in 10m"},
                      {"body", "Here's your standup draft."},
                      {"payload", "standup:2025-01-06"}}));
+}
+
+TEST(NudgeNotificationsChannel, ARefusedNudgeIsLoggedWithItsCodeOncePerNudgeAndDay) {
+    test::ChannelPair c;
+    NudgeNotificationsChannel channel(c.library);
+    test::FakeNativeChannel native(c.native, u"nudges");
+    native.answerError("post", "post_failed", "Refused.");
+    Nudge nextDay = standupNudge();
+    nextDay.day = QDate(2025, 1, 7).startOfDay();
+
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectWarnings);
+    EXPECT_FALSE(await(channel.post(standupNudge())));
+    EXPECT_FALSE(await(channel.post(standupNudge())));
+    EXPECT_FALSE(await(channel.post(nextDay)));
+    qInstallMessageHandler(previous);
+
+    ASSERT_EQ(warnings.size(), 2) << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(warnings[0].contains("post_failed"));
+    EXPECT_TRUE(warnings[0].contains("preStandup|uid:abc@1736157600|2025-01-06 00:00:00.000"));
+    EXPECT_TRUE(warnings[1].contains("2025-01-07"));
 }
 
 TEST(NudgeNotificationsChannel, WithoutANativeSideNothingFails) {
@@ -75,7 +101,7 @@ TEST(NudgeNotificationsChannel, AwayPromptPostsAndWithdrawsUnderItsOwnId) {
     native.answer("isPermitted", true);
     native.answerError("requestPermission", "denied");
 
-    // Unlike a nudge, the away prompt counts an error reply as not posted.
+    // Like a nudge, the away prompt counts an error reply as not posted.
     EXPECT_FALSE(await(channel.notify("Away?", "Were you in a meeting?")));
     await(channel.withdraw());
     await(channel.startListening());
