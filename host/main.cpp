@@ -3,10 +3,10 @@
 #include "host/window/first_frame.h"
 #include "host/window/window_place.h"
 
+#include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFileInfo>
-#include <QApplication>
 #include <QLibrary>
 #include <QTimer>
 #include <cstdio>

@@ -1,9 +1,9 @@
 // Runs the host tests inside the application Orvel runs in, each process with folders of its own.
 #include "tests/host/host_window.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Runs the desktop tests in an X server of their own (x11_session.sh), each process with folders of its
 // own, in the application Orvel runs in, drawing on that X server.
+#include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QApplication>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
