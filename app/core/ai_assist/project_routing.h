@@ -56,7 +56,7 @@ public:
     virtual QCoro::Task<QHash<QString, ProjectRoutingSuggestion>>
     suggest(std::vector<RoutableItem> items, std::optional<std::chrono::milliseconds> budget = std::nullopt);
     // The suggestion for one item within suggestOneBudget, or none.
-    QCoro::Task<std::optional<ProjectRoutingSuggestion>> suggestOne(RoutableItem item);
+    virtual QCoro::Task<std::optional<ProjectRoutingSuggestion>> suggestOne(RoutableItem item);
     // Logs a suggestion the caller applied to its row, retiring the entity's earlier live decision; the
     // decision's id, or none when nothing was stored (left unassigned, or no project).
     virtual QCoro::Task<std::optional<QString>> record(ProjectRoutingSuggestion suggestion,

@@ -4,23 +4,43 @@
 
 namespace orvel {
 
+namespace {
+const QString paletteName = QStringLiteral("QuickCapturePalette");
+} // namespace
+
 QCoro::Task<void> showQuickCapturePalette(std::shared_ptr<RootNavigator> navigator,
-                                          QuickCaptureHotkey press) {
+                                          QuickCapturePaletteOptions options) {
     QVariantMap properties;
-    properties.insert(QStringLiteral("willRestorePrevious"), press.willRestorePrevious);
-    properties.insert(QStringLiteral("browserCaptureDenied"), press.browserCaptureDenied);
-    if (press.browserTab) {
-        properties.insert(QStringLiteral("browserUrl"), press.browserTab->url);
-        properties.insert(QStringLiteral("browserTitle"), press.browserTab->title.value_or(QString()));
+    properties.insert(QStringLiteral("suppressToast"), options.suppressToast);
+    properties.insert(QStringLiteral("browserCaptureDenied"), options.browserCaptureDenied);
+    if (options.browserTab) {
+        properties.insert(QStringLiteral("browserUrl"), options.browserTab->url);
+        properties.insert(QStringLiteral("browserTitle"), options.browserTab->title.value_or(QString()));
     }
-    const QmlComponentName palette{QStringLiteral("Orvel.QuickCapture"),
-                                   QStringLiteral("QuickCapturePalette")};
+    if (options.barrierColor) properties.insert(QStringLiteral("barrierColor"), *options.barrierColor);
+    if (options.alignment != 0) properties.insert(QStringLiteral("alignment"), options.alignment);
+    if (!options.cardShadows.isEmpty()) properties.insert(QStringLiteral("cardShadows"), options.cardShadows);
+    const QmlComponentName palette{QStringLiteral("Orvel.QuickCapture"), paletteName};
     co_await navigator->show(palette, std::move(properties));
 }
 
+QCoro::Task<void> showQuickCapturePalette(std::shared_ptr<RootNavigator> navigator,
+                                          QuickCaptureHotkey press) {
+    QuickCapturePaletteOptions options;
+    options.browserTab = std::move(press.browserTab);
+    options.browserCaptureDenied = press.browserCaptureDenied;
+    options.suppressToast = press.willRestorePrevious;
+    co_await showQuickCapturePalette(std::move(navigator), std::move(options));
+}
+
 QuickCaptureController::QuickCaptureController(std::shared_ptr<QuickCaptureChannel> channel,
-                                               std::shared_ptr<RootNavigator> navigator)
-    : channel_(std::move(channel)), navigator_(std::move(navigator)) {}
+                                               std::shared_ptr<RootNavigator> navigator, ShowPalette show)
+    : channel_(std::move(channel)), navigator_(std::move(navigator)), show_(std::move(show)) {
+    if (!show_)
+        show_ = [](std::shared_ptr<RootNavigator> on, QuickCapturePaletteOptions options) {
+            return showQuickCapturePalette(std::move(on), std::move(options));
+        };
+}
 
 QuickCaptureController::~QuickCaptureController() = default;
 
@@ -33,10 +53,38 @@ void QuickCaptureController::start() {
 }
 
 QCoro::Task<void> QuickCaptureController::handleHotkey(QuickCaptureHotkey press) {
-    // The channel stays alive while the palette is open, whatever happens to this controller meanwhile.
+    if (open_) co_return;
+    open_ = true;
+    // The controller may go while the palette is open; what the dismissal needs stays alive.
+    const auto self = shared_from_this();
     const auto channel = channel_;
-    co_await showQuickCapturePalette(navigator_, std::move(press));
+    std::exception_ptr failure;
+    // Without a window showing dialogs there is no palette to wait for.
+    if (navigator_->hostAttached()) {
+        QuickCapturePaletteOptions options;
+        options.browserTab = std::move(press.browserTab);
+        options.browserCaptureDenied = press.browserCaptureDenied;
+        options.suppressToast = press.willRestorePrevious;
+        try {
+            co_await show_(navigator_, std::move(options));
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    open_ = false;
+    // The native side waits for this to give the focus back, whatever became of the palette.
     co_await channel->captureDidDismiss();
+    if (failure) std::rethrow_exception(failure);
 }
+
+namespace {
+QCoro::Task<bool> registrationStatus(std::shared_ptr<QuickCaptureChannel> channel) {
+    co_return co_await channel->getRegistrationStatus();
+}
+} // namespace
+
+const FutureProvider<bool> quickCaptureShortcutRegisteredProvider{
+    "quickCaptureShortcutRegisteredProvider",
+    [](Ref& ref) { return registrationStatus(ref.watch(quickCaptureChannelProvider)); }};
 
 } // namespace orvel

@@ -33,8 +33,10 @@ FeatureDescriptor quickCaptureFeature() {
     descriptor.hotKeys = {
         {QStringLiteral("quickCapture"), QStringLiteral("Ctrl+Alt+Space"),
          [](ProviderContainer& container) {
-             runDetached(showQuickCapturePalette(container.read(rootNavigatorKey)),
-                         QStringLiteral("Quick capture"));
+             const auto navigator = container.read(rootNavigatorKey);
+             // A second click while the palette is up would stack another over it.
+             if (navigator->idOf(QStringLiteral("QuickCapturePalette")) != 0) return;
+             runDetached(showQuickCapturePalette(navigator), QStringLiteral("Quick capture"));
          }},
     };
     return descriptor;
