@@ -88,26 +88,32 @@ Popup {
     }
 
     Shortcut {
+        enabled: popup.opened
         sequence: "Escape"
         onActivated: capture.dismiss()
     }
     Shortcut {
+        enabled: popup.opened
         sequences: ["Ctrl+Return", "Ctrl+Enter"]
         onActivated: capture.save()
     }
     Shortcut {
+        enabled: popup.opened
         sequence: "Ctrl+1"
         onActivated: capture.chooseMode("note")
     }
     Shortcut {
+        enabled: popup.opened
         sequence: "Ctrl+2"
         onActivated: capture.chooseMode("task")
     }
     Shortcut {
+        enabled: popup.opened
         sequence: "Ctrl+3"
         onActivated: capture.chooseMode("pin")
     }
     Shortcut {
+        enabled: popup.opened
         sequence: "Ctrl+4"
         onActivated: capture.chooseMode("readLater")
     }
@@ -268,7 +274,7 @@ Popup {
                 Layout.fillWidth: true
                 projects: projectChoices.projects
                 selectedId: capture.projectId
-                onChanged: id => capture.chooseProject(id === capture.projectId ? "" : id)
+                onChanged: projectId => capture.chooseProject(projectId === capture.projectId ? "" : projectId)
             }
 
             Row {
@@ -481,10 +487,8 @@ Popup {
                 DialogButton {
                     objectName: "quick-capture-keep-editing"
                     text: "Keep editing"
-                    onClicked: {
-                        discard.close()
-                        capture.answerDiscard(false)
-                    }
+                    // The answer goes once the question has gone, so the field can take the focus back.
+                    onClicked: discard.close()
                 }
                 DialogButton {
                     objectName: "quick-capture-discard"

@@ -499,7 +499,7 @@ QCoro::Task<void> QuickCapturePaletteModel::unread(QString id) {
 }
 
 void QuickCapturePaletteModel::save() {
-    if (saving_ || !open_ || !isAttached()) return;
+    if (saving_ || confirming_ || !open_ || !isAttached()) return;
     if (mode_ == CaptureMode::pin && !context_.taskId) return;
     if (mode_ == CaptureMode::readLater && !linkUrl_) return;
     if (mode_ != CaptureMode::readLater && text_.trimmed().isEmpty()) {
