@@ -179,6 +179,7 @@ Popup {
 
                         objectName: modelData.key
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 1
                         implicitHeight: 44
                         hoverEnabled: true
                         focusPolicy: Qt.NoFocus
@@ -253,6 +254,10 @@ Popup {
                 color: Theme.palette.textPrimary
                 selectByMouse: true
                 readOnly: capture.saving
+                leftPadding: 12
+                rightPadding: 12
+                topPadding: 10
+                bottomPadding: 10
                 onTextChanged: capture.text = text
                 background: Rectangle {
                     radius: 10

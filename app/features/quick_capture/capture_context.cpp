@@ -38,7 +38,7 @@ const Provider<std::shared_ptr<SnackBarMessenger>> quickCaptureMessengerProvider
 
 QString pinStamp(const QDateTime& at) {
     return QLocale(QLocale::English, QLocale::UnitedStates)
-        .toString(at.toLocalTime(), QStringLiteral("MMM d, h:mm a"));
+        .toString(at.toLocalTime(), QStringLiteral("MMM d, h:mm AP"));
 }
 
 QCoro::Task<void> appendPin(QString noteId, std::shared_ptr<NotesDao> notes, QString text) {

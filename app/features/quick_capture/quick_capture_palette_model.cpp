@@ -264,12 +264,18 @@ void QuickCapturePaletteModel::bind(ProviderContainer& container) {
     } else if (context_.taskId) {
         mode_ = CaptureMode::pin;
     }
-    inference_ = std::make_unique<CaptureModeInferenceController>(
-        container.read(captureModeInferenceServiceProvider), context_,
-        [self = QPointer(this)](CaptureMode mode) {
-            if (self) self->applyInferred(mode);
-        },
-        400ms);
+    // The palette works without the on-device assist: if it cannot be built, nothing is inferred.
+    try {
+        inference_ = std::make_unique<CaptureModeInferenceController>(
+            container.read(captureModeInferenceServiceProvider), context_,
+            [self = QPointer(this)](CaptureMode mode) {
+                if (self) self->applyInferred(mode);
+            },
+            400ms);
+    } catch (...) {
+        qCDebug(lcQuickCapture).noquote()
+            << "Capture-mode inference is unavailable:" << exceptionDetails(std::current_exception());
+    }
     emit stateChanged();
     runDetached(open(), QStringLiteral("Opening quick capture"));
 }
@@ -297,6 +303,7 @@ QCoro::Task<void> QuickCapturePaletteModel::open() {
     }
     opened_ = true;
     emit stateChanged();
+    if (linkUrl_) runDetached(lookUpLink(), QStringLiteral("Looking up a captured link"));
     if (mode_ == CaptureMode::readLater) enterReadLater();
 }
 

@@ -6,6 +6,7 @@
 #include "app/core/ai_assist/ai_assist_gate.h"
 #include "app/core/ai_assist/capture_mode_inference.h"
 #include "app/core/ai_assist/project_routing.h"
+#include "app/core/articles/article_providers.h"
 #include "app/core/database/daos/projects_dao.h"
 #include "app/core/database/daos/settings_dao.h"
 #include "app/core/database/database_provider.h"
@@ -93,6 +94,9 @@ protected:
                 return clipboard;
             };
         }),
+        // Saved links stay as saved: nothing is fetched from the web.
+        articleServiceProvider.overrideWith(
+            [](Ref& ref) { return std::make_shared<ArticleService>(ref.watch(articlesDaoProvider)); }),
         captureModeInferenceServiceProvider.overrideWithValue(
             std::shared_ptr<CaptureModeInferenceService>(inference)),
         aiAssistGateProvider.overrideWithValue(
@@ -127,6 +131,9 @@ protected:
     // Opens a palette and waits until it has read what it starts from.
     QuickCapturePaletteModel& open(const QString& browserUrl = {}, const QString& browserTitle = {},
                                    bool browserCaptureDenied = false, bool suppressToast = false) {
+        palette.reset();
+        // The timed task as the test set it now.
+        container.invalidate(captureContextProvider);
         palette = std::make_unique<QuickCapturePaletteModel>();
         palette->setBrowserUrl(browserUrl);
         palette->setBrowserTitle(browserTitle);

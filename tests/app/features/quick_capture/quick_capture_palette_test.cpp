@@ -280,7 +280,7 @@ TEST_F(QuickCapturePalette, RoutingNamesTheProjectAndOffersUndoWhenUnsure) {
 
     open().setText(QStringLiteral("Lunch"));
     save();
-    EXPECT_EQ(toast(), "Note saved");
+    EXPECT_EQ(toast(), "Task added") << "left unassigned: the plain sentence, in the remembered mode";
 
     // A chosen project, a blank title or routing switched off: nothing is asked.
     routing->asked.clear();

@@ -93,7 +93,8 @@ TEST_F(QuickCaptureView, EachModeRendersInBothThemes) {
 }
 
 TEST_F(QuickCaptureView, AReadLinkShowsItsBadgeAndMarkUnread) {
-    const auto articles = host.container.read(articleServiceProvider);
+    // Saved without fetching its page: the card shows what is stored.
+    const auto articles = std::make_shared<ArticleService>(host.container.read(articlesDaoProvider));
     const auto saved = await(articles->save(QStringLiteral("https://example.com/essay"), std::nullopt, false,
                                             QStringLiteral("An essay on focus")));
     await(articles->markRead(saved.article.id));
