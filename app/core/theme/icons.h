@@ -96,6 +96,7 @@ namespace orvel {
     X(agent, 0xf06c)         /* smart_toy */                                                                 \
     X(calendarToday, 0xe935) /* calendar_today */                                                            \
     X(hourglass, 0xe88b)     /* hourglass_empty */                                                           \
+    X(info, 0xe88e)          /* info */                                                                      \
     /* meetings: attendance, calendars and the meeting editor */                                             \
     X(attendancePlanned, 0xe614)     /* event_available */                                                   \
     X(attendanceAttended, 0xe86c)    /* check_circle */                                                      \
