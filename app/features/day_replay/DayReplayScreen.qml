@@ -266,6 +266,7 @@ Item {
 
                 UntrackedGapsCard {
                     day: replay.day
+                    messenger: messenger
                     Layout.fillWidth: true
                 }
 

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "app/core/report/untracked_gaps.h"
+#include "app/core/state/row_list_model.h"
+#include "app/core/state/view_model.h"
+#include "app/shared/widgets/layout/snack_bar.h"
+
+#include <QDateTime>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+// The replay's untracked-gaps card: one row per stretch of the day nothing covers, what it most likely
+// was, and the answers that settle it. The rules are here; the QML lays them out.
+
+namespace orvel {
+
+enum class GapAnswer { activity, meeting, task, leave };
+
+// One answer button of a gap row.
+struct GapAnswerButton {
+    QString key;
+    QString label;
+    QString tooltip;
+    bool highlighted = false;
+    // "Log to <title>" names a task and is kept narrow.
+    bool narrow = false;
+    GapAnswer answer = GapAnswer::leave;
+    bool operator==(const GapAnswerButton&) const = default;
+};
+
+struct UntrackedGapRow {
+    QString key;
+    QString times;    // "10:00 AM – 10:15 AM · 0h 15m"
+    QString detail;   // "After Sync · Meeting ran over · 75%"
+    QString activity; // what held the user's attention; empty without a focus
+    std::vector<GapAnswerButton> answers;
+    bool busy = false;
+    bool operator==(const UntrackedGapRow&) const = default;
+};
+
+// "One stretch of the day went unrecorded." or "3 stretches of the day went unrecorded.".
+QString untrackedGapsHeader(qsizetype count);
+// "gap-<start in epoch ms>": the row's key, which its parts extend.
+QString untrackedGapKey(const UntrackedGap& gap);
+// The row as it shows, not busy. At most one answer is highlighted: logging to what the activity points
+// at, else the answer the gap's kind suggests, else leaving it.
+UntrackedGapRow untrackedGapRow(const UntrackedGap& gap);
+
+class UntrackedGapRowsModel : public RowListModel<UntrackedGapRow> {
+    Q_OBJECT
+    QML_ANONYMOUS
+public:
+    explicit UntrackedGapRowsModel(QObject* parent = nullptr);
+    // Mends rows in place when only their busy flags changed, so their buttons stay put.
+    void update(std::vector<UntrackedGapRow> rows);
+};
+
+class UntrackedGapsCardModel : public ViewModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QDateTime day READ day WRITE setDay NOTIFY dayChanged)
+    Q_PROPERTY(bool shown READ shown NOTIFY gapsChanged)
+    Q_PROPERTY(QString heading READ heading CONSTANT)
+    Q_PROPERTY(QString header READ header NOTIFY gapsChanged)
+    // key, times, detail, activity, activityKey, answers ({key, label, tooltip, highlighted, narrow}), busy.
+    Q_PROPERTY(orvel::UntrackedGapRowsModel* rows READ rows CONSTANT)
+    Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger WRITE setMessenger NOTIFY messengerChanged)
+public:
+    explicit UntrackedGapsCardModel(QObject* parent = nullptr);
+    ~UntrackedGapsCardModel() override;
+
+    QDateTime day() const { return day_; }
+    // Follows the day's gaps (its local midnight); a new day forgets the old day's busy rows.
+    void setDay(const QDateTime& day);
+    bool shown() const { return !gaps_.empty(); }
+    static QString heading() { return QStringLiteral("Untracked time"); }
+    QString header() const {
+        return gaps_.empty() ? QString() : untrackedGapsHeader(qsizetype(gaps_.size()));
+    }
+    UntrackedGapRowsModel* rows() { return &rows_; }
+    const std::vector<UntrackedGap>& gaps() const { return gaps_; }
+
+    SnackBarMessenger* messenger() const { return messenger_; }
+    void setMessenger(SnackBarMessenger* messenger);
+
+    // Runs the answer whose button has this key, unless its row is busy with another.
+    Q_INVOKABLE void answer(const QString& buttonKey);
+
+signals:
+    void dayChanged();
+    void gapsChanged();
+    void messengerChanged();
+
+protected:
+    void bind(ProviderContainer& container) override;
+
+private:
+    void follow();
+    void publish();
+    QCoro::Task<void> run(QDateTime day, UntrackedGap gap, GapAnswerButton button);
+
+    QDateTime day_;
+    std::vector<UntrackedGap> gaps_;
+    QSet<QString> busy_;
+    UntrackedGapRowsModel rows_;
+    Subscription gapsSubscription_;
+    QPointer<SnackBarMessenger> messenger_;
+};
+
+} // namespace orvel
