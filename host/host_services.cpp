@@ -93,7 +93,7 @@ const std::vector<HostServiceEntry>& hostServices() {
         entry<JoinOverlayService>(protocol::join_overlay::name, &linuxOverlayDesktop),
         entry<NoteDropService>(protocol::note_drop::name),
         entry<QuickCaptureService>(protocol::quick_capture::name, &nullGlobalHotkey),
-        entry<MeetingTranscriptionService>(protocol::meeting_transcription::name, &nullTranscriber),
+        entry<MeetingTranscriptionService>(protocol::meeting_transcription::name, &linuxTranscriber),
         entry<OnDeviceDecisionsService>(protocol::on_device_decisions::name, &nullLocalModel, &systemBus),
         entry<NudgesService>(protocol::nudges::name, &linuxNotifier),
         entry<PresenceService>(protocol::presence::name, &linuxPresence),

@@ -9,6 +9,8 @@
 
 namespace orvel::host {
 
+class TranscriptionEngine;
+
 // Recording meetings and transcribing them on this machine. The tasks answer on the main thread; a failure
 // the library should see is an engine::PlatformError with its code, and engine::MissingHandlerError means
 // this machine cannot do it at all.
@@ -42,5 +44,11 @@ public:
 // No microphone, no transcription: questions get their "unavailable" answers, and recording, download,
 // retry and summaries are not implemented.
 std::unique_ptr<Transcriber> nullTranscriber();
+
+// Summaries from the engine, each failure as "summaryUnavailable" with its message; the rest as the null
+// one answers it, until recording comes.
+std::unique_ptr<Transcriber> engineTranscriber(std::shared_ptr<TranscriptionEngine> engine);
+// This desktop's: the engine over PocketSphinx, Orvel's own on-device model and the session's buses.
+std::unique_ptr<Transcriber> linuxTranscriber();
 
 } // namespace orvel::host

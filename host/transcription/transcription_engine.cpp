@@ -3,17 +3,53 @@
 #include "host/system/process_activity.h"
 #include "host/transcription/audio_path_convention.h"
 #include "host/transcription/recordings_folder.h"
+#include "host/transcription/transcript_chunker.h"
 #include "host/transcription/transcription_error.h"
 #include "host/transcription/transcription_log.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace orvel::host {
 
 namespace errors = transcription_errors;
 
+namespace {
+
+constexpr ModelUseCase summaryUseCase = ModelUseCase::general;
+constexpr qsizetype fallbackBudget = 8000;
+constexpr int attempts = 3;
+
+QString unavailableMessage(ModelAvailability availability) {
+    switch (availability) {
+    case ModelAvailability::deviceNotEligible:
+        return QStringLiteral("This computer does not support the on-device model");
+    case ModelAvailability::notEnabled:
+        return QStringLiteral("The on-device model is not turned on");
+    case ModelAvailability::notReady:
+        return QStringLiteral("The on-device model is still downloading");
+    default:
+        return QStringLiteral("The on-device model is not available");
+    }
+}
+
+QCoro::Task<MeetingSummary> generateSummary(std::shared_ptr<LocalModel> model, QString prompt) {
+    const std::unique_ptr<LocalModelSession> session =
+        model->openSession(summaryUseCase, SummaryPrompt::instructions());
+    const QJsonObject content =
+        co_await session->generate(std::move(prompt), MeetingSummary::generationSchema(),
+                                   /*includeSchemaInPrompt=*/true, GenerationOptions{});
+    co_return MeetingSummary::fromContent(content);
+}
+
+} // namespace
+
 TranscriptionEngine::TranscriptionEngine(std::shared_ptr<SpeechRecognizer> recognizer,
-                                         QDBusConnection sessionBus, QDBusConnection systemBus)
+                                         QDBusConnection sessionBus, QDBusConnection systemBus,
+                                         std::shared_ptr<LocalModel> model)
     : recognizer_(std::move(recognizer)), sessionBus_(std::move(sessionBus)),
-      systemBus_(std::move(systemBus)) {}
+      systemBus_(std::move(systemBus)), model_(std::move(model)) {}
 
 QCoro::Task<QString> TranscriptionEngine::transcribeFile(QString audioPath, QString localeId) {
     const std::optional<QString> mic = recordingFileAt(audioPath);
@@ -43,6 +79,61 @@ QCoro::Task<std::vector<SpeakerMerge::Segment>> TranscriptionEngine::transcribeT
     for (const auto& result : results)
         TimedResults::collect(segments, result);
     co_return segments;
+}
+
+QCoro::Task<qsizetype> TranscriptionEngine::chunkCharacterBudget(std::shared_ptr<LocalModel> model,
+                                                                 QString transcript) {
+    const qint64 context = model->contextSize(summaryUseCase).value_or(4096);
+    const std::optional<int> instructions =
+        co_await model->countTokens(summaryUseCase, SummaryPrompt::instructions());
+    if (!instructions) co_return fallbackBudget;
+    const std::optional<int> tokens = co_await model->countTokens(summaryUseCase, transcript);
+    if (!tokens) co_return fallbackBudget;
+    const qint64 characters = TranscriptChunker::characterCount(transcript);
+    if (context < 1 || *tokens < 1 || characters < 1) co_return fallbackBudget;
+
+    // Held back from every piece's share besides the instructions: a quarter of the context (at most 768
+    // tokens) and 64 more, room for the schema and the answer.
+    const qint64 available = context - *instructions - std::min<qint64>(context / 4, 768) - 64;
+    if (available < 1) co_return fallbackBudget;
+    const double budget = std::trunc(double(characters) / double(*tokens) * double(available));
+    if (budget < 1) co_return fallbackBudget;
+    // A count of a few tokens for a long text would make a budget no string reaches.
+    co_return qsizetype(std::min(budget, double(std::numeric_limits<int>::max())));
+}
+
+QCoro::Task<MeetingSummary> TranscriptionEngine::summarize(QString transcript) {
+    const std::shared_ptr<LocalModel> model = model_;
+    const ModelAvailability availability = model->availability(summaryUseCase);
+    if (availability != ModelAvailability::available) {
+        qCInfo(TranscriptionLog::log) << "summary: the on-device model is unavailable" << int(availability);
+        throw TranscriptionError(errors::summaryUnavailable.toString(), unavailableMessage(availability));
+    }
+    const ProcessActivity activity(sessionBus_, systemBus_, QStringLiteral("Summarizing meeting recording"));
+    qsizetype budget = co_await chunkCharacterBudget(model, transcript);
+    for (int attempt = 1;; ++attempt) {
+        try {
+            co_return co_await summarizeChunked(transcript, budget);
+        } catch (const LocalModelError& error) {
+            if (error.kind != LocalModelError::Kind::contextOverflow || attempt == attempts) throw;
+            qCInfo(TranscriptionLog::log) << "summary: the model's context overflowed with pieces of"
+                                          << budget << "characters; trying again with half";
+        }
+        budget /= 2;
+    }
+}
+
+QCoro::Task<MeetingSummary> TranscriptionEngine::summarizeChunked(QString transcript, qsizetype budget) {
+    const std::shared_ptr<LocalModel> model = model_;
+    const QStringList pieces = TranscriptChunker::chunk(transcript, budget);
+    if (pieces.size() == 1)
+        co_return co_await generateSummary(model, SummaryPrompt::wholeTranscript(pieces[0]));
+
+    std::vector<MeetingSummary> partials;
+    partials.reserve(std::size_t(pieces.size()));
+    for (const QString& piece : pieces)
+        partials.push_back(co_await generateSummary(model, SummaryPrompt::portion(piece)));
+    co_return co_await generateSummary(model, SummaryPrompt::combining(partials));
 }
 
 } // namespace orvel::host

@@ -19,6 +19,7 @@ inline constexpr QStringView audioMissingMessage = u"The captured audio file no 
 inline constexpr QStringView audioError = u"audioError";
 inline constexpr QStringView unsupported = u"unsupported";
 inline constexpr QStringView unsupportedMessage = u"No supported transcription locale is available.";
+inline constexpr QStringView summaryUnavailable = u"summaryUnavailable";
 } // namespace transcription_errors
 
 } // namespace orvel::host

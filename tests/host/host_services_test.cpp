@@ -100,7 +100,8 @@ TEST(HostServices, AnswerOneCallOfEveryChannelThroughItsContract) {
 }
 
 // Every method the library calls is answered, so no client is left with "no handler"; only what needs a
-// recording engine says it is not implemented, which the library reports as it always has.
+// recording engine says it is not implemented, which the library reports as it always has, and a summary
+// is refused as no on-device model runs here.
 TEST(HostServices, AnswerEveryMethodTheLibraryCalls) {
     using namespace protocol;
     struct Channel {
@@ -120,8 +121,7 @@ TEST(HostServices, AnswerEveryMethodTheLibraryCalls) {
     };
     namespace mt = meeting_transcription;
     const QSet<QString> needRecording{mt::downloadLocale.toString(), mt::startRecording.toString(),
-                                      mt::stopRecording.toString(), mt::retryTranscription.toString(),
-                                      mt::summarize.toString()};
+                                      mt::stopRecording.toString(), mt::retryTranscription.toString()};
     for (const Channel& channel : channels) {
         for (QStringView method : channel.methods) {
             const bool recording =
@@ -137,6 +137,11 @@ TEST(HostServices, AnswerEveryMethodTheLibraryCalls) {
                                                           {"key", "m1@1"},
                                                           {"cards", engine::ChannelList{}}});
             const MethodReply reply = HostWindow::call(channel.name, method, arguments);
+            if (channel.name == mt::channelName() && method == mt::summarize) {
+                EXPECT_EQ(reply.kind, MethodReply::Kind::Error);
+                EXPECT_EQ(reply.error.code, "summaryUnavailable");
+                continue;
+            }
             EXPECT_EQ(reply.kind, recording ? MethodReply::Kind::NotImplemented : MethodReply::Kind::Success)
                 << channel.name.toStdString() << " " << method.toString().toStdString() << ": "
                 << reply.error.code.toStdString();
