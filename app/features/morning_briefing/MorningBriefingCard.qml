@@ -137,6 +137,7 @@ Item {
                             objectName: "morning-briefing-title"
                             Layout.fillWidth: true
                             text: briefing.title
+                            textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font: Theme.uiFont(15, 700)
                             color: Theme.palette.textPrimary
@@ -146,6 +147,7 @@ Item {
                             objectName: "morning-briefing-day"
                             Layout.fillWidth: true
                             text: briefing.dayTitle
+                            textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font: Theme.uiFont(12.5, 500)
                             color: Theme.palette.textSecondary
@@ -211,6 +213,7 @@ Item {
                                 objectName: "briefing-section-title"
                                 Layout.fillWidth: true
                                 text: section.modelData.title
+                                textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 font: Theme.uiFont(12, 700)
                                 color: Theme.palette.textMuted

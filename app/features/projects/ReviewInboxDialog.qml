@@ -126,7 +126,7 @@ Popup {
                     }
                     IconLabel {
                         visible: inbox.state === ReviewInboxDialogModel.Error || inbox.state === ReviewInboxDialogModel.NotConnected
-                        glyph: inbox.state === ReviewInboxDialogModel.Error ? Icons.warning : ProjectsIcons.info
+                        glyph: inbox.state === ReviewInboxDialogModel.Error ? Icons.warning : ProjectsIcons.reviewNote
                         size: 18
                         color: inbox.state === ReviewInboxDialogModel.Error ? Theme.error : Theme.palette.textMuted
                         Layout.alignment: Qt.AlignTop

@@ -12,7 +12,7 @@ namespace orvel {
 // font test checks them with the rest.
 //
 //   X(semantic name, code point)   // the font's glyph name
-#define ORVEL_PROJECTS_ICONS(X) X(info, 0xe88e) /* info */
+#define ORVEL_PROJECTS_ICONS(X) X(reviewNote, 0xe88e) /* info */
 
 // In this module's QML: `ProjectsIcons.name`, in the font `Icons.family`.
 class ProjectsIcons : public QObject {

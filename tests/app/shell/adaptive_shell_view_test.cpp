@@ -314,7 +314,7 @@ TEST(AdaptiveShellView, QuickCaptureShowsItsPaletteAndItsCloseDismissesIt) {
         ASSERT_TRUE(view.window);
         QMetaObject::invokeMethod(view.find(QStringLiteral("quick-capture-fab")), "clicked");
         ASSERT_TRUE(test::waitUntil([&] { return view.openDialog(QStringLiteral("QuickCapturePalette")); }));
-        EXPECT_TRUE(view.find(QStringLiteral("quick-capture-text")));
+        EXPECT_TRUE(view.find(QStringLiteral("quick-capture-text-field")));
         view.screenshot(QStringLiteral("shell-phone-capture"));
 
         QMetaObject::invokeMethod(view.find(QStringLiteral("quick-capture-close")), "clicked");

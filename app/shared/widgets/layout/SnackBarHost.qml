@@ -13,7 +13,7 @@ Item {
     id: host
 
     required property SnackBarMessenger messenger
-    readonly property SnackBar snackBar: messenger.current
+    readonly property SnackBar snackBar: messenger ? messenger.current : null
 
     objectName: "snack-bar-host"
     anchors.fill: parent

@@ -343,6 +343,7 @@ Item {
 
                     Label {
                         text: report.columns[0]
+                        textFormat: Text.PlainText
                         font.family: Theme.monoFamily
                         font.pixelSize: 11
                         font.weight: Font.Bold
@@ -375,6 +376,7 @@ Item {
 
                             Label {
                                 text: report.columns[parent.index + 1]
+                                textFormat: Text.PlainText
                                 font.family: Theme.monoFamily
                                 font.pixelSize: 11
                                 font.weight: Font.Bold
