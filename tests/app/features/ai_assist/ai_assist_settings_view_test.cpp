@@ -212,9 +212,9 @@ TEST_F(AiAssistSettingsView, ShowsTheSwitchesAndTheMasterSwitchKeepsThem) {
 
     click("ai-assist-master-switch");
     ASSERT_TRUE(waitUntil([&] { return row().aiAssistEnabled; }));
-    drainEvents();
+    // The stored value reaches the pane through its live settings read, which may come a turn later.
+    EXPECT_TRUE(waitUntil([&] { return enabled("ai-feature-switch-backlogDayPlanProposals"); }));
     EXPECT_TRUE(checked("ai-feature-switch-backlogDayPlanProposals"));
-    EXPECT_TRUE(enabled("ai-feature-switch-backlogDayPlanProposals"));
     EXPECT_FALSE(checked("ai-feature-switch-projectRouting"));
 }
 
