@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace orvel {
@@ -210,7 +211,9 @@ TEST(DesktopEntries, MatchTheWindowClassBeforeTheFileName) {
     for (const Case& c : cases)
         EXPECT_EQ(entries.forWindow(c.windowClass, c.instance), c.expected) << c.windowClass;
 
-    // A newly installed application is found without a restart.
+    // A newly installed application is found without a restart. Folder times tick coarsely, so the
+    // install waits out the tick of the first scan (a real one never lands in the same few milliseconds).
+    QThread::msleep(50);
     writeFile(system + "/Newcomer.desktop", "[Desktop Entry]\nType=Application\nName=Newcomer\n");
     EXPECT_EQ(entries.forWindow("newcomer", "newcomer"), (host::DesktopEntry{"Newcomer", "Newcomer"}));
 }
