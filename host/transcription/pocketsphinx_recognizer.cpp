@@ -205,7 +205,9 @@ public:
     std::unique_ptr<RecognitionStream> startStream(const QString& localeId, const AudioFormat& format,
                                                    ResultHandler onResult) override {
         requireLocale(localeId);
-        if (format.channels <= 0 || !(format.sampleRate > 0))
+        const bool decodable =
+            format.sampleType == SampleType::Int16 || format.sampleType == SampleType::Float32;
+        if (!format.isValid() || !decodable)
             throw TranscriptionError(errors::audioError.toString(),
                                      QStringLiteral("Audio could not be converted for transcription."));
         return std::make_unique<SphinxStream>(pool_, format, std::move(onResult));

@@ -1,6 +1,7 @@
 #include "host/transcription/recordings_folder.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 
@@ -11,6 +12,8 @@ QString recordingsDirectory() {
     if (base.isEmpty()) base = QDir::tempPath();
     const QString folder = QDir(base).filePath(QStringLiteral("recordings"));
     QDir().mkpath(folder);
+    // What was said in meetings is for the user alone.
+    QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return folder;
 }
 

@@ -6,7 +6,8 @@
 namespace orvel::host {
 
 // Where meeting recordings are kept: "recordings" in the app's data folder, or in the temporary folder
-// when there is none. The folder is created if missing; a failure to create it is left to the first write.
+// when there is none. The folder is created if missing, readable by the user alone (0700); a failure to
+// create it is left to the first write.
 QString recordingsDirectory();
 
 // The file a path names once "..", "." and symbolic links are resolved, if it exists and lies directly in

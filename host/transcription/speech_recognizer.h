@@ -36,7 +36,21 @@ struct RecognitionResult {
     bool isFinal = false;
 };
 
-enum class SampleType { Int16, Float32 };
+// Samples as devices deliver them. Recognition takes 16-bit and float; capture files hold any of them.
+enum class SampleType { UInt8, Int16, Int32, Float32 };
+
+constexpr int bytesPerSample(SampleType type) {
+    switch (type) {
+    case SampleType::UInt8:
+        return 1;
+    case SampleType::Int16:
+        return 2;
+    case SampleType::Int32:
+    case SampleType::Float32:
+        return 4;
+    }
+    return 4;
+}
 
 // Interleaved PCM.
 struct AudioFormat {
@@ -44,7 +58,8 @@ struct AudioFormat {
     int channels = 1;
     SampleType sampleType = SampleType::Int16;
 
-    int bytesPerFrame() const { return channels * (sampleType == SampleType::Int16 ? 2 : 4); }
+    int bytesPerFrame() const { return channels * bytesPerSample(sampleType); }
+    bool isValid() const { return sampleRate > 0 && channels > 0; }
     bool operator==(const AudioFormat&) const = default;
 };
 
@@ -72,8 +87,9 @@ public:
     // locale it cannot transcribe, "audioError" for a file it cannot read.
     virtual QCoro::Task<std::vector<RecognitionResult>> recognizeFile(QString path, QString localeId) = 0;
 
-    // A live recognition of audio in the given format. onResult is called on the main thread with each
-    // new partial text and each final result, in order. Throws TranscriptionError as recognizeFile does.
+    // A live recognition of audio in the given format (16-bit or float samples). onResult is called on the
+    // main thread with each new partial text and each final result, in order. Throws TranscriptionError as
+    // recognizeFile does.
     virtual std::unique_ptr<RecognitionStream> startStream(const QString& localeId, const AudioFormat& format,
                                                            ResultHandler onResult) = 0;
 };
