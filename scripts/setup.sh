@@ -38,6 +38,8 @@ packages=(
   # meeting transcription: PocketSphinx with its en-US model, reading and resampling recordings; the tests
   # speak with espeak-ng and write CAF files with sox
   libpocketsphinx-dev pocketsphinx-en-us libsndfile1-dev libsoxr-dev espeak-ng sox libsox-fmt-base
+  # live recording: the system audio from the sound server's monitor (no sound server is installed)
+  libpulse-dev
 )
 
 missing=()

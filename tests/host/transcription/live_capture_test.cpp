@@ -5,6 +5,7 @@
 #include "host/transcription/transcription_error.h"
 #include "tests/host/fakes/fed_audio_source.h"
 #include "tests/host/fakes/scripted_recognizer.h"
+#include "tests/host/fakes/scripted_sound_server.h"
 #include "tests/host/transcription/capture_audio.h"
 #include "tests/support/test_support.h"
 
@@ -230,6 +231,61 @@ TEST_F(LiveCapture, RecordsTheMicrophoneAloneWhenSystemAudioFails) {
         test::await(recording->stopAndFinalize());
         EXPECT_EQ(test::readBack(recording->audioPath()).frames, 10 * 4096) << c.name;
         EXPECT_EQ(QFileInfo::exists(recording->systemAudioPath()), c.why.isEmpty()) << c.name;
+    }
+}
+
+// Each step at which the sound server can fail leaves the microphone recording alone, with the reason.
+TEST_F(LiveCapture, FallsBackToTheMicrophoneWhereverTheSoundServerFails) {
+    using Step = test::SoundServerScript::Step;
+    const struct {
+        Step step;
+        int error;
+        std::function<void(test::SoundServerScript&)> alter;
+        QString why;
+    } cases[] = {
+        {Step::connect, 6, nullptr, QStringLiteral("System audio could not be tapped (PulseAudio error 6).")},
+        {Step::defaultSink, 5, nullptr,
+         QStringLiteral("The default output device could not be found (PulseAudio error 5).")},
+        {Step::none, 0, [](auto& s) { s.sink.clear(); },
+         QStringLiteral("The default output device could not be found (PulseAudio error 5).")},
+        {Step::none, 0, [](auto& s) { s.monitor.clear(); },
+         QStringLiteral("The default output device has no monitor")},
+        {Step::sourceSpec, 3, nullptr,
+         QStringLiteral("The system-audio format could not be read (PulseAudio error 3).")},
+        {Step::none, 0, [](auto& s) { s.monitorSpec.channels = 0; },
+         QStringLiteral("The system-audio format is not usable.")},
+        {Step::createStream, 3, nullptr,
+         QStringLiteral("The system-audio device could not be created (PulseAudio error 3).")},
+        {Step::connectStream, 3, nullptr,
+         QStringLiteral("The system-audio stream could not be opened (PulseAudio error 3).")},
+        {Step::ready, 6, nullptr,
+         QStringLiteral("The system-audio stream could not be started (PulseAudio error 6).")},
+    };
+    int index = 0;
+    for (const auto& c : cases) {
+        mic = scripted(micFormat, 3, 4096);
+        test::SoundServerScript script;
+        script.failAt = c.step;
+        script.error = c.error;
+        if (c.alter) c.alter(script);
+        const auto record = std::make_shared<test::SoundServerRecord>();
+        LiveTranscriptionSession recording(
+            QStringLiteral("server%1").arg(index++), QStringLiteral("en-US"), recognizer,
+            host::CaptureDevices{test::fedSource(mic.script, mic.record),
+                                 [script, record] { return test::scriptedTap(script, record); },
+                                 std::make_shared<ScriptedPermission>(Status::authorized)});
+        test::await(recording.start());
+        deliverAll();
+        const std::string name = c.why.toStdString();
+        EXPECT_FALSE(recording.systemAudioActive()) << name;
+        EXPECT_FALSE(QFileInfo::exists(recording.systemAudioPath())) << name;
+        EXPECT_TRUE(
+            log.has(QtCriticalMsg, QStringLiteral("start: system audio unavailable, mic-only: ") + c.why))
+            << name << "\n"
+            << log.texts().join(QLatin1Char('\n')).toStdString();
+        EXPECT_GE(record->disconnects.load(), 1) << name;
+        test::await(recording.stopAndFinalize());
+        EXPECT_EQ(test::readBack(recording.audioPath()).frames, 3 * 4096) << name;
     }
 }
 
