@@ -110,7 +110,8 @@ void CaptureFile::write(const PcmBuffer& buffer) {
     if (done != frames)
         throw fileError(QStringLiteral("The recording could not be written: %1")
                             .arg(QString::fromUtf8(sf_strerror(file_))));
-    if (double(sinceHeader_) >= format_.sampleRate) {
+    // Twice a second, so a file cut short by a crash lacks well under a second.
+    if (double(sinceHeader_) * 2 >= format_.sampleRate) {
         sf_command(file_, SFC_UPDATE_HEADER_NOW, nullptr, 0);
         sinceHeader_ = 0;
     }

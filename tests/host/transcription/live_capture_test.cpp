@@ -10,6 +10,8 @@
 #include "tests/support/test_support.h"
 
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -418,6 +420,44 @@ TEST(LiveCaptureSpeech, HearsTheMicrophoneLiveAndKeepsBothTracks) {
     EXPECT_EQ(test::modeOf(recording.audioPath()), 0600u);
     EXPECT_EQ(test::modeOf(recording.systemAudioPath()), 0600u);
     EXPECT_NEAR(recording.systemCaptureProbe().peak, 0.25, 0.03);
+}
+
+} // namespace
+} // namespace orvel
+
+namespace orvel {
+namespace {
+
+// A recording process killed after five seconds leaves both files readable with all but their last second.
+TEST(LiveCaptureKill, AKilledRecordingLeavesBothFilesReadable) {
+    test::OwnDataFolder data;
+    QTemporaryDir scratch;
+    const QString micTone = scratch.filePath(QStringLiteral("mic.caf"));
+    const QString systemTone = scratch.filePath(QStringLiteral("system.caf"));
+    ASSERT_TRUE(test::renderTone(micTone, {48000, 1, SampleType::Int16}, 10.0, 300, -10));
+    ASSERT_TRUE(test::renderTone(systemTone, {44100, 2, SampleType::Float32}, 10.0, 500, -10));
+
+    QProcess helper;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    helper.setProcessEnvironment(environment);
+    helper.start(QStringLiteral(ORVEL_CAPTURE_KILL_HELPER), {QStringLiteral("killed"), micTone, systemTone});
+    ASSERT_TRUE(helper.waitForStarted());
+    QByteArray said;
+    while (!said.contains('\n') && helper.waitForReadyRead(20000))
+        said += helper.readAllStandardOutput();
+    ASSERT_EQ(said, QByteArray("recording\n")) << helper.readAllStandardError().toStdString();
+    std::this_thread::sleep_for(std::chrono::seconds(5));
+    helper.kill();
+    ASSERT_TRUE(helper.waitForFinished(10000));
+
+    const test::ReadBack mic = test::readBack(data.recordings() + QStringLiteral("/killed.caf"));
+    const test::ReadBack system = test::readBack(data.recordings() + QStringLiteral("/killed-system.caf"));
+    ASSERT_TRUE(mic.opened);
+    ASSERT_TRUE(system.opened);
+    EXPECT_GE(mic.frames, 4 * 48000);
+    EXPECT_GE(system.frames, 4 * 44100);
+    EXPECT_EQ(system.subtype, SF_FORMAT_FLOAT);
 }
 
 } // namespace
