@@ -10,7 +10,7 @@
 #include "engine/protocol/quick_capture.h"
 #include "engine/protocol/sleep.h"
 #include "host/activity/activity_service.h"
-#include "host/companion/companion_service.h"
+#include "host/companion/companion_bridge.h"
 #include "host/decisions/on_device_decisions_service.h"
 #include "host/join_overlay/join_overlay_service.h"
 #include "host/local_model/local_model.h"
@@ -98,7 +98,7 @@ const std::vector<HostServiceEntry>& hostServices() {
         entry<NudgesService>(protocol::nudges::name, &linuxNotifier),
         entry<PresenceService>(protocol::presence::name, &linuxPresence),
         entry<ActivityService>(protocol::activity::name, &linuxActivity),
-        entry<CompanionService>(protocol::companion::name, &nullCompanionMenu),
+        entry<CompanionBridge>(protocol::companion::name),
         emptyStep(QStringLiteral("capture_panel")),
         emptyStep(QStringLiteral("menu_bar_companion")),
         // Quick capture asks here whether the capture panel opens it, before the main window would.

@@ -12,6 +12,8 @@ class QWindow;
 
 namespace orvel::host {
 
+class HostService;
+
 // What the main window gives every native service it creates.
 struct ServiceContext {
     engine::BinaryMessenger& messenger; // the host's end of the channels
@@ -20,6 +22,9 @@ struct ServiceContext {
     // Brings the main window to the front, un-minimised; what a notification tap, a companion command that
     // needs the app and the panel's "Open Orvel" call. Does nothing once the window is gone.
     std::function<void()> bringForward = {};
+    // A service an earlier step of the start-up created, by the step's name; null when there is none. How
+    // the panels reach the companion bridge, which they share.
+    std::function<HostService*(const QString& step)> created = {};
 };
 
 // One native service: created once by the main window and kept for the whole run.
