@@ -22,6 +22,7 @@
 #include "host/service/host_service.h"
 #include "host/sleep/sleep_service.h"
 #include "host/system/desktop_session.h"
+#include "host/tray/tray_companion.h"
 #include "host/x11/x11_desktop.h"
 
 #include <QDBusConnection>
@@ -100,7 +101,7 @@ const std::vector<HostServiceEntry>& hostServices() {
         entry<ActivityService>(protocol::activity::name, &linuxActivity),
         entry<CompanionBridge>(protocol::companion::name),
         emptyStep(QStringLiteral("capture_panel")),
-        emptyStep(QStringLiteral("menu_bar_companion")),
+        {QStringLiteral("menu_bar_companion"), &createTrayCompanion},
         // Quick capture asks here whether the capture panel opens it, before the main window would.
         emptyStep(QStringLiteral("capture_elsewhere")),
     };

@@ -30,7 +30,11 @@ bool MainWindow::event(QEvent* event) {
     return QQuickWindow::event(event);
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    // Later services call into earlier ones (the panels into the companion bridge): they go first.
+    while (!services_.empty())
+        services_.pop_back();
+}
 
 bool MainWindow::start(const QString& appLibraryPath, QString* error,
                        const std::vector<HostServiceEntry>& services, const HostClock& clock) {

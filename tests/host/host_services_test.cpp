@@ -39,7 +39,8 @@ TEST(HostServices, AreCreatedOnceEachInStartUpOrder) {
                                "nudges",
                                "presence",
                                "activity",
-                               "companion"};
+                               "companion",
+                               "menu_bar_companion"};
     EXPECT_EQ(HostWindow::window().serviceNames(), expected);
 }
 

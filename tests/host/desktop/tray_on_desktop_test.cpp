@@ -1,0 +1,107 @@
+// The running Orvel on an X server with a window manager, and the desktop's tray played on the session bus:
+// Orvel's tray item registers, and its tooltip and menu are read and clicked through D-Bus as a panel would.
+#include "engine/protocol/companion.h"
+#include "tests/host/scripted_app/scripted_app.h"
+#include "tests/support/fake_status_notifier_watcher.h"
+#include "tests/support/test_support.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QProcess>
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <vector>
+#include <xcb/xcb.h>
+
+namespace orvel {
+namespace {
+
+using engine::ChannelValue;
+using engine::mapOf;
+using engine::MethodReply;
+namespace companion = protocol::companion;
+
+// The dialogs the window manager manages for the process.
+int dialogsOf(qint64 pid) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const auto atom = [connection](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return value;
+    };
+    const auto property = [connection](xcb_window_t window, xcb_atom_t name, xcb_atom_t type) {
+        std::vector<std::uint32_t> values;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, window, name, type, 0, 1024), nullptr);
+        if (reply && reply->format == 32) {
+            const auto* data = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+            values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        return values;
+    };
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_atom_t dialog = atom("_NET_WM_WINDOW_TYPE_DIALOG");
+    int dialogs = 0;
+    for (const std::uint32_t window : property(root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW)) {
+        const auto owner = property(window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
+        const auto types = property(window, atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM);
+        if (!owner.empty() && owner[0] == std::uint32_t(pid) &&
+            std::find(types.begin(), types.end(), dialog) != types.end())
+            ++dialogs;
+    }
+    xcb_disconnect(connection);
+    return dialogs;
+}
+
+// With the library played by the test: a running timer shows in the tooltip, "Stop Timer" sends its
+// command, and the library's refusal is shown in an alert.
+TEST(TrayOnDesktop, ATimerShowsInTheTooltipAndARefusedStopShowsAnAlert) {
+    test::FakeStatusNotifierWatcher watcher;
+    ASSERT_TRUE(watcher.start());
+    test::ScriptedApp app;
+    ASSERT_TRUE(app.start(QStringLiteral(ORVEL_EXECUTABLE), QStringLiteral(ORVEL_SCRIPTED_APP)));
+    ASSERT_TRUE(test::waitUntil([&] { return !watcher.items.isEmpty(); }, 30000));
+    const test::TrayItem item(watcher.items[0]);
+    EXPECT_EQ(item.toolTip(), "Orvel");
+
+    QJsonObject answers{
+        {"ping", true},
+        {"run", QJsonObject{{"ok", false}, {"message", "No timer is running."}, {"needsApp", false}}}};
+    app.listen(companion::name, answers);
+    const qint64 startedAt = QDateTime::currentMSecsSinceEpoch() - 5000;
+    const ChannelValue snapshot =
+        mapOf({{"timer", mapOf({{"taskId", "t1"},
+                                {"title", "Write report"},
+                                {"startedAt", ChannelValue::integer(startedAt)}})}});
+    EXPECT_EQ(app.call(companion::name, companion::update, snapshot).kind, MethodReply::Kind::Success);
+    QString tip;
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+            tip = item.toolTip();
+            return tip.startsWith("Orvel, timer running\n00:0");
+        },
+        10000))
+        << tip.toStdString();
+
+    const std::optional<test::TrayItem::Node> menu = item.openMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->lines().first().startsWith("Timing Write report · 00:0"))
+        << menu->lines().first().toStdString();
+    const test::TrayItem::Node* stop = menu->find("Stop Timer");
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(dialogsOf(app.process().processId()), 0);
+    EXPECT_TRUE(item.click(stop->id));
+    ASSERT_TRUE(app.waitForReceived(companion::name, companion::run));
+    EXPECT_EQ(app.received.last().arguments, mapOf({{"command", "stopTimer"}}));
+    EXPECT_TRUE(test::waitUntil([&] { return dialogsOf(app.process().processId()) == 1; }, 10000));
+
+    EXPECT_EQ(app.quit(), 0);
+}
+
+} // namespace
+} // namespace orvel
