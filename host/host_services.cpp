@@ -10,6 +10,7 @@
 #include "engine/protocol/quick_capture.h"
 #include "engine/protocol/sleep.h"
 #include "host/activity/activity_service.h"
+#include "host/command_line/instance_server.h"
 #include "host/companion/companion_bridge.h"
 #include "host/decisions/on_device_decisions_service.h"
 #include "host/join_overlay/join_overlay_service.h"
@@ -104,6 +105,8 @@ const std::vector<HostServiceEntry>& hostServices() {
         {QStringLiteral("menu_bar_companion"), &createTrayCompanion},
         // Quick capture asks here whether the capture panel opens it, before the main window would.
         emptyStep(QStringLiteral("capture_elsewhere")),
+        // The command line's socket, over the companion bridge, once the panels are up.
+        {QStringLiteral("command_line"), &createInstanceServer},
     };
     return services;
 }

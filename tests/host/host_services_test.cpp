@@ -40,7 +40,8 @@ TEST(HostServices, AreCreatedOnceEachInStartUpOrder) {
                                "presence",
                                "activity",
                                "companion",
-                               "menu_bar_companion"};
+                               "menu_bar_companion",
+                               "command_line"};
     EXPECT_EQ(HostWindow::window().serviceNames(), expected);
 }
 

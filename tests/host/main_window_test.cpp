@@ -22,7 +22,7 @@ TEST(MainWindow, RunsEveryStartUpStepOnceInOrder) {
     EXPECT_EQ(window.startUpSteps(),
               (QStringList{"sleep", "join_overlay", "note_drop", "quick_capture", "meeting_transcription",
                            "on_device_decisions", "nudges", "presence", "activity", "companion",
-                           "capture_panel", "menu_bar_companion", "capture_elsewhere"}));
+                           "capture_panel", "menu_bar_companion", "capture_elsewhere", "command_line"}));
     EXPECT_NE(dynamic_cast<host::NoteDropService*>(window.service("note_drop")), nullptr);
     EXPECT_NE(dynamic_cast<host::MeetingTranscriptionService*>(window.service("meeting_transcription")),
               nullptr);

@@ -93,6 +93,9 @@ public:
         }
     }
 
+    // The host's end of the channel.
+    engine::BinaryMessenger& messenger() { return pair_.first(); }
+
     QStringList methods() const {
         QStringList names;
         for (const Received& call : received)
