@@ -1,5 +1,7 @@
 #include "host/meeting_transcription/meeting_transcription_service.h"
 
+#include <algorithm>
+
 namespace orvel::host {
 
 namespace {
@@ -14,6 +16,19 @@ namespace {
 // A required argument that is missing or not text; the library always sends it.
 [[noreturn]] void badArguments(QStringView method, const char* needs) {
     throw engine::PlatformError(QStringLiteral("invalidArgs"), method.toString() + QLatin1String(needs));
+}
+
+// Answered like micPermissionStatus, though the library never asks.
+constexpr QStringView systemAudioPermissionStatus = u"systemAudioPermissionStatus";
+
+// Session ids name the recording's files: letters, digits, "-" and "_" only, so none names a hidden file or
+// reaches out of the recordings folder.
+bool isSafeSessionId(const QString& id) {
+    if (id.isEmpty() || id.size() > 128) return false;
+    return std::all_of(id.begin(), id.end(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               c == u'-' || c == u'_';
+    });
 }
 
 QCoro::Task<ChannelValue> askMic(std::shared_ptr<Transcriber> transcriber) {
@@ -55,6 +70,8 @@ MeetingTranscriptionService::MeetingTranscriptionService(const ServiceContext& c
     const std::shared_ptr<Transcriber> shared = transcriber_;
     answer(contract::micPermissionStatus,
            [shared](const ChannelValue&) { return ChannelValue(shared->micPermissionStatus()); });
+    answer(systemAudioPermissionStatus,
+           [shared](const ChannelValue&) { return ChannelValue(shared->systemAudioPermissionStatus()); });
     answerAsync(contract::requestMicPermission, [shared](ChannelValue) { return askMic(shared); });
     answerAsync(contract::requestSystemAudioPermission,
                 [shared](ChannelValue) { return askSystemAudio(shared); });
@@ -63,6 +80,9 @@ MeetingTranscriptionService::MeetingTranscriptionService(const ServiceContext& c
     answerAsync(contract::startRecording, [shared](ChannelValue arguments) {
         const auto sessionId = contract::decodeSession(arguments);
         if (!sessionId) badArguments(contract::startRecording, " needs a sessionId");
+        if (!isSafeSessionId(*sessionId))
+            badArguments(contract::startRecording,
+                         " needs a sessionId made of letters, digits, \"-\" and \"_\"");
         return start(shared, *sessionId);
     });
     answerAsync(contract::stopRecording, [shared](ChannelValue arguments) {
@@ -81,7 +101,9 @@ MeetingTranscriptionService::MeetingTranscriptionService(const ServiceContext& c
         return ChannelValue();
     });
     answerAsync(contract::summarize, [shared](ChannelValue arguments) {
-        return summary(shared, contract::decodeTranscript(arguments).value_or(QString()));
+        const auto transcript = contract::decodeTranscript(arguments);
+        if (!transcript) badArguments(contract::summarize, " needs a transcript");
+        return summary(shared, *transcript);
     });
     transcriber_->setOnVolatileTranscript([this](const contract::VolatileTranscript& transcript) {
         send(contract::onVolatileTranscript, contract::encodeVolatileTranscript(transcript));

@@ -26,6 +26,8 @@ public:
     // "authorized", "denied" or "undetermined".
     virtual QString micPermissionStatus() = 0;
     virtual QCoro::Task<bool> requestMicPermission() = 0;
+    // Like micPermissionStatus, for recording what this computer plays.
+    virtual QString systemAudioPermissionStatus() = 0;
     virtual QCoro::Task<QString> requestSystemAudioPermission() = 0;
     virtual QCoro::Task<Capability> checkAvailability() = 0;
     virtual QCoro::Task<bool> downloadLocale() = 0;
@@ -45,8 +47,9 @@ public:
 // retry and summaries are not implemented.
 std::unique_ptr<Transcriber> nullTranscriber();
 
-// Summaries from the engine, each failure as "summaryUnavailable" with its message; the rest as the null
-// one answers it, until recording comes.
+// Everything from the engine: its failures keep their codes ("transcriberError" for one without, every
+// summary failure "summaryUnavailable", every download failure "downloadFailed"); the permissions are its
+// capture devices'.
 std::unique_ptr<Transcriber> engineTranscriber(std::shared_ptr<TranscriptionEngine> engine);
 // This desktop's: the engine over PocketSphinx, Orvel's own on-device model and the session's buses.
 std::unique_ptr<Transcriber> linuxTranscriber();

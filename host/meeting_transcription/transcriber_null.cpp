@@ -14,6 +14,7 @@ class NullTranscriber final : public Transcriber {
 public:
     QString micPermissionStatus() override { return contract::undetermined.toString(); }
     QCoro::Task<bool> requestMicPermission() override { co_return false; }
+    QString systemAudioPermissionStatus() override { return contract::undetermined.toString(); }
     QCoro::Task<QString> requestSystemAudioPermission() override {
         co_return contract::undetermined.toString();
     }

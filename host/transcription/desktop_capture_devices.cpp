@@ -9,6 +9,7 @@ CaptureDevices desktopCaptureDevices() {
         .microphone = &defaultMicrophone,
         .systemAudio = &defaultOutputMonitor,
         .systemAudioPermission = desktopDevicePermission(),
+        .microphonePermission = desktopDevicePermission(),
     };
 }
 

@@ -8,7 +8,8 @@ namespace orvel::host {
 // Whether this app may record from a device: the microphone, or the system audio the speakers play.
 class DevicePermission {
 public:
-    enum class Status { authorized, denied, undetermined };
+    // Restricted: a policy the user cannot change forbids it.
+    enum class Status { authorized, denied, restricted, undetermined };
 
     virtual ~DevicePermission() = default;
     // The answer as it stands, asking nobody.

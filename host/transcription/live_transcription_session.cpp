@@ -103,7 +103,7 @@ QCoro::Task<void> LiveTranscriptionSession::start() {
 }
 
 void LiveTranscriptionSession::startSystemCapture(DevicePermission::Status permission) {
-    if (permission == DevicePermission::Status::denied)
+    if (permission == DevicePermission::Status::denied || permission == DevicePermission::Status::restricted)
         throw TranscriptionError(systemAudioDenied,
                                  QStringLiteral("System Audio Recording permission was not granted."));
     if (!devices_.systemAudio)

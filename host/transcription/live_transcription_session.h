@@ -28,6 +28,8 @@ struct CaptureDevices {
     // The other participants, as this computer plays them.
     AudioSourceFactory systemAudio;
     std::shared_ptr<DevicePermission> systemAudioPermission;
+    // None answers authorized.
+    std::shared_ptr<DevicePermission> microphonePermission;
 };
 
 // The default input through Qt Multimedia and the default output's monitor through the sound server; the

@@ -15,4 +15,9 @@ QString recordingsDirectory();
 // so a path from elsewhere (a backup restored from another computer) is never read.
 std::optional<QString> recordingFileAt(const QString& path);
 
+// Deletes a recording's microphone file and its "-system" companion, each on its own and only where it lies
+// directly in the recordings folder; a symbolic link there goes, never what it points to. Anything else is
+// left alone, as are failures.
+void deleteRecording(const QString& micPath);
+
 } // namespace orvel::host

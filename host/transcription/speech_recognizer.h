@@ -73,6 +73,16 @@ public:
     virtual QCoro::Task<void> finish() = 0;
 };
 
+// A language model being fetched for a locale, as a recognizer that downloads its models reports it.
+class AssetInstallation {
+public:
+    virtual ~AssetInstallation() = default;
+    // From 0 to 1; read on the main thread while the download runs.
+    virtual double fractionCompleted() const = 0;
+    // Finishes when the model is installed; throws what went wrong.
+    virtual QCoro::Task<void> downloadAndInstall() = 0;
+};
+
 class SpeechRecognizer {
 public:
     using ResultHandler = std::function<void(const RecognitionResult&)>;
@@ -92,6 +102,13 @@ public:
     // recognizeFile does.
     virtual std::unique_ptr<RecognitionStream> startStream(const QString& localeId, const AudioFormat& format,
                                                            ResultHandler onResult) = 0;
+
+    // What must still be fetched before the locale can be transcribed; none when its model is installed.
+    // Models that come as packages are never fetched.
+    virtual std::unique_ptr<AssetInstallation> assetInstallationRequest(const QString& localeId) {
+        Q_UNUSED(localeId);
+        return nullptr;
+    }
 };
 
 // PocketSphinx with the en-US model found in modelDirectory (its "en-us" folder: acoustic model, language

@@ -81,10 +81,12 @@ TEST(HostServices, AnswerOneCallOfEveryChannelThroughItsContract) {
                             join_overlay::encodeCards({false, true, {card}})),
                         "join_overlay"),
               ChannelValue());
-    EXPECT_EQ(meeting_transcription::decodeCapability(successOf(
-                  ask(meeting_transcription::channelName(), meeting_transcription::checkAvailability),
-                  "meeting_transcription")),
-              meeting_transcription::Capability{});
+    // Every key, whether or not this machine has the speech model.
+    EXPECT_TRUE(
+        meeting_transcription::decodeCapability(
+            successOf(ask(meeting_transcription::channelName(), meeting_transcription::checkAvailability),
+                      "meeting_transcription"))
+            .localeId.has_value());
     // No on-device model runs here.
     EXPECT_EQ(successOf(ask(on_device_decisions::channelName(), on_device_decisions::availability),
                         "on_device_decisions"),
@@ -101,9 +103,9 @@ TEST(HostServices, AnswerOneCallOfEveryChannelThroughItsContract) {
     EXPECT_FALSE(noteDrop->isActive());
 }
 
-// Every method the library calls is answered, so no client is left with "no handler"; only what needs a
-// recording engine says it is not implemented, which the library reports as it always has, and a summary
-// is refused as no on-device model runs here.
+// Every method the library calls is answered, so no client is left with "no handler": recording on a
+// machine without a microphone fails with its reason, and a summary is refused as no on-device model runs
+// here.
 TEST(HostServices, AnswerEveryMethodTheLibraryCalls) {
     using namespace protocol;
     struct Channel {
@@ -144,7 +146,11 @@ TEST(HostServices, AnswerEveryMethodTheLibraryCalls) {
                 EXPECT_EQ(reply.error.code, "summaryUnavailable");
                 continue;
             }
-            EXPECT_EQ(reply.kind, recording ? MethodReply::Kind::NotImplemented : MethodReply::Kind::Success)
+            if (recording) {
+                EXPECT_NE(reply.kind, MethodReply::Kind::NotImplemented) << method.toString().toStdString();
+                continue;
+            }
+            EXPECT_EQ(reply.kind, MethodReply::Kind::Success)
                 << channel.name.toStdString() << " " << method.toString().toStdString() << ": "
                 << reply.error.code.toStdString();
         }

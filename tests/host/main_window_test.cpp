@@ -30,18 +30,23 @@ TEST(MainWindow, RunsEveryStartUpStepOnceInOrder) {
     EXPECT_FALSE(window.serviceNames().contains("capture_panel"));
 }
 
-// Until recording is built here, what needs it is not implemented, which the library reports as a machine
-// that cannot transcribe; every other method has its "unavailable" answer.
-TEST(MainWindow, TranscriptionStandInAnswersWhatItCannotDoAsNotImplemented) {
+// The transcription slot holds the recording engine: it checks arguments at once, knows no recording the
+// library did not start, and needs no permission prompt on this desktop.
+TEST(MainWindow, TranscriptionAnswersFromTheRecordingEngine) {
     namespace mt = protocol::meeting_transcription;
-    EXPECT_EQ(
-        HostWindow::call(mt::channelName(), mt::startRecording, engine::mapOf({{"sessionId", "s1"}})).kind,
-        MethodReply::Kind::NotImplemented);
+    const MethodReply refused =
+        HostWindow::call(mt::channelName(), mt::startRecording, engine::mapOf({{"sessionId", "../x"}}));
+    ASSERT_EQ(refused.kind, MethodReply::Kind::Error);
+    EXPECT_EQ(refused.error.code, "invalidArgs");
+    const MethodReply stopped =
+        HostWindow::call(mt::channelName(), mt::stopRecording, engine::mapOf({{"sessionId", "s1"}}));
+    ASSERT_EQ(stopped.kind, MethodReply::Kind::Error);
+    EXPECT_EQ(stopped.error.code, "noSession");
     EXPECT_EQ(HostWindow::call(mt::channelName(), u"transcribeFaster").kind,
               MethodReply::Kind::NotImplemented);
     const MethodReply status = HostWindow::call(mt::channelName(), mt::micPermissionStatus);
     ASSERT_EQ(status.kind, MethodReply::Kind::Success);
-    EXPECT_EQ(status.value, engine::ChannelValue(mt::undetermined.toString()));
+    EXPECT_EQ(status.value, engine::ChannelValue(mt::authorized.toString()));
 }
 
 TEST(MainWindow, BringForwardUnminimisesKeepsMaximisedAndFocuses) {

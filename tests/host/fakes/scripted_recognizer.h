@@ -14,6 +14,8 @@
 #include <QHash>
 #include <QStringList>
 #include <QThread>
+#include <functional>
+#include <stdexcept>
 #include <vector>
 
 namespace orvel::test {
@@ -28,6 +30,19 @@ public:
 
     bool streams = false;
     std::vector<host::RecognitionResult> streamFinals;
+    // Throws when a stream starts, or makes its finish fail.
+    std::function<void()> failStreamStart;
+    bool failStreamFinish = false;
+    // Given as partial text once for every buffer fed, when set.
+    QString partialText;
+
+    // A download the recognizer still needs for its locale: the test moves its fraction and ends it.
+    struct Installation {
+        double fraction = 0.0;
+        engine::Completion<bool> done; // rejected: the download failed
+        int asked = 0;
+    };
+    std::shared_ptr<Installation> installation;
     struct StreamRecord {
         host::AudioFormat format;
         QByteArray fed;
@@ -65,16 +80,38 @@ public:
     startStream(const QString& localeId, const host::AudioFormat& format, ResultHandler onResult) override {
         if (!streams || !supportedLocale(localeId))
             throw host::TranscriptionError(QStringLiteral("unsupported"), QStringLiteral("No streams here."));
+        if (failStreamStart) failStreamStart();
         stream->format = format;
-        return std::make_unique<Stream>(stream, streamFinals, std::move(onResult));
+        return std::make_unique<Stream>(stream, streamFinals, failStreamFinish, partialText,
+                                        std::move(onResult));
+    }
+
+    std::unique_ptr<host::AssetInstallation> assetInstallationRequest(const QString&) override {
+        if (!installation) return nullptr;
+        ++installation->asked;
+        return std::make_unique<Download>(installation);
     }
 
 private:
+    class Download final : public host::AssetInstallation {
+    public:
+        explicit Download(std::shared_ptr<Installation> state) : state_(std::move(state)) {}
+        double fractionCompleted() const override { return state_->fraction; }
+        QCoro::Task<void> downloadAndInstall() override {
+            const auto state = state_;
+            co_await state->done;
+        }
+
+    private:
+        std::shared_ptr<Installation> state_;
+    };
+
     class Stream final : public host::RecognitionStream {
     public:
-        Stream(std::shared_ptr<StreamRecord> record, std::vector<host::RecognitionResult> finals,
-               ResultHandler onResult)
-            : record_(std::move(record)), finals_(std::move(finals)), onResult_(std::move(onResult)) {
+        Stream(std::shared_ptr<StreamRecord> record, std::vector<host::RecognitionResult> finals, bool fail,
+               QString partial, ResultHandler onResult)
+            : record_(std::move(record)), finals_(std::move(finals)), fail_(fail),
+              partial_(std::move(partial)), onResult_(std::move(onResult)) {
             ++record_->openStreams;
         }
         ~Stream() override { --record_->openStreams; }
@@ -82,8 +119,10 @@ private:
             if (QThread::currentThread() != QCoreApplication::instance()->thread())
                 record_->fedOffMainThread = true;
             record_->fed += frames;
+            if (!partial_.isEmpty()) onResult_({partial_, {}, false});
         }
         QCoro::Task<void> finish() override {
+            if (fail_) throw std::runtime_error("The recognizer stopped unexpectedly.");
             for (const auto& result : finals_)
                 onResult_(result);
             co_return;
@@ -92,6 +131,8 @@ private:
     private:
         std::shared_ptr<StreamRecord> record_;
         std::vector<host::RecognitionResult> finals_;
+        bool fail_ = false;
+        QString partial_;
         ResultHandler onResult_;
     };
 
