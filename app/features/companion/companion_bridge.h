@@ -1,22 +1,19 @@
 #pragma once
 
 #include "app/core/platform/companion_channel.h"
-#include "app/core/platform/platform_providers.h"
 #include "app/core/state/provider.h"
 
 #include <memory>
 
 namespace orvel {
 
-// The app side of the menu-bar companion: the one companion channel, its command callbacks and the
-// snapshots pushed through it. Until the companion's actions and snapshot are built it only creates the
-// channel: no callbacks are set, so the native side hears "not_ready" and the library never announces
-// that it is ready.
-inline const Provider<std::shared_ptr<CompanionChannel>> companionBridgeProvider{
-    "companionBridgeProvider", [](Ref& ref) {
-        auto channel = std::make_shared<CompanionChannel>(*ref.watch(binaryMessengerProvider));
-        ref.onDispose([channel] { channel->dispose(); });
-        return channel;
-    }};
+// The one companion channel client. It outlives the bridge's wiring, so that once the bridge is gone the
+// native side still hears "ping" answered false and "run" refused as not ready.
+extern const Provider<std::shared_ptr<CompanionChannel>> companionChannelProvider;
+
+// The app side of the panel companion, read once at start-up after the quick-capture controller: it
+// attaches the commands, the task search and the capture panel's requests to the channel, pushes every
+// snapshot with "update" (the first at once) and then says "ready". Disposing it detaches the three.
+extern const Provider<std::shared_ptr<CompanionChannel>> companionBridgeProvider;
 
 } // namespace orvel
