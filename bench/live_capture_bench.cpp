@@ -1,0 +1,266 @@
+// Recording a meeting live: two minutes of two-track audio fed at real-time pace through the live capture
+// session (the microphone at 48 kHz mono 16-bit in 4096-frame buffers, the system audio at 48 kHz stereo
+// float in 10 ms buffers), with the recognizer replaced by a sink that drops what it is fed, beside the
+// floor: libsndfile writing the same buffers to two CAF files in one loop. Both sides are timed in the
+// process's CPU seconds (reported as manual time), so the summary's ratio is CPU against CPU. A third run
+// feeds PocketSphinx and reports the main thread's longest stall seen by a 10 ms probe timer.
+#include "bench/support/bench_support.h"
+#include "host/transcription/live_transcription_session.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <condition_variable>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+#include <sndfile.h>
+#include <thread>
+
+using namespace orvel;
+using host::AudioFormat;
+using host::PcmBuffer;
+using host::SampleType;
+
+namespace {
+
+constexpr double recordingSeconds = 120.0;
+const AudioFormat micFormat{48000, 1, SampleType::Int16};
+const AudioFormat systemFormat{48000, 2, SampleType::Float32};
+
+double cpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// A tone with a little noise, as buffers of the given length.
+std::vector<PcmBuffer> track(const AudioFormat& format, qint64 framesPerBuffer, double hertz) {
+    std::vector<PcmBuffer> buffers;
+    const auto total = qint64(recordingSeconds * format.sampleRate);
+    quint32 noise = 12345;
+    for (qint64 first = 0; first < total; first += framesPerBuffer) {
+        const qint64 frames = std::min(framesPerBuffer, total - first);
+        PcmBuffer buffer{format, QByteArray(qsizetype(frames) * format.bytesPerFrame(), Qt::Uninitialized)};
+        for (qint64 frame = 0; frame < frames; ++frame) {
+            noise = noise * 1664525u + 1013904223u;
+            const double value =
+                0.3 * std::sin(2 * M_PI * hertz * double(first + frame) / format.sampleRate) +
+                0.01 * (double(noise >> 8) / double(1 << 24) - 0.5);
+            for (int channel = 0; channel < format.channels; ++channel) {
+                const qint64 index = frame * format.channels + channel;
+                if (format.sampleType == SampleType::Float32)
+                    reinterpret_cast<float*>(buffer.data.data())[index] = float(value);
+                else
+                    reinterpret_cast<qint16*>(buffer.data.data())[index] = qint16(value * 32767);
+            }
+        }
+        buffers.push_back(std::move(buffer));
+    }
+    return buffers;
+}
+
+struct Tracks {
+    std::vector<PcmBuffer> mic = track(micFormat, 4096, 440);
+    std::vector<PcmBuffer> system = track(systemFormat, 480, 660);
+};
+
+const Tracks& tracks() {
+    static const Tracks made;
+    return made;
+}
+
+// Delivers its buffers from a thread of its own at the pace a device would, copying each as a device's
+// callback does.
+class PacedSource final : public host::AudioSource {
+public:
+    PacedSource(AudioFormat format, const std::vector<PcmBuffer>& buffers, std::atomic<int>& finished)
+        : format_(format), buffers_(buffers), finished_(finished) {}
+    ~PacedSource() override { stop(); }
+
+    std::optional<AudioFormat> format() const override { return format_; }
+    void start(Deliver deliver) override {
+        thread_ = std::thread([this, deliver = std::move(deliver)] {
+            const auto begin = std::chrono::steady_clock::now();
+            double seconds = 0.0;
+            for (const PcmBuffer& buffer : buffers_) {
+                const auto due = begin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                             std::chrono::duration<double>(seconds));
+                {
+                    std::unique_lock lock(mutex_);
+                    if (wake_.wait_until(lock, due, [this] { return stopping_; })) return;
+                }
+                deliver(PcmBuffer{buffer.format, QByteArray(buffer.data.constData(), buffer.data.size())});
+                seconds += double(buffer.frames()) / buffer.format.sampleRate;
+            }
+            ++finished_;
+        });
+    }
+    void stop() override {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        if (thread_.joinable()) thread_.join();
+    }
+
+private:
+    AudioFormat format_;
+    const std::vector<PcmBuffer>& buffers_;
+    std::atomic<int>& finished_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+// Takes the microphone as the recognizer would and drops it.
+class DiscardingRecognizer final : public host::SpeechRecognizer {
+public:
+    QStringList supportedLocales() const override { return {QStringLiteral("en-US")}; }
+    QCoro::Task<std::vector<host::RecognitionResult>> recognizeFile(QString, QString) override {
+        co_return {};
+    }
+    std::unique_ptr<host::RecognitionStream> startStream(const QString&, const AudioFormat&,
+                                                         ResultHandler) override {
+        return std::make_unique<Sink>();
+    }
+
+private:
+    class Sink final : public host::RecognitionStream {
+    public:
+        void feed(const QByteArray& frames) override { benchmark::DoNotOptimize(frames.size()); }
+        QCoro::Task<void> finish() override { co_return; }
+    };
+};
+
+class AllowAll final : public host::DevicePermission {
+public:
+    Status status() const override { return Status::authorized; }
+    QCoro::Task<Status> ensureAuthorized() override { co_return Status::authorized; }
+};
+
+// One recording of both tracks through the session; returns the main thread's longest stall in ms when
+// probing (the probe's own wake-ups would count in the CPU time otherwise).
+double recordOnce(std::shared_ptr<host::SpeechRecognizer> recognizer, int index, bool probing) {
+    std::atomic<int> finished{0};
+    const Tracks& made = tracks();
+    host::CaptureDevices devices{
+        [&] { return std::make_unique<PacedSource>(micFormat, made.mic, finished); },
+        [&] { return std::make_unique<PacedSource>(systemFormat, made.system, finished); },
+        std::make_shared<AllowAll>(), std::make_shared<AllowAll>()};
+    host::LiveTranscriptionSession session(QStringLiteral("bench%1").arg(index), QStringLiteral("en-US"),
+                                           std::move(recognizer), std::move(devices));
+
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer probe;
+    probe.setTimerType(Qt::PreciseTimer);
+    probe.setInterval(10);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last - 10'000'000);
+        last = now;
+    });
+    bench::wait(session.start());
+    clock.start();
+    if (probing) probe.start();
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (finished == 2) loop.quit();
+    });
+    check.start(250);
+    loop.exec();
+    auto segments = bench::wait(session.stopAndFinalize());
+    probe.stop();
+    benchmark::DoNotOptimize(segments);
+    QFile::remove(session.audioPath());
+    QFile::remove(session.systemAudioPath());
+    return double(longest) / 1e6;
+}
+
+void BM_LiveCapture(benchmark::State& state) {
+    tracks();
+    int index = 0;
+    for (auto _ : state) {
+        const double before = cpuSeconds();
+        recordOnce(std::make_shared<DiscardingRecognizer>(), index++, /*probing*/ false);
+        state.SetIterationTime(cpuSeconds() - before);
+    }
+}
+BENCHMARK(BM_LiveCapture)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// The floor: the same buffers written to two CAF files in one loop.
+void BM_SndfileFloor(benchmark::State& state) {
+    const Tracks& made = tracks();
+    QTemporaryDir folder;
+    for (auto _ : state) {
+        const double before = cpuSeconds();
+        const auto open = [&](const char* name, const AudioFormat& format) {
+            SF_INFO info{};
+            info.samplerate = int(format.sampleRate);
+            info.channels = format.channels;
+            info.format = SF_FORMAT_CAF |
+                          (format.sampleType == SampleType::Float32 ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_16);
+            return sf_open(QFile::encodeName(folder.filePath(QLatin1String(name))).constData(), SFM_WRITE,
+                           &info);
+        };
+        SNDFILE* mic = open("mic.caf", micFormat);
+        SNDFILE* system = open("system.caf", systemFormat);
+        size_t micIndex = 0;
+        size_t systemIndex = 0;
+        // In arrival order: ten system buffers per microphone buffer, roughly.
+        while (micIndex < made.mic.size() || systemIndex < made.system.size()) {
+            if (micIndex < made.mic.size()) {
+                const PcmBuffer& buffer = made.mic[micIndex++];
+                sf_writef_short(mic, reinterpret_cast<const short*>(buffer.data.constData()),
+                                buffer.frames());
+            }
+            for (int i = 0; i < 9 && systemIndex < made.system.size(); ++i) {
+                const PcmBuffer& buffer = made.system[systemIndex++];
+                sf_writef_float(system, reinterpret_cast<const float*>(buffer.data.constData()),
+                                buffer.frames());
+            }
+        }
+        sf_close(mic);
+        sf_close(system);
+        state.SetIterationTime(cpuSeconds() - before);
+    }
+}
+BENCHMARK(BM_SndfileFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+void BM_LiveCaptureRecognizing(benchmark::State& state) {
+    tracks();
+    const auto recognizer = host::pocketSphinxRecognizer(host::installedSpeechModelDirectory());
+    int index = 100;
+    double stall = 0.0;
+    for (auto _ : state)
+        stall = std::max(stall, recordOnce(recognizer, index++, /*probing*/ true));
+    state.counters["longest_stall_ms"] = stall;
+    std::printf("main thread's longest stall while recognizing: %.1f ms (goal < 50 ms)\n", stall);
+}
+BENCHMARK(BM_LiveCaptureRecognizing)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("Orvel"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Halvenor"));
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    return bench::runWithRatios(
+        argc, argv,
+        {{"two minutes of two-track live capture, CPU seconds", "BM_LiveCapture/iterations:1/manual_time",
+          "BM_SndfileFloor/iterations:1/manual_time", "live session / libsndfile loop (goal <= 2x)"}},
+        [] { tracks(); });
+}
