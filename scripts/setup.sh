@@ -35,8 +35,8 @@ packages=(
   dbus-x11 gnome-keyring
   # host tests: each in a session bus of its own
   dbus-daemon
-  # the host's idle time and front window on X11; the tests' window manager and input
-  libxss-dev libxtst-dev openbox
+  # the host's idle time and front window on X11; the tests' window manager and input (XTest and xdotool)
+  libxss-dev libxtst-dev openbox xdotool
   # meeting transcription: PocketSphinx with its en-US model, reading and resampling recordings; the tests
   # speak with espeak-ng and write CAF files with sox
   libpocketsphinx-dev pocketsphinx-en-us libsndfile1-dev libsoxr-dev espeak-ng sox libsox-fmt-base

@@ -12,7 +12,7 @@ ChannelValue encodeCapturePayload(const CapturePayload& payload) {
         .putIf(u"browserUrl", payload.browserUrl)
         .putIf(u"browserTitle", payload.browserTitle)
         .putIf(u"browserBundleId", payload.browserBundleId)
-        .put(u"browserCaptureDenied", payload.browserCaptureDenied)
+        .putIf(u"browserCaptureDenied", payload.browserCaptureDenied ? std::optional(true) : std::nullopt)
         .build();
 }
 

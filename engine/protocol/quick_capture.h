@@ -38,7 +38,7 @@ struct CapturePayload {
     bool operator==(const CapturePayload&) const = default;
 };
 
-// A map; the browser keys are left out when none.
+// A map; the browser keys are left out when none, and "browserCaptureDenied" unless it is true.
 engine::ChannelValue encodeCapturePayload(const CapturePayload& payload);
 // Never fails: a payload that is not a map is a press whose willRestorePrevious is true exactly when the
 // payload is the boolean true; texts of another kind are left out; flags are true only for the boolean true.

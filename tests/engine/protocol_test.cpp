@@ -71,8 +71,7 @@ TEST(Protocol, WhatOneSideEncodesTheOtherDecodes) {
 TEST(Protocol, OptionalKeysAreLeftOutRatherThanSentAsNull) {
     EXPECT_EQ(activity::encodeReading(activity::Reading{"Orvel", "com.halvenor.orvel", {}, {}}),
               mapOf({{"app", "Orvel"}, {"bundleId", "com.halvenor.orvel"}}));
-    EXPECT_EQ(quick_capture::encodeCapturePayload({}),
-              mapOf({{"willRestorePrevious", false}, {"browserCaptureDenied", false}}));
+    EXPECT_EQ(quick_capture::encodeCapturePayload({}), mapOf({{"willRestorePrevious", false}}));
     EXPECT_EQ(companion::encodeTaskQuery({}), mapOf({}));
     // The card map is the exception: every key is there, a missing value null.
     EXPECT_EQ(join_overlay::encodeCard({}).toMap().size(), 10u);

@@ -24,15 +24,6 @@ QCoro::Task<void> showQuickCapturePalette(std::shared_ptr<RootNavigator> navigat
     co_await navigator->show(palette, std::move(properties));
 }
 
-QCoro::Task<void> showQuickCapturePalette(std::shared_ptr<RootNavigator> navigator,
-                                          QuickCaptureHotkey press) {
-    QuickCapturePaletteOptions options;
-    options.browserTab = std::move(press.browserTab);
-    options.browserCaptureDenied = press.browserCaptureDenied;
-    options.suppressToast = press.willRestorePrevious;
-    co_await showQuickCapturePalette(std::move(navigator), std::move(options));
-}
-
 QuickCaptureController::QuickCaptureController(std::shared_ptr<QuickCaptureChannel> channel,
                                                std::shared_ptr<RootNavigator> navigator, ShowPalette show)
     : channel_(std::move(channel)), navigator_(std::move(navigator)), show_(std::move(show)) {

@@ -33,8 +33,6 @@ struct QuickCapturePaletteOptions {
 // held while the palette is open, so a caller may let go of it at once.
 QCoro::Task<void> showQuickCapturePalette(std::shared_ptr<RootNavigator> navigator,
                                           QuickCapturePaletteOptions options = {});
-// The same for a press of the hot key.
-QCoro::Task<void> showQuickCapturePalette(std::shared_ptr<RootNavigator> navigator, QuickCaptureHotkey press);
 
 // Answers the global quick-capture hot key: opens the palette with the press's browser tab, and once it
 // has closed tells the native side, which then brings back the application the user came from. Presses
