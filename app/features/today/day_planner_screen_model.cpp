@@ -18,6 +18,7 @@
 #include "app/core/time/local_day.h"
 #include "app/core/timer/time_dialogs.h"
 #include "app/core/timer/timer_controller.h"
+#include "app/core/today/carry_over_message.h"
 #include "app/core/today/completion_linger.h"
 #include "app/core/today/today_providers.h"
 #include "app/shared/widgets/layout/user_action_context.h"

@@ -144,10 +144,6 @@ int forgottenStopEndHour(const Setting* settings) {
     return settings ? int(settings->businessDayEndHour) : BusinessHours{}.end;
 }
 
-QString carriedForwardMessage(int count) {
-    return QStringLiteral("Carried forward %1 task%2").arg(count).arg(count == 1 ? "" : "s");
-}
-
 WorkSessionControlText workSessionControlText(const std::optional<WorkSessionState>& session) {
     if (!session) {
         return {QStringLiteral("none"),       QStringLiteral("Start work"),

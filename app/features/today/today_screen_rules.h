@@ -81,9 +81,6 @@ BusinessHours businessHoursOf(const Setting* settings);
 // The hour a forgotten day is proposed to have ended at.
 int forgottenStopEndHour(const Setting* settings);
 
-// "Carried forward 1 task", "Carried forward 3 tasks".
-QString carriedForwardMessage(int count);
-
 // What the work-day control shows for the clock's state.
 struct WorkSessionControlText {
     QString state; // "none", "open", "ended"

@@ -2,6 +2,7 @@
 
 #include "app/core/router/router.h"
 #include "app/core/router/week_routes.h"
+#include "app/features/weekly_planning/weekly_planning_icons.h"
 
 namespace orvel {
 
@@ -28,6 +29,7 @@ FeatureDescriptor weeklyPlanningFeature() {
         {QStringLiteral("Plan"), QStringLiteral("/plan-week"), QStringLiteral("plan"),
          QStringLiteral("planSelected"), 50, true},
     };
+    descriptor.icons = PlanWeekIcons::entries();
     descriptor.slotPieces = {
         {QStringLiteral("today.cards"), {module, QStringLiteral("PlanWeekPromptCard")}, 20},
     };

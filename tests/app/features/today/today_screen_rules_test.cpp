@@ -2,6 +2,7 @@
 // work-day control's texts, what the filters leave, and when the idle prompt shows and must be looked at
 // again. Times run in a zone with daylight saving and in one whose clocks change at midnight.
 #include "app/core/time/local_day.h"
+#include "app/core/today/carry_over_message.h"
 #include "app/features/today/day_planner_screen_model.h"
 #include "app/features/today/today_screen_rules.h"
 #include "tests/support/scoped_time_zone.h"
