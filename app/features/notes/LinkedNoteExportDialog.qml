@@ -72,7 +72,7 @@ Popup {
             objectName: "linked-export-format"
             options: [{ value: "markdown", label: "Markdown" }, { value: "html", label: "HTML" }, { value: "pdf", label: "PDF" }]
             selected: dialog.format
-            onChanged: value => dialog.format = value
+            onPicked: value => dialog.format = value
         }
 
         FieldLabel {
@@ -83,7 +83,7 @@ Popup {
             objectName: "linked-export-direction"
             options: [{ value: "outbound", label: "Outbound only" }, { value: "both", label: "Include backlinks" }]
             selected: dialog.direction
-            onChanged: value => dialog.direction = value
+            onPicked: value => dialog.direction = value
         }
 
         FieldLabel {
@@ -94,7 +94,7 @@ Popup {
             objectName: "linked-export-output"
             options: [{ value: "combined", label: "Combined document" }, { value: "separate", label: "Separate files" }]
             selected: dialog.output
-            onChanged: value => dialog.output = value
+            onPicked: value => dialog.output = value
         }
 
         RowLayout {

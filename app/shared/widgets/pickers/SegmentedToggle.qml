@@ -3,26 +3,27 @@ import QtQuick.Controls
 import Orvel.Theme
 import Orvel.Widgets
 // A segmented control: `options` is a list of { value, label }; tapping a segment reports its value
-// (also when it is already selected).
+// (also when it is already selected). The root is not called `toggle`: inside a segment that name finds
+// the button's own toggle() method instead.
 //
 //   SegmentedToggle {
 //       options: [{ value: "day", label: "By day" }, { value: "project", label: "By project" }]
 //       selected: report.breakdown
-//       onChanged: value => report.setBreakdown(value)
+//       onPicked: value => report.setBreakdown(value)
 //   }
 Rectangle {
-    id: toggle
+    id: control
 
     property var options: []
     property var selected
-    signal changed(var value)
+    signal picked(var value)
 
     implicitWidth: segments.implicitWidth + 6
     implicitHeight: segments.implicitHeight + 6
     radius: 10
-    color: Theme.palette.surface
-    border.width: Theme.hairline
-    border.color: Theme.palette.hairline
+    color: Theme.palette.fillSubtle
+    border.width: 1
+    border.color: Theme.palette.border
 
     Row {
         id: segments
@@ -30,14 +31,15 @@ Rectangle {
         anchors.centerIn: parent
 
         Repeater {
-            model: toggle.options
+            model: control.options
 
             AbstractButton {
                 id: segment
 
                 required property var modelData
-                readonly property bool isSelected: modelData.value === toggle.selected
+                readonly property bool isSelected: modelData.value === control.selected
 
+                objectName: "segment-" + modelData.value
                 leftPadding: 16
                 rightPadding: 16
                 topPadding: 7
@@ -47,12 +49,15 @@ Rectangle {
                 Accessible.name: modelData.label
                 Accessible.checkable: true
                 Accessible.checked: isSelected
-                onClicked: toggle.changed(modelData.value)
+                onClicked: control.picked(modelData.value)
 
                 background: Rectangle {
+                    objectName: "segment-background"
                     radius: 8
                     color: segment.isSelected ? Theme.palette.accentSoft
-                         : segment.hovered ? Theme.palette.hairline : "transparent"
+                         : segment.hovered ? Theme.palette.fill : "transparent"
+                    border.width: segment.isSelected ? 1 : 0
+                    border.color: Theme.palette.accentBorder
                 }
 
                 contentItem: Label {

@@ -293,7 +293,7 @@ Item {
                 objectName: "report-breakdown"
                 options: [{ value: "day", label: "By day" }, { value: "project", label: "By project" }]
                 selected: report.breakdown
-                onChanged: value => report.setBreakdown(value)
+                onPicked: value => report.setBreakdown(value)
             }
 
             Row {

@@ -7,6 +7,7 @@
 #include "tests/support/quick_items.h"
 #include "tests/support/settings_store.h"
 
+#include <QColor>
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -43,7 +44,7 @@ ApplicationWindow {
         SegmentedToggle {
             options: [{ value: "day", label: "By day" }, { value: "project", label: "By project" }]
             selected: breakdown
-            onChanged: value => breakdown = value
+            onPicked: value => breakdown = value
         }
 
         OverflowTooltipText {
@@ -92,6 +93,28 @@ TEST(SharedWidgetsView, RenderWithoutWarnings) {
                           QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("WidgetsHost.qml"))));
         std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
         ASSERT_TRUE(window) << component.errorString().toStdString();
+
+        // The toggle draws the bound value as selected, and a click reports the other one.
+        const auto selected = [&](const char* value) {
+            QQuickItem* segment = test::findVisibleItem(window.get(), QStringLiteral("segment-") + value);
+            return segment && segment->property("isSelected").toBool();
+        };
+        const auto fill = [&](const char* value) {
+            QQuickItem* segment = test::findVisibleItem(window.get(), QStringLiteral("segment-") + value);
+            return test::findVisibleItem(segment, QStringLiteral("segment-background"))
+                ->property("color")
+                .value<QColor>();
+        };
+        ASSERT_TRUE(test::waitUntil([&] { return selected("day"); }));
+        EXPECT_FALSE(selected("project"));
+        EXPECT_NE(fill("day"), fill("project"));
+        test::clickCentre(window.get(),
+                          test::findVisibleItem(window.get(), QStringLiteral("segment-project")));
+        EXPECT_EQ(window->property("breakdown").toString(), "project");
+        EXPECT_TRUE(selected("project"));
+        EXPECT_FALSE(selected("day"));
+        EXPECT_EQ(fill("project").alpha(), 255);
+        EXPECT_EQ(fill("day").alpha(), 0);
 
         auto* picker = window->property("picker").value<QObject*>();
         QMetaObject::invokeMethod(picker, "open");

@@ -193,8 +193,12 @@ TEST_F(WeeklyReportView, AWeekByDayAndByProjectWithBarsToScale) {
     EXPECT_FALSE(model()->canCollapseAll());
     renderEveryWay("by_day_collapsed");
 
-    model()->setBreakdown("project");
+    EXPECT_TRUE(find("segment-day")->property("isSelected").toBool());
+    clickCentre(window_.get(), find("segment-project"));
     drainEvents();
+    EXPECT_EQ(model()->breakdown(), "project");
+    EXPECT_TRUE(find("segment-project")->property("isSelected").toBool());
+    EXPECT_FALSE(find("segment-day")->property("isSelected").toBool());
     // Collapsing the days left the projects open: Website's Monday and Wednesday, Docs' Tuesday.
     const std::vector<QQuickItem*> titles = findAll("report-row-title");
     ASSERT_EQ(titles.size(), 2u);
