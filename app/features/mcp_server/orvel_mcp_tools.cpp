@@ -71,7 +71,7 @@ QCoro::Task<OrderedJson> listTasks(Context context, QJsonObject arguments) {
     // Each view reads its own indexed query with its projects joined; none reads every project.
     if (view == u"scheduled") {
         const QDateTime day = date(arguments, KEY("date")).value_or(today());
-        rows = co_await db.tasksDao().watchTodayWithProject(day).first();
+        rows = co_await db.tasksDao().getTodayWithProject(day);
     } else if (view == u"backlog") {
         const QDateTime day = today();
         rows = co_await db.tasksDao().getBacklogWithProject(day);
@@ -80,13 +80,13 @@ QCoro::Task<OrderedJson> listTasks(Context context, QJsonObject arguments) {
         rows = co_await db.tasksDao().getOverdueWithProject(now);
     } else if (view == u"project") {
         const QString projectId = requiredString(arguments, KEY("projectId"));
-        const std::vector<Task> tasks = co_await db.tasksDao().watchTasksForProject(projectId).first();
+        const std::vector<Task> tasks = co_await db.tasksDao().getTasksForProject(projectId);
         std::optional<Project> project;
         if (!tasks.empty()) project = co_await db.projectsDao().getProjectById(projectId);
         for (const Task& task : tasks)
             rows.push_back({task, project});
     } else if (view == u"inbox") {
-        for (const Task& task : co_await db.tasksDao().watchInboxTasks().first())
+        for (const Task& task : co_await db.tasksDao().getInboxTasks())
             rows.push_back({task, std::nullopt});
     } else if (view == u"waiting") {
         rows = co_await db.tasksDao().getWaitingWithProject();
@@ -102,11 +102,11 @@ QCoro::Task<OrderedJson> getTask(Context context, QJsonObject arguments) {
     const std::optional<Project> project = co_await projectFor(context, task.projectId);
     std::optional<Note> workingNote;
     if (task.noteId) workingNote = co_await db.notesDao().getNoteById(*task.noteId);
-    const std::vector<TimeEntry> entries = co_await db.timeEntriesDao().watchEntriesForTask(task.id).first();
-    const std::vector<AgentRun> runs = co_await db.agentRunsDao().watchRunsForTask(task.id).first();
+    const std::vector<TimeEntry> entries = co_await db.timeEntriesDao().getEntriesForTask(task.id);
+    const std::vector<AgentRun> runs = co_await db.agentRunsDao().getRunsForTask(task.id);
     const std::vector<Note> linkedNotes = co_await db.tasksDao().getLinkedNotesForTask(task.id);
     const std::vector<TaskLink> links = co_await db.tasksDao().getLinksForTask(task.id);
-    const std::vector<Task> subtasks = co_await db.tasksDao().watchSubtasks(task.id).first();
+    const std::vector<Task> subtasks = co_await db.tasksDao().getSubtasks(task.id);
 
     OrderedJson::Array linkItems, subtaskItems, runItems;
     for (const TaskLink& link : links)
@@ -196,7 +196,7 @@ QCoro::Task<OrderedJson> listNotes(Context context, QJsonObject arguments) {
     const int most = limit(arguments);
     std::vector<Note> notes;
     if (projectId.isString())
-        notes = co_await db.notesDao().watchNotesForProject(projectId.toString()).first();
+        notes = co_await db.notesDao().getNotesForProject(projectId.toString());
     else
         notes = co_await db.notesDao().watchAllNotes().first();
     OrderedJson::Array items;
@@ -274,11 +274,11 @@ QCoro::Task<OrderedJson> listTimeEntries(Context context, QJsonObject arguments)
     if (!taskId.isUndefined() && !taskId.isNull()) {
         const Task task = co_await loadTask(context, arguments);
         const std::optional<Project> project = co_await projectFor(context, task.projectId);
-        for (const TimeEntry& entry : co_await db.timeEntriesDao().watchEntriesForTask(task.id).first())
+        for (const TimeEntry& entry : co_await db.timeEntriesDao().getEntriesForTask(task.id))
             rows.push_back({entry, task, project});
     } else {
         const DayRange range = dayRange(arguments, today());
-        rows = co_await db.timeEntriesDao().watchInRangeWithTaskAndProject(range.from, range.end).first();
+        rows = co_await db.timeEntriesDao().getInRangeWithTaskAndProject(range.from, range.end);
     }
     OrderedJson::Array entries;
     for (const TimeEntryWithTaskAndProject& row : rows)
@@ -313,13 +313,13 @@ QCoro::Task<OrderedJson> listArticles(Context context, QJsonObject arguments) {
                                : filterValue.toVariant().toString();
     std::vector<Article> rows;
     if (filter == u"unread") {
-        rows = co_await articles.watchToday(day).first();
-        const std::vector<Article> queue = co_await articles.watchQueue(day).first();
+        rows = co_await articles.getToday(day);
+        const std::vector<Article> queue = co_await articles.getQueue(day);
         rows.insert(rows.end(), queue.begin(), queue.end());
     } else if (filter == u"today") {
-        rows = co_await articles.watchToday(day).first();
+        rows = co_await articles.getToday(day);
     } else if (filter == u"read") {
-        rows = co_await articles.watchRead().first();
+        rows = co_await articles.getRead();
     } else {
         throw McpToolException(QStringLiteral("Unknown filter \"%1\".").arg(filter));
     }
@@ -336,7 +336,7 @@ QCoro::Task<OrderedJson> getDayLoad(Context context, QJsonObject arguments) {
     const Setting settings = co_await db.settingsDao().watchSettings().first();
     int waitingTaskCount = 0;
     std::vector<std::optional<int>> estimates;
-    for (const TaskWithProject& row : co_await db.tasksDao().watchTodayWithProject(day).first()) {
+    for (const TaskWithProject& row : co_await db.tasksDao().getTodayWithProject(day)) {
         const TaskStatus status = row.task.status;
         if (status == TaskStatus::waiting) ++waitingTaskCount;
         // Waiting tasks are blocked on someone else and cost no capacity.
@@ -454,11 +454,9 @@ QCoro::Task<OrderedJson> taskResult(Context context, QString taskId) {
 
 QCoro::Task<std::vector<MeetingWithProject>> meetingsIn(Context context, QDateTime from, QDateTime to) {
     const MeetingsDao& meetings = context->database->meetingsDao();
-    std::vector<MeetingWithProject> rows = co_await meetings.watchInRangeWithProject(from, to).first();
-    const std::vector<MeetingWithProject> masters =
-        co_await meetings.watchRecurringMastersWithProject().first();
-    const std::vector<MeetingWithProject> exceptions =
-        co_await meetings.watchRecurringExceptionsWithProject().first();
+    std::vector<MeetingWithProject> rows = co_await meetings.getInRangeWithProject(from, to);
+    const std::vector<MeetingWithProject> masters = co_await meetings.getRecurringMastersWithProject();
+    const std::vector<MeetingWithProject> exceptions = co_await meetings.getRecurringExceptionsWithProject();
     const std::vector<MeetingWithProject> occurrences =
         expandRecurringOccurrences(masters, exceptions, TimeWindow{from, to});
     rows.insert(rows.end(), occurrences.begin(), occurrences.end());
@@ -485,18 +483,17 @@ QCoro::Task<ContextPack> contextPackOf(Context context, Task task) {
         std::optional<QDateTime> occurrence;
         if (last->meeting.recurrence) occurrence = last->meeting.startTime;
         in.recording = preferredRecording(
-            co_await db.meetingRecordingsDao().watchForMeeting(last->meeting.id, occurrence).first());
+            co_await db.meetingRecordingsDao().getForMeeting(last->meeting.id, occurrence));
     }
     if (task.noteId) in.workingNote = co_await db.notesDao().getNoteById(*task.noteId);
     in.linkedNotes = co_await db.tasksDao().getLinkedNotesForTask(task.id);
     if (task.projectId) {
         const std::optional<int> most = ContextPack::maxNotes;
-        in.projectNotes = co_await db.notesDao().watchNotesForProject(*task.projectId, most).first();
-        in.projectEntries =
-            co_await db.timeEntriesDao().watchRecentForProjectWithTask(*task.projectId).first();
+        in.projectNotes = co_await db.notesDao().getNotesForProject(*task.projectId, most);
+        in.projectEntries = co_await db.timeEntriesDao().getRecentForProjectWithTask(*task.projectId);
     }
     in.links = co_await db.tasksDao().getLinksForTask(task.id);
-    in.taskEntries = co_await db.timeEntriesDao().watchEntriesForTask(task.id).first();
+    in.taskEntries = co_await db.timeEntriesDao().getEntriesForTask(task.id);
     if (const auto running = co_await db.timeEntriesDao().getRunningEntry()) in.runningEntryId = running->id;
     in.task = std::move(task);
     co_return buildContextPack(in);

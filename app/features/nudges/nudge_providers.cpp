@@ -104,8 +104,7 @@ public:
 
 private:
     static QCoro::Task<bool> hasSession(std::shared_ptr<WorkSessionsDao> sessions, QDateTime today) {
-        const std::optional<WorkSession> session =
-            co_await sessions->watchForDayIncludingActive(today).first();
+        const std::optional<WorkSession> session = co_await sessions->getForDayIncludingActive(today);
         co_return session.has_value();
     }
 

@@ -86,7 +86,7 @@ QCoro::Task<AwayAttribution> TimerAwayHandler::ask(PausedTimer paused, AwaySpan 
     const auto tasks = daos_.tasks();
     const auto projects = daos_.projects();
     const std::optional<Task> task = co_await tasks->getTaskById(paused.taskId);
-    const std::vector<Task> today = co_await tasks->watchTasksForDate(localDayOf(clockNow())).first();
+    const std::vector<Task> today = co_await tasks->getTasksForDate(localDayOf(clockNow()));
     const std::vector<Project> offered = co_await projects->getTaskCreationProjects();
     // Nobody would see the dialog: rather than hold every later check, the time stays on the task.
     if (!task || !canAsk_()) co_return KeepOnTask{};

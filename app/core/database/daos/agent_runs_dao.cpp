@@ -131,11 +131,17 @@ Stream<std::vector<AgentRunWithTask>> AgentRunsDao::watchOnDay(const QDateTime& 
     });
 }
 
+std::vector<AgentRun> AgentRunsDao::runsForTask(SqlConnection& c, const QString& taskId) const {
+    const auto& r = db_.agentRuns();
+    return c.select(r).where(r.taskId == taskId).orderBy({r.startedAt.desc()}).get();
+}
+
 Stream<std::vector<AgentRun>> AgentRunsDao::watchRunsForTask(const QString& taskId) const {
-    return db_.watch([this, taskId](SqlConnection& c) {
-        const auto& r = db_.agentRuns();
-        return c.select(r).where(r.taskId == taskId).orderBy({r.startedAt.desc()}).get();
-    });
+    return db_.watch([this, taskId](SqlConnection& c) { return runsForTask(c, taskId); });
+}
+
+QCoro::Task<std::vector<AgentRun>> AgentRunsDao::getRunsForTask(const QString& taskId) const {
+    return db_.run([this, taskId](SqlConnection& c) { return runsForTask(c, taskId); });
 }
 
 } // namespace orvel

@@ -43,6 +43,7 @@ public:
     Stream<std::vector<AgentRunWithTask>> watchOnDay(const QDateTime& day) const;
     // The task's runs, newest start first.
     Stream<std::vector<AgentRun>> watchRunsForTask(const QString& taskId) const;
+    QCoro::Task<std::vector<AgentRun>> getRunsForTask(const QString& taskId) const;
 
     // ---- Synchronous forms, for other operations' transactions (database worker only) -------------
     // `now` is the replaceable clock's time, read by the caller on the UI thread.
@@ -55,6 +56,7 @@ public:
                 const std::optional<QString>& summary, const QDateTime& now) const;
 
 private:
+    std::vector<AgentRun> runsForTask(SqlConnection& c, const QString& taskId) const;
     void closeRun(SqlConnection& c, const AgentRun& run, const QDateTime& now,
                   std::optional<int> runtimeMinutes, const std::optional<QString>& summary) const;
 

@@ -33,35 +33,60 @@ QCoro::Task<std::optional<Article>> ArticlesDao::getByNormalizedUrl(const QStrin
     });
 }
 
-Stream<std::vector<Article>> ArticlesDao::watchQueue(const QDateTime& day) const {
-    const ArticlesTable* articles = &db_.articles();
-    return db_.watch([articles, day](SqlConnection& c) {
+namespace {
+
+auto queueOn(const ArticlesTable* articles, QDateTime day) {
+    return [articles, day = std::move(day)](SqlConnection& c) {
         return c.select(*articles)
             .where(articles->readAt.isNull() &&
                    (articles->scheduledDate.isNull() || articles->scheduledDate < day))
             .orderBy({articles->savedAt.asc()})
             .get();
-    });
+    };
 }
 
-Stream<std::vector<Article>> ArticlesDao::watchToday(const QDateTime& day) const {
-    const ArticlesTable* articles = &db_.articles();
-    return db_.watch([articles, day](SqlConnection& c) {
+auto scheduledOn(const ArticlesTable* articles, QDateTime day) {
+    return [articles, day = std::move(day)](SqlConnection& c) {
         return c.select(*articles)
             .where(articles->readAt.isNull() && articles->scheduledDate == day)
             .orderBy({articles->savedAt.asc()})
             .get();
-    });
+    };
 }
 
-Stream<std::vector<Article>> ArticlesDao::watchRead() const {
-    const ArticlesTable* articles = &db_.articles();
-    return db_.watch([articles](SqlConnection& c) {
+auto readArticles(const ArticlesTable* articles) {
+    return [articles](SqlConnection& c) {
         return c.select(*articles)
             .where(articles->readAt.isNotNull())
             .orderBy({articles->readAt.desc()})
             .get();
-    });
+    };
+}
+
+} // namespace
+
+Stream<std::vector<Article>> ArticlesDao::watchQueue(const QDateTime& day) const {
+    return db_.watch(queueOn(&db_.articles(), day));
+}
+
+QCoro::Task<std::vector<Article>> ArticlesDao::getQueue(const QDateTime& day) const {
+    return db_.run(queueOn(&db_.articles(), day));
+}
+
+Stream<std::vector<Article>> ArticlesDao::watchToday(const QDateTime& day) const {
+    return db_.watch(scheduledOn(&db_.articles(), day));
+}
+
+QCoro::Task<std::vector<Article>> ArticlesDao::getToday(const QDateTime& day) const {
+    return db_.run(scheduledOn(&db_.articles(), day));
+}
+
+Stream<std::vector<Article>> ArticlesDao::watchRead() const {
+    return db_.watch(readArticles(&db_.articles()));
+}
+
+QCoro::Task<std::vector<Article>> ArticlesDao::getRead() const {
+    return db_.run(readArticles(&db_.articles()));
 }
 
 QCoro::Task<std::vector<Article>> ArticlesDao::pendingEnrichment() const {

@@ -30,10 +30,13 @@ public:
 
     // Unread and unscheduled or scheduled before the day; oldest saved first.
     Stream<std::vector<Article>> watchQueue(const QDateTime& day) const;
+    QCoro::Task<std::vector<Article>> getQueue(const QDateTime& day) const;
     // Unread and scheduled for exactly that day; oldest saved first.
     Stream<std::vector<Article>> watchToday(const QDateTime& day) const;
+    QCoro::Task<std::vector<Article>> getToday(const QDateTime& day) const;
     // Read, most recently read first.
     Stream<std::vector<Article>> watchRead() const;
+    QCoro::Task<std::vector<Article>> getRead() const;
     // Articles whose metadata is still to be fetched, oldest saved first.
     QCoro::Task<std::vector<Article>> pendingEnrichment() const;
 

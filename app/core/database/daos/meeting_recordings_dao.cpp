@@ -102,10 +102,19 @@ Stream<std::vector<MeetingRecording>>
 MeetingRecordingsDao::watchForMeeting(const QString& meetingId,
                                       const std::optional<QDateTime>& occurrenceStart) const {
     const Expr where = forMeeting(db_.meetingRecordings(), meetingId, occurrenceStart);
-    return db_.watch([this, where](SqlConnection& c) {
-        const auto& recordings = db_.meetingRecordings();
-        return c.select(recordings).where(where).orderBy(newestFirst(recordings)).get();
-    });
+    return db_.watch([this, where](SqlConnection& c) { return sessionsWhere(c, where); });
+}
+
+QCoro::Task<std::vector<MeetingRecording>>
+MeetingRecordingsDao::getForMeeting(const QString& meetingId,
+                                    const std::optional<QDateTime>& occurrenceStart) const {
+    const Expr where = forMeeting(db_.meetingRecordings(), meetingId, occurrenceStart);
+    return db_.run([this, where](SqlConnection& c) { return sessionsWhere(c, where); });
+}
+
+std::vector<MeetingRecording> MeetingRecordingsDao::sessionsWhere(SqlConnection& c, const Expr& where) const {
+    const auto& recordings = db_.meetingRecordings();
+    return c.select(recordings).where(where).orderBy(newestFirst(recordings)).get();
 }
 
 QCoro::Task<std::optional<MeetingRecording>>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/async/stream.h"
+#include "app/core/database/sql/expr.h"
 #include "app/core/database/tables/meeting_recordings.h"
 
 #include <QDateTime>
@@ -11,6 +12,8 @@
 #include <vector>
 
 namespace orvel {
+
+class SqlConnection;
 
 class AppDatabase;
 
@@ -56,6 +59,9 @@ public:
     Stream<std::vector<MeetingRecording>>
     watchForMeeting(const QString& meetingId,
                     const std::optional<QDateTime>& occurrenceStart = std::nullopt) const;
+    QCoro::Task<std::vector<MeetingRecording>>
+    getForMeeting(const QString& meetingId,
+                  const std::optional<QDateTime>& occurrenceStart = std::nullopt) const;
     QCoro::Task<std::optional<MeetingRecording>>
     latestForMeeting(const QString& meetingId,
                      const std::optional<QDateTime>& occurrenceStart = std::nullopt) const;
@@ -86,6 +92,8 @@ public:
     QCoro::Task<int> deleteSession(const QString& id) const;
 
 private:
+    std::vector<MeetingRecording> sessionsWhere(SqlConnection& c, const Expr& where) const;
+
     AppDatabase& db_;
 };
 

@@ -91,22 +91,33 @@ MeetingsDao::MeetingsDao(AppDatabase& db) : db_(db) {}
 
 // ---- Schedule reads -----------------------------------------------------------------------------
 
+std::vector<MeetingWithProject> MeetingsDao::readWithProject(SqlConnection& c, const Expr& where,
+                                                             bool byStart) const {
+    const auto& meetings = db_.meetings();
+    const auto& projects = db_.projects();
+    const auto& subscriptions = db_.calendarSubscriptions();
+    auto query = c.select(meetings);
+    query.leftJoin(projects, projects.id == meetings.projectId)
+        .leftJoin(subscriptions, subscriptions.id == meetings.calendarSubscriptionId)
+        .where(where && belongsOnSchedule(meetings, subscriptions));
+    if (byStart) query.orderBy({meetings.startTime.asc()});
+    const QString optionalDefault =
+        subscriptions.aliasedName() + u'.' + subscriptions.optionalAttendanceDefault.name();
+    return query.map([&](const SqlRow& r) {
+        return MeetingWithProject{withStoredUtcTimes(meetings.mapJoined(r)), projects.mapJoinedOrNull(r),
+                                  r.boolean(optionalDefault)};
+    });
+}
+
 Stream<std::vector<MeetingWithProject>> MeetingsDao::watchWithProject(Expr where, bool byStart) const {
     return db_.watch([this, where = std::move(where), byStart](SqlConnection& c) {
-        const auto& meetings = db_.meetings();
-        const auto& projects = db_.projects();
-        const auto& subscriptions = db_.calendarSubscriptions();
-        auto query = c.select(meetings);
-        query.leftJoin(projects, projects.id == meetings.projectId)
-            .leftJoin(subscriptions, subscriptions.id == meetings.calendarSubscriptionId)
-            .where(where && belongsOnSchedule(meetings, subscriptions));
-        if (byStart) query.orderBy({meetings.startTime.asc()});
-        const QString optionalDefault =
-            subscriptions.aliasedName() + u'.' + subscriptions.optionalAttendanceDefault.name();
-        return query.map([&](const SqlRow& r) {
-            return MeetingWithProject{withStoredUtcTimes(meetings.mapJoined(r)), projects.mapJoinedOrNull(r),
-                                      r.boolean(optionalDefault)};
-        });
+        return readWithProject(c, where, byStart);
+    });
+}
+
+QCoro::Task<std::vector<MeetingWithProject>> MeetingsDao::getWithProject(Expr where, bool byStart) const {
+    return db_.run([this, where = std::move(where), byStart](SqlConnection& c) {
+        return readWithProject(c, where, byStart);
     });
 }
 
@@ -122,12 +133,26 @@ Stream<std::vector<MeetingWithProject>> MeetingsDao::watchInRangeWithProject(con
     return watchWithProject(overlaps(meetings, start, end) && isStandalone(meetings), true);
 }
 
+QCoro::Task<std::vector<MeetingWithProject>> MeetingsDao::getInRangeWithProject(const QDateTime& start,
+                                                                                const QDateTime& end) const {
+    const auto& meetings = db_.meetings();
+    return getWithProject(overlaps(meetings, start, end) && isStandalone(meetings), true);
+}
+
 Stream<std::vector<MeetingWithProject>> MeetingsDao::watchRecurringMastersWithProject() const {
     return watchWithProject(db_.meetings().recurrence.isNotNull(), false);
 }
 
+QCoro::Task<std::vector<MeetingWithProject>> MeetingsDao::getRecurringMastersWithProject() const {
+    return getWithProject(db_.meetings().recurrence.isNotNull(), false);
+}
+
 Stream<std::vector<MeetingWithProject>> MeetingsDao::watchRecurringExceptionsWithProject() const {
     return watchWithProject(db_.meetings().recurringMeetingId.isNotNull(), false);
+}
+
+QCoro::Task<std::vector<MeetingWithProject>> MeetingsDao::getRecurringExceptionsWithProject() const {
+    return getWithProject(db_.meetings().recurringMeetingId.isNotNull(), false);
 }
 
 Stream<std::vector<MeetingAttendance>> MeetingsDao::watchOccurrenceAttendance() const {

@@ -56,6 +56,11 @@ public:
                                                                     const QDateTime& end) const;
     Stream<std::vector<MeetingWithProject>> watchRecurringMastersWithProject() const;
     Stream<std::vector<MeetingWithProject>> watchRecurringExceptionsWithProject() const;
+    // The same, read once.
+    QCoro::Task<std::vector<MeetingWithProject>> getInRangeWithProject(const QDateTime& start,
+                                                                       const QDateTime& end) const;
+    QCoro::Task<std::vector<MeetingWithProject>> getRecurringMastersWithProject() const;
+    QCoro::Task<std::vector<MeetingWithProject>> getRecurringExceptionsWithProject() const;
     // Every per-occurrence intent, occurrence starts in local time.
     Stream<std::vector<MeetingAttendance>> watchOccurrenceAttendance() const;
 
@@ -143,7 +148,9 @@ public:
 private:
     QStringList recordedAudioOf(SqlConnection& c, const QString& subscriptionId,
                                 const std::function<bool(const QString&)>& doomed) const;
+    std::vector<MeetingWithProject> readWithProject(SqlConnection& c, const Expr& where, bool byStart) const;
     Stream<std::vector<MeetingWithProject>> watchWithProject(Expr where, bool byStart) const;
+    QCoro::Task<std::vector<MeetingWithProject>> getWithProject(Expr where, bool byStart) const;
     QCoro::Task<int> updateMeeting(const QString& meetingId, MeetingsCompanion changes) const;
 
     AppDatabase& db_;

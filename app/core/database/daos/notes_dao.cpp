@@ -149,15 +149,27 @@ Stream<std::vector<Note>> NotesDao::watchArchivedNotes() const {
     return archivedNotes_;
 }
 
-Stream<std::vector<Note>> NotesDao::watchNotesForProject(const QString& projectId,
-                                                         std::optional<int> limit) const {
-    const NotesTable* notes = &db_.notes();
-    return db_.watch([notes, projectId, limit](SqlConnection& c) {
+namespace {
+
+auto notesForProject(const NotesTable* notes, QString projectId, std::optional<int> limit) {
+    return [notes, projectId = std::move(projectId), limit](SqlConnection& c) {
         auto query = c.select(*notes);
         query.where(notes->projectId == projectId).orderBy({notes->updatedAt.desc()});
         if (limit) query.limit(*limit);
         return query.get();
-    });
+    };
+}
+
+} // namespace
+
+QCoro::Task<std::vector<Note>> NotesDao::getNotesForProject(const QString& projectId,
+                                                            std::optional<int> limit) const {
+    return db_.run(notesForProject(&db_.notes(), projectId, limit));
+}
+
+Stream<std::vector<Note>> NotesDao::watchNotesForProject(const QString& projectId,
+                                                         std::optional<int> limit) const {
+    return db_.watch(notesForProject(&db_.notes(), projectId, limit));
 }
 
 Stream<std::vector<Note>> NotesDao::watchTouchedInRange(const QDateTime& start, const QDateTime& end) const {

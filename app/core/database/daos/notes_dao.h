@@ -57,6 +57,8 @@ public:
     // The project's notes, archived ones included.
     Stream<std::vector<Note>> watchNotesForProject(const QString& projectId,
                                                    std::optional<int> limit = std::nullopt) const;
+    QCoro::Task<std::vector<Note>> getNotesForProject(const QString& projectId,
+                                                      std::optional<int> limit = std::nullopt) const;
     // Notes created or updated in [start, end), archived ones included.
     Stream<std::vector<Note>> watchTouchedInRange(const QDateTime& start, const QDateTime& end) const;
     // The notes list: notes with the archived flag asked for, in one of the projects (when any are given)

@@ -73,6 +73,7 @@ public:
     Stream<std::vector<TaskWithProject>> watchTodayTaskList(const QDateTime& day,
                                                             const QSet<QString>& extraIds = {}) const;
     Stream<std::vector<TaskWithProject>> watchTodayWithProject(const QDateTime& day) const;
+    QCoro::Task<std::vector<TaskWithProject>> getTodayWithProject(const QDateTime& day) const;
     Stream<std::vector<TaskWithProject>> watchOpenScheduledOnWithProject(const QDateTime& day) const;
     // Scheduled in [from, to).
     Stream<std::vector<TaskWithProject>> watchInRangeWithProject(const QDateTime& from,
@@ -96,9 +97,13 @@ public:
 
     // ---- Plain tasks -------------------------------------------------------------------------------
     Stream<std::vector<Task>> watchTasksForDate(const QDateTime& day) const;
+    QCoro::Task<std::vector<Task>> getTasksForDate(const QDateTime& day) const;
     Stream<std::vector<Task>> watchSubtasks(const QString& parentTaskId) const;
+    QCoro::Task<std::vector<Task>> getSubtasks(const QString& parentTaskId) const;
     Stream<std::vector<Task>> watchInboxTasks() const;
+    QCoro::Task<std::vector<Task>> getInboxTasks() const;
     Stream<std::vector<Task>> watchTasksForProject(const QString& projectId) const;
+    QCoro::Task<std::vector<Task>> getTasksForProject(const QString& projectId) const;
     // To do or in progress, due before the instant.
     Stream<std::vector<Task>> watchOpenDueBefore(const QDateTime& before) const;
     // At most 20 tasks, newest first, neither done nor cancelled, whose title contains the text (ASCII
@@ -206,6 +211,12 @@ private:
     Stream<std::vector<TaskWithProject>> watchWithProject(Select select) const;
     QCoro::Task<std::vector<TaskWithProject>> getWithProject(Select select) const;
     Stream<std::vector<Task>> watchTasks(Select select) const;
+    QCoro::Task<std::vector<Task>> getTasks(Select select) const;
+    // Scheduled on the local day of the instant, by schedule time then order.
+    Select scheduledOnQuery(Select select, const QDateTime& day) const;
+    Select subtasksQuery(const QString& parentTaskId) const;
+    Select inboxQuery() const;
+    Select projectTasksQuery(const QString& projectId) const;
     std::vector<TaskWithProject> readWithProject(SqlConnection& c, const Select& select) const;
     std::vector<Task> readTasks(SqlConnection& c, const Select& select) const;
     std::optional<TaskSeries> seriesForTask(SqlConnection& c, const QString& taskId) const;

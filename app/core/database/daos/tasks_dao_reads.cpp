@@ -66,6 +66,10 @@ Stream<std::vector<Task>> TasksDao::watchTasks(Select select) const {
     return db_.watch([this, select = std::move(select)](SqlConnection& c) { return readTasks(c, select); });
 }
 
+QCoro::Task<std::vector<Task>> TasksDao::getTasks(Select select) const {
+    return db_.run([this, select = std::move(select)](SqlConnection& c) { return readTasks(c, select); });
+}
+
 Select TasksDao::backlogQuery(const QDateTime& day) const {
     const auto& t = db_.tasks();
     const QDateTime start = dayOf(day);
@@ -176,12 +180,20 @@ Stream<std::vector<TaskWithProject>> TasksDao::watchTodayTaskList(const QDateTim
     });
 }
 
-Stream<std::vector<TaskWithProject>> TasksDao::watchTodayWithProject(const QDateTime& day) const {
+Select TasksDao::scheduledOnQuery(Select select, const QDateTime& day) const {
     const auto& t = db_.tasks();
     const QDateTime start = dayOf(day);
-    return watchWithProject(withProject()
-                                .where(t.scheduledDate >= start && t.scheduledDate < plusDays(start, 1))
-                                .orderBy({t.scheduledDate.asc(), t.sortOrder.asc()}));
+    return std::move(select)
+        .where(t.scheduledDate >= start && t.scheduledDate < plusDays(start, 1))
+        .orderBy({t.scheduledDate.asc(), t.sortOrder.asc()});
+}
+
+Stream<std::vector<TaskWithProject>> TasksDao::watchTodayWithProject(const QDateTime& day) const {
+    return watchWithProject(scheduledOnQuery(withProject(), day));
+}
+
+QCoro::Task<std::vector<TaskWithProject>> TasksDao::getTodayWithProject(const QDateTime& day) const {
+    return getWithProject(scheduledOnQuery(withProject(), day));
 }
 
 Stream<std::vector<TaskWithProject>> TasksDao::watchOpenScheduledOnWithProject(const QDateTime& day) const {
@@ -253,26 +265,50 @@ QCoro::Task<std::vector<TaskWithProject>> TasksDao::getWaitingWithProject() cons
 // ---- Plain tasks ------------------------------------------------------------------------------------
 
 Stream<std::vector<Task>> TasksDao::watchTasksForDate(const QDateTime& day) const {
+    return watchTasks(scheduledOnQuery(Select(db_.tasks()), day));
+}
+
+QCoro::Task<std::vector<Task>> TasksDao::getTasksForDate(const QDateTime& day) const {
+    return getTasks(scheduledOnQuery(Select(db_.tasks()), day));
+}
+
+Select TasksDao::subtasksQuery(const QString& parentTaskId) const {
     const auto& t = db_.tasks();
-    const QDateTime start = dayOf(day);
-    return watchTasks(Select(t)
-                          .where(t.scheduledDate >= start && t.scheduledDate < plusDays(start, 1))
-                          .orderBy({t.scheduledDate.asc(), t.sortOrder.asc()}));
+    return Select(t).where(t.parentTaskId == parentTaskId).orderBy({t.sortOrder.asc()});
 }
 
 Stream<std::vector<Task>> TasksDao::watchSubtasks(const QString& parentTaskId) const {
+    return watchTasks(subtasksQuery(parentTaskId));
+}
+
+QCoro::Task<std::vector<Task>> TasksDao::getSubtasks(const QString& parentTaskId) const {
+    return getTasks(subtasksQuery(parentTaskId));
+}
+
+Select TasksDao::inboxQuery() const {
     const auto& t = db_.tasks();
-    return watchTasks(Select(t).where(t.parentTaskId == parentTaskId).orderBy({t.sortOrder.asc()}));
+    return Select(t).where(t.projectId.isNull()).orderBy({t.sortOrder.asc()});
 }
 
 Stream<std::vector<Task>> TasksDao::watchInboxTasks() const {
+    return watchTasks(inboxQuery());
+}
+
+QCoro::Task<std::vector<Task>> TasksDao::getInboxTasks() const {
+    return getTasks(inboxQuery());
+}
+
+Select TasksDao::projectTasksQuery(const QString& projectId) const {
     const auto& t = db_.tasks();
-    return watchTasks(Select(t).where(t.projectId.isNull()).orderBy({t.sortOrder.asc()}));
+    return Select(t).where(t.projectId == projectId).orderBy({t.sortOrder.asc()});
 }
 
 Stream<std::vector<Task>> TasksDao::watchTasksForProject(const QString& projectId) const {
-    const auto& t = db_.tasks();
-    return watchTasks(Select(t).where(t.projectId == projectId).orderBy({t.sortOrder.asc()}));
+    return watchTasks(projectTasksQuery(projectId));
+}
+
+QCoro::Task<std::vector<Task>> TasksDao::getTasksForProject(const QString& projectId) const {
+    return getTasks(projectTasksQuery(projectId));
 }
 
 Stream<std::vector<Task>> TasksDao::watchOpenDueBefore(const QDateTime& before) const {

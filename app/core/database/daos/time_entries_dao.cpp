@@ -230,11 +230,38 @@ QCoro::Task<int> TimeEntriesDao::deleteEntry(const QString& id) const {
 
 // ---- Reading ------------------------------------------------------------------------------------
 
-Stream<std::vector<TimeEntry>> TimeEntriesDao::watchEntriesForTask(const QString& taskId) const {
-    const TimeEntriesTable* entries = &db_.timeEntries();
-    return db_.watch([entries, taskId](SqlConnection& c) {
+namespace {
+
+auto entriesForTask(const TimeEntriesTable* entries, QString taskId) {
+    return [entries, taskId = std::move(taskId)](SqlConnection& c) {
         return c.select(*entries).where(entries->taskId == taskId).orderBy({entries->startedAt.desc()}).get();
-    });
+    };
+}
+
+auto inRangeWithTaskAndProject(const AppDatabase* db, QDateTime from, QDateTime to) {
+    return [db, from = std::move(from), to = std::move(to)](SqlConnection& c) {
+        const TimeEntriesTable& entries = db->timeEntries();
+        return withTaskAndProject(c, *db, entries.startedAt >= from && entries.startedAt < to,
+                                  entries.startedAt.asc());
+    };
+}
+
+auto recentForProjectWithTask(const AppDatabase* db, QString projectId) {
+    return [db, projectId = std::move(projectId)](SqlConnection& c) {
+        const TimeEntriesTable& entries = db->timeEntries();
+        return withTaskAndProject(c, *db, entries.endedAt.isNotNull() && entries.projectId == projectId,
+                                  entries.startedAt.desc(), TimeEntriesDao::recentEntriesLimit);
+    };
+}
+
+} // namespace
+
+Stream<std::vector<TimeEntry>> TimeEntriesDao::watchEntriesForTask(const QString& taskId) const {
+    return db_.watch(entriesForTask(&db_.timeEntries(), taskId));
+}
+
+QCoro::Task<std::vector<TimeEntry>> TimeEntriesDao::getEntriesForTask(const QString& taskId) const {
+    return db_.run(entriesForTask(&db_.timeEntries(), taskId));
 }
 
 Stream<std::vector<TimeEntry>> TimeEntriesDao::watchOverlappingRange(const QDateTime& from,
@@ -257,22 +284,22 @@ TimeEntriesDao::watchForDayWithTaskAndProject(const QDateTime& day) const {
 
 Stream<std::vector<TimeEntryWithTaskAndProject>>
 TimeEntriesDao::watchInRangeWithTaskAndProject(const QDateTime& from, const QDateTime& to) const {
-    const AppDatabase* db = &db_;
-    return db_.watch([db, from, to](SqlConnection& c) {
-        const TimeEntriesTable& entries = db->timeEntries();
-        return withTaskAndProject(c, *db, entries.startedAt >= from && entries.startedAt < to,
-                                  entries.startedAt.asc());
-    });
+    return db_.watch(inRangeWithTaskAndProject(&db_, from, to));
+}
+
+QCoro::Task<std::vector<TimeEntryWithTaskAndProject>>
+TimeEntriesDao::getInRangeWithTaskAndProject(const QDateTime& from, const QDateTime& to) const {
+    return db_.run(inRangeWithTaskAndProject(&db_, from, to));
 }
 
 Stream<std::vector<TimeEntryWithTaskAndProject>>
 TimeEntriesDao::watchRecentForProjectWithTask(const QString& projectId) const {
-    const AppDatabase* db = &db_;
-    return db_.watch([db, projectId](SqlConnection& c) {
-        const TimeEntriesTable& entries = db->timeEntries();
-        return withTaskAndProject(c, *db, entries.endedAt.isNotNull() && entries.projectId == projectId,
-                                  entries.startedAt.desc(), recentEntriesLimit);
-    });
+    return db_.watch(recentForProjectWithTask(&db_, projectId));
+}
+
+QCoro::Task<std::vector<TimeEntryWithTaskAndProject>>
+TimeEntriesDao::getRecentForProjectWithTask(const QString& projectId) const {
+    return db_.run(recentForProjectWithTask(&db_, projectId));
 }
 
 QCoro::Task<qint64> TimeEntriesDao::totalSecondsForTask(const QString& taskId) const {

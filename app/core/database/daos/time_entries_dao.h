@@ -94,6 +94,7 @@ public:
     // ---- Reading ----
     // The task's entries, running ones included, newest start first.
     Stream<std::vector<TimeEntry>> watchEntriesForTask(const QString& taskId) const;
+    QCoro::Task<std::vector<TimeEntry>> getEntriesForTask(const QString& taskId) const;
     // Entries overlapping [from, to): started before `to` and running or ended after `from`; oldest first.
     Stream<std::vector<TimeEntry>> watchOverlappingRange(const QDateTime& from, const QDateTime& to) const;
     // Entries started in the 24 hours from the local midnight of the day's date; oldest first.
@@ -102,9 +103,13 @@ public:
     // Entries started in [from, to); oldest first.
     Stream<std::vector<TimeEntryWithTaskAndProject>>
     watchInRangeWithTaskAndProject(const QDateTime& from, const QDateTime& to) const;
+    QCoro::Task<std::vector<TimeEntryWithTaskAndProject>>
+    getInRangeWithTaskAndProject(const QDateTime& from, const QDateTime& to) const;
     // The project's latest finished entries, newest first.
     Stream<std::vector<TimeEntryWithTaskAndProject>>
     watchRecentForProjectWithTask(const QString& projectId) const;
+    QCoro::Task<std::vector<TimeEntryWithTaskAndProject>>
+    getRecentForProjectWithTask(const QString& projectId) const;
     // Seconds of the task's finished entries; 0 without any.
     QCoro::Task<qint64> totalSecondsForTask(const QString& taskId) const;
     // One query for all the tasks (duplicates count once); no query at all for an empty list.

@@ -84,17 +84,29 @@ QCoro::Task<int> WorkSessionsDao::deleteSession(const QString& id) const {
     return db_.run([sessions, id](SqlConnection& c) { return c.deleteWhere(*sessions, sessions->id == id); });
 }
 
-Stream<std::optional<WorkSession>> WorkSessionsDao::watchForDayIncludingActive(const QDateTime& day) const {
-    const WorkSessionsTable* sessions = &db_.workSessions();
+namespace {
+
+auto forDayIncludingActive(const WorkSessionsTable* sessions, const QDateTime& day) {
     const QDateTime start = localDayOf(day);
     const QDateTime end = start.addSecs(24 * 60 * 60);
-    return db_.watch([sessions, start, end](SqlConnection& c) {
+    return [sessions, start, end](SqlConnection& c) {
         return c.select(*sessions)
             .where(sessions->date == start || (sessions->endedAt.isNull() && sessions->startedAt < end))
             .orderBy({sessions->startedAt.desc()})
             .limit(1)
             .getSingleOrNull();
-    });
+    };
+}
+
+} // namespace
+
+Stream<std::optional<WorkSession>> WorkSessionsDao::watchForDayIncludingActive(const QDateTime& day) const {
+    return db_.watch(forDayIncludingActive(&db_.workSessions(), day));
+}
+
+QCoro::Task<std::optional<WorkSession>>
+WorkSessionsDao::getForDayIncludingActive(const QDateTime& day) const {
+    return db_.run(forDayIncludingActive(&db_.workSessions(), day));
 }
 
 Stream<std::vector<WorkSession>> WorkSessionsDao::watchOverlappingRange(const QDateTime& from,

@@ -34,6 +34,7 @@ public:
     // The session shown for a day: the latest-started of the day's sessions and of the sessions still
     // open that started before the day ended; an open one from an earlier day is a forgotten stop.
     Stream<std::optional<WorkSession>> watchForDayIncludingActive(const QDateTime& day) const;
+    QCoro::Task<std::optional<WorkSession>> getForDayIncludingActive(const QDateTime& day) const;
     // Sessions overlapping [from, to), oldest start first.
     Stream<std::vector<WorkSession>> watchOverlappingRange(const QDateTime& from, const QDateTime& to) const;
     // Sessions dated from the local day of `from` up to, not including, the local day of `to`.
