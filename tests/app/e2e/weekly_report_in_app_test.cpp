@@ -1,9 +1,10 @@
-// The weekly report as the running app serves it: last week's totals from a database with work in it, and
-// one new report when the timer is stopped on Today. In New York, where this week starts on the day the
-// clocks go forward.
+// The weekly report as the running app serves it: last week's totals from a database with work in it, one
+// new report when the timer is stopped on Today, and last week's report opened from Today's link, by day
+// and by project. In New York, where this week starts on the day the clocks go forward.
 #include "app/core/database/database_provider.h"
 #include "app/core/database/gen_id.h"
 #include "app/core/report/report_providers.h"
+#include "app/core/router/router.h"
 #include "app/core/storage/app_data_directory_provider.h"
 #include "app/core/timer/timer_controller.h"
 #include "app/shell/app_provider_container.h"
@@ -19,6 +20,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace orvel;
@@ -102,6 +105,13 @@ protected:
         drainEvents();
     }
     QQuickItem* find(const QString& name) const { return findVisibleItem(window.get(), name); }
+    // A click, and the frame after it drawn: rows are read top to bottom once laid out.
+    void clickOn(QQuickItem* item) {
+        ASSERT_TRUE(item);
+        clickCentre(window.get(), item);
+        window->grabWindow();
+        drainEvents();
+    }
 };
 
 } // namespace
@@ -154,4 +164,102 @@ TEST_F(WeeklyReportInApp, LastWeeksTotalsAndOneNewReportWhenTodaysTimerStops) {
     EXPECT_FALSE(after.timerRunning);
     EXPECT_EQ(totals(after.projects), (Totals{{"Unassigned", 25min}}));
     EXPECT_EQ(totals(after.days[3].projects), (Totals{{"Unassigned", 25min}}));
+}
+
+namespace {
+
+// The shown item that carries exactly this text, under the item.
+QQuickItem* itemWithText(QQuickItem* item, const QString& text) {
+    if (!item || !item->isVisible()) return nullptr;
+    if (item->property("text").toString() == text) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = itemWithText(child, text)) return found;
+    return nullptr;
+}
+
+// The texts of the shown items of that name, top to bottom.
+QStringList textsOf(QQuickItem* root, const QString& name) {
+    std::vector<QQuickItem*> found;
+    std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+        if (!item->isVisible()) return;
+        if (item->objectName() == name) found.push_back(item);
+        for (QQuickItem* child : item->childItems())
+            collect(child);
+    };
+    collect(root);
+    std::sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) {
+        return a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y();
+    });
+    QStringList texts;
+    for (QQuickItem* item : found)
+        texts << item->property("text").toString();
+    return texts;
+}
+
+} // namespace
+
+TEST_F(WeeklyReportInApp, TodaysReportLinkShowsLastWeekByDayAndByProject) {
+    const QString platform = addProject("Platform", "#336699");
+    const QString docs = addProject("Docs", "#996633");
+    addEntry(platform, local(2026, 3, 2, 9), local(2026, 3, 2, 11));      // Monday
+    addEntry(docs, local(2026, 3, 3, 13), local(2026, 3, 3, 14));         // Tuesday
+    addEntry(std::nullopt, local(2026, 3, 5, 15), local(2026, 3, 5, 16)); // Thursday, no project
+    write([&](SqlConnection& c) {
+        auto session = WorkSessionsCompanion::insert(local(2026, 3, 2).toUTC(), local(2026, 3, 2, 9).toUTC());
+        session.id = genId();
+        session.endedAt = local(2026, 3, 2, 17, 7).toUTC();
+        c.insert(db().workSessions(), session);
+        auto meeting = MeetingsCompanion::insert("Roadmap review", local(2026, 3, 3, 10).toUTC(),
+                                                 local(2026, 3, 3, 11).toUTC());
+        meeting.id = genId();
+        meeting.projectId = platform;
+        c.insert(db().meetings(), meeting);
+    });
+    open();
+
+    clickCentre(window.get(), find("today-report-link"));
+    ASSERT_TRUE(waitUntil([&] { return find("weekly-report-view") && find("report-body"); }));
+    settle();
+    EXPECT_EQ(container.read(routerProvider)->location(), "/plan-week/2026-03-08");
+    EXPECT_EQ(find("weekly-planning-report-heading")->property("text").toString(),
+              "Last week, Mar 1 – 7, 2026");
+    QQuickItem* report = find("weekly-report-view");
+    EXPECT_EQ(textsOf(report, "report-row-title"),
+              (QStringList{"Sun, Mar 1", "Mon, Mar 2", "Tue, Mar 3", "Wed, Mar 4", "Thu, Mar 5", "Fri, Mar 6",
+                           "Sat, Mar 7"}));
+    EXPECT_EQ(textsOf(report, "report-row-total"),
+              (QStringList{"—", "2h 00m", "2h 00m", "—", "1h 00m", "—", "—"}));
+    EXPECT_EQ(textsOf(report, "report-row-subtitle")[1], "9:00 AM – 5:07 PM · 8h 00m");
+    EXPECT_EQ(find("report-working-time")->property("text").toString(), "8h 00m");
+    EXPECT_EQ(find("report-recorded-time")->property("text").toString(), "5h 00m");
+    EXPECT_EQ(textsOf(report, "report-line-title"),
+              (QStringList{"Platform", "Docs", "Platform", "Unassigned"}));
+    EXPECT_TRUE(saveScreenshot(window.get(), "weekly_report_in_app_by_day"));
+
+    // By project: the week's projects, each open on its days.
+    clickOn(findVisibleItem(report, "segment-project"));
+    EXPECT_EQ(textsOf(report, "report-row-title"), (QStringList{"Platform", "Docs", "Unassigned"}));
+    EXPECT_EQ(textsOf(report, "report-row-total"), (QStringList{"3h 00m", "1h 00m", "1h 00m"}));
+    EXPECT_EQ(textsOf(report, "report-line-title"),
+              (QStringList{"Mon, Mar 2", "Tue, Mar 3", "Tue, Mar 3", "Thu, Mar 5"}));
+    EXPECT_TRUE(saveScreenshot(window.get(), "weekly_report_in_app_by_project"));
+
+    // Back by day with every day closed, opening Tuesday shows its projects alone.
+    clickOn(findVisibleItem(report, "segment-day"));
+    clickOn(find("report-collapse-all"));
+    EXPECT_TRUE(textsOf(report, "report-line-title").isEmpty());
+    QQuickItem* tuesday = itemWithText(report, "Tue, Mar 3");
+    while (tuesday && tuesday->objectName() != "report-row-button")
+        tuesday = tuesday->parentItem();
+    ASSERT_TRUE(tuesday);
+    clickOn(tuesday);
+    EXPECT_EQ(textsOf(report, "report-line-title"), (QStringList{"Docs", "Platform"})); // equal: by name
+    EXPECT_TRUE(saveScreenshot(window.get(), "weekly_report_in_app_one_day_open"));
+
+    // A report link to any day of that week leads to the same page.
+    container.read(routerProvider)->go("/report/2026-03-04");
+    drainEvents();
+    EXPECT_EQ(container.read(routerProvider)->location(), "/plan-week/2026-03-08");
+    EXPECT_EQ(find("weekly-planning-report-heading")->property("text").toString(),
+              "Last week, Mar 1 – 7, 2026");
 }
