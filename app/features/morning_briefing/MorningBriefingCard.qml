@@ -17,7 +17,9 @@ Item {
     objectName: "morning-briefing-card"
     Layout.fillWidth: true
     visible: briefing.shown
-    implicitHeight: visible && body.item ? body.item.implicitHeight : 0
+    // From the model, not from `visible`: that reads false while a parent is hidden, and Today's wide
+    // layout hides the cards' scroller until they have height, so the card would never get any.
+    implicitHeight: briefing.shown && body.item ? body.item.implicitHeight : 0
 
     MorningBriefingCardModel {
         id: briefing

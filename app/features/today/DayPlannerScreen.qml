@@ -283,6 +283,9 @@ Item {
                 // No room at all while every card is hidden.
                 visible: wideCards.implicitHeight > 0
                 Layout.fillWidth: true
+                Layout.leftMargin: 20
+                Layout.rightMargin: 20
+                Layout.bottomMargin: 12
                 Layout.preferredHeight: Math.min(wideCards.implicitHeight, screen.height * 0.45)
                 contentWidth: availableWidth
 

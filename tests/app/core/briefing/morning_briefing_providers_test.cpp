@@ -115,11 +115,20 @@ TEST_F(MorningBriefingProvidersTest, TheBriefingReadsTheDaysListsAndFollowsWrite
 }
 
 TEST_F(MorningBriefingProvidersTest, AnEmptyBriefingOrAPendingListKeepsTheCardHidden) {
+    // An agent's work alone is listed but makes no briefing: no card, and clocking in waits for nothing.
+    auto delegated = TasksCompanion::insert(QStringLiteral("Fix the flaky build"));
+    delegated.id = QStringLiteral("delegated");
+    delegated.status = TaskStatus::waiting;
+    delegated.waitingOnKind = WaitingOnKind::agent;
+    delegated.waitingOn = QStringLiteral("Build bot");
+    write([&](SqlConnection& conn) { conn.insert(db().tasks(), delegated); });
     auto held = keep();
     settle();
     ASSERT_TRUE(briefing().hasValue());
+    EXPECT_EQ(briefing().value().agentWork.size(), 1u);
     EXPECT_TRUE(briefing().value().isEmpty());
     EXPECT_FALSE(shown());
+    EXPECT_FALSE(await(morningBriefingWaiting(c())));
 
     addTask(QStringLiteral("Plan"), local(2026, 3, 10));
     makeContainer(

@@ -38,8 +38,10 @@ ApplicationWindow {
         id: messenger
     }
 
+    // Hidden while the cards have no height, as Today's wide layout hides its cards' scroller.
     Flickable {
         anchors.fill: parent
+        visible: column.implicitHeight > 0
         contentHeight: column.implicitHeight + 24
 
         ColumnLayout {
