@@ -16,6 +16,10 @@ Item {
         id: planning
     }
 
+    SnackBarMessenger {
+        id: messenger
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
@@ -68,6 +72,7 @@ Item {
                 WeeklyReportView {
                     objectName: "weekly-report-view"
                     week: planning.reportWeek
+                    messenger: messenger
                     Layout.fillWidth: true
                 }
 
@@ -76,5 +81,9 @@ Item {
                 }
             }
         }
+    }
+
+    SnackBarHost {
+        messenger: messenger
     }
 }

@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Orvel.Theme
 import Orvel.Widgets
-// A segmented control: `options` is a list of { value, label }; tapping a segment reports its value
-// (also when it is already selected). The root is not called `toggle`: inside a segment that name finds
+// A segmented control: `options` is a list of { value, label }, each with an optional `key` naming its
+// segment (else "segment-<value>"); tapping a segment reports its value (also when it is already
+// selected). The root is not called `toggle`: inside a segment that name finds
 // the button's own toggle() method instead.
 //
 //   SegmentedToggle {
@@ -39,7 +40,7 @@ Rectangle {
                 required property var modelData
                 readonly property bool isSelected: modelData.value === control.selected
 
-                objectName: "segment-" + modelData.value
+                objectName: modelData.key !== undefined ? modelData.key : "segment-" + modelData.value
                 leftPadding: 16
                 rightPadding: 16
                 topPadding: 7
@@ -49,6 +50,8 @@ Rectangle {
                 Accessible.name: modelData.label
                 Accessible.checkable: true
                 Accessible.checked: isSelected
+                Accessible.selectable: true
+                Accessible.selected: isSelected
                 onClicked: control.picked(modelData.value)
 
                 background: Rectangle {

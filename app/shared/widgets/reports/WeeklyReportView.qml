@@ -8,11 +8,13 @@ import Orvel.Widgets
 // its height from its content, for a scrolling page to hold. WeeklyReportViewModel decides every text,
 // figure and bar; this file lays them out.
 //
-//   WeeklyReportView { week: screen.reportWeek; Layout.fillWidth: true }
+//   WeeklyReportView { week: screen.reportWeek; messenger: messenger; Layout.fillWidth: true }
 Item {
     id: view
 
     property date week
+    // The screen's snack bars, for the answers of the attendance card that fail.
+    property SnackBarMessenger messenger
     readonly property alias reportModel: report
     // Narrow: the figure columns shrink and the links go under the switch.
     readonly property bool narrow: width < 560
@@ -279,6 +281,7 @@ Item {
 
         AttendanceReconciliationCard {
             week: view.week
+            messenger: view.messenger
             Layout.fillWidth: true
         }
 
