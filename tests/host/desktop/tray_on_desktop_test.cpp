@@ -8,10 +8,12 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QProcess>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -101,6 +103,54 @@ TEST(TrayOnDesktop, ATimerShowsInTheTooltipAndARefusedStopShowsAnAlert) {
     EXPECT_TRUE(test::waitUntil([&] { return dialogsOf(app.process().processId()) == 1; }, 10000));
 
     EXPECT_EQ(app.quit(), 0);
+}
+
+// With the real App library on a first day with nothing in it: the item registers, its menu shows the empty
+// state, and "Quit Orvel" ends Orvel as a clean exit.
+TEST(TrayOnDesktop, WithTheAppLibraryTheMenuShowsTheEmptyStateAndQuitEndsOrvel) {
+    test::FakeStatusNotifierWatcher watcher;
+    ASSERT_TRUE(watcher.start());
+    QProcess orvel;
+    orvel.setProcessChannelMode(QProcess::ForwardedChannels);
+    orvel.start(QStringLiteral(ORVEL_EXECUTABLE),
+                {QStringLiteral("--app-library"), QStringLiteral(ORVEL_APP_LIBRARY)});
+    ASSERT_TRUE(orvel.waitForStarted(10000));
+    const auto stopOrvel = qScopeGuard([&orvel] {
+        if (orvel.state() == QProcess::NotRunning) return;
+        orvel.kill();
+        orvel.waitForFinished(5000);
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return !watcher.items.isEmpty(); }, 60000));
+    const test::TrayItem item(watcher.items[0]);
+    EXPECT_EQ(item.toolTip(), "Orvel");
+    // The library has started once it answers the command line, which waits for it, as a user's quit
+    // comes after start-up.
+    QProcess question;
+    question.setProcessChannelMode(QProcess::MergedChannels);
+    question.start(QStringLiteral(ORVEL_EXECUTABLE), {QStringLiteral("--whats-next")});
+    ASSERT_TRUE(test::waitUntil([&] { return question.state() == QProcess::NotRunning; }, 60000));
+    ASSERT_EQ(question.exitCode(), 0) << question.readAll().toStdString();
+
+    const QStringList empty{"No timer running",
+                            "Today's list is clear",
+                            "—",
+                            "No more meetings today",
+                            "—",
+                            "Quick Capture…",
+                            "—",
+                            "Clock In",
+                            "—",
+                            "Open Orvel",
+                            "Quit Orvel"};
+    const std::optional<test::TrayItem::Node> menu = item.openMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->lines(), empty) << menu->lines().join(" / ").toStdString();
+    const test::TrayItem::Node* quit = menu->find("Quit Orvel");
+    ASSERT_TRUE(quit);
+    EXPECT_TRUE(item.click(quit->id));
+    ASSERT_TRUE(test::waitUntil([&] { return orvel.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_EQ(orvel.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(orvel.exitCode(), 0);
 }
 
 } // namespace
