@@ -15,18 +15,21 @@
 #include <QQuickItem>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace orvel::test {
 
 class HostWindow {
 public:
-    // Started on first use; a failure to load the App library fails the calling test.
-    static host::MainWindow& window() {
+    // Started on first use, with the services given then (a test run in a process of its own can swap
+    // one); a failure to load the App library fails the calling test.
+    static host::MainWindow&
+    window(const std::vector<host::HostServiceEntry>& services = host::hostServices()) {
         auto& slot = instance();
         if (!slot) {
             slot = std::make_unique<host::MainWindow>();
             QString error;
-            const bool started = slot->start(QStringLiteral(ORVEL_APP_LIBRARY), &error);
+            const bool started = slot->start(QStringLiteral(ORVEL_APP_LIBRARY), &error, services);
             EXPECT_TRUE(started) << error.toStdString();
             slot->show();
             // The App library is up once its root view is in the window.
