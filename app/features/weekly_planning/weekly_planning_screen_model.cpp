@@ -75,6 +75,16 @@ QCoro::Task<void> showToast(std::shared_ptr<RootNavigator> navigator,
 
 // ---- The week and its steps -------------------------------------------------------------------------
 
+WeeklyPlanningScreenModel::WeeklyPlanningScreenModel(QObject* parent) : ViewModel(parent) {
+    // A step's head is made of what its body shows, so it follows every part of it.
+    for (auto changed :
+         {&WeeklyPlanningScreenModel::weekChanged, &WeeklyPlanningScreenModel::stepChanged,
+          &WeeklyPlanningScreenModel::replayChanged, &WeeklyPlanningScreenModel::draftChanged,
+          &WeeklyPlanningScreenModel::carryChanged, &WeeklyPlanningScreenModel::capacityChanged,
+          &WeeklyPlanningScreenModel::intentionNoteChanged})
+        connect(this, changed, this, &WeeklyPlanningScreenModel::stepHeadChanged);
+}
+
 QString WeeklyPlanningScreenModel::subtitle() const {
     if (!week_.isValid()) return {};
     return planningWeekLabel(week_) + QStringLiteral(" · ") +
@@ -88,6 +98,58 @@ QVariantList WeeklyPlanningScreenModel::steps() {
         out << QVariantMap{{QStringLiteral("label"), planWeekStepChipLabel(PlanWeekStep(i))},
                            {QStringLiteral("key"), QString::fromLatin1(keys[i])}};
     return out;
+}
+
+QString WeeklyPlanningScreenModel::stepTitle() const {
+    return step_ == PlanWeekStep::replay ? reportHeading() : planWeekStepLabel(step_);
+}
+
+QString WeeklyPlanningScreenModel::stepSubtitle() const {
+    switch (step_) {
+    case PlanWeekStep::replay:
+        return replaySummaryText();
+    case PlanWeekStep::carryOver:
+        return carrySubtitle();
+    case PlanWeekStep::capacity:
+        return capacitySubtitleText();
+    case PlanWeekStep::backlog:
+        return backlogSubtitle();
+    case PlanWeekStep::intention:
+        return intentionSubtitle();
+    }
+    return {};
+}
+
+QString WeeklyPlanningScreenModel::stepAction() const {
+    switch (step_) {
+    case PlanWeekStep::replay:
+        return draftAvailable() ? QStringLiteral("Draft status") : QString();
+    case PlanWeekStep::carryOver:
+        return carryAllLabel();
+    case PlanWeekStep::intention:
+        return hasIntentionNote() ? QStringLiteral("Open this week's note") : QString();
+    case PlanWeekStep::capacity:
+    case PlanWeekStep::backlog:
+        break;
+    }
+    return {};
+}
+
+void WeeklyPlanningScreenModel::runStepAction() {
+    switch (step_) {
+    case PlanWeekStep::replay:
+        draftStatus();
+        break;
+    case PlanWeekStep::carryOver:
+        carryAll();
+        break;
+    case PlanWeekStep::intention:
+        openIntentionNote();
+        break;
+    case PlanWeekStep::capacity:
+    case PlanWeekStep::backlog:
+        break;
+    }
 }
 
 void WeeklyPlanningScreenModel::bind(ProviderContainer&) {

@@ -44,6 +44,11 @@ class WeeklyPlanningScreenModel : public ViewModel {
     Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY stepChanged)
     Q_PROPERTY(bool lastStep READ lastStep NOTIFY stepChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    // The open step's head: its title, its subtitle and the label of the action beside the title (empty:
+    // none; runStepAction runs it).
+    Q_PROPERTY(QString stepTitle READ stepTitle NOTIFY stepHeadChanged)
+    Q_PROPERTY(QString stepSubtitle READ stepSubtitle NOTIFY stepHeadChanged)
+    Q_PROPERTY(QString stepAction READ stepAction NOTIFY stepHeadChanged)
 
     // Step 1: last week.
     Q_PROPERTY(QDateTime reportWeek READ reportWeek NOTIFY weekChanged)
@@ -106,7 +111,7 @@ public:
     }
     static QString intentionHint() { return QStringLiteral("This week I want to…"); }
 
-    using ViewModel::ViewModel;
+    explicit WeeklyPlanningScreenModel(QObject* parent = nullptr);
 
     QDateTime week() const { return week_; }
     static QString title() { return QStringLiteral("Plan the week"); }
@@ -117,6 +122,9 @@ public:
     bool canGoBack() const { return step_ != PlanWeekStep::replay; }
     bool lastStep() const { return step_ == PlanWeekStep::intention; }
     bool busy() const { return busy_; }
+    QString stepTitle() const;
+    QString stepSubtitle() const;
+    QString stepAction() const;
 
     QDateTime reportWeek() const;
     QString reportHeading() const;
@@ -156,6 +164,8 @@ public:
     Q_INVOKABLE void back();
     Q_INVOKABLE void next();
 
+    // "Draft status", "Move all to …" or "Open this week's note", by the open step.
+    Q_INVOKABLE void runStepAction();
     Q_INVOKABLE void draftStatus();
     // Moves every carried task to the first day ahead, with an undo.
     Q_INVOKABLE void carryAll();
@@ -180,6 +190,7 @@ signals:
     void weekChanged();
     void stepChanged();
     void busyChanged();
+    void stepHeadChanged();
     void replayChanged();
     void draftChanged();
     void carryChanged();

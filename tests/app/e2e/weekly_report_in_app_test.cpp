@@ -99,7 +99,8 @@ protected:
 
     void open() {
         QString error;
-        window = showAppWindow(engine, container, QSize(1280, 800), &error);
+        // Tall enough that the planner's steps and last week's summary leave the report's days on screen.
+        window = showAppWindow(engine, container, QSize(1280, 1080), &error);
         ASSERT_TRUE(window && error.isEmpty()) << error.toStdString();
         ASSERT_TRUE(waitUntil([&] { return find("day-planner-screen"); }));
         drainEvents();
@@ -221,8 +222,7 @@ TEST_F(WeeklyReportInApp, TodaysReportLinkShowsLastWeekByDayAndByProject) {
     ASSERT_TRUE(waitUntil([&] { return find("weekly-report-view") && find("report-body"); }));
     settle();
     EXPECT_EQ(container.read(routerProvider)->location(), "/plan-week/2026-03-08");
-    EXPECT_EQ(find("weekly-planning-report-heading")->property("text").toString(),
-              "Last week, Mar 1 – 7, 2026");
+    EXPECT_EQ(find("plan-week-step-title")->property("text").toString(), "Last week, Mar 1 – 7, 2026");
     QQuickItem* report = find("weekly-report-view");
     EXPECT_EQ(textsOf(report, "report-row-title"),
               (QStringList{"Sun, Mar 1", "Mon, Mar 2", "Tue, Mar 3", "Wed, Mar 4", "Thu, Mar 5", "Fri, Mar 6",
@@ -260,6 +260,5 @@ TEST_F(WeeklyReportInApp, TodaysReportLinkShowsLastWeekByDayAndByProject) {
     container.read(routerProvider)->go("/report/2026-03-04");
     drainEvents();
     EXPECT_EQ(container.read(routerProvider)->location(), "/plan-week/2026-03-08");
-    EXPECT_EQ(find("weekly-planning-report-heading")->property("text").toString(),
-              "Last week, Mar 1 – 7, 2026");
+    EXPECT_EQ(find("plan-week-step-title")->property("text").toString(), "Last week, Mar 1 – 7, 2026");
 }

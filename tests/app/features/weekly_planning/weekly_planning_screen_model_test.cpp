@@ -4,6 +4,7 @@
 #include "app/core/database/daos/notes_dao.h"
 #include "app/core/time/local_day.h"
 #include "app/features/weekly_planning/weekly_planning_screen_model.h"
+#include "app/features/weekly_planning/weekly_planning_settings.h"
 #include "tests/app/features/weekly_planning/plan_week_fixture.h"
 
 #include <gtest/gtest.h>
@@ -68,6 +69,46 @@ TEST_F(PlanWeekScreenTest, FollowsTheRouteAndKeepsTheStepAcrossWeeks) {
     EXPECT_EQ(m.week(), local(2026, 1, 4));
     m.goToStep(1);
     EXPECT_EQ(m.step(), 1);
+}
+
+TEST_F(PlanWeekScreenTest, EachStepHeadsItsBodyWithItsTitleSubtitleAndAction) {
+    addTask("Fix login", local(2025, 12, 31));
+    auto& m = screen();
+    ASSERT_TRUE(m.draftAvailable());
+    const struct {
+        const char* title;
+        const char* subtitleHolds;
+        const char* action;
+    } cases[] = {
+        {"Last week, Dec 28 – Jan 3, 2026", "0 finished · 1 slipped · ", "Draft status"},
+        {"Carry-over", "Decide where each unfinished task goes", "Move all to Mon, Jan 5"},
+        {"Capacity", " free for tasks", ""},
+        {"Backlog", "Drag backlog tasks onto a day", ""},
+        {"Intention", "tagged \"weekly intention\"", ""},
+    };
+    for (int step = 0; step < 5; ++step) {
+        const auto& c = cases[step];
+        m.goToStep(step);
+        EXPECT_EQ(m.stepTitle(), QString::fromUtf8(c.title)) << step;
+        EXPECT_TRUE(m.stepSubtitle().contains(QString::fromUtf8(c.subtitleHolds)))
+            << step << ": " << m.stepSubtitle().toStdString();
+        EXPECT_EQ(m.stepAction(), QString::fromUtf8(c.action)) << step;
+    }
+
+    // The intention's action appears with a note for the week, and opens it.
+    QSignalSpy head(&m, &WeeklyPlanningScreenModel::stepHeadChanged);
+    await(markWeekPlanned(db().settingsDao(), local(2026, 1, 4), QStringLiteral("note-4")));
+    settle();
+    EXPECT_FALSE(head.isEmpty());
+    EXPECT_EQ(m.stepAction(), "Open this week's note");
+    m.runStepAction();
+    EXPECT_EQ(router().location(), "/notes/note-4");
+
+    // Carry-over's moves every task, with its undo.
+    m.goToStep(1);
+    gesture([&] { m.runStepAction(); });
+    EXPECT_EQ(snackText(), "Carried forward 1 task");
+    EXPECT_EQ(m.stepAction(), "");
 }
 
 TEST_F(PlanWeekScreenTest, LastWeekListsFinishedAndSlippedWithRecordedTime) {
