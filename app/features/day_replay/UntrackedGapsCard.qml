@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Layouts
 import Orvel.Theme
 import Orvel.Widgets
 import Orvel.DayReplay
@@ -27,7 +26,9 @@ Rectangle {
         messenger: card.messenger
     }
 
-    ColumnLayout {
+    // Positioners rather than nested layouts: the rows' heights follow their width (wrapped header,
+    // wrapping buttons), and nested layouts chasing that could loop while the replay lays out.
+    Column {
         id: column
 
         x: 16
@@ -35,33 +36,33 @@ Rectangle {
         width: parent.width - 32
         spacing: 10
 
-        ColumnLayout {
+        Column {
+            width: parent.width
             spacing: 2
-            Layout.fillWidth: true
 
             Label {
+                width: parent.width
                 text: gaps.heading
                 textFormat: Text.PlainText
                 font: Theme.uiFont(15, 700)
                 color: Theme.palette.textPrimary
-                Layout.fillWidth: true
             }
 
             Label {
                 objectName: "untracked-gaps-header"
+                width: parent.width
                 text: gaps.header
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font: Theme.uiFont(13, 500)
                 color: Theme.palette.textSecondary
-                Layout.fillWidth: true
             }
         }
 
         Repeater {
             model: gaps.rows
 
-            ColumnLayout {
+            Column {
                 id: row
 
                 required property int index
@@ -74,59 +75,66 @@ Rectangle {
                 required property bool busy
 
                 objectName: key
+                width: parent.width
                 spacing: 4
-                Layout.fillWidth: true
 
-                Rectangle {
+                Item {
                     visible: row.index > 0
-                    Layout.fillWidth: true
-                    Layout.bottomMargin: 6
-                    implicitHeight: 1
-                    color: Theme.palette.hairline
+                    width: parent.width
+                    height: 7
+
+                    Rectangle {
+                        width: parent.width
+                        height: 1
+                        color: Theme.palette.hairline
+                    }
                 }
 
                 Label {
+                    width: parent.width
                     text: row.times
                     textFormat: Text.PlainText
                     font: Theme.uiFont(14, 700)
                     color: Theme.palette.textPrimary
-                    Layout.fillWidth: true
                 }
 
                 Label {
+                    width: parent.width
                     text: row.detail
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font: Theme.uiFont(13, 500)
                     color: Theme.palette.textMuted
-                    Layout.fillWidth: true
                 }
 
-                RowLayout {
+                Row {
                     objectName: row.activityKey
                     visible: row.activity !== ""
+                    width: parent.width
                     spacing: 6
-                    Layout.fillWidth: true
 
                     IconLabel {
+                        id: activityIcon
+
                         glyph: Icons.code
                         size: 16
                         color: Theme.palette.textSecondary
+                        anchors.verticalCenter: parent.verticalCenter
                     }
 
                     Label {
+                        width: parent.width - activityIcon.width - parent.spacing
                         text: row.activity
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font: Theme.uiFont(13, 500)
                         color: Theme.palette.textSecondary
-                        Layout.fillWidth: true
                     }
                 }
 
                 Flow {
+                    width: parent.width
                     spacing: 8
-                    Layout.fillWidth: true
 
                     Repeater {
                         model: row.answers

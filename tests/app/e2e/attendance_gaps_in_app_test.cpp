@@ -1,13 +1,18 @@
-// Yesterday's unanswered meeting, settled from its recording, and the stretch after it, as the running
-// app works them out: the week's report counts the meeting, the day lists the quarter hour after it as a
-// meeting that ran over, and adding it to the meeting stretches the meeting over it. In New York.
+// Yesterday's meetings and the stretch after one, as the running app works them out and the user settles
+// them: the week's report counts a recorded meeting; the replay's card lists the quarter hour after a
+// meeting as the meeting running over, and adding it stretches the meeting; the report's card settles a
+// tentative meeting as missed until the user says otherwise. In New York. With ORVEL_SCREENSHOT_DIR set it
+// saves what it drew there.
+#include "app/core/ai_assist/ai_assist_settings.h"
 #include "app/core/database/daos/calendar_accounts_dao.h"
 #include "app/core/database/daos/calendar_subscriptions_dao.h"
+#include "app/core/database/daos/settings_dao.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/database/gen_id.h"
 #include "app/core/meetings/occurrence_attendance_provider.h"
 #include "app/core/report/report_providers.h"
 #include "app/core/report/untracked_gap_backfill.h"
+#include "app/core/router/router.h"
 #include "app/core/storage/app_data_directory_provider.h"
 #include "app/shell/app_provider_container.h"
 #include "tests/support/app_window.h"
@@ -19,8 +24,11 @@
 #include "tests/support/test_support.h"
 
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace orvel;
@@ -49,10 +57,16 @@ protected:
         return list;
     }
 
+    // A failure the test brings about on purpose is logged with this text; any other warning fails.
+    QString expectedFailure;
+
     void TearDown() override {
         closeAppWindow(window);
         drainEvents();
-        EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
+        QStringList unexpected = warnings.messages();
+        if (!expectedFailure.isEmpty())
+            unexpected.removeIf([&](const QString& m) { return m.contains(expectedFailure); });
+        EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('\n').toStdString();
     }
 
     AppDatabase& db() { return *container.read(appDatabaseProvider); }
@@ -121,6 +135,49 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return findVisibleItem(window.get(), "day-planner-screen"); }));
         drainEvents();
     }
+
+    QQuickItem* find(const QString& name) const { return findVisibleItem(window.get(), name); }
+    QString textOf(const QString& name) const {
+        QQuickItem* item = find(name);
+        return item ? item->property("text").toString() : QString();
+    }
+    // The shown items of that name, top to bottom.
+    std::vector<QQuickItem*> findAll(const QString& name) const {
+        std::vector<QQuickItem*> found;
+        std::function<void(QQuickItem*)> collect = [&](QQuickItem* item) {
+            if (!item->isVisible()) return;
+            if (item->objectName() == name) found.push_back(item);
+            for (QQuickItem* child : item->childItems())
+                collect(child);
+        };
+        collect(window->contentItem());
+        std::sort(found.begin(), found.end(), [](QQuickItem* a, QQuickItem* b) {
+            return a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y();
+        });
+        return found;
+    }
+    // Scrolls the item into its page's view, as a user would before clicking it.
+    void bringIntoView(QQuickItem* item) {
+        for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
+            if (!up->inherits("QQuickFlickable")) continue;
+            const QPointF at = item->mapToItem(up->property("contentItem").value<QQuickItem*>(), QPointF());
+            const qreal maxY = std::max<qreal>(0, up->property("contentHeight").toReal() - up->height());
+            up->setProperty("contentY", std::clamp<qreal>(at.y() - up->height() / 3, 0, maxY));
+            drainEvents();
+            return;
+        }
+    }
+    void click(const QString& name) {
+        ASSERT_TRUE(waitUntil([&] { return find(name) && find(name)->isEnabled(); })) << name.toStdString();
+        window->grabWindow(); // lays the page out, so the click lands where the item is drawn
+        bringIntoView(find(name));
+        clickCentre(window.get(), find(name));
+        drainEvents();
+    }
+    void screenshot(const QString& name) {
+        window->grabWindow();
+        EXPECT_TRUE(saveScreenshot(window.get(), name));
+    }
 };
 
 } // namespace
@@ -160,4 +217,120 @@ TEST_F(AttendanceGapsInApp, ARecordedMeetingCountsAndItsOverrunIsAddedToIt) {
               std::optional<qint64>(4500));
     EXPECT_TRUE(gaps().empty());
     EXPECT_EQ(container.read(weeklyReportProvider(week)).days[2].meetingTime(), 75min);
+}
+
+TEST_F(AttendanceGapsInApp, TheUserSettlesTheStretchAfterAMeetingAndAMeetingOrvelThoughtMissed) {
+    const SettingsDao& settings = db().settingsDao();
+    await(settings.setBusinessHours(9, 17));
+    await(setAiAssistEnabled(settings, true));
+    await(setAiFeatureEnabled(settings, AiFeature::meetingAttendanceReconciliation, true));
+    await(setAiFeatureEnabled(settings, AiFeature::untrackedGapClassification, true));
+    // Yesterday, in business hours 9-17: "Sync" of Website 9:00-10:00, accepted; work on "Fix login"
+    // 10:15-11:00; clocked in 9:00-11:00; and "Design review" 14:00-15:00 without project, only "maybe".
+    const QString websiteId = genId();
+    const QString taskId = genId();
+    const QString syncId = genId();
+    const QString reviewId = genId();
+    {
+        auto website = ProjectsCompanion::insert(QStringLiteral("Website"));
+        website.id = websiteId;
+        auto task = TasksCompanion::insert(QStringLiteral("Fix login"));
+        task.id = taskId;
+        task.projectId = websiteId;
+        auto sync = MeetingsCompanion::insert(QStringLiteral("Sync"), local(2026, 3, 10, 9).toUTC(),
+                                              local(2026, 3, 10, 10).toUTC());
+        sync.id = syncId;
+        sync.projectId = websiteId;
+        sync.responseStatus = CalendarResponseStatus::accepted;
+        auto review = MeetingsCompanion::insert(
+            QStringLiteral("Design review"), local(2026, 3, 10, 14).toUTC(), local(2026, 3, 10, 15).toUTC());
+        review.id = reviewId;
+        review.responseStatus = CalendarResponseStatus::tentative;
+        auto entry = TimeEntriesCompanion::insert(local(2026, 3, 10, 10, 15).toUTC());
+        entry.id = genId();
+        entry.taskId = taskId;
+        entry.projectId = websiteId;
+        entry.endedAt = local(2026, 3, 10, 11).toUTC();
+        entry.durationSeconds = 45 * 60;
+        auto session = WorkSessionsCompanion::insert(yesterday.toUTC(), local(2026, 3, 10, 9).toUTC());
+        session.id = genId();
+        session.endedAt = local(2026, 3, 10, 11).toUTC();
+        write([&](SqlConnection& c) {
+            c.insert(db().projects(), website);
+            c.insert(db().tasks(), task);
+            c.insert(db().meetings(), sync);
+            c.insert(db().meetings(), review);
+            c.insert(db().timeEntries(), entry);
+            c.insert(db().workSessions(), session);
+        });
+    }
+    open();
+
+    // The replay of yesterday lists the quarter hour after Sync as Sync running over.
+    container.read(routerProvider)->go(QStringLiteral("/replay"));
+    ASSERT_TRUE(waitUntil([&] { return find("replay-empty") || find("replay-list"); }));
+    click(QStringLiteral("calendar-previous"));
+    ASSERT_TRUE(waitUntil([&] { return textOf("calendar-title") == QStringLiteral("Yesterday"); }));
+    const QString gap = QStringLiteral("gap-") + QString::number(local(2026, 3, 10, 10).toMSecsSinceEpoch());
+    ASSERT_TRUE(waitUntil([&] { return find(gap); }));
+    EXPECT_EQ(textOf("untracked-gaps-header"), QStringLiteral("One stretch of the day went unrecorded."));
+    EXPECT_TRUE(showsText(find(gap), QStringLiteral("10:00 AM – 10:15 AM · 0h 15m")));
+    EXPECT_TRUE(showsText(find(gap), QStringLiteral("After Sync · Meeting ran over · 75%")));
+    ASSERT_TRUE(find(gap + QStringLiteral("-meeting")));
+    EXPECT_TRUE(find(gap + QStringLiteral("-meeting"))->property("filled").toBool());
+    EXPECT_FALSE(find(gap + QStringLiteral("-leave"))->property("filled").toBool());
+    bringIntoView(find(gap));
+    screenshot(QStringLiteral("attendance_gaps_in_app_replay"));
+
+    // "Add to meeting" stretches Sync over the quarter hour, and the row goes.
+    click(gap + QStringLiteral("-meeting"));
+    ASSERT_TRUE(waitUntil([&] { return !find(gap); }));
+    EXPECT_EQ(await(db().meetingsDao().getMeetingById(syncId))->actualContributionSeconds,
+              std::optional<qint64>(4500));
+    EXPECT_FALSE(find(QStringLiteral("untracked-gaps-card")));
+    screenshot(QStringLiteral("attendance_gaps_in_app_replay_settled"));
+
+    // The week's report: nobody clocked in for the review, so Orvel settled it as missed.
+    container.read(routerProvider)->go(QStringLiteral("/report/2026-03-10"));
+    const QString key = QStringLiteral("attendance-answer-") + reviewId + u'@' +
+                        QString::number(local(2026, 3, 10, 14).toSecsSinceEpoch());
+    ASSERT_TRUE(waitUntil([&] { return find(key + QStringLiteral("-notAttended")); }));
+    EXPECT_EQ(textOf("attendance-settled-label"), QStringLiteral("Settled by Orvel · 1"));
+    EXPECT_FALSE(find(QStringLiteral("attendance-asking-label")));
+    EXPECT_TRUE(find(key + QStringLiteral("-notAttended"))->property("isSelected").toBool());
+    EXPECT_FALSE(find(key + QStringLiteral("-attended"))->property("isSelected").toBool());
+    EXPECT_TRUE(showsText(find(QStringLiteral("attendance-reconciliation-card")),
+                          QStringLiteral("Tue 10, 14:00 · You were not clocked in")));
+    const auto tuesdayMeetings = [&] {
+        const std::vector<QQuickItem*> cells = findAll(QStringLiteral("report-row-meetings"));
+        return cells.size() == 7 ? cells[2]->property("text").toString() : QString();
+    };
+    ASSERT_TRUE(waitUntil([&] { return tuesdayMeetings() == QStringLiteral("1h 15m"); }))
+        << tuesdayMeetings().toStdString();
+    bringIntoView(find(QStringLiteral("attendance-reconciliation-card")));
+    screenshot(QStringLiteral("attendance_gaps_in_app_report"));
+
+    // An answer the database refuses is told in a snack bar, and the meeting stays on the card.
+    expectedFailure = QStringLiteral("disk full");
+    write([](SqlConnection& c) {
+        c.executeScript(QStringLiteral("CREATE TRIGGER refuse_meetings BEFORE UPDATE ON meetings "
+                                       "BEGIN SELECT RAISE(ABORT, 'disk full'); END;"));
+    });
+    click(key + QStringLiteral("-attended"));
+    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("snack-bar")); }));
+    EXPECT_TRUE(showsText(find(QStringLiteral("snack-bar")),
+                          QStringLiteral("Couldn't save your answer for Design review: the database refused "
+                                         "the change.")));
+    screenshot(QStringLiteral("attendance_gaps_in_app_report_refused"));
+    write([](SqlConnection& c) { c.executeScript(QStringLiteral("DROP TRIGGER refuse_meetings;")); });
+    ASSERT_TRUE(find(key + QStringLiteral("-attended")));
+
+    // "Attended" takes it off the card and its hour into Tuesday's meetings.
+    click(key + QStringLiteral("-attended"));
+    ASSERT_TRUE(waitUntil([&] { return !find(QStringLiteral("attendance-reconciliation-card")); }));
+    EXPECT_EQ(await(db().meetingsDao().getMeetingById(reviewId))->attendanceIntent,
+              std::optional(AttendanceIntent::attended));
+    ASSERT_TRUE(waitUntil([&] { return tuesdayMeetings() == QStringLiteral("2h 15m"); }))
+        << tuesdayMeetings().toStdString();
+    screenshot(QStringLiteral("attendance_gaps_in_app_report_answered"));
 }
