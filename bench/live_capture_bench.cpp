@@ -1,9 +1,10 @@
 // Recording a meeting live: two minutes of two-track audio fed at real-time pace through the live capture
 // session (the microphone at 48 kHz mono 16-bit in 4096-frame buffers, the system audio at 48 kHz stereo
-// float in 10 ms buffers), with the recognizer replaced by a sink that drops what it is fed, beside the
-// floor: libsndfile writing the same buffers to two CAF files in one loop. Both sides are timed in the
-// process's CPU seconds (reported as manual time), so the summary's ratio is CPU against CPU. A third run
-// feeds PocketSphinx and reports the main thread's longest stall seen by a 10 ms probe timer.
+// float in the 100 ms fragments the tap asks the sound server for), with the recognizer replaced by a sink
+// that drops what it is fed, beside the floor: libsndfile writing the same buffers to two CAF files in one
+// loop. Both sides are timed in the process's CPU seconds (reported as manual time), so the summary's ratio
+// is CPU against CPU; the main thread's own share is a counter. A third run feeds PocketSphinx and reports
+// the main thread's longest stall seen by a 10 ms probe timer.
 #include "bench/support/bench_support.h"
 #include "host/transcription/live_transcription_session.h"
 
@@ -34,9 +35,9 @@ constexpr double recordingSeconds = 120.0;
 const AudioFormat micFormat{48000, 1, SampleType::Int16};
 const AudioFormat systemFormat{48000, 2, SampleType::Float32};
 
-double cpuSeconds() {
+double cpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
@@ -68,7 +69,7 @@ std::vector<PcmBuffer> track(const AudioFormat& format, qint64 framesPerBuffer, 
 
 struct Tracks {
     std::vector<PcmBuffer> mic = track(micFormat, 4096, 440);
-    std::vector<PcmBuffer> system = track(systemFormat, 480, 660);
+    std::vector<PcmBuffer> system = track(systemFormat, 4800, 660);
 };
 
 const Tracks& tracks() {
@@ -193,8 +194,11 @@ void BM_LiveCapture(benchmark::State& state) {
     int index = 0;
     for (auto _ : state) {
         const double before = cpuSeconds();
+        const double mainBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         recordOnce(std::make_shared<DiscardingRecognizer>(), index++, /*probing*/ false);
         state.SetIterationTime(cpuSeconds() - before);
+        // The rest is the stand-in devices' threads: their pacing and each buffer's copy.
+        state.counters["main_thread_cpu_s"] = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainBefore;
     }
 }
 BENCHMARK(BM_LiveCapture)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
@@ -218,14 +222,14 @@ void BM_SndfileFloor(benchmark::State& state) {
         SNDFILE* system = open("system.caf", systemFormat);
         size_t micIndex = 0;
         size_t systemIndex = 0;
-        // In arrival order: ten system buffers per microphone buffer, roughly.
+        // In arrival order: one system buffer per microphone buffer, roughly.
         while (micIndex < made.mic.size() || systemIndex < made.system.size()) {
             if (micIndex < made.mic.size()) {
                 const PcmBuffer& buffer = made.mic[micIndex++];
                 sf_writef_short(mic, reinterpret_cast<const short*>(buffer.data.constData()),
                                 buffer.frames());
             }
-            for (int i = 0; i < 9 && systemIndex < made.system.size(); ++i) {
+            if (systemIndex < made.system.size()) {
                 const PcmBuffer& buffer = made.system[systemIndex++];
                 sf_writef_float(system, reinterpret_cast<const float*>(buffer.data.constData()),
                                 buffer.frames());

@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -56,8 +57,11 @@ using AudioSourceFactory = std::function<std::unique_ptr<AudioSource>()>;
 // wakes nobody.
 class CaptureQueue {
 public:
-    // onArrival runs on the thread the queue was made on.
-    explicit CaptureQueue(std::function<void()> onArrival);
+    // onArrival runs on the thread the queue was made on, once at least wakeAfter of audio is waiting
+    // (each arrival when zero). Sources with small buffers would otherwise wake the main thread a hundred
+    // times a second; whoever batches must take what is left when the source stops.
+    explicit CaptureQueue(std::function<void()> onArrival,
+                          std::chrono::milliseconds wakeAfter = std::chrono::milliseconds(0));
     ~CaptureQueue();
     CaptureQueue(const CaptureQueue&) = delete;
     CaptureQueue& operator=(const CaptureQueue&) = delete;
@@ -71,10 +75,12 @@ private:
     struct Shared {
         std::mutex mutex;
         std::deque<PcmBuffer> buffers;
+        qint64 waitingMicroseconds = 0;
         bool wakePending = false;
     };
     std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
     std::function<void()> onArrival_;
+    qint64 wakeAfterMicroseconds_;
     std::unique_ptr<QObject> receiver_;
 };
 

@@ -109,7 +109,10 @@ void LiveTranscriptionSession::startSystemCapture(DevicePermission::Status permi
     if (!devices_.systemAudio)
         throw TranscriptionError(systemAudioUnavailable,
                                  QStringLiteral("The system-audio format is unavailable."));
-    systemQueue_ = std::make_unique<CaptureQueue>([this] { feedSystemAudio(); });
+    // The system track is only written and measured until the stop, which takes the rest, so it can wait
+    // for a tenth of a second of audio: the sound server hands over 10 ms at a time.
+    systemQueue_ =
+        std::make_unique<CaptureQueue>([this] { feedSystemAudio(); }, std::chrono::milliseconds(100));
     systemTap_ = devices_.systemAudio();
     CaptureQueue* queue = systemQueue_.get();
     systemTap_->start([queue](PcmBuffer buffer) { queue->append(std::move(buffer)); });

@@ -14,8 +14,9 @@ namespace {
 
 // How long the server may take to answer a connection or to start the stream.
 constexpr pa_usec_t answerTime = 5 * PA_USEC_PER_SEC;
-// About 20 ms of audio per fragment.
-constexpr pa_usec_t fragmentTime = 20 * PA_USEC_PER_MSEC;
+// About 100 ms of audio per fragment: the other side's track is only written and measured, never listened
+// to live, so it needs no low latency, and smaller fragments wake Orvel dozens of times a second.
+constexpr pa_usec_t fragmentTime = 100 * PA_USEC_PER_MSEC;
 
 class PulseSoundServer final : public SoundServer {
 public:

@@ -14,6 +14,7 @@
 #include <QProcessEnvironment>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace orvel {
 namespace {
@@ -337,6 +338,41 @@ TEST_F(LiveCapture, StopDropsQueuedMicrophoneBuffersAndKeepsQueuedSystemAudio) {
     EXPECT_TRUE(recognizer->stream->fed.isEmpty());
     EXPECT_EQ(test::readBack(recording->systemAudioPath()).frames, 50 * 480);
     EXPECT_EQ(recording->systemCaptureProbe().frames, 50 * 480);
+}
+
+// A batching queue wakes the main thread once a tenth of a second of audio waits, not per buffer, and
+// starts counting again after each take.
+TEST(CaptureQueueBatching, WakesOncePerTenthOfASecondOfAudio) {
+    int wakes = 0;
+    std::unique_ptr<host::CaptureQueue> queue;
+    queue = std::make_unique<host::CaptureQueue>(
+        [&] {
+            ++wakes;
+            queue->takeAll();
+        },
+        std::chrono::milliseconds(100));
+    const AudioFormat format{48000, 2, SampleType::Float32};
+    const auto tenMilliseconds = [&] {
+        return host::PcmBuffer{format, QByteArray(480 * format.bytesPerFrame(), '\0')};
+    };
+    std::thread source([&] {
+        for (int i = 0; i < 9; ++i)
+            queue->append(tenMilliseconds());
+    });
+    source.join();
+    test::drainEvents();
+    EXPECT_EQ(wakes, 0);
+    EXPECT_EQ(queue->takeAll().size(), 9u);
+
+    std::thread more([&] {
+        for (int i = 0; i < 25; ++i)
+            queue->append(tenMilliseconds());
+    });
+    more.join();
+    test::drainEvents();
+    // One wake, posted at the tenth buffer, takes all 25.
+    EXPECT_EQ(wakes, 1);
+    EXPECT_TRUE(queue->takeAll().empty());
 }
 
 TEST_F(LiveCapture, CancelDeletesBothFilesEvenWithoutASystemTrack) {
