@@ -162,6 +162,9 @@ protected:
             QTest::mouseMove(window_.get(), end);
         }
         QTest::mouseRelease(window_.get(), Qt::LeftButton, {}, end);
+        // The hand moves on: left resting on a day's capacity bar, the pointer would open its tooltip
+        // just as the step it belongs to goes.
+        QTest::mouseMove(window_.get(), QPoint(1, 1));
         drainEvents();
     }
     bool rightEdgeWithin(const QString& name) {
