@@ -364,6 +364,9 @@ Item {
                             readonly property var key: report.legend[index]
 
                             spacing: 6
+                            // Its spacer would otherwise make the heading share the row's spare width
+                            // with the first column and leave its figures' column.
+                            Layout.fillWidth: false
                             Layout.preferredWidth: view.figureWidth
 
                             Item {
@@ -378,6 +381,7 @@ Item {
                             }
 
                             Label {
+                                objectName: "report-column-heading"
                                 text: report.columns[parent.index + 1]
                                 textFormat: Text.PlainText
                                 font.family: Theme.monoFamily

@@ -176,6 +176,15 @@ TEST_F(WeeklyReportView, AWeekByDayAndByProjectWithBarsToScale) {
     EXPECT_EQ(find("report-uncovered-label")->property("text").toString(), "Uncovered working time");
     EXPECT_TRUE(find("report-timer-line"));
     EXPECT_FALSE(find("attendance-reconciliation-card"));
+    // Each column's figures sit under its heading: their right edges meet.
+    const auto right = [](QQuickItem* item) { return item->mapToScene({item->width(), 0}).x(); };
+    std::vector<QQuickItem*> headings = findAll("report-column-heading");
+    ASSERT_EQ(headings.size(), 3u);
+    std::sort(headings.begin(), headings.end(),
+              [&](QQuickItem* a, QQuickItem* b) { return right(a) < right(b); });
+    const char* const figureColumns[] = {"report-row-tasks", "report-row-meetings", "report-row-total"};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(right(headings[size_t(i)]), right(find(figureColumns[i])), 1) << figureColumns[i];
     renderEveryWay("by_day");
 
     // Monday's two hours draw twice as long as Tuesday's one.
