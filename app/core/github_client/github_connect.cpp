@@ -37,12 +37,12 @@ QCoro::Task<void> GitHubDeviceFlowSession::complete(QPointer<GitHubDeviceFlowSes
                                                     std::shared_ptr<GitHubConnectionService> service,
                                                     QString host, GitHubDeviceCode code,
                                                     GitHubCancelSignal cancel) {
-    QString state = QStringLiteral("failed");
+    State state = Failed;
     QString login;
     QString error;
     try {
         login = (co_await service->completeDeviceAuthorization(host, code, cancel)).login;
-        state = QStringLiteral("succeeded");
+        state = Succeeded;
     } catch (const GitHubConnectionException& e) {
         error = e.message();
     } catch (const std::exception&) {
@@ -52,8 +52,8 @@ QCoro::Task<void> GitHubDeviceFlowSession::complete(QPointer<GitHubDeviceFlowSes
     if (self && !cancel.isCancelled()) self->finish(state, login, error);
 }
 
-void GitHubDeviceFlowSession::finish(QString state, QString login, QString error) {
-    state_ = std::move(state);
+void GitHubDeviceFlowSession::finish(State state, QString login, QString error) {
+    state_ = state;
     login_ = std::move(login);
     error_ = std::move(error);
     emit changed();

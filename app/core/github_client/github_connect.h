@@ -29,11 +29,13 @@ class GitHubDeviceFlowSession : public QObject {
     Q_PROPERTY(QString host READ host CONSTANT)
     Q_PROPERTY(QString userCode READ userCode CONSTANT)
     Q_PROPERTY(QString verificationUri READ verificationUri CONSTANT)
-    // "running", "succeeded" or "failed".
-    Q_PROPERTY(QString state READ state NOTIFY changed)
+    Q_PROPERTY(State state READ state NOTIFY changed)
     Q_PROPERTY(QString login READ login NOTIFY changed)
     Q_PROPERTY(QString error READ error NOTIFY changed)
 public:
+    enum State { Running, Succeeded, Failed };
+    Q_ENUM(State)
+
     GitHubDeviceFlowSession(std::shared_ptr<GitHubConnectionService> service, QString host,
                             GitHubDeviceCode code, QObject* parent = nullptr);
     ~GitHubDeviceFlowSession() override;
@@ -42,7 +44,7 @@ public:
     QString userCode() const { return code_.userCode; }
     QString verificationUri() const { return code_.verificationUri.toString(); }
     const GitHubDeviceCode& code() const { return code_; }
-    QString state() const { return state_; }
+    State state() const { return state_; }
     QString login() const { return login_; }
     QString error() const { return error_; }
 
@@ -57,13 +59,13 @@ private:
     static QCoro::Task<void> complete(QPointer<GitHubDeviceFlowSession> self,
                                       std::shared_ptr<GitHubConnectionService> service, QString host,
                                       GitHubDeviceCode code, GitHubCancelSignal cancel);
-    void finish(QString state, QString login, QString error);
+    void finish(State state, QString login, QString error);
 
     std::shared_ptr<GitHubConnectionService> service_;
     QString host_;
     GitHubDeviceCode code_;
     GitHubCancelSignal cancel_;
-    QString state_ = QStringLiteral("running");
+    State state_ = Running;
     QString login_;
     QString error_;
     bool started_ = false;

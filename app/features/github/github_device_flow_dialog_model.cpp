@@ -34,7 +34,7 @@ QString GitHubDeviceFlowDialogModel::verificationUri() const {
 }
 
 QString GitHubDeviceFlowDialogModel::error() const {
-    if (session_ && session_->state() == u"failed") return session_->error();
+    if (session_ && session_->state() == GitHubDeviceFlowSession::Failed) return session_->error();
     return openError_;
 }
 
@@ -59,7 +59,7 @@ void GitHubDeviceFlowDialogModel::cancel() {
 }
 
 void GitHubDeviceFlowDialogModel::sessionChanged() {
-    if (session_ && session_->state() == u"succeeded" && !std::exchange(ended_, true)) {
+    if (session_ && session_->state() == GitHubDeviceFlowSession::Succeeded && !std::exchange(ended_, true)) {
         emit finished(QVariantMap{{QStringLiteral("login"), session_->login()}});
         return;
     }

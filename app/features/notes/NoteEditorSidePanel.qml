@@ -139,17 +139,17 @@ Column {
         }
 
         TaskProjectSelectorLoading {
-            visible: panel.editor.projectsStatus === "loading"
+            visible: panel.editor.projectsStatus === TaskCreationProjectsModel.Loading
         }
 
         TaskProjectSelectorError {
             width: parent.width
-            visible: panel.editor.projectsStatus === "error"
+            visible: panel.editor.projectsStatus === TaskCreationProjectsModel.Error
         }
 
         NoteProjectSelector {
             width: parent.width
-            visible: panel.editor.projectsStatus === "ready"
+            visible: panel.editor.projectsStatus === TaskCreationProjectsModel.Ready
             projects: panel.editor.projects
             selectedId: panel.editor.projectId
             onChanged: id => panel.editor.selectProject(id)

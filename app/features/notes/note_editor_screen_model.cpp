@@ -159,9 +159,9 @@ void NoteEditorScreenModel::bind(ProviderContainer& container) {
         // No native side (tests, the capture panel): the body takes no drops.
     }
     watch(allProjectsProvider, [this](const AsyncValue<std::vector<Project>>& value) {
-        QString status = value.hasError() && !value.isLoading() ? QStringLiteral("error")
-                         : value.hasValue()                     ? QStringLiteral("ready")
-                                                                : QStringLiteral("loading");
+        const auto status = value.hasError() && !value.isLoading() ? TaskCreationProjectsModel::Error
+                            : value.hasValue()                     ? TaskCreationProjectsModel::Ready
+                                                                   : TaskCreationProjectsModel::Loading;
         if (value.hasValue()) {
             allProjects_ = value.value();
             projects_->setProjects(allProjects_);

@@ -95,7 +95,8 @@ class NoteEditorScreenModel : public ViewModel {
     Q_PROPERTY(QString projectColor READ projectColor NOTIFY projectChanged)
     Q_PROPERTY(bool hasProject READ hasProject NOTIFY projectChanged)
     // "loading", "error" or "ready".
-    Q_PROPERTY(QString projectsStatus READ projectsStatus NOTIFY projectsStatusChanged)
+    Q_PROPERTY(orvel::TaskCreationProjectsModel::Status projectsStatus READ projectsStatus NOTIFY
+                   projectsStatusChanged)
     Q_PROPERTY(orvel::TaskProjectListModel* projects READ projects CONSTANT)
     Q_PROPERTY(orvel::NoteLinkListModel* outboundLinks READ outboundLinks CONSTANT)
     Q_PROPERTY(orvel::NoteLinkListModel* backlinks READ backlinks CONSTANT)
@@ -130,7 +131,7 @@ public:
     QString projectId() const { return projectId_.value_or(QString()); }
     QString projectColor() const;
     bool hasProject() const { return projectId_.has_value(); }
-    QString projectsStatus() const { return projectsStatus_; }
+    TaskCreationProjectsModel::Status projectsStatus() const { return projectsStatus_; }
     TaskProjectListModel* projects() const { return projects_; }
     NoteLinkListModel* outboundLinks() const { return outbound_; }
     NoteLinkListModel* backlinks() const { return backlinks_; }
@@ -255,7 +256,7 @@ private:
     Snapshot stored_; // the row's raw values as last read or written
     int writesInFlight_ = 0;
     std::vector<Project> allProjects_;
-    QString projectsStatus_ = QStringLiteral("loading");
+    TaskCreationProjectsModel::Status projectsStatus_ = TaskCreationProjectsModel::Loading;
     std::vector<Tag> allTags_;
     QList<NoteOutlineEntry> outlineEntries_;
     QSet<QString> collapsed_;

@@ -122,13 +122,13 @@ Popup {
                     }
 
                     TaskProjectSelectorLoading {
-                        visible: review.projectsStatus === "loading"
+                        visible: review.projectsStatus === TaskCreationProjectsModel.Loading
                     }
                     TaskProjectSelectorError {
-                        visible: review.projectsStatus === "error"
+                        visible: review.projectsStatus === TaskCreationProjectsModel.Error
                     }
                     TaskProjectSelector {
-                        visible: review.projectsStatus === "ready"
+                        visible: review.projectsStatus === TaskCreationProjectsModel.Ready
                         Layout.fillWidth: true
                         projects: review.projects
                         selectedId: review.selectedProjectId

@@ -120,7 +120,7 @@ Popup {
                             required property bool isJira
                             required property bool checked
                             required property bool checkEnabled
-                            required property string status
+                            required property int status
                             required property string statusText
                             required property var transitions
                             required property int transitionIndex
@@ -202,11 +202,11 @@ Popup {
                                         textFormat: Text.PlainText
                                         wrapMode: Text.WordWrap
                                         font.pixelSize: 13
-                                        color: card.status === "failed" ? Theme.error : Theme.palette.textSecondary
+                                        color: card.status === TaskFollowUpDialogModel.Failed ? Theme.error : Theme.palette.textSecondary
                                     }
 
                                     Label {
-                                        visible: card.isJira && card.status === "ready"
+                                        visible: card.isJira && card.status === TaskFollowUpDialogModel.Ready
                                         text: "Move to"
                                         font.pixelSize: 12
                                         font.weight: Font.DemiBold
@@ -217,7 +217,7 @@ Popup {
                                         id: moves
 
                                         objectName: "follow-up-transition-" + card.linkId
-                                        visible: card.isJira && card.status === "ready"
+                                        visible: card.isJira && card.status === TaskFollowUpDialogModel.Ready
                                         Layout.fillWidth: true
                                         implicitHeight: 38
                                         font.pixelSize: 14

@@ -49,10 +49,8 @@ void CodeReviewTemplateDialogModel::bind(ProviderContainer&) {
     });
 }
 
-QString CodeReviewTemplateDialogModel::projectsStatus() const {
-    if (projectsValue_.hasValue()) return QStringLiteral("ready");
-    if (projectsValue_.hasError()) return QStringLiteral("error");
-    return QStringLiteral("loading");
+TaskCreationProjectsModel::Status CodeReviewTemplateDialogModel::projectsStatus() const {
+    return TaskCreationProjectsModel::statusOf(projectsValue_);
 }
 
 std::optional<Project> CodeReviewTemplateDialogModel::selectedProject() const {

@@ -32,7 +32,7 @@ class CodeReviewTemplateDialogModel : public ViewModel {
     Q_PROPERTY(QString jiraText READ jiraText WRITE setJiraText NOTIFY changed)
     Q_PROPERTY(QString referenceText READ referenceText WRITE setReferenceText NOTIFY changed)
     // "loading", "error" or "ready".
-    Q_PROPERTY(QString projectsStatus READ projectsStatus NOTIFY changed)
+    Q_PROPERTY(orvel::TaskCreationProjectsModel::Status projectsStatus READ projectsStatus NOTIFY changed)
     Q_PROPERTY(orvel::TaskProjectListModel* projects READ projects CONSTANT)
     Q_PROPERTY(QString selectedProjectId READ selectedProjectId NOTIFY changed)
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
@@ -57,7 +57,7 @@ public:
     QString title() const { return title_; }
     QString jiraText() const { return jiraText_; }
     QString referenceText() const { return referenceText_; }
-    QString projectsStatus() const;
+    TaskCreationProjectsModel::Status projectsStatus() const;
     TaskProjectListModel* projects() const { return projectList_; }
     QString selectedProjectId() const { return selectedProjectId_.value_or(QString()); }
     bool loading() const { return loading_; }

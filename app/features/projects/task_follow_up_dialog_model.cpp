@@ -69,11 +69,13 @@ QVariant FollowUpCardListModel::data(const QModelIndex& index, int role) const {
         return isChecked(card);
     case CheckEnabledRole:
         return !busy_ && (!card.target.isJira() || card.transition.has_value());
-    case StatusRole:
-        if (!card.target.isJira()) return QString();
-        if (transitions.isLoading()) return QStringLiteral("loading");
-        if (transitions.hasError()) return QStringLiteral("failed");
-        return transitions.value().empty() ? QStringLiteral("empty") : QStringLiteral("ready");
+    case StatusRole: {
+        using Status = TaskFollowUpDialogModel::CardStatus;
+        if (!card.target.isJira()) return int(Status::NoMoves);
+        if (transitions.isLoading()) return int(Status::Loading);
+        if (transitions.hasError()) return int(Status::Failed);
+        return int(transitions.value().empty() ? Status::Empty : Status::Ready);
+    }
     case StatusTextRole:
         if (!card.target.isJira()) return QString();
         if (transitions.isLoading()) return QStringLiteral("Asking Jira what this ticket can do…");

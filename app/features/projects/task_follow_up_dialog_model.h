@@ -41,7 +41,7 @@ public:
         IsJiraRole,
         CheckedRole,
         CheckEnabledRole,
-        // Jira: "loading", "failed", "empty" or "ready".
+        // TaskFollowUpDialogModel::CardStatus.
         StatusRole,
         StatusTextRole,
         // Jira: [{id, text}] in Jira's order, and the chosen one's index (-1 for none).
@@ -81,6 +81,10 @@ class TaskFollowUpDialogModel : public ViewModel {
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(bool canUpdate READ canUpdate NOTIFY changed)
 public:
+    // Where a card's Jira moves stand; a pull request's card has none.
+    enum CardStatus { NoMoves, Loading, Failed, Empty, Ready };
+    Q_ENUM(CardStatus)
+
     explicit TaskFollowUpDialogModel(QObject* parent = nullptr);
     ~TaskFollowUpDialogModel() override;
 

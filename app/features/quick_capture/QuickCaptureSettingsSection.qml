@@ -56,10 +56,10 @@ ColumnLayout {
         objectName: "quick-capture-shortcut-status"
         visible: shortcut.text !== ""
         text: shortcut.text
-        color: shortcut.state === "active" ? Theme.success
-             : shortcut.state === "unavailable" ? Theme.error : Theme.palette.textMuted
-        textColor: shortcut.state === "active" ? Theme.success
-                 : shortcut.state === "unavailable" ? Theme.error : Theme.palette.textMuted
+        color: shortcut.state === QuickCaptureShortcutStatus.Active ? Theme.success
+             : shortcut.state === QuickCaptureShortcutStatus.Unavailable ? Theme.error : Theme.palette.textMuted
+        textColor: shortcut.state === QuickCaptureShortcutStatus.Active ? Theme.success
+                 : shortcut.state === QuickCaptureShortcutStatus.Unavailable ? Theme.error : Theme.palette.textMuted
         Layout.fillWidth: true
         Layout.leftMargin: 4
     }

@@ -8,11 +8,11 @@ QuickCaptureShortcutStatus::QuickCaptureShortcutStatus(QObject* parent) : ViewMo
 
 void QuickCaptureShortcutStatus::bind(ProviderContainer&) {
     watch(quickCaptureShortcutRegisteredProvider, [this](const AsyncValue<bool>& registered) {
-        QString state;
+        State state = Unknown;
         if (registered.isLoading())
-            state = QStringLiteral("checking");
+            state = Checking;
         else if (registered.hasValue())
-            state = registered.value() ? QStringLiteral("active") : QStringLiteral("unavailable");
+            state = registered.value() ? Active : Unavailable;
         if (state == state_) return;
         state_ = state;
         emit stateChanged();
@@ -20,10 +20,16 @@ void QuickCaptureShortcutStatus::bind(ProviderContainer&) {
 }
 
 QString QuickCaptureShortcutStatus::text() const {
-    if (state_ == QLatin1String("checking")) return QStringLiteral("Checking the shortcut…");
-    if (state_ == QLatin1String("active")) return QStringLiteral("Shortcut active.");
-    if (state_ == QLatin1String("unavailable"))
+    switch (state_) {
+    case Checking:
+        return QStringLiteral("Checking the shortcut…");
+    case Active:
+        return QStringLiteral("Shortcut active.");
+    case Unavailable:
         return QStringLiteral("Shortcut unavailable — another app may already use it.");
+    case Unknown:
+        break;
+    }
     return {};
 }
 

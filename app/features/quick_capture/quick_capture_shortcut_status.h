@@ -11,13 +11,16 @@ namespace orvel {
 class QuickCaptureShortcutStatus : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
-    // "checking", "active", "unavailable", or "" when the check failed (nothing is shown then).
-    Q_PROPERTY(QString state READ state NOTIFY stateChanged)
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(QString text READ text NOTIFY stateChanged)
 public:
+    // Unknown when the check itself failed: nothing is shown then.
+    enum State { Checking, Active, Unavailable, Unknown };
+    Q_ENUM(State)
+
     explicit QuickCaptureShortcutStatus(QObject* parent = nullptr);
 
-    QString state() const { return state_; }
+    State state() const { return state_; }
     QString text() const;
 
 signals:
@@ -27,7 +30,7 @@ protected:
     void bind(ProviderContainer& container) override;
 
 private:
-    QString state_ = QStringLiteral("checking");
+    State state_ = Checking;
 };
 
 } // namespace orvel

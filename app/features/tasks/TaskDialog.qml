@@ -385,18 +385,18 @@ Popup {
                     }
 
                     TaskProjectSelectorLoading {
-                        visible: creationProjects.status === "loading"
+                        visible: creationProjects.status === TaskCreationProjectsModel.Loading
                         Layout.fillWidth: true
                     }
 
                     TaskProjectSelectorError {
-                        visible: creationProjects.status === "error"
+                        visible: creationProjects.status === TaskCreationProjectsModel.Error
                         Layout.fillWidth: true
                     }
 
                     TaskProjectSelector {
                         objectName: "task-project-selector"
-                        visible: creationProjects.status === "ready"
+                        visible: creationProjects.status === TaskCreationProjectsModel.Ready
                         Layout.fillWidth: true
                         projects: creationProjects.projects
                         selectedId: editor.projectId

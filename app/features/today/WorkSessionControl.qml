@@ -27,10 +27,10 @@ RowLayout {
         Accessible.name: control.screen.workTooltip
         onClicked: control.screen.workButton()
         contentItem: IconLabel {
-            glyph: control.screen.workState === "open" ? Icons.stop
-                 : control.screen.workState === "ended" ? Icons.edit : Icons.play
+            glyph: control.screen.workState === DayPlannerScreenModel.WorkDayOpen ? Icons.stop
+                 : control.screen.workState === DayPlannerScreenModel.WorkDayEnded ? Icons.edit : Icons.play
             size: 20
-            color: control.screen.workState === "open" ? Theme.error : Theme.accent
+            color: control.screen.workState === DayPlannerScreenModel.WorkDayOpen ? Theme.error : Theme.accent
         }
     }
 
@@ -93,7 +93,7 @@ RowLayout {
         }
 
         TapHandler {
-            enabled: control.screen.workState === "none"
+            enabled: control.screen.workState === DayPlannerScreenModel.NoWorkDay
             cursorShape: Qt.PointingHandCursor
             onTapped: control.screen.workButton()
         }

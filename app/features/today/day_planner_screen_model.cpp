@@ -385,9 +385,9 @@ QCoro::Task<bool> DayPlannerScreenModel::recordClockChange(QCoro::Task<Result> w
 }
 
 void DayPlannerScreenModel::workButton() {
-    if (work_.state == QLatin1String("open"))
+    if (work_.state == WorkDayState::open)
         stopWork();
-    else if (work_.state == QLatin1String("ended"))
+    else if (work_.state == WorkDayState::ended)
         editWorkSession();
     else
         startWork();

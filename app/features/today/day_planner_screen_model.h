@@ -70,8 +70,8 @@ class DayPlannerScreenModel : public ViewModel {
     Q_PROPERTY(QString runningTime READ runningTime NOTIFY timerChanged)
     // The running session (a TimerSession), or nothing.
     Q_PROPERTY(QVariant timerState READ timerState NOTIFY timerChanged)
-    // The work-day control: "none", "open" or "ended", and its texts.
-    Q_PROPERTY(QString workState READ workState NOTIFY workSessionChanged)
+    // The work-day control: the clock's state and its texts.
+    Q_PROPERTY(WorkState workState READ workState NOTIFY workSessionChanged)
     Q_PROPERTY(QString workTooltip READ workTooltip NOTIFY workSessionChanged)
     Q_PROPERTY(QString workTitle READ workTitle NOTIFY workSessionChanged)
     Q_PROPERTY(QString workDetail READ workDetail NOTIFY workSessionChanged)
@@ -79,6 +79,11 @@ class DayPlannerScreenModel : public ViewModel {
     Q_PROPERTY(bool workEditable READ workEditable NOTIFY workSessionChanged)
     Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger CONSTANT)
 public:
+    // In the order of WorkDayState.
+    enum WorkState { NoWorkDay, WorkDayOpen, WorkDayEnded };
+    Q_ENUM(WorkState)
+    static_assert(int(WorkDayState::open) == WorkDayOpen && int(WorkDayState::ended) == WorkDayEnded);
+
     explicit DayPlannerScreenModel(QObject* parent = nullptr);
     ~DayPlannerScreenModel() override;
 
@@ -115,7 +120,7 @@ public:
     QVariantMap idleTask() const;
     QString runningTaskId() const { return timer_ ? timer_->taskId : QString(); }
     QString runningTime() const { return timer_ ? timer_->formatted() : QString(); }
-    QString workState() const { return work_.state; }
+    WorkState workState() const { return WorkState(work_.state); }
     QString workTooltip() const { return work_.tooltip; }
     QString workTitle() const { return work_.title; }
     QString workDetail() const { return work_.detail; }

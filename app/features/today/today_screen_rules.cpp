@@ -146,7 +146,7 @@ int forgottenStopEndHour(const Setting* settings) {
 
 WorkSessionControlText workSessionControlText(const std::optional<WorkSessionState>& session) {
     if (!session) {
-        return {QStringLiteral("none"),       QStringLiteral("Start work"),
+        return {WorkDayState::none,           QStringLiteral("Start work"),
                 QStringLiteral("Start work"), QStringLiteral("Clock in for today"),
                 QStringLiteral("Start work"), false};
     }
@@ -154,7 +154,7 @@ WorkSessionControlText workSessionControlText(const std::optional<WorkSessionSta
     const QString elapsed = session->formattedElapsed();
     if (session->isActive()) {
         const QString since = start + QStringLiteral(" · ") + elapsed;
-        return {QStringLiteral("open"),
+        return {WorkDayState::open,
                 QStringLiteral("Stop work"),
                 QStringLiteral("Stop work"),
                 QStringLiteral("Since ") + since,
@@ -163,7 +163,7 @@ WorkSessionControlText workSessionControlText(const std::optional<WorkSessionSta
     }
     const QString span = start + QStringLiteral(" – ") + formatTimeOfDay(localTimeOfDay(*session->endedAt)) +
                          QStringLiteral(" · ") + elapsed;
-    return {QStringLiteral("ended"),
+    return {WorkDayState::ended,
             QStringLiteral("Edit work times"),
             QStringLiteral("Work day complete"),
             span,

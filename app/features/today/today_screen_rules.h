@@ -82,8 +82,9 @@ BusinessHours businessHoursOf(const Setting* settings);
 int forgottenStopEndHour(const Setting* settings);
 
 // What the work-day control shows for the clock's state.
+enum class WorkDayState { none, open, ended };
 struct WorkSessionControlText {
-    QString state; // "none", "open", "ended"
+    WorkDayState state = WorkDayState::none;
     QString tooltip;
     QString title;
     QString detail;

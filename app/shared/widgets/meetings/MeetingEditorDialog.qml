@@ -614,15 +614,15 @@ Popup {
                             }
 
                             TaskProjectSelectorLoading {
-                                visible: projects.status === "loading"
+                                visible: projects.status === TaskCreationProjectsModel.Loading
                             }
 
                             TaskProjectSelectorError {
-                                visible: projects.status === "error"
+                                visible: projects.status === TaskCreationProjectsModel.Error
                             }
 
                             TaskProjectSelector {
-                                visible: projects.status === "ready"
+                                visible: projects.status === TaskCreationProjectsModel.Ready
                                 projects: projects.projects
                                 selectedId: editor.projectId
                                 onChanged: id => editor.chooseProject(id)

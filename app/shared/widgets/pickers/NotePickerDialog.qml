@@ -104,7 +104,7 @@ Popup {
             }
 
             BusyIndicator {
-                visible: picker.status === "loading"
+                visible: picker.status === NotePickerModel.Loading
                 running: visible
                 implicitWidth: 16 + 48
                 implicitHeight: 16 + 48
@@ -113,8 +113,8 @@ Popup {
             }
 
             Label {
-                visible: picker.status === "error" || picker.status === "empty"
-                text: picker.status === "error" ? "Notes unavailable" : "No notes yet"
+                visible: picker.status === NotePickerModel.Error || picker.status === NotePickerModel.Empty
+                text: picker.status === NotePickerModel.Error ? "Notes unavailable" : "No notes yet"
                 textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: 13
@@ -124,7 +124,7 @@ Popup {
             }
 
             ListView {
-                visible: picker.status === "ready"
+                visible: picker.status === NotePickerModel.Ready
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 implicitHeight: contentHeight + 12

@@ -40,14 +40,14 @@ void NotePickerModel::bind(ProviderContainer&) {
 }
 
 void NotePickerModel::refresh() {
-    QString status;
+    Status status = Loading;
     if (source_.hasValue() && !source_.hasError()) {
         const QSet<QString> excluded(excludeIds_.cbegin(), excludeIds_.cend());
         QList<NotePickerEntry> entries = notePickerEntries(source_.value(), excluded);
-        status = entries.isEmpty() ? QStringLiteral("empty") : QStringLiteral("ready");
+        status = entries.isEmpty() ? Empty : Ready;
         list_->setEntries(std::move(entries));
     } else {
-        status = source_.hasError() ? QStringLiteral("error") : QStringLiteral("loading");
+        status = source_.hasError() ? Error : Loading;
         list_->setEntries({});
     }
     if (status == status_) return;

@@ -39,15 +39,17 @@ class NotePickerModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QStringList excludeIds READ excludeIds WRITE setExcludeIds NOTIFY excludeIdsChanged)
-    // "loading", "error", "empty" or "ready".
-    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
+    Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     Q_PROPERTY(orvel::NotePickerListModel* notes READ notes CONSTANT)
 public:
+    enum Status { Loading, Error, Empty, Ready };
+    Q_ENUM(Status)
+
     explicit NotePickerModel(QObject* parent = nullptr);
 
     QStringList excludeIds() const { return excludeIds_; }
     void setExcludeIds(const QStringList& ids);
-    QString status() const { return status_; }
+    Status status() const { return status_; }
     NotePickerListModel* notes() const { return list_; }
 
 signals:
@@ -62,7 +64,7 @@ private:
 
     QStringList excludeIds_;
     AsyncValue<std::vector<Note>> source_ = AsyncValue<std::vector<Note>>::loading();
-    QString status_ = QStringLiteral("loading");
+    Status status_ = Loading;
     NotePickerListModel* list_;
 };
 

@@ -20,13 +20,8 @@ TaskCreationProjectsModel::TaskCreationProjectsModel(QObject* parent)
 
 void TaskCreationProjectsModel::bind(ProviderContainer&) {
     watch(taskCreationProjectsProvider, [this](const AsyncValue<std::vector<Project>>& value) {
-        QString status = QStringLiteral("loading");
-        if (value.hasValue()) {
-            projects_->setProjects(value.value());
-            status = QStringLiteral("ready");
-        } else if (value.hasError()) {
-            status = QStringLiteral("error");
-        }
+        const Status status = statusOf(value);
+        if (value.hasValue()) projects_->setProjects(value.value());
         if (status == status_) return;
         status_ = status;
         emit statusChanged();

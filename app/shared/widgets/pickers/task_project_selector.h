@@ -28,13 +28,21 @@ public:
 class TaskCreationProjectsModel : public ViewModel {
     Q_OBJECT
     QML_ELEMENT
-    // "loading", "error" or "ready" (an empty list is ready: the selector says there are none).
-    Q_PROPERTY(QString status READ status NOTIFY statusChanged)
+    // An empty list is Ready: the selector says there are none.
+    Q_PROPERTY(Status status READ status NOTIFY statusChanged)
     Q_PROPERTY(orvel::TaskProjectListModel* projects READ projects CONSTANT)
 public:
+    enum Status { Loading, Error, Ready };
+    Q_ENUM(Status)
+
     explicit TaskCreationProjectsModel(QObject* parent = nullptr);
 
-    QString status() const { return status_; }
+    // Where a list of projects stands, by the value that carries it.
+    template <typename T> static Status statusOf(const AsyncValue<T>& value) {
+        return value.hasValue() ? Ready : value.hasError() ? Error : Loading;
+    }
+
+    Status status() const { return status_; }
     TaskProjectListModel* projects() const { return projects_; }
 
 signals:
@@ -44,7 +52,7 @@ protected:
     void bind(ProviderContainer& container) override;
 
 private:
-    QString status_ = QStringLiteral("loading");
+    Status status_ = Loading;
     TaskProjectListModel* projects_;
 };
 

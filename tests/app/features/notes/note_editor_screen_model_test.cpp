@@ -215,7 +215,7 @@ TEST_F(NoteEditorModel, AProjectChipSchedulesASaveAndInboxMeansNoProject) {
     const QString id = addNote("Plan", {textOp("Body\n")});
     OpenPage page(container, id);
     ASSERT_TRUE(page.loaded());
-    ASSERT_TRUE(waitUntil([&] { return page.model->projectsStatus() == "ready"; }));
+    ASSERT_TRUE(waitUntil([&] { return page.model->projectsStatus() == TaskCreationProjectsModel::Ready; }));
     QAbstractItemModelTester tester(page.model->projects());
     EXPECT_FALSE(page.model->hasProject());
     EXPECT_TRUE(page.model->projectColor().isEmpty());

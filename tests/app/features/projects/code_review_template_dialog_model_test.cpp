@@ -12,7 +12,7 @@ protected:
     std::unique_ptr<CodeReviewTemplateDialogModel> open() {
         auto model = std::make_unique<CodeReviewTemplateDialogModel>();
         model->attach(container);
-        EXPECT_TRUE(waitUntil([&] { return model->projectsStatus() == "ready"; }));
+        EXPECT_TRUE(waitUntil([&] { return model->projectsStatus() == TaskCreationProjectsModel::Ready; }));
         return model;
     }
     void settle(CodeReviewTemplateDialogModel& model) {

@@ -36,8 +36,9 @@ protected:
     QVariant role(TaskFollowUpDialogModel& model, int row, int role) {
         return model.cards()->data(model.cards()->index(row), role);
     }
-    QString status(TaskFollowUpDialogModel& model, int row) {
-        return role(model, row, FollowUpCardListModel::StatusRole).toString();
+    TaskFollowUpDialogModel::CardStatus status(TaskFollowUpDialogModel& model, int row) {
+        return TaskFollowUpDialogModel::CardStatus(
+            role(model, row, FollowUpCardListModel::StatusRole).toInt());
     }
     bool checked(TaskFollowUpDialogModel& model, int row) {
         return role(model, row, FollowUpCardListModel::CheckedRole).toBool();
@@ -63,23 +64,24 @@ TEST_F(FollowUpDialogTest, EachTicketCardSaysWhatJiraAnsweredAndADoneMoveStartsT
     jira->gates.insert("ORV-6", Gate());
     auto model = open({ticket("ORV-1"), ticket("ORV-2"), ticket("ORV-3"), ticket("ORV-4"), ticket("ORV-5"),
                        ticket("ORV-6")});
-    ASSERT_TRUE(waitUntil([&] { return status(*model, 3) == "failed"; }));
+    ASSERT_TRUE(waitUntil([&] { return status(*model, 3) == TaskFollowUpDialogModel::Failed; }));
     drainEvents();
 
     EXPECT_EQ(model->intro(), "“Ship the <b>widget</b>” is done. Orvel can pass that along.");
     struct Row {
-        const char* status;
+        TaskFollowUpDialogModel::CardStatus status;
         const char* text;
         bool checked;
         bool enabled;
     };
     const Row rows[] = {
-        {"ready", "", true, true},
-        {"ready", "", false, false},
-        {"failed", "Ticket ORV-3 was not found.", false, false},
-        {"failed", "Couldn't reach Jira.", false, false},
-        {"empty", "This ticket's workflow has no moves available right now.", false, false},
-        {"loading", "Asking Jira what this ticket can do…", false, false},
+        {TaskFollowUpDialogModel::Ready, "", true, true},
+        {TaskFollowUpDialogModel::Ready, "", false, false},
+        {TaskFollowUpDialogModel::Failed, "Ticket ORV-3 was not found.", false, false},
+        {TaskFollowUpDialogModel::Failed, "Couldn't reach Jira.", false, false},
+        {TaskFollowUpDialogModel::Empty, "This ticket's workflow has no moves available right now.", false,
+         false},
+        {TaskFollowUpDialogModel::Loading, "Asking Jira what this ticket can do…", false, false},
     };
     for (int i = 0; i < 6; ++i) {
         SCOPED_TRACE(i);

@@ -105,7 +105,7 @@ TEST(DayPlannerScreen, TheClockFollowsTheStoredDayAndItsEdits) {
     f.c().notifier(workSessionControllerProvider).syncFromPersisted(at(8), at(9));
     f.open();
     EXPECT_FALSE(clockOf(f));
-    EXPECT_EQ(f.model->workState(), "none");
+    EXPECT_EQ(f.model->workState(), DayPlannerScreenModel::NoWorkDay);
 
     f.addWorkSession(at(9, 5));
     f.settle();
@@ -120,7 +120,7 @@ TEST(DayPlannerScreen, TheClockFollowsTheStoredDayAndItsEdits) {
     ASSERT_EQ(f.workSessions().size(), 1u);
     EXPECT_EQ(f.workSessions()[0].startedAt, at(8, 30));
     EXPECT_EQ(f.workSessions()[0].endedAt, at(9, 45));
-    EXPECT_EQ(f.model->workState(), "ended");
+    EXPECT_EQ(f.model->workState(), DayPlannerScreenModel::WorkDayEnded);
 
     f.model->editWorkSession();
     ASSERT_TRUE(f.waitForDialog(workSessionEditorName));
@@ -135,13 +135,13 @@ TEST(DayPlannerScreen, StartAndStopWorkWriteTheDay) {
     await(f.model->runStartWork());
     f.settle();
     ASSERT_EQ(f.workSessions().size(), 1u);
-    EXPECT_EQ(f.model->workState(), "open");
+    EXPECT_EQ(f.model->workState(), DayPlannerScreenModel::WorkDayOpen);
 
     f.clock().advance(8h);
     await(f.model->runStopWork());
     f.settle();
     EXPECT_TRUE(f.workSessions()[0].endedAt.has_value());
-    EXPECT_EQ(f.model->workState(), "ended");
+    EXPECT_EQ(f.model->workState(), DayPlannerScreenModel::WorkDayEnded);
 }
 
 TEST(DayPlannerScreen, AFailedClockWritePutsTheClockBackToWhatIsStored) {

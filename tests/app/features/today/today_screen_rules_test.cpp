@@ -68,17 +68,17 @@ TEST(TodayScreenRules, GreetingTurnsAtNoonAndFive) {
 TEST(TodayScreenRules, WorkSessionControlTexts) {
     ScopedTimeZone zone("Europe/Berlin");
     EXPECT_EQ(workSessionControlText(std::nullopt),
-              (WorkSessionControlText{"none", "Start work", "Start work", "Clock in for today", "Start work",
-                                      false}));
+              (WorkSessionControlText{WorkDayState::none, "Start work", "Start work", "Clock in for today",
+                                      "Start work", false}));
 
     const WorkSessionState open{local(2026, 3, 10, 9, 5), std::nullopt, 64 * 60};
     EXPECT_EQ(workSessionControlText(open),
-              (WorkSessionControlText{"open", "Stop work", "Stop work", "Since 9:05 AM · 1h 04m",
+              (WorkSessionControlText{WorkDayState::open, "Stop work", "Stop work", "Since 9:05 AM · 1h 04m",
                                       "9:05 AM · 1h 04m", true}));
 
     const WorkSessionState ended{local(2026, 3, 10, 9, 5), local(2026, 3, 10, 17, 10), 8 * 3600 + 5 * 60};
     EXPECT_EQ(workSessionControlText(ended),
-              (WorkSessionControlText{"ended", "Edit work times", "Work day complete",
+              (WorkSessionControlText{WorkDayState::ended, "Edit work times", "Work day complete",
                                       "9:05 AM – 5:10 PM · 8h 00m", "9:05 AM – 5:10 PM · 8h 00m", true}));
 }
 

@@ -51,17 +51,17 @@ TEST(NotePicker, FollowsTheLiveNotesAndTheirStates) {
     picker.setExcludeIds({QStringLiteral("a")});
     picker.attach(container);
     QAbstractItemModelTester tester(picker.notes(), QAbstractItemModelTester::FailureReportingMode::Fatal);
-    EXPECT_EQ(picker.status(), "loading");
+    EXPECT_EQ(picker.status(), NotePickerModel::Loading);
 
     notes.add({note("a", "Working note"), note("b", "Design")});
-    EXPECT_EQ(picker.status(), "ready");
+    EXPECT_EQ(picker.status(), NotePickerModel::Ready);
     EXPECT_EQ(titles(*picker.notes()), QStringList{"Design"});
     EXPECT_EQ(picker.notes()->index(0, 0).data(NotePickerListModel::IdRole), "b");
 
     picker.setExcludeIds({QStringLiteral("a"), QStringLiteral("b")});
-    EXPECT_EQ(picker.status(), "empty") << "the dialog then says \"No notes yet\"";
+    EXPECT_EQ(picker.status(), NotePickerModel::Empty) << "the dialog then says \"No notes yet\"";
 
     notes.addError(std::make_exception_ptr(std::runtime_error("disk gone")));
-    EXPECT_EQ(picker.status(), "error") << "the dialog then says \"Notes unavailable\"";
+    EXPECT_EQ(picker.status(), NotePickerModel::Error) << "the dialog then says \"Notes unavailable\"";
     EXPECT_EQ(picker.notes()->rowCount(), 0);
 }
