@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QQuickWindow>
+#include <QSurfaceFormat>
 
 namespace orvel::engine {
 
@@ -81,6 +82,10 @@ void Engine::setMultiViewEnabled(bool enabled) {
 std::optional<EngineView> Engine::createView() {
     if (!multiViewEnabled_) return std::nullopt;
     auto* window = new QQuickWindow();
+    // See-through where the library draws nothing: the window needs an alpha channel for that.
+    QSurfaceFormat format = window->format();
+    format.setAlphaBufferSize(8);
+    window->setFormat(format);
     window->setColor(Qt::transparent);
     const ViewId id = nextViewId_++;
     extraViews_.insert(id, window);

@@ -19,6 +19,7 @@
 #include "host/note_drop/note_drop_service.h"
 #include "host/nudges/nudges_service.h"
 #include "host/presence/presence_service.h"
+#include "host/quick_capture/capture_panel.h"
 #include "host/quick_capture/quick_capture_service.h"
 #include "host/service/host_service.h"
 #include "host/sleep/sleep_service.h"
@@ -94,17 +95,17 @@ const std::vector<HostServiceEntry>& hostServices() {
         entry<SleepService>(protocol::sleep::name, &linuxSleep),
         entry<JoinOverlayService>(protocol::join_overlay::name, &linuxOverlayDesktop),
         entry<NoteDropService>(protocol::note_drop::name),
-        entry<QuickCaptureService>(protocol::quick_capture::name, &nullGlobalHotkey),
+        entry<QuickCaptureService>(protocol::quick_capture::name, &x11GlobalHotkey, &x11FrontApplication),
         entry<MeetingTranscriptionService>(protocol::meeting_transcription::name, &linuxTranscriber),
         entry<OnDeviceDecisionsService>(protocol::on_device_decisions::name, &nullLocalModel, &systemBus),
         entry<NudgesService>(protocol::nudges::name, &linuxNotifier),
         entry<PresenceService>(protocol::presence::name, &linuxPresence),
         entry<ActivityService>(protocol::activity::name, &linuxActivity),
         entry<CompanionBridge>(protocol::companion::name),
-        emptyStep(QStringLiteral("capture_panel")),
+        {QStringLiteral("capture_panel"), &createCapturePanel},
         {QStringLiteral("menu_bar_companion"), &createTrayCompanion},
         // Quick capture asks here whether the capture panel opens it, before the main window would.
-        emptyStep(QStringLiteral("capture_elsewhere")),
+        {QStringLiteral("capture_elsewhere"), &routeCaptureToPanel},
         // The command line's socket, over the companion bridge, once the panels are up.
         {QStringLiteral("command_line"), &createInstanceServer},
     };

@@ -50,11 +50,14 @@ bool MainWindow::start(const QString& appLibraryPath, QString* error,
 void MainWindow::startServices(engine::BinaryMessenger& messenger,
                                const std::vector<HostServiceEntry>& services, const HostClock& clock) {
     const QPointer<MainWindow> self(this);
-    const ServiceContext context{messenger, this, clock,
+    const ServiceContext context{messenger,
+                                 this,
+                                 clock,
                                  [self] {
                                      if (self) self->bringForward();
                                  },
-                                 [this](const QString& step) { return service(step); }};
+                                 [this](const QString& step) { return service(step); },
+                                 engine_.get()};
     for (const HostServiceEntry& entry : services)
         services_.push_back({entry.name, entry.create(context)});
     noteDrop_ = dynamic_cast<NoteDropService*>(service(protocol::note_drop::name.toString()));

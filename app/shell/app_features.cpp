@@ -5,6 +5,7 @@
 #include "app/features/ai_assist/ai_assist_feature.h"
 #include "app/features/backup/backup_feature.h"
 #include "app/features/calendar_sync/calendar_sync_feature.h"
+#include "app/features/companion/capture_panel.h"
 #include "app/features/companion/companion_feature.h"
 #include "app/features/day_replay/day_replay_feature.h"
 #include "app/features/github/github_feature.h"
@@ -16,6 +17,7 @@
 #include "app/features/notes/notes_feature.h"
 #include "app/features/nudges/nudges_feature.h"
 #include "app/features/projects/projects_feature.h"
+#include "app/features/quick_capture/quick_capture_controller.h"
 #include "app/features/quick_capture/quick_capture_feature.h"
 #include "app/features/read_later/read_later_feature.h"
 #include "app/features/search/search_feature.h"
@@ -174,6 +176,23 @@ const SettingsPane* settingsPaneNamed(const QString& name) {
     for (const SettingsPane& pane : settingsPanes())
         if (pane.name == name) return &pane;
     return nullptr;
+}
+
+namespace {
+QCoro::Task<void> showPanelPalette(std::shared_ptr<RootNavigator> navigator, QuickCaptureHotkey request) {
+    QuickCapturePaletteOptions options;
+    options.browserTab = std::move(request.browserTab);
+    options.browserCaptureDenied = request.browserCaptureDenied;
+    options.suppressToast = true;
+    options.barrierColor = CapturePanelLook::barrier();
+    options.alignment = CapturePanelLook::alignment;
+    options.cardShadows = CapturePanelLook::shadows();
+    return showQuickCapturePalette(std::move(navigator), std::move(options));
+}
+} // namespace
+
+Override capturePanelPaletteOverride() {
+    return capturePanelPaletteProvider.overrideWithValue(ShowPanelPalette(&showPanelPalette));
 }
 
 } // namespace orvel

@@ -7,6 +7,7 @@
 
 #include "app/core/feature/feature_descriptor.h"
 #include "app/core/router/route_table.h"
+#include "app/core/state/provider.h"
 
 #include <memory>
 #include <vector>
@@ -35,6 +36,10 @@ std::vector<GlobalHotKey> hotKeysOf(const FeatureList& features);
 std::vector<TrayAction> trayActionsOf(const FeatureList& features);
 std::vector<NotificationAction> notificationActionsOf(const FeatureList& features);
 std::vector<ExtraWindow> windowsOf(const FeatureList& features);
+
+// The capture panel's palette: the quick-capture palette in the panel's look, without the toast (the user
+// goes straight back to where they were). Only the shell sees both the companion and the palette.
+Override capturePanelPaletteOverride();
 
 // The same for appFeatures().
 std::shared_ptr<const RouteTable> appRouteTable();

@@ -10,13 +10,13 @@ std::vector<Override> shellOverrides() {
     static const auto intents = intentRegistryOf(appFeatures());
     return {featureListProvider.overrideWithValue(features),
             intentRegistryProvider.overrideWithValue(intents),
-            routeTableProvider.overrideWithValue(appRouteTable())};
+            routeTableProvider.overrideWithValue(appRouteTable()), capturePanelPaletteOverride()};
 }
 
 std::vector<Override> shellOverrides(const FeatureList& features) {
     return {featureListProvider.overrideWithValue(std::make_shared<const FeatureList>(features)),
             intentRegistryProvider.overrideWithValue(intentRegistryOf(features)),
-            routeTableProvider.overrideWithValue(routeTableOf(features))};
+            routeTableProvider.overrideWithValue(routeTableOf(features)), capturePanelPaletteOverride()};
 }
 
 std::unique_ptr<ProviderContainer> appProviderContainer(std::vector<Override> overrides) {

@@ -1,7 +1,9 @@
 #include "host/command_line/instance_server.h"
 
 #include "engine/protocol/companion.h"
+#include "engine/protocol/quick_capture.h"
 #include "host/companion/companion_bridge.h"
+#include "host/quick_capture/quick_capture_service.h"
 
 #include <QDir>
 #include <QFile>
@@ -186,9 +188,15 @@ std::unique_ptr<HostService> createInstanceServer(const ServiceContext& context)
     auto* bridge = context.created
                        ? dynamic_cast<CompanionBridge*>(context.created(protocol::companion::name.toString()))
                        : nullptr;
-    // Until the capture panel takes it, capture opens in the main window.
+    // Capture opens as from the hot key: in the panel once the library is ready, else in the main window.
+    auto* capture =
+        context.created
+            ? dynamic_cast<QuickCaptureService*>(context.created(protocol::quick_capture::name.toString()))
+            : nullptr;
+    std::function<void()> quickCapture = context.bringForward;
+    if (capture) quickCapture = [capture] { capture->open(); };
     auto server = std::make_unique<InstanceServer>(
-        context, CommandLineAnswers(bridge, context.bringForward, context.bringForward));
+        context, CommandLineAnswers(bridge, context.bringForward, quickCapture));
     if (!server->listen(instanceSocketPath(*folder))) return nullptr;
     return server;
 }

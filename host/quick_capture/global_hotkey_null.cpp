@@ -6,13 +6,23 @@ namespace {
 class NullGlobalHotkey final : public GlobalHotkey {
 public:
     bool isRegistered() override { return false; }
+    void setOnPressed(std::function<void()>) override {}
+};
+
+class NullFrontApplication final : public FrontApplication {
+public:
+    bool notePrevious() override { return false; }
+    std::optional<QString> previousApplicationId() override { return std::nullopt; }
     void restorePrevious() override {}
-    void setOnPressed(std::function<void(const protocol::quick_capture::CapturePayload&)>) override {}
 };
 } // namespace
 
 std::unique_ptr<GlobalHotkey> nullGlobalHotkey() {
     return std::make_unique<NullGlobalHotkey>();
+}
+
+std::unique_ptr<FrontApplication> nullFrontApplication() {
+    return std::make_unique<NullFrontApplication>();
 }
 
 } // namespace orvel::host

@@ -1,5 +1,10 @@
 #include "host/quick_capture/quick_capture_service.h"
 
+#include "engine/protocol/quick_capture.h"
+#include "host/quick_capture/browser_tab.h"
+
+#include <QLoggingCategory>
+
 namespace orvel::host {
 
 namespace {
@@ -9,22 +14,36 @@ Q_LOGGING_CATEGORY(lcQuickCapture, "orvel.quick_capture", QtInfoMsg)
 namespace contract = protocol::quick_capture;
 using engine::ChannelValue;
 
-QuickCaptureService::QuickCaptureService(const ServiceContext& context, std::unique_ptr<GlobalHotkey> hotkey)
+QuickCaptureService::QuickCaptureService(const ServiceContext& context, std::unique_ptr<GlobalHotkey> hotkey,
+                                         std::unique_ptr<FrontApplication> front)
     : ChannelService(context.messenger, contract::channelName(), lcQuickCapture()),
-      hotkey_(std::move(hotkey)) {
+      hotkey_(std::move(hotkey)), front_(std::move(front)), bringForward_(context.bringForward) {
     answer(contract::getRegistrationStatus,
            [this](const ChannelValue&) { return ChannelValue(hotkey_->isRegistered()); });
     answer(contract::captureDidDismiss, [this](const ChannelValue&) {
-        hotkey_->restorePrevious();
+        front_->restorePrevious();
         return ChannelValue();
     });
-    hotkey_->setOnPressed([this](const contract::CapturePayload& payload) {
-        send(contract::hotkeyPressed, contract::encodeCapturePayload(payload));
-    });
+    hotkey_->setOnPressed([this] { open(); });
 }
 
 QuickCaptureService::~QuickCaptureService() {
     hotkey_->setOnPressed({});
+}
+
+void QuickCaptureService::open() {
+    if (openElsewhere_ && openElsewhere_()) return;
+    openInMainWindow();
+}
+
+void QuickCaptureService::openInMainWindow() {
+    // Read while the other application is still in front.
+    const bool willRestore = front_->notePrevious();
+    const std::optional<QString> application = willRestore ? front_->previousApplicationId() : std::nullopt;
+    const BrowserTabCapture tab = captureFrontTab(application);
+    if (bringForward_) bringForward_();
+    send(contract::hotkeyPressed,
+         contract::encodeCapturePayload(capturePayload(willRestore, application, tab)));
 }
 
 } // namespace orvel::host

@@ -10,6 +10,10 @@
 
 class QWindow;
 
+namespace orvel::engine {
+class Engine;
+}
+
 namespace orvel::host {
 
 class HostService;
@@ -25,6 +29,9 @@ struct ServiceContext {
     // A service an earlier step of the start-up created, by the step's name; null when there is none. How
     // the panels reach the companion bridge, which they share.
     std::function<HostService*(const QString& step)> created = {};
+    // The engine rendering the main window, which can render further views (the capture panel); null where
+    // the services run without one.
+    engine::Engine* engine = nullptr;
 };
 
 // One native service: created once by the main window and kept for the whole run.

@@ -156,6 +156,12 @@ QCoro::Task<void> TrayCompanion::runCommand(engine::ChannelValue command) {
     if (desktop_.alert) desktop_.alert(problem);
 }
 
+std::optional<QRect> TrayCompanion::iconGeometry() const {
+    if (!icon_.isVisible()) return std::nullopt;
+    const QRect geometry = icon_.geometry();
+    return geometry.isEmpty() ? std::nullopt : std::optional(geometry);
+}
+
 std::unique_ptr<HostService> createTrayCompanion(const ServiceContext& context) {
     auto* bridge = context.created
                        ? dynamic_cast<CompanionBridge*>(context.created(protocol::companion::name.toString()))
@@ -165,7 +171,7 @@ std::unique_ptr<HostService> createTrayCompanion(const ServiceContext& context) 
     const std::function<void()> bringForward = context.bringForward;
     TrayCompanion::Desktop desktop;
     desktop.openOrvel = bringForward;
-    // Until the capture panel takes it, capture opens in the main window, as the hot key does there.
+    // Until the start-up routes it through quick capture, the main window comes forward.
     desktop.quickCapture = bringForward;
     // Closing the main window is what ends Orvel, as from its own close button.
     desktop.quit = [window] {

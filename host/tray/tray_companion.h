@@ -6,10 +6,12 @@
 
 #include <QMenu>
 #include <QObject>
+#include <QRect>
 #include <QString>
 #include <QSystemTrayIcon>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
 
@@ -49,6 +51,8 @@ public:
     QString toolTip() const { return icon_.toolTip(); }
     // The icon sits in a tray; false where the desktop has none.
     bool iconShown() const { return icon_.isVisible(); }
+    // The icon's place on the screen, where the tray says it (XEmbed trays do, StatusNotifier ones do not).
+    std::optional<QRect> iconGeometry() const;
     // The one-second ticker runs, which it does exactly while a timer runs.
     bool ticking() const { return ticking_; }
 

@@ -40,6 +40,7 @@ TEST(HostServices, AreCreatedOnceEachInStartUpOrder) {
                                "presence",
                                "activity",
                                "companion",
+                               "capture_panel",
                                "menu_bar_companion",
                                "command_line"};
     EXPECT_EQ(HostWindow::window().serviceNames(), expected);

@@ -5,6 +5,7 @@
 #include "host/main_window.h"
 #include "host/meeting_transcription/meeting_transcription_service.h"
 #include "host/note_drop/note_drop_service.h"
+#include "host/quick_capture/capture_panel.h"
 #include "tests/host/host_window.h"
 
 #include <functional>
@@ -26,8 +27,10 @@ TEST(MainWindow, RunsEveryStartUpStepOnceInOrder) {
     EXPECT_NE(dynamic_cast<host::NoteDropService*>(window.service("note_drop")), nullptr);
     EXPECT_NE(dynamic_cast<host::MeetingTranscriptionService*>(window.service("meeting_transcription")),
               nullptr);
-    // Steps still to come keep their place and answer nothing.
-    EXPECT_FALSE(window.serviceNames().contains("capture_panel"));
+    // The engine renders further views, so the capture panel is there; deciding where capture opens is a
+    // step of wiring only.
+    EXPECT_NE(dynamic_cast<host::CapturePanel*>(window.service("capture_panel")), nullptr);
+    EXPECT_FALSE(window.serviceNames().contains("capture_elsewhere"));
 }
 
 // The transcription slot holds the recording engine: it checks arguments at once, knows no recording the

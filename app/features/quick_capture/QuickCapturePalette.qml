@@ -45,6 +45,9 @@ Popup {
             return Math.round((parent.height - height) / 2)
         if (alignment & Qt.AlignBottom)
             return parent.height - height - 24
+        // Hung from the top of a window of its own (the capture panel), with room for its shadow.
+        if (alignment & Qt.AlignTop)
+            return 16
         return Math.max(16, Math.round(parent.height * 0.18))
     }
     font.family: Theme.fontFamily
