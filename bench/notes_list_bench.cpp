@@ -77,7 +77,7 @@ static void BM_NotesListFill_Model(benchmark::State& state) {
     for (auto _ : state) {
         auto model = std::make_unique<NotesScreenModel>();
         model->attach(*shared().container);
-        spinUntil([&] { return model->contentState() == u"list" && model->count() > 0; });
+        spinUntil([&] { return model->contentState() == NotesScreenModel::List && model->count() > 0; });
         benchmark::DoNotOptimize(model->rows()->count());
         state.PauseTiming();
         model.reset();
@@ -110,7 +110,7 @@ BENCHMARK(BM_NotesListFill_WatchAllNotes)->Unit(benchmark::kMillisecond)->UseRea
 static void BM_NotesListAfterChange_Model(benchmark::State& state) {
     NotesScreenModel model;
     model.attach(*shared().container);
-    spinUntil([&] { return model.contentState() == u"list" && model.count() > 0; });
+    spinUntil([&] { return model.contentState() == NotesScreenModel::List && model.count() > 0; });
     int round = 0;
     for (auto _ : state) {
         const QString title = QStringLiteral("Changed %1").arg(++round);

@@ -129,8 +129,9 @@ public:
 
     bool notePrevious() override {
         const xcb_window_t active = root_.activeWindow();
-        if (active != XCB_WINDOW_NONE && root_.isOurs(active) && previous_ != XCB_WINDOW_NONE) {
-            // Pressed again while the palette of the first press is up: the user still came from there.
+        if ((active == XCB_WINDOW_NONE || root_.isOurs(active)) && previous_ != XCB_WINDOW_NONE) {
+            // Pressed again while the palette of the first press is up, or while the focus is still on its
+            // way to it (the window manager reports no window in between): the user still came from there.
             return true;
         }
         previous_ =

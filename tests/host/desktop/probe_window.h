@@ -3,8 +3,11 @@
 // A window of another app as the X server and its window manager see it: a WM_CLASS and the process it
 // belongs to, made active the way a pager asks for it.
 
+#include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 #include <xcb/xcb.h>
 
 namespace orvel::test {
@@ -32,6 +35,7 @@ public:
                             XCB_ATOM_CARDINAL, 32, 1, &pid);
         xcb_map_window(connection_, window_);
         xcb_flush(connection_);
+        waitUntilManaged();
     }
     ~ProbeWindow() {
         xcb_destroy_window(connection_, window_);
@@ -59,6 +63,20 @@ public:
     }
 
 private:
+    // A window manager ignores activation asked for a window it has not taken on yet; it marks the ones it
+    // has with WM_STATE.
+    void waitUntilManaged() {
+        const xcb_atom_t state = atom("WM_STATE");
+        for (int tries = 0; tries < 500; ++tries) {
+            xcb_get_property_reply_t* reply = xcb_get_property_reply(
+                connection_, xcb_get_property(connection_, 0, window_, state, state, 0, 2), nullptr);
+            const bool managed = reply && xcb_get_property_value_length(reply) > 0;
+            std::free(reply);
+            if (managed) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+
     xcb_atom_t atom(const char* name) {
         const auto cookie =
             xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name);

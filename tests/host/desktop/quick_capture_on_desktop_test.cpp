@@ -530,7 +530,8 @@ TEST(QuickCaptureOnDesktop, AppOpensOnePaletteInTheMainWindowAndEscapeGivesTheFo
     EXPECT_TRUE(test::waitUntil([&] { return palettes() == 0; }));
     EXPECT_TRUE(test::waitUntil(
         [&] { return HeardCalls::heard().count(capture::captureDidDismiss.toString()) == 1; }));
-    EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == probe.id(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return activeWindow() == probe.id(); }))
+        << "active " << activeWindow() << " probe " << probe.id() << " main " << window.winId();
     pause(300);
     EXPECT_EQ(HeardCalls::heard().count(capture::captureDidDismiss.toString()), 1);
 
