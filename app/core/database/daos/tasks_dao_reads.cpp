@@ -316,10 +316,27 @@ Stream<std::vector<Task>> TasksDao::watchOpenDueBefore(const QDateTime& before) 
     return watchTasks(Select(t).where(t.dueDate < before && carriesForward(t)));
 }
 
+namespace {
+// `text` anywhere in `e`, taken literally: a % or _ the user typed is no wildcard.
+Expr containsLiterally(const Expr& e, const QString& text) {
+    QString pattern;
+    pattern.reserve(text.size() + 2);
+    pattern += u'%';
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_') pattern += u'\\';
+        pattern += c;
+    }
+    pattern += u'%';
+    SqlArgs args = e.args();
+    args.push_back(pattern);
+    return Expr(u'(' + e.sql() + QStringLiteral(" LIKE ? ESCAPE '\\')"), std::move(args));
+}
+} // namespace
+
 QCoro::Task<std::vector<Task>> TasksDao::searchOpenByTitle(const QString& query) const {
     const auto& t = db_.tasks();
     Select select = Select(t)
-                        .where(lower(t.title).like(u'%' + query.toLower() + u'%') && isOpen(t))
+                        .where(containsLiterally(lower(t.title), query.toLower()) && isOpen(t))
                         .orderBy({t.createdAt.desc()})
                         .limit(20);
     return db_.run([this, select](SqlConnection& c) { return readTasks(c, select); });

@@ -174,6 +174,22 @@ TEST_F(TaskQueriesTest, SearchOpenByTitle_EmptyTextGivesThe20NewestOpenTasks) {
               QStringList{open[0]});
 }
 
+TEST_F(TaskQueriesTest, SearchOpenByTitle_TakesWildcardCharactersLiterally) {
+    const QString percent = addTask(TasksCompanion::insert(QStringLiteral("Ask for 50% off")));
+    addTask(TasksCompanion::insert(QStringLiteral("Ask for 500 off")));
+    const QString underscore = addTask(TasksCompanion::insert(QStringLiteral("Rename log_file")));
+    addTask(TasksCompanion::insert(QStringLiteral("Rename logXfile")));
+    const QString backslash = addTask(TasksCompanion::insert(QStringLiteral("Fix C:\\temp")));
+    const std::vector<std::pair<QString, QStringList>> cases{
+        {QStringLiteral("50%"), {percent}},
+        {QStringLiteral("log_f"), {underscore}},
+        {QStringLiteral(":\\t"), {backslash}},
+        {QStringLiteral("%"), {percent}},
+    };
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ(test::idsOf(test::await(dao().searchOpenByTitle(text))), expected) << text.toStdString();
+}
+
 TEST_F(TaskQueriesTest, WorkedOnInRange_IncludesAnEntryRunningFromBeforeAndExcludesOneEndingAtTheStart) {
     auto withProject = TasksCompanion::insert(QStringLiteral("worked"));
     withProject.projectId = addProject(QStringLiteral("Orvel"));
