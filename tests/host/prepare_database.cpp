@@ -7,6 +7,8 @@
 //     prepare_database <folder> meeting <title>     a meeting from 5 minutes ago to 25 minutes from now;
 //                                                   prints its id
 //     prepare_database <folder> meeting-note <id>   prints the plain text of the meeting's note, if any
+//     prepare_database <folder> today-task <title>  a task planned for today; prints its id
+//     prepare_database <folder> note <title>        prints the plain text of the newest note so titled
 //
 // Exits 0 when done, 1 on a failure, 2 on wrong arguments.
 #include "app/core/async/exception_message.h"
@@ -17,9 +19,11 @@
 #include "app/core/database/daos/work_sessions_dao.h"
 #include "app/core/database/gen_id.h"
 #include "app/core/database/tables/meetings.h"
+#include "app/core/database/tables/tasks.h"
 #include "tests/support/test_support.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <cstdio>
@@ -31,7 +35,9 @@ namespace {
 int usage() {
     std::fputs("usage: prepare_database <folder> end-of-day <hour>\n"
                "       prepare_database <folder> meeting <title>\n"
-               "       prepare_database <folder> meeting-note <meeting id>\n",
+               "       prepare_database <folder> meeting-note <meeting id>\n"
+               "       prepare_database <folder> today-task <title>\n"
+               "       prepare_database <folder> note <title>\n",
                stderr);
     return 2;
 }
@@ -61,6 +67,25 @@ QString meetingNote(const AppDatabase& db, const QString& meetingId) {
     return note ? note->contentPlain : QString();
 }
 
+QString addTodayTask(AppDatabase& db, const QString& title) {
+    TasksCompanion task = TasksCompanion::insert(title);
+    const QString id = genId();
+    task.id = id;
+    task.scheduledDate = QDateTime(QDate::currentDate(), QTime(0, 0));
+    test::await(db.transaction([&db, task](SqlConnection& c) { c.insert(db.tasks(), task); }));
+    return id;
+}
+
+QString notePlainText(AppDatabase& db, const QString& title) {
+    return test::await(db.run([title](SqlConnection& c) {
+        for (const auto& row : c.query(QStringLiteral("SELECT content_plain FROM notes WHERE title = ? "
+                                                      "ORDER BY created_at DESC LIMIT 1"),
+                                       {title}))
+            return row.text(u"content_plain");
+        return QString();
+    }));
+}
+
 } // namespace
 } // namespace orvel
 
@@ -75,9 +100,10 @@ int main(int argc, char** argv) {
     bool isHour = false;
     const int hour = value.toInt(&isHour);
     if (mode == QStringLiteral("end-of-day") && (!isHour || hour < 0 || hour > 23)) return usage();
-    if (mode != QStringLiteral("end-of-day") && mode != QStringLiteral("meeting") &&
-        mode != QStringLiteral("meeting-note"))
-        return usage();
+    const QStringList modes{QStringLiteral("end-of-day"), QStringLiteral("meeting"),
+                            QStringLiteral("meeting-note"), QStringLiteral("today-task"),
+                            QStringLiteral("note")};
+    if (!modes.contains(mode)) return usage();
     if (!QDir().mkpath(folder)) {
         std::fprintf(stderr, "Could not create %s\n", qPrintable(folder));
         return 1;
@@ -89,8 +115,12 @@ int main(int argc, char** argv) {
             prepareEndOfDay(db, hour);
         else if (mode == QStringLiteral("meeting"))
             std::fputs(qPrintable(addMeeting(db, value)), stdout);
-        else
+        else if (mode == QStringLiteral("meeting-note"))
             std::fputs(meetingNote(db, value).toUtf8().constData(), stdout);
+        else if (mode == QStringLiteral("today-task"))
+            std::fputs(qPrintable(addTodayTask(db, value)), stdout);
+        else
+            std::fputs(notePlainText(db, value).toUtf8().constData(), stdout);
     } catch (...) {
         std::fprintf(stderr, "The database could not be prepared: %s\n",
                      qPrintable(exceptionDetails(std::current_exception())));

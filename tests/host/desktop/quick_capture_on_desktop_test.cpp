@@ -12,6 +12,7 @@
 #include "host/quick_capture/capture_panel.h"
 #include "host/quick_capture/quick_capture_service.h"
 #include "host/x11/x11_root.h"
+#include "tests/host/desktop/desktop_input.h"
 #include "tests/host/desktop/probe_window.h"
 #include "tests/host/scripted_app/scripted_app.h"
 #include "tests/support/quick_items.h"
@@ -33,7 +34,6 @@
 #include <xcb/xcb.h>
 // Xlib last: its macros clash with Qt's names.
 #include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 // X.h's status code would stand in for the channel reply's kind below.
 #undef Success
@@ -44,39 +44,13 @@ namespace {
 using engine::ChannelValue;
 using engine::mapOf;
 using engine::MethodReply;
+using test::pressHotkey;
+using test::xdotoolKey;
 namespace capture = protocol::quick_capture;
 namespace companion = protocol::companion;
 
 void pause(int ms) {
     test::waitUntil([] { return false; }, ms);
-}
-
-// Ctrl+Alt+Space as the user's hand presses it. A held key sends Space down again while it is down, as the
-// keyboard repeats it, and stays down a while longer so the server's own repeat comes in too.
-void pressHotkey(int repeats = 0) {
-    Display* display = XOpenDisplay(nullptr);
-    ASSERT_NE(display, nullptr);
-    const KeyCode control = XKeysymToKeycode(display, XK_Control_L);
-    const KeyCode alt = XKeysymToKeycode(display, XK_Alt_L);
-    const KeyCode space = XKeysymToKeycode(display, XK_space);
-    for (const KeyCode key : {control, alt, space})
-        XTestFakeKeyEvent(display, key, True, 0);
-    XSync(display, False);
-    for (int i = 0; i < repeats; ++i) {
-        pause(40);
-        XTestFakeKeyEvent(display, space, True, 0);
-        XSync(display, False);
-    }
-    if (repeats > 0) pause(800);
-    for (const KeyCode key : {space, alt, control})
-        XTestFakeKeyEvent(display, key, False, 0);
-    XSync(display, False);
-    XCloseDisplay(display);
-}
-
-// The same keys through xdotool, as a script or another tool would send them.
-bool xdotoolKey(const QString& keys) {
-    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), keys}) == 0;
 }
 
 xcb_window_t activeWindow() {
@@ -365,53 +339,10 @@ TEST(QuickCaptureOnDesktop, ThePanelOpensOnceTheLibraryIsReadyAndHidesWhenLeftOr
     EXPECT_EQ(pressed(), 1u);
 }
 
-// The panel's X11 window of the Orvel process: its place on the root, once the window manager shows it.
+// The panel's place on the root while the window manager shows it.
 std::optional<QRect> panelOnScreen(qint64 pid) {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
-    const auto atom = [connection](const char* name) {
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-        const xcb_atom_t value = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return value;
-    };
-    const auto property = [connection](xcb_window_t window, xcb_atom_t name, xcb_atom_t type) {
-        xcb_get_property_reply_t* reply = xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, window, name, type, 0, 1024), nullptr);
-        QByteArray bytes;
-        if (reply)
-            bytes = QByteArray(static_cast<const char*>(xcb_get_property_value(reply)),
-                               xcb_get_property_value_length(reply));
-        std::free(reply);
-        return bytes;
-    };
-    std::optional<QRect> found;
-    const QByteArray clients = property(root, atom("_NET_CLIENT_LIST"), XCB_ATOM_WINDOW);
-    for (qsizetype at = 0; at + 4 <= clients.size(); at += 4) {
-        xcb_window_t window = 0;
-        std::memcpy(&window, clients.constData() + at, 4);
-        const QByteArray owner = property(window, atom("_NET_WM_PID"), XCB_ATOM_CARDINAL);
-        std::uint32_t ownerPid = 0;
-        if (owner.size() >= 4) std::memcpy(&ownerPid, owner.constData(), 4);
-        if (ownerPid != std::uint32_t(pid) ||
-            property(window, atom("_NET_WM_NAME"), atom("UTF8_STRING")) != "Orvel Quick Capture")
-            continue;
-        xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-            connection, xcb_get_window_attributes(connection, window), nullptr);
-        const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-        std::free(attributes);
-        xcb_get_geometry_reply_t* geometry =
-            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr);
-        xcb_translate_coordinates_reply_t* origin = xcb_translate_coordinates_reply(
-            connection, xcb_translate_coordinates(connection, window, root, 0, 0), nullptr);
-        if (viewable && geometry && origin)
-            found = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height);
-        std::free(geometry);
-        std::free(origin);
-    }
-    xcb_disconnect(connection);
-    return found;
+    const std::optional<test::ShownWindow> panel = test::shownWindow(pid, "Orvel Quick Capture");
+    return panel ? std::optional<QRect>(panel->geometry) : std::nullopt;
 }
 
 // The whole Orvel with its test library: once the library is ready, the hot key opens the panel one fifth
