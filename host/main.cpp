@@ -81,7 +81,8 @@ int main(int argc, char* argv[]) {
         QStringLiteral("smoke"), QStringLiteral("Quit with success once the main window has rendered."));
     const QCommandLineOption firstFrameOption(
         QStringLiteral("report-first-frame"),
-        QStringLiteral("Print \"first content frame <n>\" once a frame with content is shown, then quit."));
+        QStringLiteral("Print \"first content frame <n>\" once a frame shows the first screen's content "
+                       "(Today's task list drawn), then quit."));
     // Host tests run Orvel with an App library that plays the channels from their script.
     const QCommandLineOption libraryOption(
         QStringLiteral("app-library"),
@@ -177,7 +178,9 @@ int main(int argc, char* argv[]) {
             });
         });
     }
-    if (parser.isSet(firstFrameOption)) orvel::host::reportFirstContentFrame(window);
+    // Today drawn with its tasks, not the first frame with any item: the shell alone shows long before.
+    if (parser.isSet(firstFrameOption))
+        orvel::host::reportFirstContentFrame(window, orvel::host::hasReadyContent);
 
     // A verb given to the first Orvel runs here, once the library can take it.
     if (request.verb != orvel::host::CommandLineRequest::Verb::Raise) {

@@ -3,13 +3,34 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace orvel::host {
 
-void reportFirstContentFrame(QQuickWindow& window) {
+namespace {
+
+bool anyReady(const QQuickItem* item) {
+    if (!item->isVisible()) return false;
+    if (item->property("contentReady").toBool()) return true;
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.begin(), children.end(),
+                       [](const QQuickItem* child) { return anyReady(child); });
+}
+
+} // namespace
+
+bool hasAnyItem(const QQuickWindow& window) {
+    return !window.contentItem()->childItems().isEmpty();
+}
+
+bool hasReadyContent(const QQuickWindow& window) {
+    return anyReady(window.contentItem());
+}
+
+void reportFirstContentFrame(QQuickWindow& window, ContentCheck hasContent) {
     struct Frames {
         std::vector<bool> withContent; // per frame prepared, whether its scene held content
         size_t swapped = 0;
@@ -17,9 +38,12 @@ void reportFirstContentFrame(QQuickWindow& window) {
     };
     auto frames = std::make_shared<Frames>();
     // Prepared on this thread before the scene is synchronised to the renderer.
-    QObject::connect(&window, &QQuickWindow::afterAnimating, &window, [&window, frames] {
-        frames->withContent.push_back(!window.contentItem()->childItems().isEmpty());
-    });
+    QObject::connect(&window, &QQuickWindow::afterAnimating, &window,
+                     [&window, frames, hasContent = std::move(hasContent)] {
+                         // Once one frame had it, later ones need not look again.
+                         const bool seen = !frames->withContent.empty() && frames->withContent.back();
+                         frames->withContent.push_back(seen || hasContent(window));
+                     });
     QObject::connect(
         &window, &QQuickWindow::frameSwapped, &window,
         [&window, frames] {
