@@ -36,6 +36,8 @@ import Orvel.Router
 import Orvel.QuickCapture
 
 ApplicationWindow {
+    id: root
+
     width: 1200
     height: 800
     visible: true
@@ -46,7 +48,7 @@ ApplicationWindow {
 
     RootDialogHost {
         anchors.fill: parent
-        navigator: parent.navigator
+        navigator: root.navigator
     }
 
     Popup {
@@ -107,9 +109,12 @@ struct Window {
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         benchmark::DoNotOptimize(frame.constBits());
         navigator->dismissAll();
+        // The closed palette's items go by deleteLater, which a loop run from main never reaches by itself.
         while (navigator->count() > 0 ||
-               findItem(window->contentItem(), QStringLiteral("quick-capture-text-field")))
+               findItem(window->contentItem(), QStringLiteral("quick-capture-text-field"))) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
         settle();
         return seconds;
     }
