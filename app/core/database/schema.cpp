@@ -78,7 +78,8 @@ const std::vector<IndexDescription>& schemaIndexes() {
 
 const std::vector<IndexDescription>& queryIndexes() {
     // The day and week queries filter time entries by task and by start; deleting tasks looks up their
-    // subtasks (ON DELETE SET NULL) and their entries (ON DELETE CASCADE) once per deleted row. The
+    // subtasks (ON DELETE SET NULL) and their entries (ON DELETE CASCADE) once per deleted row, and
+    // deleting a project its tasks. The agent server reads a project's tasks and the inbox; the
     // schedule and the agent server read the tasks planned on a range of days. Today
     // reads the open tasks (a small share after years of use) in their order, the tasks done on the day,
     // and the running timer, each from a partial index whose condition the query repeats word for word.
@@ -89,6 +90,8 @@ const std::vector<IndexDescription>& queryIndexes() {
          QStringLiteral("CREATE INDEX IF NOT EXISTS time_entries_started_at ON time_entries (started_at)")},
         {QStringLiteral("tasks_parent_task_id"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS tasks_parent_task_id ON tasks (parent_task_id)")},
+        {QStringLiteral("tasks_project_id"),
+         QStringLiteral("CREATE INDEX IF NOT EXISTS tasks_project_id ON tasks (project_id)")},
         {QStringLiteral("tasks_scheduled_date"),
          QStringLiteral("CREATE INDEX IF NOT EXISTS tasks_scheduled_date ON tasks (scheduled_date)")},
         {QStringLiteral("tasks_open_sort_order"),

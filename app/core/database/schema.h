@@ -20,7 +20,7 @@ const TableSchema& schemaTable(const QString& name);
 // Indexes the app's queries need beyond the versioned schema: created on every open with IF NOT EXISTS
 // after the upgrade chain, so the schema version does not move and an older app reading the file
 // simply ignores them. time_entries_task_id, time_entries_started_at, tasks_parent_task_id,
-// tasks_scheduled_date, and the partial tasks_open_sort_order, tasks_done_completed_at and
+// tasks_project_id, tasks_scheduled_date, and the partial tasks_open_sort_order, tasks_done_completed_at and
 // time_entries_running.
 const std::vector<IndexDescription>& queryIndexes();
 void ensureQueryIndexes(SqlConnection& connection);

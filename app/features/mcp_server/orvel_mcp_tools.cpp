@@ -67,8 +67,10 @@ OrderedJson::Array noteRefs(const std::vector<Note>& notes) {
 QCoro::Task<OrderedJson> listTasks(Context context, QJsonObject arguments) {
     const AppDatabase& db = *context->database;
     const QString view = requiredString(arguments, KEY("view"));
+    const bool includeCompleted = flag(arguments, KEY("includeCompleted"));
     std::vector<TaskWithProject> rows;
-    // Each view reads its own indexed query with its projects joined; none reads every project.
+    // Each view reads its own indexed query with its projects joined; none reads every project. The
+    // inbox and a project hold years of finished tasks, so those are left out by the read itself.
     if (view == u"scheduled") {
         const QDateTime day = date(arguments, KEY("date")).value_or(today());
         rows = co_await db.tasksDao().getTodayWithProject(day);
@@ -80,20 +82,21 @@ QCoro::Task<OrderedJson> listTasks(Context context, QJsonObject arguments) {
         rows = co_await db.tasksDao().getOverdueWithProject(now);
     } else if (view == u"project") {
         const QString projectId = requiredString(arguments, KEY("projectId"));
-        const std::vector<Task> tasks = co_await db.tasksDao().getTasksForProject(projectId);
+        const std::vector<Task> tasks =
+            co_await db.tasksDao().getTasksForProject(projectId, includeCompleted);
         std::optional<Project> project;
         if (!tasks.empty()) project = co_await db.projectsDao().getProjectById(projectId);
         for (const Task& task : tasks)
             rows.push_back({task, project});
     } else if (view == u"inbox") {
-        for (const Task& task : co_await db.tasksDao().getInboxTasks())
+        for (const Task& task : co_await db.tasksDao().getInboxTasks(includeCompleted))
             rows.push_back({task, std::nullopt});
     } else if (view == u"waiting") {
         rows = co_await db.tasksDao().getWaitingWithProject();
     } else {
         throw McpToolException(QStringLiteral("Unknown view \"%1\".").arg(view));
     }
-    co_return OrderedJson::object({{"tasks", taskList(rows, flag(arguments, KEY("includeCompleted")))}});
+    co_return OrderedJson::object({{"tasks", taskList(rows, includeCompleted)}});
 }
 
 QCoro::Task<OrderedJson> getTask(Context context, QJsonObject arguments) {

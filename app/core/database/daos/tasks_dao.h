@@ -101,9 +101,12 @@ public:
     Stream<std::vector<Task>> watchSubtasks(const QString& parentTaskId) const;
     QCoro::Task<std::vector<Task>> getSubtasks(const QString& parentTaskId) const;
     Stream<std::vector<Task>> watchInboxTasks() const;
-    QCoro::Task<std::vector<Task>> getInboxTasks() const;
+    // Without `includeClosed`, done and cancelled tasks are left out by the read itself, which then walks
+    // only the open tasks instead of years of finished ones.
+    QCoro::Task<std::vector<Task>> getInboxTasks(bool includeClosed = true) const;
     Stream<std::vector<Task>> watchTasksForProject(const QString& projectId) const;
-    QCoro::Task<std::vector<Task>> getTasksForProject(const QString& projectId) const;
+    QCoro::Task<std::vector<Task>> getTasksForProject(const QString& projectId,
+                                                      bool includeClosed = true) const;
     // To do or in progress, due before the instant.
     Stream<std::vector<Task>> watchOpenDueBefore(const QDateTime& before) const;
     // At most 20 tasks, newest first, neither done nor cancelled, whose title contains the text (ASCII
@@ -215,8 +218,8 @@ private:
     // Scheduled on the local day of the instant, by schedule time then order.
     Select scheduledOnQuery(Select select, const QDateTime& day) const;
     Select subtasksQuery(const QString& parentTaskId) const;
-    Select inboxQuery() const;
-    Select projectTasksQuery(const QString& projectId) const;
+    Select inboxQuery(bool includeClosed) const;
+    Select projectTasksQuery(const QString& projectId, bool includeClosed) const;
     std::vector<TaskWithProject> readWithProject(SqlConnection& c, const Select& select) const;
     std::vector<Task> readTasks(SqlConnection& c, const Select& select) const;
     std::optional<TaskSeries> seriesForTask(SqlConnection& c, const QString& taskId) const;

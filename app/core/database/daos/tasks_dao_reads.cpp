@@ -81,8 +81,9 @@ Select TasksDao::backlogQuery(const QDateTime& day) const {
 
 Select TasksDao::waitingQuery() const {
     const auto& t = db_.tasks();
+    // Not done follows from waiting; said outright, it lets the read walk the open tasks' partial index.
     return withProject()
-        .where(t.status == TaskStatus::waiting)
+        .where(notDone(t) && t.status == TaskStatus::waiting)
         .orderBy({t.followUpDate.asc().nullsLast(), t.createdAt.asc()});
 }
 
@@ -285,30 +286,35 @@ QCoro::Task<std::vector<Task>> TasksDao::getSubtasks(const QString& parentTaskId
     return getTasks(subtasksQuery(parentTaskId));
 }
 
-Select TasksDao::inboxQuery() const {
+Select TasksDao::inboxQuery(bool includeClosed) const {
     const auto& t = db_.tasks();
-    return Select(t).where(t.projectId.isNull()).orderBy({t.sortOrder.asc()});
+    return Select(t)
+        .where(includeClosed ? t.projectId.isNull() : t.projectId.isNull() && isOpen(t))
+        .orderBy({t.sortOrder.asc()});
 }
 
 Stream<std::vector<Task>> TasksDao::watchInboxTasks() const {
-    return watchTasks(inboxQuery());
+    return watchTasks(inboxQuery(true));
 }
 
-QCoro::Task<std::vector<Task>> TasksDao::getInboxTasks() const {
-    return getTasks(inboxQuery());
+QCoro::Task<std::vector<Task>> TasksDao::getInboxTasks(bool includeClosed) const {
+    return getTasks(inboxQuery(includeClosed));
 }
 
-Select TasksDao::projectTasksQuery(const QString& projectId) const {
+Select TasksDao::projectTasksQuery(const QString& projectId, bool includeClosed) const {
     const auto& t = db_.tasks();
-    return Select(t).where(t.projectId == projectId).orderBy({t.sortOrder.asc()});
+    return Select(t)
+        .where(includeClosed ? t.projectId == projectId : t.projectId == projectId && isOpen(t))
+        .orderBy({t.sortOrder.asc()});
 }
 
 Stream<std::vector<Task>> TasksDao::watchTasksForProject(const QString& projectId) const {
-    return watchTasks(projectTasksQuery(projectId));
+    return watchTasks(projectTasksQuery(projectId, true));
 }
 
-QCoro::Task<std::vector<Task>> TasksDao::getTasksForProject(const QString& projectId) const {
-    return getTasks(projectTasksQuery(projectId));
+QCoro::Task<std::vector<Task>> TasksDao::getTasksForProject(const QString& projectId,
+                                                            bool includeClosed) const {
+    return getTasks(projectTasksQuery(projectId, includeClosed));
 }
 
 Stream<std::vector<Task>> TasksDao::watchOpenDueBefore(const QDateTime& before) const {

@@ -19,9 +19,10 @@ inline Expr notDone(const TasksTable& t) {
     return !(t.status == TaskStatus::done);
 }
 
-// The statuses a task keeps being carried to the next day in.
+// The statuses a task keeps being carried to the next day in. The first term follows from the second,
+// but SQLite only reads the open tasks' partial index when the query repeats its condition.
 inline Expr carriesForward(const TasksTable& t) {
-    return t.status.isIn({TaskStatus::todo, TaskStatus::inProgress});
+    return notDone(t) && t.status.isIn({TaskStatus::todo, TaskStatus::inProgress});
 }
 
 // An occurrence that still asks for work: neither done nor cancelled.

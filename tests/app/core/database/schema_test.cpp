@@ -165,9 +165,10 @@ TEST(Schema, AFileOfThisVersionWithoutTheQueryIndexesGetsThemAndKeepsItsVersion)
     f.reopen();
     const QString named = QStringLiteral("type = 'index' AND name IN ('time_entries_task_id', "
                                          "'time_entries_started_at', 'tasks_parent_task_id', "
-                                         "'tasks_scheduled_date', 'tasks_open_sort_order', "
-                                         "'tasks_done_completed_at', 'time_entries_running')");
-    EXPECT_EQ(f.count(QStringLiteral("sqlite_master"), named), 7);
+                                         "'tasks_project_id', 'tasks_scheduled_date', "
+                                         "'tasks_open_sort_order', 'tasks_done_completed_at', "
+                                         "'time_entries_running')");
+    EXPECT_EQ(f.count(QStringLiteral("sqlite_master"), named), 8);
     EXPECT_EQ(f.run([](SqlConnection& c) { return c.userVersion(); }), 53);
     // The week's entries and a task's subtasks are found through them, not by a scan.
     const auto plan = [&](const QString& sql) {
