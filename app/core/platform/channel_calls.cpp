@@ -21,4 +21,8 @@ QCoro::Task<void> tell(engine::MethodChannel channel, QString method, ChannelVal
     co_await channel.call(std::move(method), std::move(arguments));
 }
 
+void notify(const engine::MethodChannel& channel, const QString& method, const ChannelValue& arguments) {
+    channel.invokeMethod(method, arguments);
+}
+
 } // namespace orvel::platform

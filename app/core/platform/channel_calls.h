@@ -24,6 +24,11 @@ QCoro::Task<bool> askFlag(engine::MethodChannel channel, QString method, engine:
 // A call whose answer does not matter; failures are ignored. Completes when the native side has answered.
 QCoro::Task<void> tell(engine::MethodChannel channel, QString method, engine::ChannelValue arguments = {});
 
+// A one-way message: sent with no reply awaited, so nothing is left waiting where no native side answers
+// (an engine with no host end, or one that goes away first).
+void notify(const engine::MethodChannel& channel, const QString& method,
+            const engine::ChannelValue& arguments = {});
+
 // The payload readers every contract uses: each value taken with its expected kind.
 using protocol::argumentMap;
 using protocol::field;

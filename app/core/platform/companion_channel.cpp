@@ -28,16 +28,16 @@ void CompanionChannel::dispose() {
     onOpenCapture_ = {};
 }
 
-QCoro::Task<void> CompanionChannel::ready() const {
-    return platform::tell(channel_, contract::ready.toString());
+void CompanionChannel::ready() const {
+    platform::notify(channel_, contract::ready.toString());
 }
 
-QCoro::Task<void> CompanionChannel::update(const CompanionSnapshot& snapshot) const {
-    return platform::tell(channel_, contract::update.toString(), snapshot.toNative());
+void CompanionChannel::update(const CompanionSnapshot& snapshot) const {
+    platform::notify(channel_, contract::update.toString(), snapshot.toNative());
 }
 
-QCoro::Task<void> CompanionChannel::captureClosed() const {
-    return platform::tell(channel_, contract::captureClosed.toString());
+void CompanionChannel::captureClosed() const {
+    platform::notify(channel_, contract::captureClosed.toString());
 }
 
 namespace {

@@ -36,10 +36,10 @@ public:
     void setOnFindTasks(FindTasksHandler handler) { onFindTasks_ = std::move(handler); }
     void setOnOpenCapture(OpenCaptureHandler handler) { onOpenCapture_ = std::move(handler); }
 
-    // Answers and failures of these are ignored.
-    QCoro::Task<void> ready() const;
-    QCoro::Task<void> update(const CompanionSnapshot& snapshot) const;
-    QCoro::Task<void> captureClosed() const;
+    // One-way messages: the native side's answers and failures do not matter, so none is waited for.
+    void ready() const;
+    void update(const CompanionSnapshot& snapshot) const;
+    void captureClosed() const;
 
     // Stops taking native calls and forgets the callbacks.
     void dispose();

@@ -89,7 +89,7 @@ QCoro::Task<void> CapturePanelModel::showPalette(QuickCaptureHotkey request) {
         emit self->openChanged();
     }
     // The host hides the panel on this, whatever became of the palette.
-    co_await channel->captureClosed();
+    channel->captureClosed();
     if (failure) std::rethrow_exception(failure);
 }
 

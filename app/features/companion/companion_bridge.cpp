@@ -1,6 +1,5 @@
 #include "app/features/companion/companion_bridge.h"
 
-#include "app/core/async/detached.h"
 #include "app/core/platform/platform_providers.h"
 #include "app/features/companion/capture_panel.h"
 #include "app/features/companion/companion_actions.h"
@@ -35,11 +34,9 @@ const Provider<std::shared_ptr<CompanionChannel>> companionBridgeProvider{
         // A failed push is dropped: the next change sends a whole snapshot again.
         ref.listen(
             companionSnapshotProvider,
-            [channel](const CompanionSnapshot& snapshot) {
-                runDetached(channel->update(snapshot), QStringLiteral("Updating the panel companion"));
-            },
+            [channel](const CompanionSnapshot& snapshot) { channel->update(snapshot); },
             ListenOptions{.fireImmediately = true});
-        runDetached(channel->ready(), QStringLiteral("Telling the panel companion the app is ready"));
+        channel->ready();
         return channel;
     }};
 

@@ -191,16 +191,23 @@ TEST_F(CompanionChannelCalls, AnyOtherMethodIsNotImplemented) {
         << warnings.messages().join('\n').toStdString();
 }
 
-TEST_F(CompanionChannelCalls, PushesSnapshotsAndSignalsIgnoringFailures) {
+TEST_F(CompanionChannelCalls, PushesSnapshotsAndSignalsOneWayIgnoringFailures) {
     native.answerNothing("ready");
     native.answerError("update", "busy");
     CompanionSnapshot snapshot;
     snapshot.tasks.push_back({"t1", "Write notes", std::nullopt});
-    await(channel.update(snapshot));
-    await(channel.ready());
-    await(channel.captureClosed()); // not implemented natively: ignored
+    channel.update(snapshot);
+    channel.ready();
+    channel.captureClosed(); // not implemented natively: ignored
+    ASSERT_TRUE(native.waitForCalls(3));
     EXPECT_EQ(native.methods(), (QStringList{"update", "ready", "captureClosed"}));
     EXPECT_EQ(native.lastArguments("update"), snapshot.toNative());
+
+    // Nothing waits for an answer, so an engine with no native end that goes away leaves nothing behind
+    // (the leak check at exit would report a waiting call).
+    auto alone = std::make_unique<test::ChannelPair>();
+    CompanionChannel(alone->library).update(snapshot);
+    alone.reset();
 }
 
 TEST(CompanionChannel, ARunInFlightIsStillAnsweredAfterTheClientIsGone) {
