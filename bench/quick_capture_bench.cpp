@@ -1,7 +1,9 @@
 // Opening the quick-capture palette, from showQuickCapturePalette to the first frame drawn once its text
-// field has the focus, offscreen, against opening an empty modal Popup of the same size on the same window:
-// what the palette's own content and model cost on top of any popup. The goal is within 1.5 times. Each
-// side is opened and closed many times; the first opening is reported on its own line.
+// field has the focus, offscreen, against opening an empty modal Popup of the same size on the same window
+// to the first frame drawn once it is open: what the palette's own content and model cost on top of any
+// popup. Both wait out the style's opening transition, at whose end the palette focuses its field. The
+// goal is within 1.5 times. Each side is opened and closed many times; the first opening is reported on
+// its own line.
 #include "app/core/async/detached.h"
 #include "app/core/router/router.h"
 #include "app/core/state/view_model.h"
@@ -97,13 +99,18 @@ struct Window {
             QCoreApplication::processEvents();
     }
 
+    // Asked of the focused item and its parents, so the wait itself does not walk the whole scene.
+    bool fieldHasFocus() const {
+        for (QQuickItem* item = window->activeFocusItem(); item; item = item->parentItem())
+            if (item->objectName() == QLatin1String("quick-capture-text-field")) return true;
+        return false;
+    }
+
     double openPalette() {
         QElapsedTimer timer;
         timer.start();
         runDetached(showQuickCapturePalette(navigator), QStringLiteral("The palette"));
-        QQuickItem* field = nullptr;
-        while (!(field = findItem(window->contentItem(), QStringLiteral("quick-capture-text-field"))) ||
-               !field->hasActiveFocus())
+        while (!fieldHasFocus())
             QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         const QImage frame = window->grabWindow();
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
@@ -124,6 +131,8 @@ struct Window {
         QElapsedTimer timer;
         timer.start();
         QMetaObject::invokeMethod(popup, "open");
+        while (!popup->property("opened").toBool())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
         const QImage frame = window->grabWindow();
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
         benchmark::DoNotOptimize(frame.constBits());
