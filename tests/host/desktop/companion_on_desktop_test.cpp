@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace orvel {
 namespace {
@@ -122,12 +123,17 @@ TEST(CompanionOnDesktop, TheTraysTaskStartsItsTimerAndTheHotkeysPanelSavesANote)
     EXPECT_EQ(panel->geometry, QRect(386, 160, 508, 560));
     EXPECT_EQ(panel->depth, 32) << "a window with an alpha channel";
     // The palette's card hangs from the top, centred; around it the window is see-through. (The card's own
-    // alpha may fall a step short of full where the software renderer rounds its fade-in's last frame.)
+    // alpha may fall a step short of full where the software renderer rounds its fade-in's last frame.) The
+    // palette focuses its field once its opening transition is over, a little after the pixels stop
+    // changing (its last steps move nothing visible): keys typed before then would be lost.
     QImage pixels;
+    QImage before;
     EXPECT_TRUE(test::waitUntil(
         [&] {
+            test::waitUntil([] { return false; }, 150);
             pixels = test::windowPixels(*panel);
-            return alphaAt(pixels, 254, 60) >= 250 && alphaAt(pixels, 4, 555) == 0 &&
+            const bool settled = !pixels.isNull() && pixels == std::exchange(before, pixels);
+            return settled && alphaAt(pixels, 254, 60) >= 250 && alphaAt(pixels, 4, 555) == 0 &&
                    alphaAt(pixels, 503, 555) == 0;
         },
         15000))
@@ -137,6 +143,7 @@ TEST(CompanionOnDesktop, TheTraysTaskStartsItsTimerAndTheHotkeysPanelSavesANote)
         QDir().mkpath(shots);
         pixels.save(QDir(shots).filePath(QStringLiteral("companion-on-desktop-panel.png")));
     }
+    test::waitUntil([] { return false; }, 300);
 
     // With a timer running the palette offers a pin on its task; this one is a note of its own.
     ASSERT_TRUE(test::xdotoolKey(QStringLiteral("ctrl+1")));
