@@ -58,11 +58,20 @@ QCoro::Task<void> runBeforeDatabaseSteps(ProviderContainer& container) {
         co_await step.run(container);
 }
 
+// Raised between the steps of start-up once the host has stopped it.
+struct StartupStopped {};
+
+void stopIfAsked(const AppStartupHost& host) {
+    if (host.startupStopped()) throw StartupStopped();
+}
+
 // Opens the database before anything reads it, so a file that cannot be opened stops start-up with its
 // reason instead of showing an empty planner that saves nowhere.
-QCoro::Task<void> openDatabase(ProviderContainer& container, const QString& directory) {
+QCoro::Task<void> openDatabase(ProviderContainer& container, const QString& directory,
+                               const AppStartupHost& host) {
     const auto database = container.read(appDatabaseProvider);
     co_await runBeforeDatabaseSteps(container);
+    stopIfAsked(host);
     std::exception_ptr failure;
     try {
         co_await database->open();
@@ -122,11 +131,16 @@ QCoro::Task<std::unique_ptr<ProviderContainer>> appMain(AppStartupHost& host,
         checkIntents(appFeatures());
         host.bindUiToolkit();
         directory = co_await host.initAppDataDirectory();
+        stopIfAsked(host);
         container = createContainer(directory, host.messenger(), std::move(overrides));
-        co_await openDatabase(*container, directory);
+        co_await openDatabase(*container, directory, host);
+        stopIfAsked(host);
         co_await loadSettings(*container);
+        stopIfAsked(host);
         startDatabasePhase(*container);
         host.runApp(*container);
+    } catch (const StartupStopped&) {
+        // Answered below.
     } catch (const AppDataMigrationError& error) {
         failure = error.userMessage();
     } catch (const StartupFailure& error) {
@@ -134,7 +148,11 @@ QCoro::Task<std::unique_ptr<ProviderContainer>> appMain(AppStartupHost& host,
     } catch (...) {
         failure = QStringLiteral("Orvel could not start: %1").arg(exceptionMessage(std::current_exception()));
     }
-    if (!failure.isEmpty()) {
+    // Stopped, or failed while the app quit under it: whatever was started closes (the database after the
+    // work it was given), and nothing more is said.
+    if (host.startupStopped()) {
+        container.reset();
+    } else if (!failure.isEmpty()) {
         // Whatever was started closes again (the database included) before the message shows.
         container.reset();
         host.showStartupError(failure);

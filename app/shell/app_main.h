@@ -26,6 +26,9 @@ public:
     virtual void showStartupError(const QString& message) = 0;
     // Shows the multi-view root with the root app, every view under this one container.
     virtual void runApp(ProviderContainer& container) = 0;
+    // True once the app is quitting: start-up then stops after the step it is waiting for, closes what it
+    // opened and shows nothing.
+    virtual bool startupStopped() const { return false; }
 };
 
 // The library's entry, run once per process:
@@ -38,8 +41,9 @@ public:
 //      recordings, the recording permissions, the transcription capability check, removal of the legacy
 //      API key);
 //   6. runs the views.
-// Only steps 2 and 4 are waited for. A failure before the views run shows its message instead of the app
-// and answers no container: a failed move of the app data names the folder and the cause, a database that
+// Only steps 2 and 4 are waited for; after each, start-up ends there, answering no container, when the
+// host says it stopped. A failure before the views run shows its message instead of the app and answers no
+// container: a failed move of the app data names the folder and the cause, a database that
 // cannot be opened names the file and why (damaged, newer, not permitted), and the file is left as it was.
 QCoro::Task<std::unique_ptr<ProviderContainer>> appMain(AppStartupHost& host,
                                                         std::vector<Override> overrides = {});

@@ -9,6 +9,7 @@
 #include "app/shell/orvel_views.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
@@ -18,6 +19,8 @@
 #include <QQuickItem>
 #include <QQuickStyle>
 #include <QQuickWindow>
+#include <QTimer>
+#include <chrono>
 #include <utility>
 
 namespace orvel {
@@ -28,14 +31,17 @@ Q_LOGGING_CATEGORY(lcShell, "orvel.shell")
 
 namespace {
 AppRuntime* runningInstance = nullptr;
-}
+// How long a quit waits for the start-up step in progress (a schema upgrade, say) before going on.
+constexpr auto startupStopLimit = std::chrono::seconds(60);
+} // namespace
 
 void AppRuntime::start(engine::EngineApi& engine) {
     if (runningInstance) return;
     runningInstance = new AppRuntime(engine);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, runningInstance, [] {
-        delete runningInstance;
-        runningInstance = nullptr;
+        // Taken down while still whole: a start-up in progress is waited for here.
+        runningInstance->shutdown();
+        delete std::exchange(runningInstance, nullptr);
     });
     runDetached(runningInstance->run(), QStringLiteral("Start-up"));
 }
@@ -64,12 +70,31 @@ QQuickItem* AppRuntime::errorView() const {
 }
 
 QCoro::Task<void> AppRuntime::run() {
+    starting_ = true;
     std::vector<Override> overrides = std::move(options_.overrides);
     std::unique_ptr<ProviderContainer> container = co_await appMain(*this, std::move(overrides));
     container_ = std::move(container);
+    starting_ = false;
+    if (const auto ended = std::exchange(onStartupEnded_, {})) ended();
+}
+
+void AppRuntime::stopStartup() {
+    if (!starting_) return;
+    stopping_ = true;
+    // Start-up waits on the database's worker and the thread pool, whose answers come through the event
+    // loop; quitting has stopped the application's, so this one runs until the step ends. Left waiting, its
+    // threads would still be opening the file while the process takes down its static data.
+    QEventLoop wait;
+    onStartupEnded_ = [&wait] { wait.quit(); };
+    QTimer::singleShot(startupStopLimit, &wait, &QEventLoop::quit);
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    onStartupEnded_ = {};
+    if (starting_)
+        qCWarning(lcShell) << "Start-up did not stop in time; the app quits without waiting for it";
 }
 
 void AppRuntime::shutdown() {
+    stopStartup();
     delete errorView_.data();
     // Views hold QML objects of the engine and view models bound to the container; they go first.
     if (lifecycleListener_ != 0) engine_.removeListener(std::exchange(lifecycleListener_, 0));

@@ -41,10 +41,13 @@ public:
     explicit AppRuntime(engine::EngineApi& engine, Options options = {});
     ~AppRuntime() override;
 
-    // Runs the start-up steps; completes once the app (or the start-up error) shows.
+    // Runs the start-up steps; completes once the app (or the start-up error) shows, or once shutdown
+    // stopped it.
     QCoro::Task<void> run();
-    // Takes everything down; safe to call twice.
+    // Takes everything down; safe to call twice. A start-up still running is stopped first, and waited for
+    // until the step it is in has finished, so none of its work outlives the runtime.
     void shutdown();
+    bool starting() const { return starting_; }
 
     engine::EngineApi& engine() const { return engine_; }
     QQmlEngine* qmlEngine() const { return qmlEngine_.get(); }
@@ -61,6 +64,8 @@ private:
     engine::BinaryMessenger& messenger() override;
     void showStartupError(const QString& message) override;
     void runApp(ProviderContainer& container) override;
+    bool startupStopped() const override { return stopping_; }
+    void stopStartup();
 
     engine::EngineApi& engine_;
     Options options_;
@@ -72,6 +77,10 @@ private:
     engine::EngineApi::ListenerId lifecycleListener_ = 0;
     // What the "after-first-frame" services returned, kept while the app runs.
     std::vector<Subscription> afterFirstFrame_;
+    bool starting_ = false;
+    bool stopping_ = false;
+    // Called as run() ends, for the shutdown that waits for it.
+    std::function<void()> onStartupEnded_;
 };
 
 } // namespace orvel

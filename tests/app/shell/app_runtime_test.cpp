@@ -23,10 +23,14 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <memory>
+#include <sqlite3.h>
 #include <unistd.h>
 
 using namespace orvel;
@@ -331,4 +335,59 @@ TEST(AppRuntime, ADatabaseThatCannotBeOpenedShowsItsPathAndCauseAndIsLeftAsItWas
         EXPECT_EQ(bytesOf(file), before) << "the file is left byte for byte";
         EXPECT_EQ(QFileInfo(file).isDir(), QString::fromLatin1(c.name) == u"a directory");
     }
+}
+
+// Quitting while start-up is opening the database: shutdown stops the start-up after that step and waits for
+// it, so the database's worker is done and its object gone before shutdown returns, and nothing shows.
+TEST(AppRuntime, AShutdownWhileTheDatabaseOpensWaitsForTheOpenAndStopsStartUp) {
+    test::QmlWarnings warnings;
+    QTemporaryDir folder{test::scratchTemplate()};
+    QQuickWindow window;
+    engine::Engine engine(&window);
+    // The worker asks for the folder as it opens the file; it is held there until the test lets it go.
+    QSemaphore opening;
+    QSemaphore proceed;
+    std::weak_ptr<AppDatabase> opened;
+    int quits = 0;
+    AppRuntime::Options options;
+    options.resolveAppDataDirectory = [path = folder.path()] { return resolvedTo(path); };
+    options.quit = [&quits] { ++quits; };
+    options.overrides.push_back(appDatabaseProvider.overrideWith([&, path = folder.path()](Ref& ref) {
+        auto database = std::make_shared<AppDatabase>([&opening, &proceed, path] {
+            opening.release();
+            proceed.acquire();
+            return path;
+        });
+        ref.onDispose([database] { database->closeSoon(); });
+        opened = database;
+        return database;
+    }));
+    auto runtime = std::make_unique<AppRuntime>(engine, std::move(options));
+    auto running = runtime->run();
+    ASSERT_TRUE(test::waitUntil([&] { return opening.available() == 1; }));
+
+    // The schema is written while shutdown waits.
+    QTimer::singleShot(100, [&proceed] { proceed.release(); });
+    runtime->shutdown();
+    EXPECT_TRUE(running.isReady()) << "start-up is over when shutdown returns";
+    EXPECT_FALSE(runtime->starting());
+    EXPECT_TRUE(opened.expired()) << "the database and its worker are gone";
+    EXPECT_EQ(runtime->container(), nullptr);
+    EXPECT_EQ(runtime->views(), nullptr);
+    EXPECT_EQ(runtime->errorView(), nullptr);
+    EXPECT_EQ(quits, 0);
+    runtime.reset();
+
+    // The open ran to its end: the file is at the current schema version.
+    sqlite3* file = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(folder.filePath(QString::fromLatin1(AppDatabase::fileName))),
+                              &file, SQLITE_OPEN_READONLY, nullptr),
+              SQLITE_OK);
+    sqlite3_stmt* version = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(file, "PRAGMA user_version", -1, &version, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(version), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(version, 0), AppDatabase::schemaVersion);
+    sqlite3_finalize(version);
+    sqlite3_close(file);
+    EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
 }
