@@ -173,9 +173,10 @@ std::unique_ptr<HostService> createTrayCompanion(const ServiceContext& context) 
     desktop.openOrvel = bringForward;
     // Until the start-up routes it through quick capture, the main window comes forward.
     desktop.quickCapture = bringForward;
-    // Closing the main window is what ends Orvel, as from its own close button.
+    // Closing the main window is what ends Orvel, as from its own close button. Before the window has
+    // first shown there is nothing to close (closing it would do nothing), so Orvel quits directly.
     desktop.quit = [window] {
-        if (window)
+        if (window && window->handle())
             window->close();
         else
             QCoreApplication::quit();

@@ -6,14 +6,21 @@
 #include "tests/support/test_support.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sqlite3.h>
+#include <utility>
 #include <vector>
 #include <xcb/xcb.h>
 
@@ -151,6 +158,74 @@ TEST(TrayOnDesktop, WithTheAppLibraryTheMenuShowsTheEmptyStateAndQuitEndsOrvel) 
     ASSERT_TRUE(test::waitUntil([&] { return orvel.state() == QProcess::NotRunning; }, 30000));
     EXPECT_EQ(orvel.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(orvel.exitCode(), 0);
+}
+
+// Holds the database file's write lock, so the library's start-up stays in opening the database until it is
+// let go (or the library's busy wait gives up).
+class DatabaseLock {
+public:
+    explicit DatabaseLock(const QString& file) {
+        QDir().mkpath(QFileInfo(file).absolutePath());
+        if (sqlite3_open(QFile::encodeName(file).constData(), &db_) == SQLITE_OK)
+            held_ = sqlite3_exec(db_, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~DatabaseLock() { release(); }
+    bool held() const { return held_; }
+    void release() {
+        if (!db_) return;
+        sqlite3_close_v2(std::exchange(db_, nullptr));
+        held_ = false;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+    bool held_ = false;
+};
+
+// "Quit Orvel" clicked while the library is still starting, before the main window has ever shown, ends Orvel
+// as a clean exit: its start-up stops once the database it was opening is open, with nothing left behind.
+TEST(TrayOnDesktop, QuitWhileTheLibraryIsStillStartingEndsOrvelCleanly) {
+    test::FakeStatusNotifierWatcher watcher;
+    ASSERT_TRUE(watcher.start());
+    // A data folder of its own, so the database is opened for the first time.
+    QTemporaryDir data;
+    ASSERT_TRUE(data.isValid());
+    const QString dataFolder =
+        QDir(data.path())
+            .filePath(
+                QDir(qEnvironmentVariable("XDG_DATA_HOME"))
+                    .relativeFilePath(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)));
+    DatabaseLock lock(QDir(dataFolder).filePath(QStringLiteral("orvel.sqlite")));
+    ASSERT_TRUE(lock.held());
+
+    QProcess orvel;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
+    orvel.setProcessEnvironment(environment);
+    orvel.setProcessChannelMode(QProcess::SeparateChannels);
+    orvel.start(QStringLiteral(ORVEL_EXECUTABLE),
+                {QStringLiteral("--app-library"), QStringLiteral(ORVEL_APP_LIBRARY)});
+    ASSERT_TRUE(orvel.waitForStarted(10000));
+    const auto stopOrvel = qScopeGuard([&orvel] {
+        if (orvel.state() == QProcess::NotRunning) return;
+        orvel.kill();
+        orvel.waitForFinished(5000);
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return !watcher.items.isEmpty(); }, 60000));
+    const test::TrayItem item(watcher.items[0]);
+    const std::optional<test::TrayItem::Node> menu = item.openMenu();
+    ASSERT_TRUE(menu);
+    const test::TrayItem::Node* quit = menu->find("Quit Orvel");
+    ASSERT_TRUE(quit);
+    EXPECT_TRUE(item.click(quit->id));
+    // The schema is still being written while Orvel quits.
+    lock.release();
+
+    ASSERT_TRUE(test::waitUntil([&] { return orvel.state() == QProcess::NotRunning; }, 60000));
+    const QString errors = QString::fromLocal8Bit(orvel.readAllStandardError());
+    EXPECT_EQ(orvel.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(orvel.exitCode(), 0) << errors.toStdString();
+    EXPECT_FALSE(errors.contains(QStringLiteral("Sanitizer"))) << errors.toStdString();
 }
 
 } // namespace
