@@ -60,8 +60,14 @@ Rectangle {
         view.contentY = view.originY + shownTop
     }
 
-    onHeightChanged: placeView()
-    onYChanged: placeView()
+    // The list's height follows the view's content, which changes as the view makes rows: placing the
+    // view again at once would change its height inside its own layout. Scrolling places it at once.
+    function placeViewLater() {
+        Qt.callLater(placeView)
+    }
+
+    onHeightChanged: placeViewLater()
+    onYChanged: placeViewLater()
     onViewportChanged: placeView()
     Component.onCompleted: placeView()
 
@@ -72,10 +78,10 @@ Rectangle {
             list.placeView()
         }
         function onHeightChanged() {
-            list.placeView()
+            list.placeViewLater()
         }
         function onContentHeightChanged() {
-            list.placeView()
+            list.placeViewLater()
         }
     }
 
@@ -92,7 +98,7 @@ Rectangle {
         // Rows just outside the shown stretch are ready before they scroll in.
         cacheBuffer: 400
         model: listModel.rows
-        onOriginYChanged: list.placeView()
+        onOriginYChanged: list.placeViewLater()
 
         delegate: DelegateChooser {
             role: "kind"

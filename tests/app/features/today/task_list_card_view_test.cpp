@@ -23,6 +23,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -48,10 +49,12 @@ ApplicationWindow {
     color: Theme.palette.background
     Material.theme: Theme.dark ? Material.Dark : Material.Light
     property alias list: list
+    property alias scroller: scroller
     property var toggled: []
     property int stops: 0
 
     Flickable {
+        id: scroller
         anchors.fill: parent
         contentHeight: list.height + 32
         interactive: false
@@ -61,6 +64,7 @@ ApplicationWindow {
             x: 16
             y: 16
             width: 480
+            viewport: scroller
             onToggle: id => root.toggled = root.toggled.concat([id])
             onStop: root.stops++
         }
@@ -232,6 +236,52 @@ TEST_F(TaskListCardView, AllFiveSectionsRenderInBothThemesWithAFadingRow) {
 
     click(findVisibleItem(find("task-row-b"), QStringLiteral("task-row-stop")));
     EXPECT_EQ(window->property("stops").toInt(), 1);
+}
+
+// Every item under `item` (shown or not) whose name starts with `prefix`.
+int countNamed(QQuickItem* item, const QString& prefix) {
+    int count = item->objectName().startsWith(prefix) ? 1 : 0;
+    for (QQuickItem* child : item->childItems())
+        count += countNamed(child, prefix);
+    return count;
+}
+
+TEST_F(TaskListCardView, ALongListMakesRowsOnlyWhereItsScrollerShowsThem) {
+    TaskGroups groups;
+    for (int i = 0; i < 3000; ++i)
+        (i < 40 ? groups.today : groups.backlog)
+            .push_back(row(QStringLiteral("t%1").arg(i), QStringLiteral("Task %1").arg(i)));
+    model->setGroups(groups);
+    drainEvents();
+    auto* scroller = window->property("scroller").value<QQuickItem*>();
+    ASSERT_TRUE(scroller);
+    EXPECT_TRUE(find("task-row-t0"));
+    EXPECT_LT(countNamed(list, "task-slot-"), 60);
+
+    // To the end, then back to the top. The list's height is an estimate until its rows are seen:
+    // follow the end as it settles.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
+            scroller->setProperty("contentY", std::max<qreal>(0, end));
+            return find("task-row-t2999") != nullptr;
+        },
+        20000));
+    EXPECT_FALSE(find("task-row-t0"));
+    EXPECT_LT(countNamed(list, "task-slot-"), 60);
+    scroller->setProperty("contentY", 0);
+    ASSERT_TRUE(waitUntil([&] { return find("task-row-t0"); }));
+    EXPECT_FALSE(find("task-row-t2999"));
+
+    // A task added at the top of the backlog shifts every row after it, and comes as one insert.
+    QSignalSpy resets(model->rows(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(model->rows(), &QAbstractItemModel::rowsInserted);
+    groups.backlog.insert(groups.backlog.begin(), row("new", "Just added"));
+    model->setGroups(groups);
+    drainEvents();
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(inserts.count(), 1);
+    EXPECT_LT(countNamed(list, "task-slot-"), 60);
 }
 
 TEST_F(TaskListCardView, DraggingTheFirstTodayRowToTheEndReordersOnly) {
