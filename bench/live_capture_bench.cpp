@@ -5,6 +5,7 @@
 // loop. Both sides are timed in the process's CPU seconds (reported as manual time), so the summary's ratio
 // is CPU against CPU; the main thread's own share is a counter. A third run feeds PocketSphinx and reports
 // the main thread's longest stall seen by a 10 ms probe timer.
+#include "bench/support/audio_fixtures.h"
 #include "bench/support/bench_support.h"
 #include "host/transcription/live_transcription_session.h"
 
@@ -17,12 +18,9 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <cstdio>
 #include <ctime>
-#include <mutex>
 #include <sndfile.h>
-#include <thread>
 
 using namespace orvel;
 using host::AudioFormat;
@@ -77,51 +75,6 @@ const Tracks& tracks() {
     return made;
 }
 
-// Delivers its buffers from a thread of its own at the pace a device would, copying each as a device's
-// callback does.
-class PacedSource final : public host::AudioSource {
-public:
-    PacedSource(AudioFormat format, const std::vector<PcmBuffer>& buffers, std::atomic<int>& finished)
-        : format_(format), buffers_(buffers), finished_(finished) {}
-    ~PacedSource() override { stop(); }
-
-    std::optional<AudioFormat> format() const override { return format_; }
-    void start(Deliver deliver) override {
-        thread_ = std::thread([this, deliver = std::move(deliver)] {
-            const auto begin = std::chrono::steady_clock::now();
-            double seconds = 0.0;
-            for (const PcmBuffer& buffer : buffers_) {
-                const auto due = begin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                             std::chrono::duration<double>(seconds));
-                {
-                    std::unique_lock lock(mutex_);
-                    if (wake_.wait_until(lock, due, [this] { return stopping_; })) return;
-                }
-                deliver(PcmBuffer{buffer.format, QByteArray(buffer.data.constData(), buffer.data.size())});
-                seconds += double(buffer.frames()) / buffer.format.sampleRate;
-            }
-            ++finished_;
-        });
-    }
-    void stop() override {
-        {
-            const std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        if (thread_.joinable()) thread_.join();
-    }
-
-private:
-    AudioFormat format_;
-    const std::vector<PcmBuffer>& buffers_;
-    std::atomic<int>& finished_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stopping_ = false;
-    std::thread thread_;
-};
-
 // Takes the microphone as the recognizer would and drops it.
 class DiscardingRecognizer final : public host::SpeechRecognizer {
 public:
@@ -154,8 +107,8 @@ double recordOnce(std::shared_ptr<host::SpeechRecognizer> recognizer, int index,
     std::atomic<int> finished{0};
     const Tracks& made = tracks();
     host::CaptureDevices devices{
-        [&] { return std::make_unique<PacedSource>(micFormat, made.mic, finished); },
-        [&] { return std::make_unique<PacedSource>(systemFormat, made.system, finished); },
+        [&] { return std::make_unique<bench::PacedSource>(micFormat, made.mic, finished); },
+        [&] { return std::make_unique<bench::PacedSource>(systemFormat, made.system, finished); },
         std::make_shared<AllowAll>(), std::make_shared<AllowAll>()};
     host::LiveTranscriptionSession session(QStringLiteral("bench%1").arg(index), QStringLiteral("en-US"),
                                            std::move(recognizer), std::move(devices));

@@ -4,6 +4,7 @@
 // and resampled by libsoxr and fed to ps_process_raw in one loop, with the utterances cut where the
 // decoder hears speech end. Both keep a loaded decoder between runs. The summary prints the ratio; each
 // side reports its real-time factor (seconds of work per second of audio, both tracks counted).
+#include "bench/support/audio_fixtures.h"
 #include "bench/support/bench_support.h"
 #include "host/transcription/audio_path_convention.h"
 #include "host/transcription/recordings_folder.h"
@@ -13,7 +14,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -35,36 +35,6 @@ struct Recording {
     QString system;
 };
 
-void runTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(300000) || process.exitCode() != 0)
-        qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
-}
-
-// A half-minute block of phrases with pauses, repeated to five minutes, written in the given sox format.
-void renderTrack(const QDir& scratch, const QString& name, const QStringList& phrases, double leadSeconds,
-                 const QStringList& format, const QString& path) {
-    QStringList parts;
-    const QString lead = scratch.filePath(name + QStringLiteral("-lead.wav"));
-    runTool(QStringLiteral(ORVEL_SOX),
-            {"-n", "-r", "22050", "-c", "1", "-b", "16", lead, "trim", "0", QString::number(leadSeconds)});
-    parts << lead;
-    const QString pause = scratch.filePath(QStringLiteral("pause.wav"));
-    runTool(QStringLiteral(ORVEL_SOX), {"-n", "-r", "22050", "-c", "1", "-b", "16", pause, "trim", "0", "3"});
-    for (int index = 0; index < phrases.size(); ++index) {
-        const QString spoken = scratch.filePath(QStringLiteral("%1-%2.wav").arg(name).arg(index));
-        runTool(QStringLiteral(ORVEL_ESPEAK_NG),
-                {"-v", "en+klatt2", "-s", "170", "-w", spoken, phrases[index]});
-        parts << spoken << pause;
-    }
-    const QString block = scratch.filePath(name + QStringLiteral("-block.wav"));
-    runTool(QStringLiteral(ORVEL_SOX), parts + QStringList{block});
-    runTool(QStringLiteral(ORVEL_SOX),
-            QStringList{block} + format +
-                QStringList{path, "repeat", "20", "trim", "0", QString::number(recordingSeconds)});
-}
-
 Recording& recording() {
     static Recording made = [] {
         Recording recording;
@@ -74,14 +44,11 @@ Recording& recording() {
         recording.system = host::AudioPathConvention::systemAudioPath(recording.mic);
         const QDir scratch(recording.data.path());
         const QStringList stereoFloat{"-c", "2", "-e", "floating-point", "-b", "32"};
-        renderTrack(scratch, QStringLiteral("mine"),
-                    {"five six seven", "let us look at the plan for next week", "eight nine ten",
-                     "I will send the notes after this call"},
-                    1.0, QStringList{"-r", "48000"} + stereoFloat, recording.mic);
-        renderTrack(scratch, QStringLiteral("theirs"),
-                    {"that sounds good to me", "one two three four", "we can ship it on friday",
-                     "six seven eight nine"},
-                    4.0, QStringList{"-r", "44100"} + stereoFloat, recording.system);
+        bench::renderSpokenTrack(scratch, QStringLiteral("mine"), bench::myLines(), 1.0,
+                                 QStringList{"-r", "48000"} + stereoFloat, recording.mic, recordingSeconds);
+        bench::renderSpokenTrack(scratch, QStringLiteral("theirs"), bench::theirLines(), 4.0,
+                                 QStringList{"-r", "44100"} + stereoFloat, recording.system,
+                                 recordingSeconds);
         return recording;
     }();
     return made;

@@ -4,6 +4,7 @@
 // system file that recording saved, alone, in the same run. The stop does that and finishes the live
 // microphone track, so the ratio says what the rest of the stop costs. The stop also reports the main
 // thread's longest stall seen by a 10 ms probe timer.
+#include "bench/support/audio_fixtures.h"
 #include "bench/support/bench_support.h"
 #include "host/transcription/recordings_folder.h"
 #include "host/transcription/speech_recognizer.h"
@@ -13,17 +14,13 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
-#include <mutex>
 #include <sndfile.h>
-#include <thread>
 
 using namespace orvel;
 using host::AudioFormat;
@@ -34,38 +31,6 @@ namespace {
 
 constexpr double recordingSeconds = 300.0;
 constexpr double pace = 4.0;
-
-void runTool(const QString& program, const QStringList& arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(300000) || process.exitCode() != 0)
-        qFatal("%s failed: %s", qPrintable(program), process.readAllStandardError().constData());
-}
-
-// A block of phrases with pauses, repeated to five minutes, in the given sox format.
-QString renderTrack(const QDir& scratch, const QString& name, const QStringList& phrases, double leadSeconds,
-                    const QStringList& format) {
-    QStringList parts;
-    const QString lead = scratch.filePath(name + QStringLiteral("-lead.wav"));
-    runTool(QStringLiteral(ORVEL_SOX),
-            {"-n", "-r", "22050", "-c", "1", "-b", "16", lead, "trim", "0", QString::number(leadSeconds)});
-    parts << lead;
-    const QString pause = scratch.filePath(QStringLiteral("pause.wav"));
-    runTool(QStringLiteral(ORVEL_SOX), {"-n", "-r", "22050", "-c", "1", "-b", "16", pause, "trim", "0", "3"});
-    for (int index = 0; index < phrases.size(); ++index) {
-        const QString spoken = scratch.filePath(QStringLiteral("%1-%2.wav").arg(name).arg(index));
-        runTool(QStringLiteral(ORVEL_ESPEAK_NG),
-                {"-v", "en+klatt2", "-s", "170", "-w", spoken, phrases[index]});
-        parts << spoken << pause;
-    }
-    const QString block = scratch.filePath(name + QStringLiteral("-block.wav"));
-    runTool(QStringLiteral(ORVEL_SOX), parts + QStringList{block});
-    const QString path = scratch.filePath(name + QStringLiteral(".caf"));
-    runTool(QStringLiteral(ORVEL_SOX),
-            QStringList{block} + format +
-                QStringList{path, "repeat", "20", "trim", "0", QString::number(recordingSeconds)});
-    return path;
-}
 
 std::vector<PcmBuffer> buffersOf(const QString& path, qint64 framesPerBuffer) {
     SF_INFO info{};
@@ -95,66 +60,29 @@ struct Recording {
     QString savedSystemFile; // the last stopped recording's, for the floor
 };
 
+// One spoken track, five minutes long, in the given sox format.
+QString spokenTrack(const QDir& scratch, const QString& name, const QStringList& phrases, double leadSeconds,
+                    const QStringList& format) {
+    const QString path = scratch.filePath(name + QStringLiteral(".caf"));
+    bench::renderSpokenTrack(scratch, name, phrases, leadSeconds, format, path, recordingSeconds);
+    return path;
+}
+
 Recording& recording() {
     static Recording made = [] {
         Recording recording;
         const QDir scratch(recording.scratch.path());
-        recording.mic = buffersOf(renderTrack(scratch, QStringLiteral("mine"),
-                                              {"five six seven", "let us look at the plan for next week",
-                                               "eight nine ten", "I will send the notes after this call"},
-                                              1.0, {"-r", "48000", "-c", "1", "-b", "16"}),
+        recording.mic = buffersOf(spokenTrack(scratch, QStringLiteral("mine"), bench::myLines(), 1.0,
+                                              {"-r", "48000", "-c", "1", "-b", "16"}),
                                   4096);
         recording.system =
-            buffersOf(renderTrack(scratch, QStringLiteral("theirs"),
-                                  {"that sounds good to me", "one two three four", "we can ship it on friday",
-                                   "six seven eight nine"},
-                                  4.0, {"-r", "44100", "-c", "2", "-e", "floating-point", "-b", "32"}),
+            buffersOf(spokenTrack(scratch, QStringLiteral("theirs"), bench::theirLines(), 4.0,
+                                  {"-r", "44100", "-c", "2", "-e", "floating-point", "-b", "32"}),
                       441);
         return recording;
     }();
     return made;
 }
-
-class PacedSource final : public host::AudioSource {
-public:
-    PacedSource(const std::vector<PcmBuffer>& buffers, std::atomic<int>& finished)
-        : buffers_(buffers), finished_(finished) {}
-    ~PacedSource() override { stop(); }
-    std::optional<AudioFormat> format() const override { return buffers_.front().format; }
-    void start(Deliver deliver) override {
-        thread_ = std::thread([this, deliver = std::move(deliver)] {
-            const auto begin = std::chrono::steady_clock::now();
-            double seconds = 0.0;
-            for (const PcmBuffer& buffer : buffers_) {
-                const auto due = begin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                             std::chrono::duration<double>(seconds / pace));
-                {
-                    std::unique_lock lock(mutex_);
-                    if (wake_.wait_until(lock, due, [this] { return stopping_; })) return;
-                }
-                deliver(PcmBuffer{buffer.format, QByteArray(buffer.data.constData(), buffer.data.size())});
-                seconds += double(buffer.frames()) / buffer.format.sampleRate;
-            }
-            ++finished_;
-        });
-    }
-    void stop() override {
-        {
-            const std::lock_guard lock(mutex_);
-            stopping_ = true;
-        }
-        wake_.notify_all();
-        if (thread_.joinable()) thread_.join();
-    }
-
-private:
-    const std::vector<PcmBuffer>& buffers_;
-    std::atomic<int>& finished_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool stopping_ = false;
-    std::thread thread_;
-};
 
 std::shared_ptr<host::SpeechRecognizer> recognizer() {
     static const auto shared = host::pocketSphinxRecognizer(host::installedSpeechModelDirectory());
@@ -167,8 +95,14 @@ void BM_StopRecording(benchmark::State& state) {
     host::TranscriptionEngine engine(
         recognizer(), QDBusConnection(QStringLiteral("none")), QDBusConnection(QStringLiteral("none")),
         host::nullLocalModel(),
-        host::CaptureDevices{[&] { return std::make_unique<PacedSource>(made.mic, finished); },
-                             [&] { return std::make_unique<PacedSource>(made.system, finished); },
+        host::CaptureDevices{[&] {
+                                 return std::make_unique<bench::PacedSource>(made.mic.front().format,
+                                                                             made.mic, finished, pace);
+                             },
+                             [&] {
+                                 return std::make_unique<bench::PacedSource>(made.system.front().format,
+                                                                             made.system, finished, pace);
+                             },
                              host::desktopDevicePermission(), host::desktopDevicePermission()});
     int index = 0;
     double stall = 0.0;
