@@ -8,7 +8,8 @@
 //   - Today's list: its first value, and its next value after one time entry is written;
 //   - the week and the month sections of the schedule (events, tasks per day, capacities);
 //   - one task read by id through the worker.
-// The agent server's `list_tasks` for today answers 50 clients on kept-alive connections over loopback,
+// The agent server as the app runs it (its endpoint on a thread of its own, the tool's handler on this
+// thread) answers 50 clients on kept-alive connections over loopback: `list_tasks` for today, and ping,
 // beside a bare handler on the same listener; each reports requests per second and its p50 and p99.
 //
 // Goals: every layer read within 1.5x of raw; list_tasks at 5,000 requests a second or more and within
@@ -23,6 +24,7 @@
 #include "app/core/storage/app_data_directory_provider.h"
 #include "app/features/mcp_server/mcp_http_server.h"
 #include "app/features/mcp_server/mcp_server.h"
+#include "app/features/mcp_server/mcp_server_thread.h"
 #include "app/features/mcp_server/orvel_mcp_tools.h"
 #include "bench/support/bench_support.h"
 #include "bench/support/http_load.h"
@@ -105,7 +107,8 @@ struct Shared {
                      weekReads.size(), monthReads.size(), pointReads.size());
 
         const auto shared = std::shared_ptr<AppDatabase>(db, [](AppDatabase*) {});
-        tools = std::make_shared<const McpServer>(OrvelMcpTools(shared, false).catalog());
+        tools =
+            std::make_shared<const McpServer>(withHandlersOnUiThread(OrvelMcpTools(shared, false).catalog()));
     }
 
     // Listens to a schedule section's providers until each live list under them has its first value.
@@ -282,12 +285,20 @@ static void BM_AgentBare(benchmark::State& state) {
 BENCHMARK(BM_AgentBare)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void BM_AgentListTasksToday(benchmark::State& state) {
-    const auto endpoint = McpHttpServer::bind([] { return shared().tools; }, token, 0);
+    const auto tools = shared().tools;
+    const auto endpoint = McpServerThread::bind([tools] { return tools; }, token, 0);
     runRounds(state, endpoint->port(),
               post(token, R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_tasks",)"
                           R"("arguments":{"view":"scheduled"}}})"));
 }
 BENCHMARK(BM_AgentListTasksToday)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+static void BM_AgentPing(benchmark::State& state) {
+    const auto tools = shared().tools;
+    const auto endpoint = McpServerThread::bind([tools] { return tools; }, token, 0);
+    runRounds(state, endpoint->port(), post(token, R"({"jsonrpc":"2.0","id":1,"method":"ping"})"));
+}
+BENCHMARK(BM_AgentPing)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -303,6 +314,8 @@ int main(int argc, char** argv) {
         {"One task by id", "BM_PointRead_Layer/real_time", "BM_PointRead_Raw/real_time", "layer / raw limit"},
         {"list_tasks for today, 50 connections", "BM_AgentListTasksToday/manual_time",
          "BM_AgentBare/manual_time", "endpoint / bare handler"},
+        {"ping, 50 connections", "BM_AgentPing/manual_time", "BM_AgentBare/manual_time",
+         "endpoint / bare handler"},
     };
     const int status = runWithRatios(argc, argv, ratios);
     sharedInstance.reset();

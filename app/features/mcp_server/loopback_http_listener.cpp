@@ -1,5 +1,6 @@
 #include "app/features/mcp_server/loopback_http_listener.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QTcpServer>
@@ -42,6 +43,34 @@ qint64 nowMs() {
 constexpr std::chrono::milliseconds lingerTime = 2s;
 
 } // namespace
+
+void LoopbackHttpListener::ThreadTimer::start(QObject* owner, std::chrono::milliseconds interval, bool repeat,
+                                              std::function<void()> fire) {
+    cancel();
+    const QCoreApplication* app = QCoreApplication::instance();
+    if (app && owner->thread() == app->thread()) {
+        clockTimer_ = repeat ? Timer::periodic(interval, std::move(fire))
+                             : Timer::singleShot(interval, std::move(fire));
+        return;
+    }
+    auto timer = std::make_unique<QTimer>();
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setSingleShot(!repeat);
+    timer->setInterval(interval);
+    QObject::connect(timer.get(), &QTimer::timeout, owner, std::move(fire));
+    timer->start();
+    threadTimer_ = std::move(timer);
+}
+
+void LoopbackHttpListener::ThreadTimer::cancel() {
+    clockTimer_.cancel();
+    // Deleted later: the timer may be cancelled from its own timeout.
+    if (threadTimer_) threadTimer_.release()->deleteLater();
+}
+
+bool LoopbackHttpListener::ThreadTimer::isActive() const {
+    return clockTimer_.isActive() || (threadTimer_ && threadTimer_->isActive());
+}
 
 // Qt binds and accepts; each accepted socket is then read and written directly, because Qt's sockets
 // close as soon as the client ends its side, before an answer still being made can be written.
@@ -520,7 +549,7 @@ void LoopbackHttpListener::open(int descriptor) {
             std::min(limits_.idleTimeout, std::chrono::duration_cast<std::chrono::milliseconds>(lingerTime)) /
                 10,
             std::chrono::milliseconds(1));
-        sweep_ = Timer::periodic(step, [this] { sweep(); });
+        sweep_.start(this, step, true, [this] { sweep(); });
     }
 }
 
@@ -533,7 +562,7 @@ void LoopbackHttpListener::acceptFailed(QAbstractSocket::SocketError error) {
     if (spare >= 0) ::close(spare);
     if (error == QAbstractSocket::SocketResourceError && spare < 0) {
         pausedForDescriptors_ = true;
-        retryAccept_ = Timer::singleShot(1s, [this] {
+        retryAccept_.start(this, 1s, false, [this] {
             pausedForDescriptors_ = false;
             updateAccepting();
         });

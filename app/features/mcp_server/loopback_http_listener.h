@@ -8,10 +8,12 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QTimer>
 #include <chrono>
 #include <deque>
 #include <functional>
 #include <list>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <stdexcept>
@@ -125,6 +127,20 @@ private:
     class Connection;
     friend class Connection;
 
+    // A timer on the app's clock when the listener lives on the UI thread (where that clock's timers run,
+    // and tests move it), and on the listener's own thread otherwise.
+    class ThreadTimer {
+    public:
+        void start(QObject* owner, std::chrono::milliseconds interval, bool repeat,
+                   std::function<void()> fire);
+        void cancel();
+        bool isActive() const;
+
+    private:
+        Timer clockTimer_;
+        std::unique_ptr<QTimer> threadTimer_;
+    };
+
     void take(qintptr descriptor);
     void open(int descriptor);
     void acceptFailed(QAbstractSocket::SocketError error);
@@ -146,8 +162,8 @@ private:
     int active_ = 0;
     qsizetype buffered_ = 0;
     bool pausedForDescriptors_ = false;
-    Timer sweep_;
-    Timer retryAccept_;
+    ThreadTimer sweep_;
+    ThreadTimer retryAccept_;
 };
 
 } // namespace orvel

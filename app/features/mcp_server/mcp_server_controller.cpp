@@ -5,6 +5,7 @@
 #include "app/features/mcp_server/mcp_server_credentials.h"
 
 #include <QTimer>
+#include <stdexcept>
 
 namespace orvel {
 
@@ -56,10 +57,21 @@ std::shared_ptr<const McpServer> McpServerController::dispatcher() {
     std::shared_ptr<const McpCatalogBuilder> catalog = ref().read(mcpCatalogProvider);
     if (dispatcher_ && dispatcherAllowsWrites_ == allowWrites && dispatcherCatalog_ == catalog)
         return dispatcher_;
-    dispatcher_ = std::make_shared<const McpServer>((*catalog)(allowWrites));
+    dispatcher_ = std::make_shared<const McpServer>(withHandlersOnUiThread((*catalog)(allowWrites)));
     dispatcherAllowsWrites_ = allowWrites;
     dispatcherCatalog_ = std::move(catalog);
     return dispatcher_;
+}
+
+void McpServerController::publish() {
+    std::shared_ptr<const McpServer> current;
+    // Without a catalog each request fails on its own (HTTP 500), as it did when building it there.
+    try {
+        current = dispatcher();
+    } catch (...) {
+    }
+    const std::lock_guard lock(published_->mutex);
+    published_->dispatcher = std::move(current);
 }
 
 SharedFuture<> McpServerController::queue(Operation operation) {
@@ -84,6 +96,8 @@ QCoro::Task<void> McpServerController::runQueued(SharedFuture<> previous, Operat
 
 QCoro::Task<void> McpServerController::reconcile() {
     const bool wanted = settings_ && settings_->mcpServerEnabled;
+    // A running server answers with the switch for changes as this row has it from the next request.
+    if (endpoint_) publish();
     if (wanted && !endpoint_)
         co_await start();
     else if (!wanted && endpoint_)
@@ -110,7 +124,15 @@ QCoro::Task<void> McpServerController::start() {
         co_return;
     }
     try {
-        endpoint_ = McpHttpServer::bind([this] { return dispatcher(); }, token, port_);
+        publish();
+        endpoint_ = McpServerThread::bind(
+            [published = published_] {
+                const std::lock_guard lock(published->mutex);
+                if (!published->dispatcher)
+                    throw std::runtime_error("The agent server has no catalog to answer with.");
+                return published->dispatcher;
+            },
+            token, port_);
         setState(McpServerStatus::running(endpoint_->url(), token));
     } catch (const HttpBindError&) {
         setState(McpServerStatus::failed(mcpPortConflictMessage));
@@ -134,7 +156,8 @@ QCoro::Task<void> McpServerController::rotate() {
 }
 
 void McpServerController::closeEndpoint() {
-    if (std::unique_ptr<McpHttpServer> endpoint = std::move(endpoint_)) endpoint->close();
+    // Its connections close and its thread ends before this returns.
+    endpoint_.reset();
 }
 
 } // namespace orvel

@@ -6,11 +6,13 @@
 #include "app/core/state/provider.h"
 #include "app/features/mcp_server/mcp_http_server.h"
 #include "app/features/mcp_server/mcp_server.h"
+#include "app/features/mcp_server/mcp_server_thread.h"
 #include "app/features/mcp_server/orvel_mcp_tools.h"
 
 #include <QString>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 
 namespace orvel {
@@ -61,7 +63,9 @@ inline const Provider<std::shared_ptr<const McpCatalogBuilder>> mcpCatalogProvid
 // Runs the local agent server while "Let AI agents connect" is on. It follows the settings row: each row
 // that arrives queues a reconcile that starts the endpoint when wanted and stopped, or stops it when not
 // wanted and running. Starts, stops and token rotations run one at a time in the order they were asked
-// for; a failure inside one sets the status and never stops the ones after it.
+// for; a failure inside one sets the status and never stops the ones after it. The endpoint runs on a
+// thread of its own (McpServerThread) with the dispatcher this controller last published; the handlers
+// still run on the UI thread.
 class McpServerController : public Notifier<McpServerStatus> {
 public:
     // The app listens on 47623; tests pass another port (0: any free one).
@@ -80,6 +84,13 @@ public:
     std::shared_ptr<const McpServer> dispatcher();
 
 private:
+    // What the endpoint's thread reads for each request: set on the UI thread when the server starts
+    // and whenever a settings row arrives while it runs.
+    struct Published {
+        std::mutex mutex;
+        std::shared_ptr<const McpServer> dispatcher;
+    };
+
     using Operation = std::function<QCoro::Task<void>()>;
     // Runs the operation after every one queued before it; the result completes when it has run.
     SharedFuture<> queue(Operation operation);
@@ -91,10 +102,12 @@ private:
     void stop();
     QCoro::Task<void> rotate();
     void closeEndpoint();
+    void publish();
 
     quint16 port_;
     bool building_ = false;
-    std::unique_ptr<McpHttpServer> endpoint_;
+    std::unique_ptr<McpServerThread> endpoint_;
+    std::shared_ptr<Published> published_ = std::make_shared<Published>();
     SharedFuture<> chain_;
     std::optional<Setting> settings_;
     std::shared_ptr<const McpServer> dispatcher_;
