@@ -7,6 +7,8 @@
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
+#include <QString>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <concepts>
@@ -68,6 +70,32 @@ public:
         return true;
     }
 
+    // Replaces the rows, or, when they differ from the present ones only in `fields` (a row's busy or
+    // picked mark), mends those in place with a row-changed signal per row, so the rows' delegates and
+    // the controls in them stay put. False, with nothing emitted, when they are equal.
+    template <typename... Fields>
+    bool setRows(Rows next, Fields Row::*... fields) requires std::equality_comparable<Row> &&
+        (sizeof...(Fields) > 0) {
+        const auto sameButFields = [&] {
+            if (next.size() != rows_.size()) return false;
+            for (qsizetype i = 0; i < qsizetype(next.size()); ++i) {
+                Row row = next[i];
+                ((row.*fields = rows_[i].*fields), ...);
+                if (!(row == rows_[i])) return false;
+            }
+            return true;
+        };
+        if (!sameButFields()) return setRows(std::move(next));
+        bool changed = false;
+        for (qsizetype i = 0; i < qsizetype(next.size()); ++i) {
+            if (next[i] == rows_[i]) continue;
+            rows_[i] = std::move(next[i]);
+            rowChanged(int(i));
+            changed = true;
+        }
+        return changed;
+    }
+
 protected:
     // Replaces the rows with one reset, also when they are equal.
     void resetRows(Rows rows) {
@@ -86,6 +114,37 @@ private:
     Rows rows_;
     std::vector<Role> roles_;
     int displayRole_;
+};
+
+// The rows of a list with an action in flight, by row key: a busy row takes no second action until its
+// first ends, and a row that left the list takes its mark with it.
+class BusyRowKeys {
+public:
+    // Marks the row busy; false when it already was.
+    bool start(const QString& key) {
+        if (keys_.contains(key)) return false;
+        keys_.insert(key);
+        return true;
+    }
+    // Clears the mark; false when the row was not busy (it left, or the list started over).
+    bool finish(const QString& key) { return keys_.remove(key); }
+    void clear() { keys_.clear(); }
+
+    // Sets each row's `busy` from its `key` over all the lists shown, and forgets the keys no row carries.
+    template <typename... Lists> void mark(Lists&... lists) {
+        QSet<QString> listed;
+        const auto markList = [&](auto& rows) {
+            for (auto& row : rows) {
+                row.busy = keys_.contains(row.key);
+                listed.insert(row.key);
+            }
+        };
+        (markList(lists), ...);
+        keys_.intersect(listed);
+    }
+
+private:
+    QSet<QString> keys_;
 };
 
 } // namespace orvel

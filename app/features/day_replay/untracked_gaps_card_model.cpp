@@ -146,36 +146,9 @@ UntrackedGapRowsModel::UntrackedGapRowsModel(QObject* parent)
           },
           parent) {}
 
-void UntrackedGapRowsModel::update(std::vector<UntrackedGapRow> next) {
-    const auto sameButBusy = [&] {
-        if (next.size() != rows().size()) return false;
-        for (std::size_t i = 0; i < next.size(); ++i) {
-            UntrackedGapRow a = next[i];
-            a.busy = rows()[i].busy;
-            if (!(a == rows()[i])) return false;
-        }
-        return true;
-    };
-    if (!sameButBusy()) {
-        setRows(std::move(next));
-        return;
-    }
-    for (std::size_t i = 0; i < next.size(); ++i) {
-        if (next[i].busy == rows()[i].busy) continue;
-        mutableRows()[i].busy = next[i].busy;
-        rowChanged(int(i));
-    }
-}
-
-UntrackedGapsCardModel::UntrackedGapsCardModel(QObject* parent) : ViewModel(parent), rows_(this) {}
+UntrackedGapsCardModel::UntrackedGapsCardModel(QObject* parent) : SnackBarViewModel(parent), rows_(this) {}
 
 UntrackedGapsCardModel::~UntrackedGapsCardModel() = default;
-
-void UntrackedGapsCardModel::setMessenger(SnackBarMessenger* messenger) {
-    if (messenger == messenger_) return;
-    messenger_ = messenger;
-    emit messengerChanged();
-}
 
 void UntrackedGapsCardModel::setDay(const QDateTime& day) {
     const QDateTime next = day.isValid() ? localDayOf(day) : QDateTime();
@@ -209,16 +182,10 @@ void UntrackedGapsCardModel::follow() {
 void UntrackedGapsCardModel::publish() {
     const int before = rows_.count();
     std::vector<UntrackedGapRow> rows;
-    QSet<QString> listed;
-    for (const UntrackedGap& gap : gaps_) {
-        UntrackedGapRow row = untrackedGapRow(gap);
-        row.busy = busy_.contains(row.key);
-        listed.insert(row.key);
-        rows.push_back(std::move(row));
-    }
-    // A gap that went away takes its busy flag with it.
-    busy_.intersect(listed);
-    rows_.update(std::move(rows));
+    for (const UntrackedGap& gap : gaps_)
+        rows.push_back(untrackedGapRow(gap));
+    busy_.mark(rows);
+    rows_.setRows(std::move(rows), &UntrackedGapRow::busy);
     // The header and whether the card shows follow the count alone.
     if (rows_.count() != before) emit gapsChanged();
 }
@@ -229,8 +196,7 @@ void UntrackedGapsCardModel::answer(const QString& buttonKey) {
         const UntrackedGapRow row = untrackedGapRow(gaps_[i]);
         for (const GapAnswerButton& button : row.answers) {
             if (button.key != buttonKey) continue;
-            if (busy_.contains(row.key)) return;
-            busy_.insert(row.key);
+            if (!busy_.start(row.key)) return;
             publish();
             runDetached(run(day_, gaps_[i], button), QStringLiteral("answering an untracked gap"));
             return;
@@ -261,9 +227,8 @@ QCoro::Task<void> UntrackedGapsCardModel::run(QDateTime day, UntrackedGap gap, G
                                     << "failed:" << exceptionDetails(failure.error);
     if (!self || self->day_ != day) co_return;
     const QString key = untrackedGapKey(gap);
-    if (self->busy_.remove(key)) self->publish();
-    if (failure && self->messenger_)
-        self->messenger_->showSelfDismissing(answerFailure(button, gap, failure.error));
+    if (self->busy_.finish(key)) self->publish();
+    if (failure) self->showMessage(answerFailure(button, gap, failure.error));
 }
 
 } // namespace orvel

@@ -2,12 +2,9 @@
 
 #include "app/core/report/untracked_gaps.h"
 #include "app/core/state/row_list_model.h"
-#include "app/core/state/view_model.h"
-#include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar_view_model.h"
 
 #include <QDateTime>
-#include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
@@ -55,11 +52,9 @@ class UntrackedGapRowsModel : public RowListModel<UntrackedGapRow> {
     QML_ANONYMOUS
 public:
     explicit UntrackedGapRowsModel(QObject* parent = nullptr);
-    // Mends rows in place when only their busy flags changed, so their buttons stay put.
-    void update(std::vector<UntrackedGapRow> rows);
 };
 
-class UntrackedGapsCardModel : public ViewModel {
+class UntrackedGapsCardModel : public SnackBarViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QDateTime day READ day WRITE setDay NOTIFY dayChanged)
@@ -68,7 +63,6 @@ class UntrackedGapsCardModel : public ViewModel {
     Q_PROPERTY(QString header READ header NOTIFY gapsChanged)
     // key, times, detail, activity, activityKey, answers ({key, label, tooltip, highlighted, narrow}), busy.
     Q_PROPERTY(orvel::UntrackedGapRowsModel* rows READ rows CONSTANT)
-    Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger WRITE setMessenger NOTIFY messengerChanged)
 public:
     explicit UntrackedGapsCardModel(QObject* parent = nullptr);
     ~UntrackedGapsCardModel() override;
@@ -84,16 +78,12 @@ public:
     UntrackedGapRowsModel* rows() { return &rows_; }
     const std::vector<UntrackedGap>& gaps() const { return gaps_; }
 
-    SnackBarMessenger* messenger() const { return messenger_; }
-    void setMessenger(SnackBarMessenger* messenger);
-
     // Runs the answer whose button has this key, unless its row is busy with another.
     Q_INVOKABLE void answer(const QString& buttonKey);
 
 signals:
     void dayChanged();
     void gapsChanged();
-    void messengerChanged();
 
 protected:
     void bind(ProviderContainer& container) override;
@@ -105,10 +95,9 @@ private:
 
     QDateTime day_;
     std::vector<UntrackedGap> gaps_;
-    QSet<QString> busy_;
+    BusyRowKeys busy_;
     UntrackedGapRowsModel rows_;
     Subscription gapsSubscription_;
-    QPointer<SnackBarMessenger> messenger_;
 };
 
 } // namespace orvel

@@ -82,29 +82,8 @@ AttendanceEntryRowsModel::AttendanceEntryRowsModel(QObject* parent)
           },
           parent) {}
 
-void AttendanceEntryRowsModel::update(std::vector<AttendanceEntryRow> next) {
-    const auto sameButBusy = [&] {
-        if (next.size() != rows().size()) return false;
-        for (std::size_t i = 0; i < next.size(); ++i) {
-            AttendanceEntryRow row = next[i];
-            row.busy = rows()[i].busy;
-            if (!(row == rows()[i])) return false;
-        }
-        return true;
-    };
-    if (!sameButBusy()) {
-        setRows(std::move(next));
-        return;
-    }
-    for (std::size_t i = 0; i < next.size(); ++i) {
-        if (next[i].busy == rows()[i].busy) continue;
-        mutableRows()[i].busy = next[i].busy;
-        rowChanged(int(i));
-    }
-}
-
 AttendanceReconciliationCardModel::AttendanceReconciliationCardModel(QObject* parent)
-    : ViewModel(parent), settled_(this), asking_(this) {}
+    : SnackBarViewModel(parent), settled_(this), asking_(this) {}
 
 AttendanceReconciliationCardModel::~AttendanceReconciliationCardModel() = default;
 
@@ -116,12 +95,6 @@ void AttendanceReconciliationCardModel::setWeek(const QDateTime& day) {
     busy_.clear();
     if (isAttached()) follow();
     emit weekChanged();
-}
-
-void AttendanceReconciliationCardModel::setMessenger(SnackBarMessenger* messenger) {
-    if (messenger == messenger_) return;
-    messenger_ = messenger;
-    emit messengerChanged();
 }
 
 QString AttendanceReconciliationCardModel::header() const {
@@ -158,21 +131,17 @@ void AttendanceReconciliationCardModel::follow() {
 }
 
 void AttendanceReconciliationCardModel::publish() {
-    QSet<QString> listed;
-    const auto rowsOf = [&](const std::vector<AttendanceReconciliationEntry>& entries, bool settled) {
+    const auto rowsOf = [](const std::vector<AttendanceReconciliationEntry>& entries, bool settled) {
         std::vector<AttendanceEntryRow> rows;
-        for (const AttendanceReconciliationEntry& entry : entries) {
-            AttendanceEntryRow row = attendanceEntryRow(entry, settled);
-            row.busy = busy_.contains(row.key);
-            listed.insert(row.key);
-            rows.push_back(std::move(row));
-        }
+        for (const AttendanceReconciliationEntry& entry : entries)
+            rows.push_back(attendanceEntryRow(entry, settled));
         return rows;
     };
-    settled_.update(rowsOf(reconciliation_.applied, true));
-    asking_.update(rowsOf(reconciliation_.needsAnswer, false));
-    // An entry that left the card takes its busy flag with it.
-    busy_.intersect(listed);
+    std::vector<AttendanceEntryRow> settled = rowsOf(reconciliation_.applied, true);
+    std::vector<AttendanceEntryRow> asking = rowsOf(reconciliation_.needsAnswer, false);
+    busy_.mark(settled, asking);
+    settled_.setRows(std::move(settled), &AttendanceEntryRow::busy);
+    asking_.setRows(std::move(asking), &AttendanceEntryRow::busy);
 }
 
 void AttendanceReconciliationCardModel::answer(const QString& buttonKey) {
@@ -184,8 +153,7 @@ void AttendanceReconciliationCardModel::answer(const QString& buttonKey) {
                 if (attendanceAnswerKey(entry, intent) != buttonKey) continue;
                 const QString key =
                     attendanceOccurrenceKey(entry.target.meetingId, entry.target.occurrenceStart);
-                if (busy_.contains(key)) return;
-                busy_.insert(key);
+                if (!busy_.start(key)) return;
                 publish();
                 runDetached(run(entry, intent), QStringLiteral("answering a meeting's attendance"));
                 return;
@@ -207,10 +175,10 @@ QCoro::Task<void> AttendanceReconciliationCardModel::run(AttendanceReconciliatio
             << "Answering the attendance of" << target.meetingId << "at"
             << target.occurrenceStart.toString(Qt::ISODate) << "failed:" << exceptionDetails(failure.error);
     if (!self || self->weekStart_ != week) co_return;
-    if (self->busy_.remove(attendanceOccurrenceKey(target.meetingId, target.occurrenceStart)))
+    if (self->busy_.finish(attendanceOccurrenceKey(target.meetingId, target.occurrenceStart)))
         self->publish();
-    if (failure && self->messenger_)
-        self->messenger_->showSelfDismissing(
+    if (failure)
+        self->showMessage(
             failureMessage(QStringLiteral("Couldn't save your answer for ") + entry.title, failure.error));
 }
 

@@ -3,12 +3,9 @@
 #include "app/core/report/attendance_reconciliation.h"
 #include "app/core/schedule/cal_date.h"
 #include "app/core/state/row_list_model.h"
-#include "app/core/state/view_model.h"
-#include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar_view_model.h"
 
 #include <QDateTime>
-#include <QPointer>
-#include <QSet>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <qcoro/qcorotask.h>
@@ -48,11 +45,9 @@ class AttendanceEntryRowsModel : public RowListModel<AttendanceEntryRow> {
     QML_ANONYMOUS
 public:
     explicit AttendanceEntryRowsModel(QObject* parent = nullptr);
-    // Mends rows in place when only their busy flags changed, so their buttons stay put.
-    void update(std::vector<AttendanceEntryRow> rows);
 };
 
-class AttendanceReconciliationCardModel : public ViewModel {
+class AttendanceReconciliationCardModel : public SnackBarViewModel {
     Q_OBJECT
     QML_ELEMENT
     // Any day of the week; the card shows the Sunday-start week holding it.
@@ -65,7 +60,6 @@ class AttendanceReconciliationCardModel : public ViewModel {
     // key, title, detail, inferred, selected, attendedKey, notAttendedKey, busy.
     Q_PROPERTY(orvel::AttendanceEntryRowsModel* settled READ settled CONSTANT)
     Q_PROPERTY(orvel::AttendanceEntryRowsModel* asking READ asking CONSTANT)
-    Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger WRITE setMessenger NOTIFY messengerChanged)
 public:
     explicit AttendanceReconciliationCardModel(QObject* parent = nullptr);
     ~AttendanceReconciliationCardModel() override;
@@ -81,16 +75,12 @@ public:
     AttendanceEntryRowsModel* settled() { return &settled_; }
     AttendanceEntryRowsModel* asking() { return &asking_; }
 
-    SnackBarMessenger* messenger() const { return messenger_; }
-    void setMessenger(SnackBarMessenger* messenger);
-
     // Stores the answer whose button has this key, unless its entry is busy with another.
     Q_INVOKABLE void answer(const QString& buttonKey);
 
 signals:
     void weekChanged();
     void entriesChanged();
-    void messengerChanged();
 
 protected:
     void bind(ProviderContainer& container) override;
@@ -102,11 +92,10 @@ private:
 
     QDateTime weekStart_;
     WeekAttendanceReconciliation reconciliation_;
-    QSet<QString> busy_;
+    BusyRowKeys busy_;
     AttendanceEntryRowsModel settled_;
     AttendanceEntryRowsModel asking_;
     Subscription subscription_;
-    QPointer<SnackBarMessenger> messenger_;
 };
 
 } // namespace orvel
