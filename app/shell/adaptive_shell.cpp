@@ -109,36 +109,15 @@ ShellShortcut shellShortcut(int key, Qt::KeyboardModifiers modifiers) {
 
 // ---- NavigationItemsModel ---------------------------------------------------------------------------
 
-int NavigationItemsModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(navigationItems().size());
-}
-
-QVariant NavigationItemsModel::data(const QModelIndex& index, int role) const {
-    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
-    const NavigationEntry& item = navigationItems()[static_cast<std::size_t>(index.row())];
-    switch (role) {
-    case Qt::DisplayRole:
-    case LabelRole:
-        return item.label;
-    case PathRole:
-        return item.path;
-    case IconRole:
-        return item.icon;
-    case SelectedIconRole:
-        return item.selectedIcon;
-    case MirrorsInRightToLeftRole:
-        return item.mirrorsInRightToLeft;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> NavigationItemsModel::roleNames() const {
-    return {{LabelRole, "label"},
-            {PathRole, "path"},
-            {IconRole, "iconName"},
-            {SelectedIconRole, "selectedIconName"},
-            {MirrorsInRightToLeftRole, "mirrorsInRightToLeft"}};
+NavigationItemsModel::NavigationItemsModel(QObject* parent)
+    : RowListModel({{"label", [](const NavigationEntry& e) { return QVariant(e.label); }},
+                    {"path", [](const NavigationEntry& e) { return QVariant(e.path); }},
+                    {"iconName", [](const NavigationEntry& e) { return QVariant(e.icon); }},
+                    {"selectedIconName", [](const NavigationEntry& e) { return QVariant(e.selectedIcon); }},
+                    {"mirrorsInRightToLeft",
+                     [](const NavigationEntry& e) { return QVariant(e.mirrorsInRightToLeft); }}},
+                   parent, /*displayRole*/ 0) {
+    resetRows(navigationItems());
 }
 
 // ---- SidebarSpacesModel -----------------------------------------------------------------------------

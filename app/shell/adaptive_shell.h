@@ -67,7 +67,7 @@ ShellShortcut shellShortcut(int key, Qt::KeyboardModifiers modifiers);
 bool isSearchShortcut(int key, Qt::KeyboardModifiers modifiers);
 
 // The navigation items, for the sidebar, the rail and the bottom bar.
-class NavigationItemsModel : public QAbstractListModel {
+class NavigationItemsModel : public RowListModel<NavigationEntry> {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Provided by the shell")
@@ -81,10 +81,7 @@ public:
     };
     Q_ENUM(Role)
 
-    using QAbstractListModel::QAbstractListModel;
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
+    explicit NavigationItemsModel(QObject* parent = nullptr);
 };
 
 // The sidebar's spaces with their project counts.

@@ -69,56 +69,21 @@ QString reviewDayLabel(const QDateTime& day, const QDateTime& today) {
     return formatShortDay(date);
 }
 
-ReviewInboxEntryListModel::ReviewInboxEntryListModel(const std::vector<ReviewInboxEntry>& entries,
-                                                     const QHash<QString, int>& estimates,
-                                                     const QSet<QString>& picked, QObject* parent)
-    : QAbstractListModel(parent), entries_(entries), estimates_(estimates), picked_(picked) {}
-
-int ReviewInboxEntryListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(entries_.size());
-}
-
-QVariant ReviewInboxEntryListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(entries_.size())) return {};
-    const ReviewInboxEntry& entry = entries_[size_t(index.row())];
-    const QString& url = entry.pullRequest.url;
-    switch (role) {
-    case UrlRole:
-        return url;
-    case ExternalIdRole:
-        return entry.pullRequest.externalId();
-    case TitleRole:
-        return entry.pullRequest.title;
-    case DetailRole:
-        return reviewEntryDetail(entry);
-    case HasProjectRole:
-        return entry.projectId.has_value();
-    case EstimateRole:
-        return estimates_.value(url, ReviewInbox::defaultEstimate(entry));
-    case PickedRole:
-        return picked_.contains(url);
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> ReviewInboxEntryListModel::roleNames() const {
-    return {{UrlRole, "url"},       {ExternalIdRole, "externalId"}, {TitleRole, "title"},
-            {DetailRole, "detail"}, {HasProjectRole, "hasProject"}, {EstimateRole, "estimate"},
-            {PickedRole, "picked"}};
-}
-
-void ReviewInboxEntryListModel::reset() {
-    beginResetModel();
-    endResetModel();
-}
-
-void ReviewInboxEntryListModel::rowChanged(int row) {
-    emit dataChanged(index(row), index(row));
-}
+ReviewInboxEntryListModel::ReviewInboxEntryListModel(QObject* parent)
+    : RowListModel<ReviewInboxRow>(
+          {
+              {"url", [](const ReviewInboxRow& r) { return r.entry.pullRequest.url; }},
+              {"externalId", [](const ReviewInboxRow& r) { return r.entry.pullRequest.externalId(); }},
+              {"title", [](const ReviewInboxRow& r) { return r.entry.pullRequest.title; }},
+              {"detail", [](const ReviewInboxRow& r) { return reviewEntryDetail(r.entry); }},
+              {"hasProject", [](const ReviewInboxRow& r) { return r.entry.projectId.has_value(); }},
+              {"estimate", [](const ReviewInboxRow& r) { return r.estimate; }},
+              {"picked", [](const ReviewInboxRow& r) { return r.picked; }},
+          },
+          parent) {}
 
 ReviewInboxDialogModel::ReviewInboxDialogModel(QObject* parent)
-    : ViewModel(parent), list_(new ReviewInboxEntryListModel(entries_, estimates_, picked_, this)) {}
+    : ViewModel(parent), list_(new ReviewInboxEntryListModel(this)) {}
 
 ReviewInboxDialogModel::~ReviewInboxDialogModel() = default;
 
@@ -226,7 +191,7 @@ QCoro::Task<void> ReviewInboxDialogModel::runLoad(int generation) {
             // A review already tracked by a task is picked only on purpose: queuing moves that task.
             if (!entry.existingTask) picked_.insert(entry.pullRequest.url);
         }
-        list_->reset();
+        publish();
         state_ = Ready;
         emit changed();
     } catch (const std::exception& e) {
@@ -246,6 +211,17 @@ int ReviewInboxDialogModel::rowOf(const QString& url) const {
     return -1;
 }
 
+// A pick or an estimate changes its row in place, so the list keeps its place and the focus.
+void ReviewInboxDialogModel::publish() {
+    std::vector<ReviewInboxRow> rows;
+    for (const ReviewInboxEntry& entry : entries_) {
+        const QString& url = entry.pullRequest.url;
+        rows.push_back(
+            {entry, estimates_.value(url, ReviewInbox::defaultEstimate(entry)), picked_.contains(url)});
+    }
+    list_->setRows(std::move(rows), &ReviewInboxRow::estimate, &ReviewInboxRow::picked);
+}
+
 void ReviewInboxDialogModel::setPicked(const QString& url, bool picked) {
     const int row = rowOf(url);
     if (row < 0 || submitting_) return;
@@ -253,7 +229,7 @@ void ReviewInboxDialogModel::setPicked(const QString& url, bool picked) {
         picked_.insert(url);
     else
         picked_.remove(url);
-    list_->rowChanged(row);
+    publish();
     emit changed();
 }
 
@@ -262,7 +238,7 @@ void ReviewInboxDialogModel::setEstimate(const QString& url, int minutes) {
     if (row < 0 || submitting_ || minutes <= 0) return;
     estimates_.insert(url, minutes);
     picked_.insert(url);
-    list_->rowChanged(row);
+    publish();
     emit changed();
 }
 

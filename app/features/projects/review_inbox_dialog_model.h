@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/core/projects/review_inbox.h"
+#include "app/core/state/row_list_model.h"
 #include "app/core/state/view_model.h"
 
-#include <QAbstractListModel>
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
@@ -25,7 +25,15 @@ QString reviewDayLabel(const QDateTime& day, const QDateTime& today);
 // The next calendar day's start: on the day the clocks go back that is not today + 24 hours.
 QDateTime nextCalendarDay(const QDateTime& day);
 
-class ReviewInboxEntryListModel : public QAbstractListModel {
+// An entry as the list shows it: its estimate and whether it is picked.
+struct ReviewInboxRow {
+    ReviewInboxEntry entry;
+    int estimate = 0;
+    bool picked = false;
+    bool operator==(const ReviewInboxRow&) const = default;
+};
+
+class ReviewInboxEntryListModel : public RowListModel<ReviewInboxRow> {
     Q_OBJECT
     QML_ANONYMOUS
 public:
@@ -39,21 +47,7 @@ public:
         PickedRole,
     };
 
-    ReviewInboxEntryListModel(const std::vector<ReviewInboxEntry>& entries,
-                              const QHash<QString, int>& estimates, const QSet<QString>& picked,
-                              QObject* parent);
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    void reset();
-    void rowChanged(int row);
-
-private:
-    const std::vector<ReviewInboxEntry>& entries_;
-    const QHash<QString, int>& estimates_;
-    const QSet<QString>& picked_;
+    explicit ReviewInboxEntryListModel(QObject* parent = nullptr);
 };
 
 // The review inbox: the pull requests waiting on the user's review on every connected GitHub host, each
@@ -134,6 +128,7 @@ protected:
 
 private:
     int rowOf(const QString& url) const;
+    void publish();
     QCoro::Task<void> runLoad(int generation);
     QCoro::Task<void> runQueue(std::vector<ReviewPick> picks);
 

@@ -44,93 +44,63 @@ QString transitionsError(const std::exception_ptr& error) {
     }
 }
 
+int cardStatus(const FollowUpCard& card) {
+    using Status = TaskFollowUpDialogModel::CardStatus;
+    if (!card.target.isJira()) return int(Status::NoMoves);
+    if (card.transitions.isLoading()) return int(Status::Loading);
+    if (card.transitions.hasError()) return int(Status::Failed);
+    return int(card.transitions.value().empty() ? Status::Empty : Status::Ready);
+}
+
+QString cardStatusText(const FollowUpCard& card) {
+    const auto& transitions = card.transitions;
+    if (!card.target.isJira()) return QString();
+    if (transitions.isLoading()) return QStringLiteral("Asking Jira what this ticket can do…");
+    if (transitions.hasError()) return transitionsError(transitions.error());
+    if (transitions.value().empty())
+        return QStringLiteral("This ticket's workflow has no moves available right now.");
+    return QString();
+}
+
+QVariantList transitionItems(const FollowUpCard& card) {
+    QVariantList items;
+    if (card.transitions.hasValue())
+        for (const JiraTransition& t : card.transitions.value())
+            items.append(
+                QVariantMap{{QStringLiteral("id"), t.id}, {QStringLiteral("text"), transitionText(t)}});
+    return items;
+}
+
+int transitionIndex(const FollowUpCard& card) {
+    if (card.transition && card.transitions.hasValue())
+        for (size_t i = 0; i < card.transitions.value().size(); ++i)
+            if (card.transitions.value()[i].id == card.transition->id) return int(i);
+    return -1;
+}
+
 } // namespace
 
-FollowUpCardListModel::FollowUpCardListModel(const std::vector<FollowUpCard>& cards, const bool& busy,
-                                             QObject* parent)
-    : QAbstractListModel(parent), cards_(cards), busy_(busy) {}
-
-int FollowUpCardListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(cards_.size());
-}
-
-QVariant FollowUpCardListModel::data(const QModelIndex& index, int role) const {
-    if (!index.isValid() || index.row() >= int(cards_.size())) return {};
-    const FollowUpCard& card = cards_[size_t(index.row())];
-    const auto& transitions = card.transitions;
-    switch (role) {
-    case LinkIdRole:
-        return card.target.linkId;
-    case LabelRole:
-        return card.target.label;
-    case IsJiraRole:
-        return card.target.isJira();
-    case CheckedRole:
-        return isChecked(card);
-    case CheckEnabledRole:
-        return !busy_ && (!card.target.isJira() || card.transition.has_value());
-    case StatusRole: {
-        using Status = TaskFollowUpDialogModel::CardStatus;
-        if (!card.target.isJira()) return int(Status::NoMoves);
-        if (transitions.isLoading()) return int(Status::Loading);
-        if (transitions.hasError()) return int(Status::Failed);
-        return int(transitions.value().empty() ? Status::Empty : Status::Ready);
-    }
-    case StatusTextRole:
-        if (!card.target.isJira()) return QString();
-        if (transitions.isLoading()) return QStringLiteral("Asking Jira what this ticket can do…");
-        if (transitions.hasError()) return transitionsError(transitions.error());
-        if (transitions.value().empty())
-            return QStringLiteral("This ticket's workflow has no moves available right now.");
-        return QString();
-    case TransitionsRole: {
-        QVariantList items;
-        if (transitions.hasValue())
-            for (const JiraTransition& t : transitions.value())
-                items.append(
-                    QVariantMap{{QStringLiteral("id"), t.id}, {QStringLiteral("text"), transitionText(t)}});
-        return items;
-    }
-    case TransitionIndexRole:
-        if (card.transition && transitions.hasValue())
-            for (size_t i = 0; i < transitions.value().size(); ++i)
-                if (transitions.value()[i].id == card.transition->id) return int(i);
-        return -1;
-    case CommentRole:
-        return card.comment;
-    default:
-        return {};
-    }
-}
-
-QHash<int, QByteArray> FollowUpCardListModel::roleNames() const {
-    return {{LinkIdRole, "linkId"},
-            {LabelRole, "label"},
-            {IsJiraRole, "isJira"},
-            {CheckedRole, "checked"},
-            {CheckEnabledRole, "checkEnabled"},
-            {StatusRole, "status"},
-            {StatusTextRole, "statusText"},
-            {TransitionsRole, "transitions"},
-            {TransitionIndexRole, "transitionIndex"},
-            {CommentRole, "comment"}};
-}
-
-void FollowUpCardListModel::reset() {
-    beginResetModel();
-    endResetModel();
-}
-
-void FollowUpCardListModel::rowChanged(int row) {
-    emit dataChanged(index(row), index(row));
-}
-
-void FollowUpCardListModel::allChanged() {
-    if (!cards_.empty()) emit dataChanged(index(0), index(int(cards_.size()) - 1));
-}
+FollowUpCardListModel::FollowUpCardListModel(QObject* parent)
+    : RowListModel<FollowUpCardRow>(
+          {
+              {"linkId", [](const FollowUpCardRow& r) { return r.card.target.linkId; }},
+              {"label", [](const FollowUpCardRow& r) { return r.card.target.label; }},
+              {"isJira", [](const FollowUpCardRow& r) { return r.card.target.isJira(); }},
+              {"checked", [](const FollowUpCardRow& r) { return isChecked(r.card); }},
+              {"checkEnabled",
+               [](const FollowUpCardRow& r) {
+                   return !r.locked && (!r.card.target.isJira() || r.card.transition.has_value());
+               }},
+              {"status", [](const FollowUpCardRow& r) { return cardStatus(r.card); }},
+              {"statusText", [](const FollowUpCardRow& r) { return cardStatusText(r.card); }},
+              {"transitions", [](const FollowUpCardRow& r) { return transitionItems(r.card); }},
+              {"transitionIndex", [](const FollowUpCardRow& r) { return transitionIndex(r.card); }},
+              {"comment", [](const FollowUpCardRow& r) { return r.card.comment; }},
+          },
+          parent) {}
 
 TaskFollowUpDialogModel::TaskFollowUpDialogModel(QObject* parent)
-    : ViewModel(parent), list_(new FollowUpCardListModel(cards_, busy_, this)) {}
+    : ViewModel(parent), list_(new FollowUpCardListModel(this)) {}
 
 TaskFollowUpDialogModel::~TaskFollowUpDialogModel() = default;
 
@@ -155,7 +125,7 @@ void TaskFollowUpDialogModel::setTargets(const QVariant& value) {
     // A pull request's card is settled at once: it only waits for a comment.
     for (FollowUpCard& card : cards_)
         if (!card.target.isJira()) card.transitions = AsyncValue<std::vector<JiraTransition>>::data({});
-    list_->reset();
+    publish();
     emit changed();
 }
 
@@ -198,8 +168,16 @@ int TaskFollowUpDialogModel::indexOf(const QString& linkId) const {
 void TaskFollowUpDialogModel::update(int row, const std::function<void(FollowUpCard&)>& change) {
     if (row < 0 || row >= int(cards_.size())) return;
     change(cards_[size_t(row)]);
-    list_->rowChanged(row);
+    publish();
     emit changed();
+}
+
+// A card's change mends its row in place, so a comment being typed keeps its field.
+void TaskFollowUpDialogModel::publish() {
+    std::vector<FollowUpCardRow> rows;
+    for (const FollowUpCard& card : cards_)
+        rows.push_back({card, busy_});
+    list_->setRows(std::move(rows), &FollowUpCardRow::card, &FollowUpCardRow::locked);
 }
 
 std::vector<FollowUpSelection> TaskFollowUpDialogModel::selections() const {
@@ -258,7 +236,7 @@ void TaskFollowUpDialogModel::confirm() {
     std::vector<FollowUpSelection> chosen = selections();
     if (busy_ || chosen.empty()) return;
     busy_ = true;
-    list_->allChanged();
+    publish();
     emit changed();
     runDetached(runConfirm(std::move(chosen)), QStringLiteral("Updating a completed task's linked items"));
 }
@@ -276,7 +254,7 @@ QCoro::Task<void> TaskFollowUpDialogModel::runConfirm(std::vector<FollowUpSelect
         qCWarning(lcProjects).noquote() << "Updating a completed task's linked items failed:" << e.what();
         if (!self) co_return;
         busy_ = false;
-        list_->allChanged();
+        publish();
         emit changed();
         co_return;
     }

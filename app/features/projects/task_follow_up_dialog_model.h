@@ -2,9 +2,9 @@
 
 #include "app/core/projects/task_follow_up.h"
 #include "app/core/state/async_value.h"
+#include "app/core/state/row_list_model.h"
 #include "app/core/state/view_model.h"
 
-#include <QAbstractListModel>
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <functional>
@@ -21,6 +21,14 @@ struct FollowUpCard {
     QString comment;                          // GitHub
     bool defaultSettled = false;              // Jira: the done move was preselected once
     AsyncValue<std::vector<JiraTransition>> transitions = AsyncValue<std::vector<JiraTransition>>::loading();
+    bool operator==(const FollowUpCard&) const = default;
+};
+
+// A card as the list shows it: locked while the dialog applies the chosen updates.
+struct FollowUpCardRow {
+    FollowUpCard card;
+    bool locked = false;
+    bool operator==(const FollowUpCardRow&) const = default;
 };
 
 // The hint of a pull request's comment, and what ticking an empty one writes.
@@ -31,7 +39,7 @@ QString transitionText(const JiraTransition& transition);
 // The first transition into a done status, if any.
 std::optional<JiraTransition> defaultTransition(const std::vector<JiraTransition>& transitions);
 
-class FollowUpCardListModel : public QAbstractListModel {
+class FollowUpCardListModel : public RowListModel<FollowUpCardRow> {
     Q_OBJECT
     QML_ANONYMOUS
 public:
@@ -50,19 +58,7 @@ public:
         CommentRole,
     };
 
-    FollowUpCardListModel(const std::vector<FollowUpCard>& cards, const bool& busy, QObject* parent);
-
-    int rowCount(const QModelIndex& parent = {}) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
-    void reset();
-    void rowChanged(int row);
-    void allChanged();
-
-private:
-    const std::vector<FollowUpCard>& cards_;
-    const bool& busy_;
+    explicit FollowUpCardListModel(QObject* parent = nullptr);
 };
 
 // The dialog that updates a completed task's linked items: a Jira ticket takes one of its workflow moves
@@ -120,6 +116,7 @@ protected:
 private:
     int indexOf(const QString& linkId) const;
     void update(int row, const std::function<void(FollowUpCard&)>& change);
+    void publish();
     QCoro::Task<void> runConfirm(std::vector<FollowUpSelection> selections);
 
     QString projectId_;

@@ -4,6 +4,8 @@
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/test_clock.h"
 
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace orvel::test {
@@ -101,6 +103,8 @@ TEST_F(ReviewInboxDialogTest, NewReviewsStartPickedAndTrackedOnesKeepTheirEstima
               "acme/widgets#2  ·  octocat  ·  In backlog");
     EXPECT_EQ(model->summary(), "2 reviews  ·  1h");
 
+    QAbstractItemModelTester tester(model->entries(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(model->entries(), &QAbstractItemModel::modelReset);
     model->setEstimate("https://github.com/acme/widgets/pull/3", 60); // not an entry: ignored
     model->setEstimate("https://github.com/other/lib/pull/3", 60);
     model->setEstimate("https://github.com/acme/widgets/pull/2", 15);
@@ -108,6 +112,7 @@ TEST_F(ReviewInboxDialogTest, NewReviewsStartPickedAndTrackedOnesKeepTheirEstima
     EXPECT_EQ(model->summary(), "3 reviews  ·  1h 45m");
     model->setPicked("https://github.com/other/lib/pull/3", false);
     EXPECT_EQ(model->picks().size(), 2u);
+    EXPECT_EQ(resets.count(), 0) << "a pick or an estimate changes its row in place";
 }
 
 TEST_F(ReviewInboxDialogTest, QueuingForTomorrowOnTheDayTheClocksGoBackMovesTheTrackedTask) {

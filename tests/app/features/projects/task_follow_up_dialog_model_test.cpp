@@ -1,6 +1,8 @@
 #include "app/features/projects/task_follow_up_dialog_model.h"
 #include "tests/app/features/projects/projects_dialog_fixture.h"
 
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace orvel::test {
@@ -112,6 +114,8 @@ TEST_F(FollowUpDialogTest, EachTicketCardSaysWhatJiraAnsweredAndADoneMoveStartsT
 
 TEST_F(FollowUpDialogTest, APullRequestIsTickedByItsComment) {
     auto model = open({pull(7)});
+    QAbstractItemModelTester tester(model->cards(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(model->cards(), &QAbstractItemModel::modelReset);
     EXPECT_FALSE(checked(*model, 0));
     EXPECT_TRUE(checkEnabled(*model, 0));
     EXPECT_FALSE(model->canUpdate());
@@ -129,6 +133,8 @@ TEST_F(FollowUpDialogTest, APullRequestIsTickedByItsComment) {
     EXPECT_TRUE(checked(*model, 0));
     ASSERT_EQ(model->selections().size(), 1u);
     EXPECT_EQ(std::get<GitHubCommentSelection>(model->selections()[0]).comment, "Merged, thanks!");
+
+    EXPECT_EQ(resets.count(), 0) << "the card being typed in is changed in place";
 
     model->openLink("link-pr-7");
     EXPECT_EQ(opener->texts(), QStringList{"https://github.com/acme/widgets/pull/7"});
