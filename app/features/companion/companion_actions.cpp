@@ -66,11 +66,6 @@ void showStoredClock(WorkSessionController& clock, const std::optional<WorkSessi
         clock.clear();
 }
 
-QCoro::Task<std::optional<WorkSession>> storedWorkSession(std::shared_ptr<WorkSessionsDao> sessions,
-                                                          QDateTime today) {
-    co_return co_await sessions->watchForDayIncludingActive(today).first();
-}
-
 } // namespace
 
 QCoro::Task<CompanionOutcome> CompanionActions::run(CompanionCommand command) {
@@ -88,7 +83,7 @@ QCoro::Task<CompanionOutcome> CompanionActions::clockIn() {
     const ContainerGuard c(container_);
     const auto sessions = c->read(workSessionsDaoProvider);
     const QDateTime today = localDayOf(clockNow());
-    const std::optional<WorkSession> stored = co_await storedWorkSession(sessions, today);
+    const std::optional<WorkSession> stored = co_await sessions->getForDayIncludingActive(today);
     if (stored && !stored->endedAt) {
         if (stored->startedAt < today) co_return refused(earlierDayClockMessage, true);
         co_return done(QStringLiteral("Already clocked in since ") + clockText(stored->startedAt));
@@ -118,7 +113,8 @@ QCoro::Task<CompanionOutcome> CompanionActions::clockIn() {
 QCoro::Task<CompanionOutcome> CompanionActions::clockOut() {
     const ContainerGuard c(container_);
     const auto sessions = c->read(workSessionsDaoProvider);
-    const std::optional<WorkSession> stored = co_await storedWorkSession(sessions, localDayOf(clockNow()));
+    const std::optional<WorkSession> stored =
+        co_await sessions->getForDayIncludingActive(localDayOf(clockNow()));
     if (!stored || stored->endedAt) co_return refused(QStringLiteral("You're not clocked in"));
     const QDateTime now = clockNow();
     if (stored->startedAt < localDayOf(now)) co_return refused(earlierDayClockMessage, true);

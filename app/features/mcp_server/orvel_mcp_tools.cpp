@@ -201,7 +201,7 @@ QCoro::Task<OrderedJson> listNotes(Context context, QJsonObject arguments) {
     if (projectId.isString())
         notes = co_await db.notesDao().getNotesForProject(projectId.toString());
     else
-        notes = co_await db.notesDao().watchAllNotes().first();
+        notes = co_await db.notesDao().getAllNotes();
     OrderedJson::Array items;
     for (const Note& note : notes) {
         if (note.isArchived) continue;
@@ -336,7 +336,7 @@ QCoro::Task<OrderedJson> listArticles(Context context, QJsonObject arguments) {
 QCoro::Task<OrderedJson> getDayLoad(Context context, QJsonObject arguments) {
     const AppDatabase& db = *context->database;
     const QDateTime day = date(arguments, KEY("date")).value_or(today());
-    const Setting settings = co_await db.settingsDao().watchSettings().first();
+    const Setting settings = co_await db.settingsDao().getSettings();
     int waitingTaskCount = 0;
     std::vector<std::optional<int>> estimates;
     for (const TaskWithProject& row : co_await db.tasksDao().getTodayWithProject(day)) {

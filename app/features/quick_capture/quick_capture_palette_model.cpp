@@ -287,7 +287,7 @@ QCoro::Task<void> QuickCapturePaletteModel::open() {
     const auto settingsDao = c->read(settingsDaoProvider);
     std::optional<Setting> settings;
     try {
-        settings = co_await settingsDao->watchSettings().first();
+        settings = co_await settingsDao->getSettings();
     } catch (...) {
         qCWarning(lcQuickCapture).noquote()
             << "Reading the capture settings failed:" << exceptionDetails(std::current_exception());

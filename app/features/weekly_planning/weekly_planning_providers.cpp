@@ -15,8 +15,8 @@ QCoro::Task<WeekReplay> readLastWeek(std::shared_ptr<TasksDao> tasks, QDateTime 
     const QDateTime last = addWeeks(CalDate::startOfWeek(week), -1);
     const QDateTime end = addWeeks(last, 1);
     WeekReplay replay;
-    replay.completed = co_await tasks->watchCompletedInRangeWithProject(last, end).first();
-    replay.slipped = slippedFrom(co_await tasks->watchInRangeWithProject(last, end).first());
+    replay.completed = co_await tasks->getCompletedInRangeWithProject(last, end);
+    replay.slipped = slippedFrom(co_await tasks->getInRangeWithProject(last, end));
     co_return replay;
 }
 

@@ -142,6 +142,11 @@ Stream<std::vector<Note>> NotesDao::watchAllNotes() const {
     return allNotes_;
 }
 
+QCoro::Task<std::vector<Note>> NotesDao::getAllNotes() const {
+    const NotesTable* notes = &db_.notes();
+    return db_.run([notes](SqlConnection& c) { return newestFirst(c, *notes, false); });
+}
+
 Stream<std::vector<Note>> NotesDao::watchArchivedNotes() const {
     if (archivedNotes_.isValid()) return archivedNotes_;
     const NotesTable* notes = &db_.notes();

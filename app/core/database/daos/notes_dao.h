@@ -53,6 +53,7 @@ public:
     QCoro::Task<int> unarchiveNote(const QString& id) const;
     // Newest update first. Every call gives the same live query (call on the UI thread).
     Stream<std::vector<Note>> watchAllNotes() const;
+    QCoro::Task<std::vector<Note>> getAllNotes() const;
     Stream<std::vector<Note>> watchArchivedNotes() const;
     // The project's notes, archived ones included.
     Stream<std::vector<Note>> watchNotesForProject(const QString& projectId,

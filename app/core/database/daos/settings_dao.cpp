@@ -25,6 +25,11 @@ std::optional<Setting> storedSettings(SqlConnection& c, const SettingsTable& set
     return c.select(settings).where(settings.id == settingsRowId).getSingleOrNull();
 }
 
+Setting settingsOrDefaults(SqlConnection& c, const SettingsTable& settings) {
+    std::optional<Setting> row = storedSettings(c, settings);
+    return row ? std::move(*row) : defaultSettings();
+}
+
 } // namespace
 
 void checkSettingRange(int value, int first, int last, const char* name) {
@@ -48,11 +53,13 @@ SettingsDao::SettingsDao(AppDatabase& db) : db_(db) {}
 Stream<Setting> SettingsDao::watchSettings() const {
     if (settings_.isValid()) return settings_;
     const SettingsTable& settings = db_.settings();
-    settings_ = db_.watch([&settings](SqlConnection& c) {
-        std::optional<Setting> row = storedSettings(c, settings);
-        return row ? std::move(*row) : defaultSettings();
-    });
+    settings_ = db_.watch([&settings](SqlConnection& c) { return settingsOrDefaults(c, settings); });
     return settings_;
+}
+
+QCoro::Task<Setting> SettingsDao::getSettings() const {
+    const SettingsTable& settings = db_.settings();
+    return db_.run([&settings](SqlConnection& c) { return settingsOrDefaults(c, settings); });
 }
 
 QCoro::Task<void> SettingsDao::update(SettingsCompanion changes, std::function<void()> check) const {

@@ -36,6 +36,8 @@ public:
     // gives the same live query, so a screen opened while the app listens starts from the latest row
     // without a trip to the database thread. Call on the UI thread.
     Stream<Setting> watchSettings() const;
+    // The row, or the defaults while there is none, read once.
+    QCoro::Task<Setting> getSettings() const;
 
     // Upserts row "app" with the present columns of `changes` and a fresh updated_at. `check` runs first,
     // in the same job, so a refusal reaches the caller through the task and nothing is written.

@@ -78,9 +78,13 @@ public:
     // Scheduled in [from, to).
     Stream<std::vector<TaskWithProject>> watchInRangeWithProject(const QDateTime& from,
                                                                  const QDateTime& to) const;
+    QCoro::Task<std::vector<TaskWithProject>> getInRangeWithProject(const QDateTime& from,
+                                                                    const QDateTime& to) const;
     // Done with a completion time in [from, to), oldest first.
     Stream<std::vector<TaskWithProject>> watchCompletedInRangeWithProject(const QDateTime& from,
                                                                           const QDateTime& to) const;
+    QCoro::Task<std::vector<TaskWithProject>> getCompletedInRangeWithProject(const QDateTime& from,
+                                                                             const QDateTime& to) const;
     Stream<std::vector<TaskWithProject>> watchCompletedOnWithProject(const QDateTime& day) const;
     // To do or in progress, scheduled before the day.
     Stream<std::vector<TaskWithProject>> watchPastIncompleteWithProject(const QDateTime& day) const;
@@ -217,6 +221,8 @@ private:
     QCoro::Task<std::vector<Task>> getTasks(Select select) const;
     // Scheduled on the local day of the instant, by schedule time then order.
     Select scheduledOnQuery(Select select, const QDateTime& day) const;
+    Select inRangeQuery(const QDateTime& from, const QDateTime& to) const;
+    Select completedInRangeQuery(const QDateTime& from, const QDateTime& to) const;
     Select subtasksQuery(const QString& parentTaskId) const;
     Select inboxQuery(bool includeClosed) const;
     Select projectTasksQuery(const QString& projectId, bool includeClosed) const;

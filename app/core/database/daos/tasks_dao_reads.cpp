@@ -206,21 +206,38 @@ Stream<std::vector<TaskWithProject>> TasksDao::watchOpenScheduledOnWithProject(c
             .orderBy({t.sortOrder.asc()}));
 }
 
+Select TasksDao::inRangeQuery(const QDateTime& from, const QDateTime& to) const {
+    const auto& t = db_.tasks();
+    return withProject()
+        .where(t.scheduledDate >= from && t.scheduledDate < to)
+        .orderBy({t.scheduledDate.asc(), t.sortOrder.asc()});
+}
+
 Stream<std::vector<TaskWithProject>> TasksDao::watchInRangeWithProject(const QDateTime& from,
                                                                        const QDateTime& to) const {
+    return watchWithProject(inRangeQuery(from, to));
+}
+
+QCoro::Task<std::vector<TaskWithProject>> TasksDao::getInRangeWithProject(const QDateTime& from,
+                                                                          const QDateTime& to) const {
+    return getWithProject(inRangeQuery(from, to));
+}
+
+Select TasksDao::completedInRangeQuery(const QDateTime& from, const QDateTime& to) const {
     const auto& t = db_.tasks();
-    return watchWithProject(withProject()
-                                .where(t.scheduledDate >= from && t.scheduledDate < to)
-                                .orderBy({t.scheduledDate.asc(), t.sortOrder.asc()}));
+    return withProject()
+        .where(t.status == TaskStatus::done && t.completedAt >= from && t.completedAt < to)
+        .orderBy({t.completedAt.asc()});
 }
 
 Stream<std::vector<TaskWithProject>> TasksDao::watchCompletedInRangeWithProject(const QDateTime& from,
                                                                                 const QDateTime& to) const {
-    const auto& t = db_.tasks();
-    return watchWithProject(
-        withProject()
-            .where(t.status == TaskStatus::done && t.completedAt >= from && t.completedAt < to)
-            .orderBy({t.completedAt.asc()}));
+    return watchWithProject(completedInRangeQuery(from, to));
+}
+
+QCoro::Task<std::vector<TaskWithProject>>
+TasksDao::getCompletedInRangeWithProject(const QDateTime& from, const QDateTime& to) const {
+    return getWithProject(completedInRangeQuery(from, to));
 }
 
 Stream<std::vector<TaskWithProject>> TasksDao::watchCompletedOnWithProject(const QDateTime& day) const {
