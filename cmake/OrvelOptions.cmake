@@ -13,6 +13,26 @@ if(ORVEL_SANITIZE)
   add_compile_options(-g1)
 endif()
 
+# Every suite and binary links the layers it needs. As static libraries each of the ~40 sanitized test
+# executables would hold its own copy of them (over 40 GB together); as shared libraries they hold one. The
+# optimised build, which ships and is measured, keeps them static.
+option(ORVEL_SHARED_LAYERS "Build the layers, the engine and the host as shared libraries" ${ORVEL_SANITIZE})
+if(ORVEL_SHARED_LAYERS)
+  set(ORVEL_LAYER_TYPE SHARED)
+else()
+  set(ORVEL_LAYER_TYPE STATIC)
+endif()
+
+# orvel_layer_library(<target> <source>...): a layer's library, static or shared as ORVEL_SHARED_LAYERS says.
+# A shared one gets no <target>_EXPORTS definition: nothing uses it, and the same compile commands either
+# way let ccache reuse one build's objects in the other.
+function(orvel_layer_library target)
+  add_library(${target} ${ORVEL_LAYER_TYPE} ${ARGN})
+  if(ORVEL_SHARED_LAYERS)
+    set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
+  endif()
+endfunction()
+
 # Off until a full sanitized build and test run have passed with it on.
 option(ORVEL_PCH "Precompile the Qt, QCoro and standard headers that nearly every file includes" OFF)
 
@@ -64,7 +84,7 @@ function(orvel_glob_sources out)
 endfunction()
 
 # orvel_add_layer(<target> [URI <qml module>] [FOLDERS <dir>...] [LINKS <library>...] [NO_PCH])
-# One static library per layer or feature, made of every .cpp and .h under its folders (the current one
+# One library per layer or feature (static unless ORVEL_SHARED_LAYERS), made of every .cpp and .h under its folders (the current one
 # when none is given). It links only what lies below it, so the linker keeps dependencies pointing down.
 # It reuses the shared precompiled headers, unless NO_PCH says it links less of Qt than they hold.
 # With URI it is also one QML module of every .qml file under those folders, compiled ahead of time and
@@ -82,7 +102,7 @@ function(orvel_add_layer target)
     target_link_libraries(${target} INTERFACE ${ARG_LINKS})
     return()
   endif()
-  add_library(${target} STATIC ${sources})
+  orvel_layer_library(${target} ${sources})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_LINKS} PRIVATE orvel_options)
   if(NOT ARG_NO_PCH)
