@@ -15,7 +15,7 @@
 #include "app/core/router/router.h"
 #include "app/core/storage/app_data_directory_provider.h"
 #include "app/shell/app_provider_container.h"
-#include "tests/support/app_window.h"
+#include "tests/support/app_story.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
@@ -37,46 +37,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class AttendanceGapsInApp : public ::testing::Test {
+class AttendanceGapsInApp : public AppStory {
 protected:
-    ScopedTimeZone zone{"America/New_York"};
-    TestClock clock{local(2026, 3, 11, 10, 0)}; // Wednesday
-    ScopedClock installed{clock};
-    QmlWarnings warnings;
-    QTemporaryDir dir{scratchTemplate()};
-    ProviderContainer container{overrides()};
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
+    // Wednesday
+    AttendanceGapsInApp() : AppStory({"America/New_York", 2026, 3, 11, 10, 0}) {}
+
     const QDateTime yesterday = local(2026, 3, 10);
     const DateRange week = reportWeekOf(local(2026, 3, 10));
-
-    std::vector<Override> overrides() {
-        std::vector<Override> list{appDataDirectoryProvider.overrideWithValue(dir.path())};
-        for (auto& o : shellOverrides())
-            list.push_back(std::move(o));
-        return list;
-    }
-
-    // A failure the test brings about on purpose is logged with this text; any other warning fails.
-    QString expectedFailure;
-
-    void TearDown() override {
-        closeAppWindow(window);
-        drainEvents();
-        QStringList unexpected = warnings.messages();
-        if (!expectedFailure.isEmpty())
-            unexpected.removeIf([&](const QString& m) { return m.contains(expectedFailure); });
-        EXPECT_TRUE(unexpected.isEmpty()) << unexpected.join('\n').toStdString();
-    }
-
-    AppDatabase& db() { return *container.read(appDatabaseProvider); }
-    template <typename F> void write(F f) { await(db().run(std::move(f))); }
-    void settle() {
-        for (int i = 0; i < 3; ++i) {
-            await(db().run([](SqlConnection&) {}));
-            drainEvents();
-        }
-    }
 
     // Sync 9:00-10:00 yesterday on a calendar whose attendance is optional, never answered, recorded;
     // the user clocked in 9:00-12:00 and timed work from 10:15.
@@ -128,19 +95,8 @@ protected:
         return findUntrackedGaps(in);
     }
 
-    void open() {
-        QString error;
-        window = showAppWindow(engine, container, QSize(1280, 800), &error);
-        ASSERT_TRUE(window && error.isEmpty()) << error.toStdString();
-        ASSERT_TRUE(waitUntil([&] { return findVisibleItem(window.get(), "day-planner-screen"); }));
-        drainEvents();
-    }
+    void open() { openApp(QSize(1280, 800)); }
 
-    QQuickItem* find(const QString& name) const { return findVisibleItem(window.get(), name); }
-    QString textOf(const QString& name) const {
-        QQuickItem* item = find(name);
-        return item ? item->property("text").toString() : QString();
-    }
     // The shown items of that name, top to bottom.
     std::vector<QQuickItem*> findAll(const QString& name) const {
         std::vector<QQuickItem*> found;
@@ -173,10 +129,6 @@ protected:
         bringIntoView(find(name));
         clickCentre(window.get(), find(name));
         drainEvents();
-    }
-    void screenshot(const QString& name) {
-        window->grabWindow();
-        EXPECT_TRUE(saveScreenshot(window.get(), name));
     }
 };
 

@@ -8,7 +8,7 @@
 #include "app/core/time/local_day.h"
 #include "app/shell/app_provider_container.h"
 #include "tests/app/features/day_replay/replay_day_fixture.h"
-#include "tests/support/app_window.h"
+#include "tests/support/app_story.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
@@ -32,45 +32,16 @@ using namespace orvel::test;
 
 namespace {
 
-class DayReplayInApp : public ::testing::Test {
+class DayReplayInApp : public AppStory {
 protected:
-    ScopedTimeZone zone{"America/New_York"};
-    TestClock clock{local(2026, 3, 10, 10, 0)}; // Tuesday
-    ScopedClock installed{clock};
-    QmlWarnings warnings;
-    QTemporaryDir dir{scratchTemplate()};
-    ProviderContainer container{overrides()};
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
+    // Tuesday
+    DayReplayInApp() : AppStory({"America/New_York", 2026, 3, 10, 10, 0}) {}
 
-    std::vector<Override> overrides() {
-        std::vector<Override> list{appDataDirectoryProvider.overrideWithValue(dir.path())};
-        for (auto& o : shellOverrides())
-            list.push_back(std::move(o));
-        return list;
-    }
-
-    void TearDown() override {
-        closeAppWindow(window);
-        drainEvents();
-        EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
-    }
-
-    AppDatabase& db() { return *container.read(appDatabaseProvider); }
-    QQuickItem* find(const QString& name) const { return findVisibleItem(window.get(), name); }
-    QString textOf(const QString& name) const {
-        QQuickItem* item = find(name);
-        return item ? item->property("text").toString() : QString();
-    }
     void click(const QString& name) {
         ASSERT_TRUE(waitUntil([&] { return find(name) && !showingPopups(window.get()).size(); }))
             << name.toStdString();
         clickCentre(window.get(), find(name));
         drainEvents();
-    }
-    void screenshot(const QString& name) {
-        window->grabWindow();
-        EXPECT_TRUE(saveScreenshot(window.get(), name));
     }
 
     // The same day for the real yesterday, in the folder the app reads under XDG_DATA_HOME.
@@ -90,10 +61,7 @@ protected:
 TEST_F(DayReplayInApp, YesterdayReplaysWithAReflectionAndAStandupToCopy) {
     keepDatabaseForYesterday();
     writeReplayDay(db(), local(2026, 3, 9));
-    QString error;
-    window = showAppWindow(engine, container, QSize(1280, 860), &error);
-    ASSERT_TRUE(window && error.isEmpty()) << error.toStdString();
-    ASSERT_TRUE(waitUntil([&] { return find("sidebar-item-Replay"); }));
+    openApp(QSize(1280, 860), "sidebar-item-Replay");
 
     click(QStringLiteral("sidebar-item-Replay"));
     ASSERT_TRUE(waitUntil([&] { return textOf("calendar-title") == QStringLiteral("Today"); }));

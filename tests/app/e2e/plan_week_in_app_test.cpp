@@ -11,7 +11,7 @@
 #include "app/core/router/router.h"
 #include "app/core/storage/app_data_directory_provider.h"
 #include "app/shell/app_provider_container.h"
-#include "tests/support/app_window.h"
+#include "tests/support/app_story.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
@@ -32,38 +32,10 @@ using namespace orvel::test;
 
 namespace {
 
-class PlanWeekInApp : public ::testing::Test {
+class PlanWeekInApp : public AppStory {
 protected:
-    ScopedTimeZone zone{"America/New_York"};
-    TestClock clock{local(2026, 1, 5, 10, 0)}; // Monday; the week to plan began Sunday 4 January
-    ScopedClock installed{clock};
-    QmlWarnings warnings;
-    QTemporaryDir dir{scratchTemplate()};
-    ProviderContainer container{overrides()};
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
-
-    std::vector<Override> overrides() {
-        std::vector<Override> list{appDataDirectoryProvider.overrideWithValue(dir.path())};
-        for (auto& o : shellOverrides())
-            list.push_back(std::move(o));
-        return list;
-    }
-
-    void TearDown() override {
-        closeAppWindow(window);
-        drainEvents();
-        EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
-    }
-
-    AppDatabase& db() { return *container.read(appDatabaseProvider); }
-    template <typename F> void write(F f) { await(db().run(std::move(f))); }
-    void settle() {
-        for (int i = 0; i < 3; ++i) {
-            await(db().run([](SqlConnection&) {}));
-            drainEvents();
-        }
-    }
+    // Monday; the week to plan began Sunday 4 January
+    PlanWeekInApp() : AppStory({"America/New_York", 2026, 1, 5, 10, 0}) {}
 
     QString addProject(const QString& name, const QString& color) {
         auto project = ProjectsCompanion::insert(name);
@@ -103,19 +75,10 @@ protected:
     Setting settings() { return await(db().settingsDao().watchSettings().first()); }
     QString location() { return container.read(routerProvider)->location(); }
 
-    QQuickItem* find(const QString& name) const { return findVisibleItem(window.get(), name); }
-    QString textOf(const QString& name) const {
-        QQuickItem* item = find(name);
-        return item ? item->property("text").toString() : QString();
-    }
     void click(const QString& name) {
         ASSERT_TRUE(waitUntil([&] { return find(name) && find(name)->isEnabled(); })) << name.toStdString();
         clickCentre(window.get(), find(name));
         drainEvents();
-    }
-    void screenshot(const QString& name) {
-        window->grabWindow();
-        EXPECT_TRUE(saveScreenshot(window.get(), name));
     }
     static QPoint centreOf(QQuickItem* item) {
         return item->mapToScene({item->width() / 2, item->height() / 2}).toPoint();
@@ -159,10 +122,7 @@ TEST_F(PlanWeekInApp, TheWeekIsPlannedFromTodaysCardAndTheSidebarToItsNote) {
     briefingRead.morningBriefingDismissedOn = local(2026, 1, 5);
     await(db().settingsDao().update(briefingRead));
 
-    QString error;
-    window = showAppWindow(engine, container, QSize(1280, 860), &error);
-    ASSERT_TRUE(window && error.isEmpty()) << error.toStdString();
-    ASSERT_TRUE(waitUntil([&] { return find("day-planner-screen"); }));
+    openApp(QSize(1280, 860));
 
     // Today's card skips the week, and its undo brings it back.
     ASSERT_TRUE(waitUntil([&] { return find("plan-week-prompt-panel"); }));

@@ -3,7 +3,7 @@
 // Today lists the task, and the toast's Open shows it in the task editor.
 #include "app/core/database/database_provider.h"
 #include "app/shell/app_provider_container.h"
-#include "tests/support/app_window.h"
+#include "tests/support/app_story.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
@@ -22,41 +22,16 @@ using namespace orvel::test;
 
 namespace {
 
-std::vector<Override> appOverrides(const QTemporaryDir& dir) {
-    std::vector<Override> overrides{appDataDirectoryProvider.overrideWithValue(dir.path())};
-    for (auto& o : shellOverrides())
-        overrides.push_back(std::move(o));
-    return overrides;
-}
-
-class QuickCaptureInTheApp : public ::testing::Test {
+class QuickCaptureInTheApp : public AppStory {
 protected:
-    ScopedTimeZone zone{"America/Havana"};
     // Sunday 8 March 2026, the night the clocks went forward at midnight in Havana.
-    TestClock clock{local(2026, 3, 8, 9, 30)};
-    ScopedClock installed{clock};
-    QmlWarnings warnings;
-    QTemporaryDir dir{scratchTemplate()};
-    ProviderContainer container{appOverrides(dir)};
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
+    QuickCaptureInTheApp() : AppStory({"America/Havana", 2026, 3, 8, 9, 30}) {}
 
-    void TearDown() override {
-        closeAppWindow(window);
-        drainEvents();
-        EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
-    }
-
-    QQuickItem* find(const QString& name) const { return findVisibleItem(window.get(), name); }
     void click(const QString& name) {
         QQuickItem* item = find(name);
         ASSERT_TRUE(item) << name.toStdString();
         clickCentre(window.get(), item);
         drainEvents();
-    }
-    QString textOf(const QString& name) const {
-        QQuickItem* item = find(name);
-        return item ? item->property("text").toString() : QString();
     }
     // Key by key into whatever has the focus, as the user types.
     void typeText(const char* text) {
@@ -73,11 +48,7 @@ protected:
 } // namespace
 
 TEST_F(QuickCaptureInTheApp, ATaskTypedInThePaletteLandsOnTodayAndOpensInItsEditor) {
-    QString error;
-    window = showAppWindow(engine, container, QSize(1280, 800), &error);
-    ASSERT_TRUE(window && error.isEmpty()) << error.toStdString();
-    ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("day-planner-screen")); }));
-    drainEvents();
+    openApp(QSize(1280, 800));
 
     click(QStringLiteral("sidebar-quick-capture-pill"));
     ASSERT_TRUE(waitUntil([&] {

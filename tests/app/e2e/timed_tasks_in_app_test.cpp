@@ -9,7 +9,7 @@
 #include "app/core/timer/timer_controller.h"
 #include "app/features/mcp_server/mcp_server_controller.h"
 #include "app/shell/app_provider_container.h"
-#include "tests/support/app_window.h"
+#include "tests/support/app_story.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
@@ -35,42 +35,14 @@ namespace {
 const QString timerRunning = QStringLiteral(
     "A timer is running on this task — the user is working on it. Ask them to stop it in Orvel first.");
 
-std::vector<Override> appOverrides(const QTemporaryDir& dir) {
-    std::vector<Override> overrides{appDataDirectoryProvider.overrideWithValue(dir.path())};
-    for (auto& o : shellOverrides())
-        overrides.push_back(std::move(o));
-    return overrides;
-}
-
 // The table's cases reach the fixture through a reference, so its helpers are public.
-class TimedTasksInApp : public ::testing::Test {
+class TimedTasksInApp : public AppStory {
 public:
-    ScopedTimeZone zone{"Europe/Berlin"};
-    TestClock clock{local(2026, 3, 10, 10, 0)};
-    ScopedClock installed{clock};
-    QmlWarnings warnings;
-    QTemporaryDir dir{scratchTemplate()};
-    ProviderContainer container{appOverrides(dir)};
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
+    TimedTasksInApp() : AppStory({"Europe/Berlin", 2026, 3, 10, 10, 0}) {}
 
-    void SetUp() override {
-        QString error;
-        window = showAppWindow(engine, container, QSize(1280, 800), &error);
-        ASSERT_TRUE(window && error.isEmpty()) << error.toStdString();
-        ASSERT_TRUE(waitUntil([&] { return find("day-planner-screen"); }));
-        drainEvents();
-    }
+    void SetUp() override { openApp(QSize(1280, 800)); }
 
-    void TearDown() override {
-        closeAppWindow(window);
-        drainEvents();
-        EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
-    }
-
-    AppDatabase& db() { return *container.read(appDatabaseProvider); }
     TimerController& timer() { return container.notifier(timerControllerProvider); }
-    QQuickItem* find(const QString& name) const { return findVisibleItem(window.get(), name); }
     void click(const QString& name) {
         ASSERT_TRUE(waitUntil([&] { return find(name); })) << name.toStdString();
         clickCentre(window.get(), find(name));

@@ -9,7 +9,7 @@
 #include "app/core/timer/timer_controller.h"
 #include "app/shell/adaptive_shell.h"
 #include "app/shell/app_provider_container.h"
-#include "tests/support/app_window.h"
+#include "tests/support/app_story.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
@@ -31,39 +31,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::vector<Override> appOverrides(const QTemporaryDir& dir) {
-    std::vector<Override> overrides{appDataDirectoryProvider.overrideWithValue(dir.path())};
-    for (auto& o : shellOverrides())
-        overrides.push_back(std::move(o));
-    return overrides;
-}
-
-class TodayEndToEnd : public ::testing::Test {
+class TodayEndToEnd : public AppStory {
 protected:
-    ScopedTimeZone zone{"Europe/Berlin"};
-    TestClock clock{local(2026, 3, 10, 10, 0)};
-    ScopedClock installed{clock};
-    QmlWarnings warnings;
-    QTemporaryDir dir{scratchTemplate()};
-    ProviderContainer container{appOverrides(dir)};
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
+    TodayEndToEnd() : AppStory({"Europe/Berlin", 2026, 3, 10, 10, 0}) {}
 
-    void open(int width, int height) {
-        QString error;
-        window = showAppWindow(engine, container, QSize(width, height), &error);
-        ASSERT_TRUE(window && error.isEmpty()) << error.toStdString();
-        ASSERT_TRUE(waitUntil([&] { return find("day-planner-screen"); }));
-        drainEvents();
-    }
+    void open(int width, int height) { openApp(QSize(width, height)); }
 
-    void TearDown() override {
-        closeAppWindow(window);
-        drainEvents();
-        EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
-    }
-
-    QQuickItem* find(const QString& name) const { return findVisibleItem(window.get(), name); }
     void click(QQuickItem* item) {
         ASSERT_TRUE(item);
         clickCentre(window.get(), item);

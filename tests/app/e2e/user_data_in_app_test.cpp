@@ -9,7 +9,7 @@
 #include "app/features/today/task_list_card.h"
 #include "app/shell/app_provider_container.h"
 #include "bench/support/user_data.h"
-#include "tests/support/app_window.h"
+#include "tests/support/app_story.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
@@ -27,13 +27,6 @@ using namespace orvel;
 using namespace orvel::test;
 
 namespace {
-
-std::vector<Override> appOverrides(const QTemporaryDir& dir) {
-    std::vector<Override> overrides{appDataDirectoryProvider.overrideWithValue(dir.path())};
-    for (auto& o : shellOverrides())
-        overrides.push_back(std::move(o));
-    return overrides;
-}
 
 // Every item under `item` (shown or not) whose name starts with `prefix`.
 int countNamed(QQuickItem* item, const QString& prefix) {
@@ -63,26 +56,12 @@ bool showInPanel(QQuickItem* scroller, QQuickItem* list, const QString& name) {
     return false;
 }
 
-class UserDataInApp : public ::testing::Test {
+class UserDataInApp : public AppStory {
 protected:
-    ScopedTimeZone zone{"America/New_York"};
+    UserDataInApp() : AppStory({"America/New_York", 2026, 3, 10, 10, 0}) {}
+
     const QDate day{2026, 3, 10};
-    TestClock clock{local(2026, 3, 10, 10, 0)};
-    ScopedClock installed{clock};
-    QmlWarnings warnings;
-    QTemporaryDir dir{scratchTemplate()};
-    ProviderContainer container{appOverrides(dir)};
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
 
-    void TearDown() override {
-        closeAppWindow(window);
-        drainEvents();
-        EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
-    }
-
-    AppDatabase& db() { return *container.read(appDatabaseProvider); }
-    QQuickItem* find(const QString& name) const { return findVisibleItem(window.get(), name); }
     void click(const QString& name) {
         ASSERT_TRUE(waitUntil([&] { return find(name); })) << name.toStdString();
         clickCentre(window.get(), find(name));

@@ -8,7 +8,7 @@
 #include "app/core/storage/app_data_directory_provider.h"
 #include "app/core/timer/timer_controller.h"
 #include "app/shell/app_provider_container.h"
-#include "tests/support/app_window.h"
+#include "tests/support/app_story.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
@@ -39,39 +39,10 @@ Totals totals(const std::vector<ProjectTime>& rows) {
     return out;
 }
 
-class WeeklyReportInApp : public ::testing::Test {
+class WeeklyReportInApp : public AppStory {
 protected:
-    ScopedTimeZone zone{"America/New_York"};
-    TestClock clock{local(2026, 3, 11, 10, 0)}; // Wednesday; this week began Sunday 8 March
-    ScopedClock installed{clock};
-    QmlWarnings warnings;
-    QTemporaryDir dir{scratchTemplate()};
-    ProviderContainer container{overrides()};
-    QQmlEngine engine;
-    std::unique_ptr<QQuickWindow> window;
-
-    std::vector<Override> overrides() {
-        std::vector<Override> list{appDataDirectoryProvider.overrideWithValue(dir.path())};
-        for (auto& o : shellOverrides())
-            list.push_back(std::move(o));
-        return list;
-    }
-
-    void TearDown() override {
-        closeAppWindow(window);
-        drainEvents();
-        EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
-    }
-
-    AppDatabase& db() { return *container.read(appDatabaseProvider); }
-    template <typename F> void write(F f) { await(db().run(std::move(f))); }
-    // Lets every re-run of a live query already on its way arrive.
-    void settle() {
-        for (int i = 0; i < 3; ++i) {
-            await(db().run([](SqlConnection&) {}));
-            drainEvents();
-        }
-    }
+    // Wednesday; this week began Sunday 8 March
+    WeeklyReportInApp() : AppStory({"America/New_York", 2026, 3, 11, 10, 0}) {}
 
     QString addProject(const QString& name, const QString& color) {
         auto project = ProjectsCompanion::insert(name);
@@ -98,14 +69,9 @@ protected:
     }
 
     void open() {
-        QString error;
         // Tall enough that the planner's steps and last week's summary leave the report's days on screen.
-        window = showAppWindow(engine, container, QSize(1280, 1080), &error);
-        ASSERT_TRUE(window && error.isEmpty()) << error.toStdString();
-        ASSERT_TRUE(waitUntil([&] { return find("day-planner-screen"); }));
-        drainEvents();
+        openApp(QSize(1280, 1080));
     }
-    QQuickItem* find(const QString& name) const { return findVisibleItem(window.get(), name); }
     // A click, and the frame after it drawn: rows are read top to bottom once laid out.
     void clickOn(QQuickItem* item) {
         ASSERT_TRUE(item);
