@@ -1,7 +1,8 @@
 // The notes list's view model over 100,000 notes: filled when the page opens, and filled again after one
 // note changes, against the live list of active notes (`watchAllNotes` through allNotesProvider) alone on
-// the same database, measured side by side. The page's model reads that list too (for its count) besides
-// its own query, so a ratio near 2 is its floor. The summary at the end prints the ratios.
+// the same database, measured side by side. Without a search or filters the page's list and its count
+// are that one live list, so a ratio near 1 is its floor; the archived notes' count is read besides. The
+// summary at the end prints the ratios.
 #include "app/core/database/database_provider.h"
 #include "app/core/storage/app_data_directory_provider.h"
 #include "app/features/notes/notes_providers.h"
@@ -49,6 +50,17 @@ struct Shared : BenchDatabase {
         db.reset();
         container = std::make_unique<ProviderContainer>(
             std::vector<Override>{appDataDirectoryProvider.overrideWithValue(dir.path())});
+        // The app opens its database at start-up and the list's pages are in SQLite's cache after the
+        // first read: the benchmark that runs first pays for neither, as the ones after it do not.
+        wait(container->read(appDatabaseProvider)->open());
+        wait(container->read(notesDaoProvider)->getAllNotes());
+        // The notes were written within a few seconds, so the first change moves its note to the top
+        // and reorders the list. Made once here, every timed change finds the note on top already.
+        NotesCompanion change;
+        change.id = changedId;
+        change.title = QStringLiteral("Changed 0");
+        change.updatedAt = QDateTime::currentDateTime();
+        wait(container->read(notesDaoProvider)->upsertNote(change));
     }
 };
 

@@ -81,7 +81,6 @@ NoteRowListModel::NoteRowListModel(QObject* parent)
                    parent, /*displayRole*/ 1) {}
 
 void NoteRowListModel::setRows(std::vector<Row> rows) {
-    if (rows == this->rows()) return;
     std::vector<Row>& current = mutableRows();
     const bool sameNotes = rows.size() == current.size() &&
                            std::equal(rows.begin(), rows.end(), current.begin(),
@@ -98,6 +97,24 @@ void NoteRowListModel::setRows(std::vector<Row> rows) {
     resetRows(std::move(rows));
 }
 
+bool NoteRowListModel::mendNotes(const std::vector<Note>& notes, const std::function<void(Row&)>& fill) {
+    std::vector<Row>& current = mutableRows();
+    const bool sameNotes = notes.size() == current.size() &&
+                           std::equal(notes.begin(), notes.end(), current.begin(),
+                                      [](const Note& a, const Row& b) { return a.id == b.note.id; });
+    if (!sameNotes) return false;
+    for (size_t i = 0; i < notes.size(); ++i) {
+        if (notes[i] == current[i].note) continue;
+        Row row = current[i];
+        row.note = notes[i];
+        fill(row);
+        if (row == current[i]) continue;
+        current[i] = std::move(row);
+        rowChanged(int(i));
+    }
+    return true;
+}
+
 // ---- The page -------------------------------------------------------------------------------------------
 
 NotesScreenModel::NotesScreenModel(QObject* parent) : ViewModel(parent), rows_(new NoteRowListModel(this)) {}
@@ -110,9 +127,9 @@ void NotesScreenModel::setMessenger(SnackBarMessenger* messenger) {
 
 void NotesScreenModel::bind(ProviderContainer& container) {
     Q_UNUSED(container);
+    // Only the count: the notes themselves are read from the provider when they are exported.
     watch(allNotesProvider, [this](const AsyncValue<std::vector<Note>>& value) {
-        activeNotes_ = value.hasValue() ? value.value() : std::vector<Note>();
-        activeCount_ = int(activeNotes_.size());
+        activeCount_ = value.hasValue() ? int(value.value().size()) : 0;
         emit headerChanged();
     });
     watch(archivedNotesProvider, [this](const AsyncValue<std::vector<Note>>& value) {
@@ -139,8 +156,16 @@ void NotesScreenModel::watchList() {
     if (!isAttached()) return;
     const NotesListQuery query(search_, QStringList(projectIds_.begin(), projectIds_.end()),
                                QStringList(tagIds_.begin(), tagIds_.end()), showArchived_);
+    // Without a search or filters the list is the view's whole list, which the header already watches:
+    // listening to that provider keeps one copy of it instead of a second one under the query's name.
+    const bool whole = query.search.isEmpty() && query.projectIds.isEmpty() && query.tagIds.isEmpty();
+    const auto member = notesListProvider(query);
+    const ProviderOf<AsyncValue<std::vector<Note>>>& provider =
+        !whole          ? static_cast<const ProviderOf<AsyncValue<std::vector<Note>>>&>(member)
+        : showArchived_ ? archivedNotesProvider
+                        : allNotesProvider;
     list_ = container().listen(
-        notesListProvider(query),
+        provider,
         [this](const AsyncValue<std::vector<Note>>& value) {
             if (value.hasError() && !value.isLoading()) {
                 setContentState(Error);
@@ -150,9 +175,9 @@ void NotesScreenModel::watchList() {
                 setContentState(Loading);
                 return;
             }
-            listed_ = value.value();
-            rebuildRows();
-            if (!listed_.empty())
+            const std::vector<Note>& listed = value.value();
+            rowsFor(listed);
+            if (!listed.empty())
                 setContentState(List);
             else if (search_.isEmpty() && !hasFilters())
                 setContentState(showArchived_ ? ArchivedEmpty : Empty);
@@ -162,26 +187,53 @@ void NotesScreenModel::watchList() {
         ListenOptions{.fireImmediately = true});
 }
 
+void NotesScreenModel::rowsFor(const std::vector<Note>& notes) {
+    if (rows_->mendNotes(notes, [this](NoteRow& row) { fillRow(row); })) return;
+    std::vector<NoteRowListModel::Row> rows;
+    rows.reserve(notes.size());
+    for (const Note& note : notes) {
+        NoteRowListModel::Row row;
+        row.note = note;
+        rows.push_back(std::move(row));
+    }
+    fillRows(rows);
+    rows_->setRows(std::move(rows));
+}
+
 void NotesScreenModel::rebuildRows() {
+    std::vector<NoteRowListModel::Row> rows = rows_->rows();
+    fillRows(rows);
+    rows_->setRows(std::move(rows));
+}
+
+void NotesScreenModel::fillRows(std::vector<NoteRowListModel::Row>& rows) const {
     QHash<QString, const Project*> projects;
     for (const Project& project : projects_)
         projects.insert(project.id, &project);
-    std::vector<NoteRowListModel::Row> rows;
-    rows.reserve(listed_.size());
-    for (const Note& note : listed_) {
-        NoteRowListModel::Row row;
-        row.note = note;
-        row.title = note.title.trimmed().isEmpty() ? untitledNoteTitle : note.title;
-        if (note.projectId) {
-            if (const Project* project = projects.value(*note.projectId)) {
-                row.projectName = project->name;
-                row.projectColor = project->color.value_or(QString());
-            }
+    for (NoteRowListModel::Row& row : rows)
+        fillRow(row, projects);
+}
+
+void NotesScreenModel::fillRow(NoteRow& row) const {
+    QHash<QString, const Project*> projects;
+    if (row.note.projectId)
+        for (const Project& project : projects_)
+            if (project.id == *row.note.projectId) projects.insert(project.id, &project);
+    fillRow(row, projects);
+}
+
+void NotesScreenModel::fillRow(NoteRow& row, const QHash<QString, const Project*>& projects) const {
+    const Note& note = row.note;
+    row.title = note.title.trimmed().isEmpty() ? untitledNoteTitle : note.title;
+    row.projectName.clear();
+    row.projectColor.clear();
+    if (note.projectId) {
+        if (const Project* project = projects.value(*note.projectId)) {
+            row.projectName = project->name;
+            row.projectColor = project->color.value_or(QString());
         }
-        row.selected = selectedIds_.contains(note.id);
-        rows.push_back(std::move(row));
     }
-    rows_->setRows(std::move(rows));
+    row.selected = selectedIds_.contains(note.id);
 }
 
 void NotesScreenModel::setContentState(ContentState state) {
@@ -341,15 +393,25 @@ void NotesScreenModel::exitSelectionMode() {
 
 void NotesScreenModel::selectAll() {
     selectedIds_.clear();
-    for (const Note& note : listed_)
-        selectedIds_.insert(note.id);
+    for (const NoteRow& row : rows_->rows())
+        selectedIds_.insert(row.note.id);
     rebuildRows();
     emit selectionChanged();
     emit headerChanged();
 }
 
 std::vector<Note> NotesScreenModel::listedNotes() const {
-    return listed_;
+    std::vector<Note> notes;
+    notes.reserve(rows_->rows().size());
+    for (const NoteRow& row : rows_->rows())
+        notes.push_back(row.note);
+    return notes;
+}
+
+std::vector<Note> NotesScreenModel::activeNotes() const {
+    if (!isAttached()) return {};
+    const AsyncValue<std::vector<Note>>& value = container().read(allNotesProvider);
+    return value.hasValue() ? value.value() : std::vector<Note>();
 }
 
 // ---- Actions --------------------------------------------------------------------------------------------
@@ -410,15 +472,15 @@ QCoro::Task<void> NotesScreenModel::deleteNoteAsked(QString noteId) {
 void NotesScreenModel::exportAll(const QString& format) {
     const std::optional<NoteExportFormat> chosen = noteExportFormatNamed(format);
     if (!chosen) return;
-    runDetached(exportNotes(activeNotes_, false, *chosen), QStringLiteral("Exporting notes"));
+    runDetached(exportNotes(activeNotes(), false, *chosen), QStringLiteral("Exporting notes"));
 }
 
 void NotesScreenModel::exportSelected(const QString& format) {
     const std::optional<NoteExportFormat> chosen = noteExportFormatNamed(format);
     if (!chosen) return;
     std::vector<Note> notes;
-    for (const Note& note : listed_)
-        if (selectedIds_.contains(note.id)) notes.push_back(note);
+    for (const NoteRow& row : rows_->rows())
+        if (selectedIds_.contains(row.note.id)) notes.push_back(row.note);
     runDetached(exportNotes(std::move(notes), true, *chosen), QStringLiteral("Exporting notes"));
 }
 

@@ -17,6 +17,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <chrono>
+#include <functional>
 #include <vector>
 
 namespace orvel {
@@ -64,6 +65,9 @@ public:
     explicit NoteRowListModel(QObject* parent = nullptr);
 
     void setRows(std::vector<Row> rows);
+    // The same notes in the same order, read anew: mends the rows whose note changed (`fill` works out
+    // the rest of such a row) without copying the others. False, with nothing done, for another list.
+    bool mendNotes(const std::vector<Note>& notes, const std::function<void(Row&)>& fill);
 };
 
 // The notes list at "/notes": the active or archived notes, narrowed by a search that runs 300 ms after
@@ -155,7 +159,8 @@ public:
     QCoro::Task<void> deleteNoteAsked(QString noteId);
     QCoro::Task<void> exportNotes(std::vector<Note> notes, bool fromSelection, NoteExportFormat format);
     std::vector<Note> listedNotes() const;
-    std::vector<Note> activeNotes() const { return activeNotes_; }
+    // The active notes as the list has them now.
+    std::vector<Note> activeNotes() const;
 
 signals:
     void messengerChanged();
@@ -173,7 +178,12 @@ protected:
 private:
     void applySearch();
     void watchList();
+    // Rows for a newly read list, and the rows on show again with the projects and selection of now.
+    void rowsFor(const std::vector<Note>& notes);
     void rebuildRows();
+    void fillRows(std::vector<NoteRow>& rows) const;
+    void fillRow(NoteRow& row) const;
+    void fillRow(NoteRow& row, const QHash<QString, const Project*>& projects) const;
     void setContentState(ContentState state);
     void setExporting(bool exporting);
     void showMessage(const QString& text);
@@ -190,8 +200,6 @@ private:
     Timer searchTimer_;
     Timer messageHide_;
     Subscription list_;
-    std::vector<Note> listed_;
-    std::vector<Note> activeNotes_;
     int activeCount_ = 0;
     int archivedCount_ = 0;
     std::vector<Project> projects_;
