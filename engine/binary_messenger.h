@@ -34,11 +34,22 @@ using BinaryMessageHandler = std::function<void(const QByteArray& message, Binar
 // The transport under the method channels: named channels carrying bytes.
 class BinaryMessenger {
 public:
-    virtual ~BinaryMessenger() = default;
+    BinaryMessenger() : self_(std::make_shared<BinaryMessenger*>(this)) {}
+    virtual ~BinaryMessenger() { *self_ = nullptr; }
+    BinaryMessenger(const BinaryMessenger&) = delete;
+    BinaryMessenger& operator=(const BinaryMessenger&) = delete;
+
+    // This messenger while it lives, null once it is gone. Channels hold it instead of the messenger, so one
+    // kept by work that resumes after the app was taken down fails its call instead of reaching freed memory.
+    std::shared_ptr<BinaryMessenger* const> handle() const { return self_; }
+
     // Replies arrive later on the main thread, never inside this call.
     virtual void send(const QString& channel, const QByteArray& message, BinaryReply onReply = {}) = 0;
     // An empty handler removes the channel's handler.
     virtual void setMessageHandler(const QString& channel, BinaryMessageHandler handler) = 0;
+
+private:
+    std::shared_ptr<BinaryMessenger*> self_;
 };
 
 // Two connected ends of an in-process messenger: what one end sends, the other end's handlers receive.

@@ -28,7 +28,7 @@ void MethodResult::notImplemented() const {
 }
 
 MethodChannel::MethodChannel(BinaryMessenger& messenger, QString name)
-    : messenger_(&messenger), name_(std::move(name)) {}
+    : messenger_(messenger.handle()), name_(std::move(name)) {}
 
 namespace {
 
@@ -48,12 +48,21 @@ MethodReply decodeReply(const std::optional<QByteArray>& bytes) {
 
 void MethodChannel::invokeMethod(const QString& method, const ChannelValue& arguments,
                                  std::function<void(MethodReply)> onReply) const {
+    BinaryMessenger* const messenger = *messenger_;
+    if (!messenger) {
+        // Nobody is left to answer later: the caller hears at once, and the work that asked ends.
+        if (onReply)
+            onReply(MethodReply::failure({QString::fromLatin1(channelClosedCode),
+                                          QStringLiteral("The channel %1 is closed").arg(name_),
+                                          {}}));
+        return;
+    }
     BinaryReply reply;
     if (onReply)
         reply = [onReply = std::move(onReply)](std::optional<QByteArray> bytes) {
             onReply(decodeReply(bytes));
         };
-    messenger_->send(name_, StandardMethodCodec::encodeMethodCall({method, arguments}), std::move(reply));
+    messenger->send(name_, StandardMethodCodec::encodeMethodCall({method, arguments}), std::move(reply));
 }
 
 QCoro::Task<MethodReply> MethodChannel::call(QString method, ChannelValue arguments) const {
@@ -82,7 +91,9 @@ void MethodChannel::setMethodCallHandler(MethodCallHandler handler) const {
         clearMethodCallHandler();
         return;
     }
-    messenger_->setMessageHandler(
+    BinaryMessenger* const messenger = *messenger_;
+    if (!messenger) return;
+    messenger->setMessageHandler(
         name_, [handler = std::move(handler)](const QByteArray& message, BinaryResponder responder) {
             MethodResult result(responder);
             MethodCall call;
@@ -135,7 +146,7 @@ void MethodChannel::setAsyncMethodCallHandler(AsyncMethodCallHandler handler) co
 }
 
 void MethodChannel::clearMethodCallHandler() const {
-    messenger_->setMessageHandler(name_, {});
+    if (BinaryMessenger* const messenger = *messenger_) messenger->setMessageHandler(name_, {});
 }
 
 } // namespace orvel::engine

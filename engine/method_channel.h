@@ -45,6 +45,9 @@ using MethodCallHandler = std::function<void(const MethodCall& call, MethodResul
 // becomes an error reply with the code "error".
 using AsyncMethodCallHandler = std::function<QCoro::Task<ChannelValue>(MethodCall call)>;
 
+// A call on a channel whose messenger is gone (the app was taken down) answers with this error code.
+inline constexpr const char* channelClosedCode = "channel_closed";
+
 class MethodChannel {
 public:
     MethodChannel(BinaryMessenger& messenger, QString name);
@@ -64,7 +67,7 @@ public:
     void clearMethodCallHandler() const;
 
 private:
-    BinaryMessenger* messenger_;
+    std::shared_ptr<BinaryMessenger* const> messenger_;
     QString name_;
 };
 

@@ -1,8 +1,10 @@
 #include "app/shell/app_main.h"
 
+#include "app/core/async/detached.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/database/schema.h"
 #include "app/core/platform/platform_providers.h"
+#include "app/core/router/router.h"
 #include "app/core/storage/app_data_directory.h"
 #include "app/core/storage/app_data_directory_provider.h"
 #include "app/shell/app_features.h"
@@ -158,6 +160,12 @@ QCoro::Task<std::unique_ptr<ProviderContainer>> appMain(AppStartupHost& host,
         host.showStartupError(failure);
     }
     co_return std::move(container);
+}
+
+QStringList settleDetachedWork(ProviderContainer& container, std::chrono::milliseconds limit) {
+    if (!container.isDisposed() && container.exists(rootNavigatorKey))
+        container.read(rootNavigatorKey)->dismissAll();
+    return waitForDetachedWork(limit);
 }
 
 } // namespace orvel

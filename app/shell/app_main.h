@@ -4,6 +4,8 @@
 #include "engine/binary_messenger.h"
 
 #include <QString>
+#include <QStringList>
+#include <chrono>
 #include <memory>
 #include <qcoro/qcorotask.h>
 #include <vector>
@@ -47,5 +49,10 @@ public:
 // cannot be opened names the file and why (damaged, newer, not permitted), and the file is left as it was.
 QCoro::Task<std::unique_ptr<ProviderContainer>> appMain(AppStartupHost& host,
                                                         std::vector<Override> overrides = {});
+
+// Lets the work the app left running (started and never awaited) end before its container is disposed,
+// once its views and services are gone: dialogs still open close unanswered, as no view is left to answer
+// them, then the event loop runs until no such work runs or `limit` has passed. Answers what still runs.
+QStringList settleDetachedWork(ProviderContainer& container, std::chrono::milliseconds limit);
 
 } // namespace orvel

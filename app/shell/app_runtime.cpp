@@ -33,6 +33,9 @@ namespace {
 AppRuntime* runningInstance = nullptr;
 // How long a quit waits for the start-up step in progress (a schema upgrade, say) before going on.
 constexpr auto startupStopLimit = std::chrono::seconds(60);
+// How long a quit waits for work left running in the background (a write, an answer from the host, a
+// request with its own time limit) before the database and the channels it uses close.
+constexpr auto detachedWorkLimit = std::chrono::seconds(10);
 } // namespace
 
 void AppRuntime::start(engine::EngineApi& engine) {
@@ -100,8 +103,17 @@ void AppRuntime::shutdown() {
     if (lifecycleListener_ != 0) engine_.removeListener(std::exchange(lifecycleListener_, 0));
     afterFirstFrame_.clear();
     views_.reset();
+    // The root app holds the long-lived services; with them and the views gone, nothing starts new work.
     delete appModel_.data();
-    if (container_) container_->dispose();
+    // What they started and nobody awaits still uses the database and the channels: it ends first, or
+    // it would resume later against closed ones (or never, and its memory with it).
+    if (container_) {
+        const QStringList left = settleDetachedWork(*container_, detachedWorkLimit);
+        if (!left.isEmpty())
+            qCWarning(lcShell).noquote()
+                << "The app closes with work still running:" << left.join(QStringLiteral(", "));
+        container_->dispose();
+    }
     container_.reset();
     qmlEngine_.reset();
 }

@@ -20,8 +20,8 @@ class OrvelViews;
 
 // Everything the library keeps for the run: the QML engine shared by every view, the provider container,
 // the root app and the view root. It runs the entry function and, when the application quits, takes it all
-// down again: the views, then the container (the database closes, timers and servers stop), then the QML
-// engine.
+// down again: the views and the root app's services, then (once the work they left running has ended, or
+// after a time limit) the container (the database closes, timers and servers stop), then the QML engine.
 class AppRuntime : public QObject, private AppStartupHost {
     Q_OBJECT
 public:

@@ -147,3 +147,25 @@ TEST(MethodChannel, GarbageBytesGetACodecErrorReply) {
     auto envelope = StandardMethodCodec::decodeEnvelope(**reply);
     EXPECT_EQ(std::get<MethodError>(envelope).code, "codec_error");
 }
+
+// Work that resumes after the app was taken down may still hold a channel whose messenger is gone: its
+// calls fail at once instead of reaching freed memory, so the work ends and reports it.
+TEST(MethodChannel, ACallAfterTheMessengerIsGoneFailsAsClosed) {
+    auto pair = std::make_unique<MessengerPair>();
+    const MethodChannel channel(pair->second(), channelName(u"meeting_transcription"));
+    pair.reset();
+
+    std::optional<MethodReply> reply;
+    channel.invokeMethod("deleteAudio", {}, [&](MethodReply r) { reply = std::move(r); });
+    ASSERT_TRUE(reply.has_value()) << "nobody is left to answer later";
+    EXPECT_EQ(reply->kind, MethodReply::Kind::Error);
+    EXPECT_EQ(reply->error.code, channelClosedCode);
+    try {
+        await(channel.invoke("deleteAudio"));
+        FAIL() << "expected the call to fail";
+    } catch (const PlatformError& e) {
+        EXPECT_EQ(e.code, channelClosedCode);
+    }
+    channel.setMethodCallHandler([](const MethodCall&, MethodResult r) { r.success(); });
+    channel.clearMethodCallHandler();
+}

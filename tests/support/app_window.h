@@ -3,10 +3,14 @@
 // What the tests that run the whole app share: the window that hosts the app's root view, as the
 // executable shows it, and the app-data folder answer AppRuntime asks for.
 
+#include "app/core/state/view_model.h"
+#include "app/shell/app_main.h"
 #include "tests/support/qml_window.h"
 
 #include <QQuickWindow>
 #include <QString>
+#include <chrono>
+#include <gtest/gtest.h>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -39,12 +43,20 @@ inline std::unique_ptr<QQuickWindow> showAppWindow(QQmlEngine& engine, ProviderC
     return showQmlWindow(engine, container, appWindowQml, error, size);
 }
 
-// Takes the root view down first and lets the window draw once more, so nothing outlives its engine.
+// Takes the root view down first and lets the window draw once more, so nothing outlives its engine; then,
+// as the app does when it quits, lets the work it left running end while the container, the database and
+// the channels it uses are still there. Disposed first, they would be used by that work later, in another
+// test.
 inline void closeAppWindow(std::unique_ptr<QQuickWindow>& window) {
     if (!window) return;
-    delete window->property("root").value<QObject*>();
+    auto* root = window->property("root").value<QObject*>();
+    ProviderContainer* container = root ? providerContainer(qmlEngine(root)) : nullptr;
+    delete root;
     window->grabWindow();
     window.reset();
+    if (!container) return;
+    const QStringList left = settleDetachedWork(*container, std::chrono::seconds(10));
+    EXPECT_TRUE(left.isEmpty()) << "Work still running: " << left.join(QStringLiteral(", ")).toStdString();
 }
 
 } // namespace orvel::test

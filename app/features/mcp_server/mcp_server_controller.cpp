@@ -52,6 +52,14 @@ QCoro::Task<void> McpServerController::rotateToken() {
     co_await queue([this] { return rotate(); });
 }
 
+Subscription McpServerController::whileAppRuns() {
+    return Subscription([this, alive = lifetime()] {
+        if (alive.expired()) return;
+        closedForGood_ = true;
+        if (endpoint_) stop();
+    });
+}
+
 std::shared_ptr<const McpServer> McpServerController::dispatcher() {
     const bool allowWrites = settings_ && settings_->mcpAllowWrites;
     std::shared_ptr<const McpCatalogBuilder> catalog = ref().read(mcpCatalogProvider);
@@ -95,7 +103,7 @@ QCoro::Task<void> McpServerController::runQueued(SharedFuture<> previous, Operat
 }
 
 QCoro::Task<void> McpServerController::reconcile() {
-    const bool wanted = settings_ && settings_->mcpServerEnabled;
+    const bool wanted = !closedForGood_ && settings_ && settings_->mcpServerEnabled;
     // A running server answers with the switch for changes as this row has it from the next request.
     if (endpoint_) publish();
     if (wanted && !endpoint_)
@@ -118,7 +126,10 @@ QCoro::Task<void> McpServerController::start() {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (alive.expired()) co_return;
+    if (alive.expired() || closedForGood_) {
+        if (!alive.expired()) setState({});
+        co_return;
+    }
     if (failure) {
         setState(McpServerStatus::failed(startFailure(failure)));
         co_return;

@@ -79,6 +79,10 @@ public:
     // everything as it was.
     QCoro::Task<void> rotateToken();
 
+    // The server runs while the returned handle lives; once it goes (the app is closing) the server stops for
+    // good, so no agent starts new work while the app waits for the work in progress.
+    Subscription whileAppRuns();
+
     // The dispatcher for the request in hand: the cached one while the switch for changes and the
     // catalog builder are the ones it was built with.
     std::shared_ptr<const McpServer> dispatcher();
@@ -106,6 +110,7 @@ private:
 
     quint16 port_;
     bool building_ = false;
+    bool closedForGood_ = false;
     std::unique_ptr<McpServerThread> endpoint_;
     std::shared_ptr<Published> published_ = std::make_shared<Published>();
     SharedFuture<> chain_;

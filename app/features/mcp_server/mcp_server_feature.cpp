@@ -35,7 +35,7 @@ FeatureDescriptor mcpServerFeature() {
         {QStringLiteral("mcpServerController"), StartPhase::services,
          [](ProviderContainer& container) {
              container.read(mcpServerControllerProvider);
-             return Subscription();
+             return container.notifier(mcpServerControllerProvider).whileAppRuns();
          }},
     };
     return descriptor;

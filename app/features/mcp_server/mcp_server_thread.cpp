@@ -5,7 +5,11 @@
 
 #include <QCoreApplication>
 #include <exception>
+#include <functional>
+#include <map>
+#include <mutex>
 #include <optional>
+#include <stdexcept>
 
 namespace orvel {
 
@@ -16,10 +20,23 @@ bool onUiThread() {
     return app && QThread::currentThread() == app->thread();
 }
 
-// Runs the work on the UI thread and resolves `done` on the thread of `replyTo`, which it then deletes.
+// One handler call handed from the endpoint's thread to the UI thread. The endpoint's side may give up
+// first (the server stopped while the handler ran): the answer that comes later is then dropped, and no
+// reply is left queued to a thread that has ended.
+struct UiCall {
+    std::mutex mutex;
+    // Lives on the endpoint's thread, for the answer to be queued to; null once that side gave up.
+    QObject* replyTo = nullptr;
+};
+
+// The calls the endpoint's thread is waiting for, each with what gives it up.
+thread_local std::map<quint64, std::function<void()>> waitingUiCalls;
+thread_local quint64 lastUiCall = 0;
+
+// Runs the work on the UI thread and hands its outcome to the endpoint's thread, unless that side gave up.
 template <typename T>
-QCoro::Task<void> runAndReply(std::function<QCoro::Task<T>()> work, engine::Completion<T> done,
-                              QObject* replyTo) {
+QCoro::Task<void> runAndReply(std::function<QCoro::Task<T>()> work, std::shared_ptr<UiCall> call,
+                              std::function<void(std::optional<T>, std::exception_ptr)> reply) {
     std::optional<T> value;
     std::exception_ptr error;
     try {
@@ -27,32 +44,68 @@ QCoro::Task<void> runAndReply(std::function<QCoro::Task<T>()> work, engine::Comp
     } catch (...) {
         error = std::current_exception();
     }
-    QMetaObject::invokeMethod(
-        replyTo,
-        [replyTo, done, value = std::move(value), error]() mutable {
-            replyTo->deleteLater();
-            if (error)
-                done.reject(error);
-            else
-                done.resolve(std::move(*value));
-        },
-        Qt::QueuedConnection);
+    const std::lock_guard lock(call->mutex);
+    if (call->replyTo)
+        QMetaObject::invokeMethod(
+            call->replyTo,
+            [reply = std::move(reply), value = std::move(value), error]() mutable {
+                reply(std::move(value), error);
+            },
+            Qt::QueuedConnection);
 }
 
 // The work's result, awaited on this thread while the work runs on the UI thread.
 template <typename T> QCoro::Task<T> viaUiThread(std::function<QCoro::Task<T>()> work) {
     if (onUiThread()) co_return co_await work();
     engine::Completion<T> done;
-    // A small object on this thread for the reply to be queued to (the thread has an event loop).
-    auto* replyTo = new QObject;
+    auto call = std::make_shared<UiCall>();
+    // A small object on this thread for the answer to be queued to (the thread has an event loop).
+    call->replyTo = new QObject;
+    const quint64 id = ++lastUiCall;
+    // Ends the call on this thread, once: stops waiting and lets the object go. Deleting it also drops an
+    // answer still queued to it.
+    auto finish = [call, id](bool fromItsAnswer) {
+        waitingUiCalls.erase(id);
+        QObject* replyTo = nullptr;
+        {
+            const std::lock_guard lock(call->mutex);
+            replyTo = std::exchange(call->replyTo, nullptr);
+        }
+        if (!replyTo) return;
+        if (fromItsAnswer)
+            replyTo->deleteLater();
+        else
+            delete replyTo;
+    };
+    waitingUiCalls.emplace(id, [finish, done]() mutable {
+        finish(false);
+        done.reject(std::make_exception_ptr(std::runtime_error("The agent server stopped.")));
+    });
+    std::function<void(std::optional<T>, std::exception_ptr)> reply =
+        [finish, done](std::optional<T> value, std::exception_ptr error) mutable {
+            finish(true);
+            if (error)
+                done.reject(error);
+            else
+                done.resolve(std::move(*value));
+        };
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [work = std::move(work), done, replyTo]() mutable {
-            runDetached(runAndReply<T>(std::move(work), done, replyTo),
+        [work = std::move(work), call, reply = std::move(reply)]() mutable {
+            runDetached(runAndReply<T>(std::move(work), std::move(call), std::move(reply)),
                         QStringLiteral("agent server handler"));
         },
         Qt::QueuedConnection);
     co_return co_await done;
+}
+
+// Gives up every handler call this thread still waits for: their requests end here, and their answers,
+// when they come, are dropped.
+void abandonUiCalls() {
+    while (!waitingUiCalls.empty()) {
+        const auto giveUp = waitingUiCalls.begin()->second;
+        giveUp();
+    }
 }
 
 } // namespace
@@ -103,7 +156,10 @@ std::unique_ptr<McpServerThread> McpServerThread::bind(McpHttpServer::Dispatcher
 }
 
 McpServerThread::~McpServerThread() {
-    onThread([this] { endpoint_.reset(); });
+    onThread([this] {
+        endpoint_.reset();
+        abandonUiCalls();
+    });
     thread_.quit();
     thread_.wait();
     // The thread has ended, so its object may go from here.
@@ -122,6 +178,7 @@ QString McpServerThread::url() const {
 void McpServerThread::close() {
     onThread([this] {
         if (endpoint_) endpoint_->close();
+        abandonUiCalls();
     });
 }
 

@@ -121,9 +121,7 @@ TEST(WeekInApp, ShowsTheWeeksMeetingsTasksAndTrackedTime) {
                 find(QStringLiteral("week-copies-") + reviews[1]));
     EXPECT_TRUE(test::saveScreenshot(window.get(), QStringLiteral("week-in-app")));
 
-    delete window->property("root").value<QObject*>();
-    window->grabWindow();
-    window.reset();
+    test::closeAppWindow(window);
     test::drainEvents();
     EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
 }

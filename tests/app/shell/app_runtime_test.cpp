@@ -1,6 +1,10 @@
+#include "app/core/async/detached.h"
 #include "app/core/database/daos/settings_dao.h"
 #include "app/core/database/database_provider.h"
+#include "app/core/database/gen_id.h"
+#include "app/core/database/tables/meetings.h"
 #include "app/core/database/tables/tasks.h"
+#include "app/core/recording/meeting_transcription_service.h"
 #include "app/core/storage/app_data_directory.h"
 #include "app/core/storage/app_data_directory_provider.h"
 #include "app/core/storage/secure_token_store.h"
@@ -12,6 +16,7 @@
 #include "engine/engine.h"
 #include "tests/app/core/database/schema_fixtures.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/fake_native_channel.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/test_support.h"
@@ -389,5 +394,73 @@ TEST(AppRuntime, AShutdownWhileTheDatabaseOpensWaitsForTheOpenAndStopsStartUp) {
     EXPECT_EQ(sqlite3_column_int(version, 0), AppDatabase::schemaVersion);
     sqlite3_finalize(version);
     sqlite3_close(file);
+    EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
+}
+
+namespace {
+
+// Stops a recording as its panel's button does: nobody awaits it.
+QCoro::Task<void> stopInTheBackground(std::shared_ptr<MeetingTranscriptionService> service, QString id) {
+    co_await service->stopRecording(std::move(id));
+}
+
+} // namespace
+
+// A recording stopped just before the app quits finishes while its database and the host's channel are
+// still there: its audio is deleted and its row completed, rather than the rest of it resuming after the
+// channel's messenger is gone.
+TEST(AppRuntime, AShutdownLetsWorkLeftRunningFinishBeforeTheDatabaseAndChannelsClose) {
+    test::QmlWarnings warnings;
+    QTemporaryDir folder{test::scratchTemplate()};
+    QQuickWindow window;
+    engine::Engine engine(&window);
+    test::FakeNativeChannel native(engine.hostMessenger(), u"meeting_transcription");
+    native.answer("checkAvailability", engine::mapOf({{"supported", true}, {"localeInstalled", true}}));
+    native.answer("micPermissionStatus", "authorized");
+    native.answerNothing("requestSystemAudioPermission");
+    native.answer("startRecording", engine::mapOf({{"audioPath", folder.filePath("standup.wav")},
+                                                   {"localeId", "en-US"},
+                                                   {"systemAudio", false}}));
+    native.hold("stopRecording");
+    native.answerNotImplemented("summarize");
+    native.answerNothing("deleteAudio");
+    AppRuntime::Options options;
+    options.resolveAppDataDirectory = [path = folder.path()] { return resolvedTo(path); };
+    options.overrides.push_back(tokenStoreProvider.overrideWithValue(std::make_shared<InMemoryTokenStore>()));
+    AppRuntime runtime(engine, std::move(options));
+    auto running = runtime.run();
+    ASSERT_TRUE(test::waitUntil([&] { return runtime.views() != nullptr; }));
+    ProviderContainer& container = *runtime.container();
+
+    const auto database = container.read(appDatabaseProvider);
+    auto meeting = MeetingsCompanion::insert(QStringLiteral("Standup"), QDateTime::currentDateTimeUtc(),
+                                             QDateTime::currentDateTimeUtc().addSecs(1800));
+    const QString meetingId = genId();
+    meeting.id = meetingId;
+    auto insert = [database, meeting](SqlConnection& c) { c.insert(database->meetings(), meeting); };
+    test::await(database->transaction(std::move(insert)));
+    const auto service = container.read(meetingTranscriptionServiceProvider);
+    const MeetingRecording started = test::await(service->startRecording(meetingId, std::nullopt));
+    runDetached(stopInTheBackground(service, started.id), QStringLiteral("Stopping the recording"));
+    ASSERT_TRUE(test::waitUntil([&] { return native.heldCount("stopRecording") == 1; }));
+
+    // The host hands the transcript over only once the app is quitting.
+    QTimer::singleShot(50, [&native] {
+        native.release("stopRecording",
+                       engine::MethodReply::success(engine::mapOf(
+                           {{"transcript", "Ana sends the deck."}, {"systemAudioSilent", false}})));
+    });
+    runtime.shutdown();
+    window.grabWindow();
+
+    EXPECT_FALSE(detachedWorkRunning()) << runningDetachedWork().join(", ").toStdString();
+    EXPECT_EQ(native.lastArguments("deleteAudio"),
+              engine::mapOf({{"audioPath", folder.filePath("standup.wav")}}));
+    EXPECT_TRUE(database->isClosed());
+    AppDatabase reopened([path = folder.path()] { return path; });
+    const std::optional<MeetingRecording> stored =
+        test::await(reopened.meetingRecordingsDao().getById(started.id));
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->status, RecordingStatus::completed);
     EXPECT_TRUE(warnings.messages().isEmpty()) << warnings.messages().join('\n').toStdString();
 }

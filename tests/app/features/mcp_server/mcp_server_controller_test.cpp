@@ -423,3 +423,49 @@ TEST(McpServerController, AnswersPingWhileTheUiThreadIsBusyAndToolCallsOnceItIsF
     EXPECT_FALSE(call.whileBusy) << "the handler waited for the UI thread";
     EXPECT_TRUE(call.body.contains(R"(\"zeta\":1)")) << call.body.toStdString();
 }
+
+// Switched off while a tool's handler still runs on the UI thread: the agent's request ends unanswered,
+// and the handler's answer, when it comes, is dropped with nothing left waiting on the endpoint's thread
+// that has ended.
+TEST(McpServerController, SwitchedOffWhileAToolRunsTheRequestEndsAndTheLateAnswerIsDropped) {
+    ControllerFixture fixture;
+    fixture.controller();
+    fixture.settings.add(row(true));
+    ASSERT_TRUE(fixture.waitFor(McpServerState::running));
+    const McpServerStatus running = fixture.status();
+
+    const std::atomic<bool> busy{false};
+    Exchange call;
+    std::atomic<bool> answered{false};
+    std::thread caller([&] {
+        exchange(quint16(QUrl(running.url).port()), running.token,
+                 R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"wait"}})", busy, call);
+        answered = true;
+    });
+    ASSERT_TRUE(test::waitUntil([] { return detachedWorkRunning(); })) << "the handler runs";
+
+    fixture.settings.add(row(false));
+    ASSERT_TRUE(fixture.waitFor(McpServerState::off));
+    EXPECT_TRUE(test::waitUntil([&] { return answered.load(); }, 15000));
+    caller.join();
+    EXPECT_EQ(call.status, 0) << "the connection closed without an answer";
+
+    fixture.catalog.release.resolve(true);
+    EXPECT_EQ(waitForDetachedWork(std::chrono::seconds(5)), QStringList());
+}
+
+TEST(McpServerController, StopsForGoodOnceTheAppLetsGoOfIt) {
+    ControllerFixture fixture;
+    Subscription whileAppRuns = fixture.controller().whileAppRuns();
+    fixture.settings.add(row(true));
+    ASSERT_TRUE(fixture.waitFor(McpServerState::running));
+    const quint16 port = quint16(QUrl(fixture.status().url).port());
+
+    whileAppRuns.cancel();
+    EXPECT_EQ(fixture.status().state, McpServerState::off);
+    EXPECT_TRUE(portIsFree(port));
+    // A row that still wants it changes nothing any more.
+    fixture.settings.add(row(true, true));
+    test::drainEvents();
+    EXPECT_EQ(fixture.status().state, McpServerState::off);
+}
