@@ -20,17 +20,12 @@ int wholeMinutes(const QDateTime& from, const QDateTime& to) {
     return int(from.msecsTo(to) / 60000);
 }
 
-// Minutes covered by the intervals within [from, to], overlaps counted once.
-int unionMinutes(const std::vector<const TimeWindow*>& intervals, const QDateTime& from,
-                 const QDateTime& to) {
+// Minutes covered by the intervals within [lo, hi), overlaps counted once.
+int unionMinutes(const std::vector<const InstantSpan*>& intervals, qint64 lo, qint64 hi) {
     std::vector<std::pair<qint64, qint64>> clipped;
-    const qint64 lo = from.toMSecsSinceEpoch();
-    const qint64 hi = to.toMSecsSinceEpoch();
-    for (const TimeWindow* w : intervals) {
-        const qint64 s = w->start.toMSecsSinceEpoch();
-        const qint64 e = w->end.toMSecsSinceEpoch();
-        if (s >= hi || e <= lo) continue;
-        clipped.emplace_back(std::max(s, lo), std::min(e, hi));
+    for (const InstantSpan* w : intervals) {
+        if (w->start >= hi || w->end <= lo) continue;
+        clipped.emplace_back(std::max(w->start, lo), std::min(w->end, hi));
     }
     std::sort(clipped.begin(), clipped.end());
     qint64 total = 0;
@@ -90,9 +85,25 @@ std::optional<QDateTime> capacityDayFor(const std::optional<QDateTime>& dueDate,
     return std::nullopt;
 }
 
+std::vector<InstantSpan> instantSpans(const std::vector<TimeWindow>& windows) {
+    std::vector<InstantSpan> spans;
+    spans.reserve(windows.size());
+    for (const auto& w : windows)
+        spans.push_back({w.start.toMSecsSinceEpoch(), w.end.toMSecsSinceEpoch()});
+    return spans;
+}
+
 DayCapacity buildDayCapacity(int businessStartHour, int businessEndHour, const QDateTime& day,
                              const std::vector<TimeWindow>& logged, const std::vector<TimeWindow>& meetings,
                              const QDateTime& now, const std::vector<CapacityTask>& tasks) {
+    return buildDayCapacityFromInstants(businessStartHour, businessEndHour, day, instantSpans(logged),
+                                        instantSpans(meetings), now, tasks);
+}
+
+DayCapacity buildDayCapacityFromInstants(int businessStartHour, int businessEndHour, const QDateTime& day,
+                                         const std::vector<InstantSpan>& logged,
+                                         const std::vector<InstantSpan>& meetings, const QDateTime& now,
+                                         const std::vector<CapacityTask>& tasks) {
     const QDateTime windowStart = atHour(day, businessStartHour);
     const QDateTime windowEnd = atHour(day, businessEndHour);
     QDateTime cursor = now;
@@ -100,22 +111,24 @@ DayCapacity buildDayCapacity(int businessStartHour, int businessEndHour, const Q
         cursor = windowStart;
     else if (now >= windowEnd)
         cursor = windowEnd;
+    const qint64 from = cursor.toMSecsSinceEpoch();
+    const qint64 to = windowEnd.toMSecsSinceEpoch();
 
     // Only the intervals that reach this day's window take part in its sort.
-    std::vector<const TimeWindow*> meetingIntervals;
-    std::vector<const TimeWindow*> blocked;
+    std::vector<const InstantSpan*> meetingIntervals;
+    std::vector<const InstantSpan*> blocked;
     for (const auto& w : meetings) {
-        if (w.start >= windowEnd || w.end <= cursor) continue;
+        if (w.start >= to || w.end <= from) continue;
         meetingIntervals.push_back(&w);
         blocked.push_back(&w);
     }
     for (const auto& w : logged)
-        if (w.start < windowEnd && w.end > cursor) blocked.push_back(&w);
+        if (w.start < to && w.end > from) blocked.push_back(&w);
 
     DayCapacity capacity;
     capacity.day = localDayOf(day);
-    capacity.meetingMinutes = unionMinutes(meetingIntervals, cursor, windowEnd);
-    capacity.loggedMinutes = unionMinutes(blocked, cursor, windowEnd) - capacity.meetingMinutes;
+    capacity.meetingMinutes = unionMinutes(meetingIntervals, from, to);
+    capacity.loggedMinutes = unionMinutes(blocked, from, to) - capacity.meetingMinutes;
     for (const auto& task : tasks) {
         if (task.estimateMinutes)
             capacity.plannedMinutes += std::max(0, *task.estimateMinutes - task.workedMinutes);

@@ -78,6 +78,18 @@ DayCapacity buildDayCapacity(int businessStartHour, int businessEndHour, const Q
                              const std::vector<TimeWindow>& logged, const std::vector<TimeWindow>& meetings,
                              const QDateTime& now, const std::vector<CapacityTask>& tasks);
 
+// An interval as milliseconds since the epoch. A local date-time gives its instant only through the time
+// zone rules, so a range's days compare against intervals converted once rather than once per day.
+struct InstantSpan {
+    qint64 start = 0;
+    qint64 end = 0;
+};
+std::vector<InstantSpan> instantSpans(const std::vector<TimeWindow>& windows);
+DayCapacity buildDayCapacityFromInstants(int businessStartHour, int businessEndHour, const QDateTime& day,
+                                         const std::vector<InstantSpan>& logged,
+                                         const std::vector<InstantSpan>& meetings, const QDateTime& now,
+                                         const std::vector<CapacityTask>& tasks);
+
 // "45m", "1h", "1h 30m"; under an hour, zero and negative values included, in minutes.
 QString formatCapacityMinutes(int minutes);
 

@@ -27,6 +27,14 @@ bool isOpen(TaskStatus status) {
     return status == TaskStatus::todo || status == TaskStatus::inProgress;
 }
 
+// A live list's current value, or an empty one while it loads or after it failed, without copying it: the
+// reference is good for the rest of the build that watched it.
+template <typename T> const T& loadedOrEmpty(const AsyncValue<T>& value) {
+    static const T empty;
+    const T* loaded = value.valueOrNull();
+    return loaded ? *loaded : empty;
+}
+
 } // namespace
 
 std::pair<int, int> businessHours(Ref& ref) {
@@ -85,7 +93,14 @@ const StreamProviderFamily<std::vector<Task>, QDateTime> openTasksDueBeforeProvi
 
 const StreamProviderFamily<TaskWorkSummaries, DateRange> rangeTaskWorkSummariesProvider{
     "rangeTaskWorkSummariesProvider",
-    [](Ref& ref, const DateRange& range) {
+    [](Ref& ref, const DateRange& range) -> Stream<TaskWorkSummaries> {
+        // Until both lists of capacity tasks have loaded their ids are only part of the set: a read for
+        // them would be thrown away as soon as the rest arrive.
+        const auto hasLoaded = [](const auto& value) { return value.hasValue(); };
+        const bool scheduledLoaded = ref.watch(rangeTaskRowsProvider(range).select(hasLoaded));
+        const bool dueLoaded = ref.watch(openTasksDueBeforeProvider(range.end).select(hasLoaded));
+        if (!scheduledLoaded || !dueLoaded)
+            return Stream<TaskWorkSummaries>([](auto) -> std::function<void()> { return {}; });
         const QStringList ids =
             ref.watch(rangeCapacityTasksProvider(range).select([](const std::vector<Task>& tasks) {
                 QStringList ids;
@@ -101,9 +116,9 @@ const StreamProviderFamily<TaskWorkSummaries, DateRange> rangeTaskWorkSummariesP
 const ProviderFamily<std::vector<CalEvent>, DateRange> rangeEventsProvider{
     "rangeEventsProvider",
     [](Ref& ref, const DateRange& range) {
-        const auto standalone = ref.watch(rangeMeetingRowsProvider(range)).valueOr({});
-        const auto masters = ref.watch(recurringMastersProvider).valueOr({});
-        const auto exceptions = ref.watch(recurringExceptionsProvider).valueOr({});
+        const auto& standalone = loadedOrEmpty(ref.watch(rangeMeetingRowsProvider(range)));
+        const auto& masters = loadedOrEmpty(ref.watch(recurringMastersProvider));
+        const auto& exceptions = loadedOrEmpty(ref.watch(recurringExceptionsProvider));
         std::vector<MeetingWithProject> rows = standalone;
         auto occurrences = expandRecurringOccurrences(masters, exceptions, {range.start, range.end});
         rows.insert(rows.end(), std::make_move_iterator(occurrences.begin()),
@@ -122,7 +137,9 @@ const ProviderFamily<std::vector<CalEvent>, DateRange> rangeTimeEntryEventsProvi
     [](Ref& ref, const DateRange& range) {
         const QDateTime now = clockNow();
         std::vector<CalEvent> events;
-        for (const auto& row : ref.watch(rangeTimeEntryRowsProvider(range)).valueOr({}))
+        const auto& rows = loadedOrEmpty(ref.watch(rangeTimeEntryRowsProvider(range)));
+        events.reserve(rows.size());
+        for (const auto& row : rows)
             events.push_back(timeEntryToCalEvent(row, now));
         sortByStart(events);
         return events;
@@ -133,7 +150,7 @@ const ProviderFamily<QMap<QDateTime, WorkSession>, DateRange> workSessionsByDayP
     "workSessionsByDayProvider",
     [](Ref& ref, const DateRange& range) {
         QMap<QDateTime, WorkSession> byDay;
-        for (const auto& session : ref.watch(rangeWorkSessionRowsProvider(range)).valueOr({})) {
+        for (const auto& session : loadedOrEmpty(ref.watch(rangeWorkSessionRowsProvider(range)))) {
             const QDateTime day = localDayOf(session.date);
             const auto kept = byDay.constFind(day);
             if (kept == byDay.cend() || session.startedAt > kept->startedAt) byDay.insert(day, session);
@@ -145,8 +162,8 @@ const ProviderFamily<QMap<QDateTime, WorkSession>, DateRange> workSessionsByDayP
 const ProviderFamily<QMap<QDateTime, std::vector<ScheduledTask>>, DateRange> scheduledTasksByDayProvider{
     "scheduledTasksByDayProvider",
     [](Ref& ref, const DateRange& range) {
-        const auto scheduled = ref.watch(rangeTaskRowsProvider(range)).valueOr({});
-        const auto worked = ref.watch(rangeWorkedTaskRowsProvider(range)).valueOr({});
+        const auto& scheduled = loadedOrEmpty(ref.watch(rangeTaskRowsProvider(range)));
+        const auto& worked = loadedOrEmpty(ref.watch(rangeWorkedTaskRowsProvider(range)));
         const QDateTime tomorrow = CalDate::addDays(ref.watch(currentDayProvider), 1);
 
         QHash<QDateTime, std::vector<const TaskWithProject*>> placed;
@@ -197,9 +214,9 @@ const ProviderFamily<std::vector<Task>, DateRange> rangeCapacityTasksProvider{
             position.insert(task.id, tasks.size());
             tasks.push_back(task);
         };
-        for (const auto& row : ref.watch(rangeTaskRowsProvider(range)).valueOr({}))
+        for (const auto& row : loadedOrEmpty(ref.watch(rangeTaskRowsProvider(range))))
             if (isOpen(row.task.status)) add(row.task);
-        for (const auto& task : ref.watch(openTasksDueBeforeProvider(range.end)).valueOr({}))
+        for (const auto& task : loadedOrEmpty(ref.watch(openTasksDueBeforeProvider(range.end))))
             add(task);
         return tasks;
     },
@@ -212,14 +229,16 @@ const ProviderFamily<QMap<QDateTime, DayCapacity>, DateRange> dayCapacitiesProvi
         const QDateTime now = ref.watch(currentMinuteProvider);
         const QDateTime today = ref.watch(currentDayProvider);
 
-        std::vector<TimeWindow> meetings;
+        // Each interval's instant is worked out once here, not once for every day of the range.
+        std::vector<InstantSpan> meetings;
         for (const auto& e : ref.watch(rangeEventsProvider(range)))
-            if (meetingConsumesCapacity(e)) meetings.push_back({e.start, e.end});
-        std::vector<TimeWindow> logged;
+            if (meetingConsumesCapacity(e))
+                meetings.push_back({e.start.toMSecsSinceEpoch(), e.end.toMSecsSinceEpoch()});
+        std::vector<InstantSpan> logged;
         for (const auto& e : ref.watch(rangeTimeEntryEventsProvider(range)))
-            logged.push_back({e.start, e.end});
+            logged.push_back({e.start.toMSecsSinceEpoch(), e.end.toMSecsSinceEpoch()});
 
-        const auto summaries = ref.watch(rangeTaskWorkSummariesProvider(range)).valueOr({});
+        const auto& summaries = loadedOrEmpty(ref.watch(rangeTaskWorkSummariesProvider(range)));
         QHash<QDateTime, std::vector<CapacityTask>> tasksByDay;
         for (const auto& task : ref.watch(rangeCapacityTasksProvider(range))) {
             const auto day = capacityDayFor(task.dueDate, task.scheduledDate, today);
@@ -233,8 +252,8 @@ const ProviderFamily<QMap<QDateTime, DayCapacity>, DateRange> dayCapacitiesProvi
 
         QMap<QDateTime, DayCapacity> capacities;
         for (QDateTime day = range.start; day < range.end; day = CalDate::addDays(day, 1))
-            capacities.insert(
-                day, buildDayCapacity(startHour, endHour, day, logged, meetings, now, tasksByDay.value(day)));
+            capacities.insert(day, buildDayCapacityFromInstants(startHour, endHour, day, logged, meetings,
+                                                                now, tasksByDay.value(day)));
         return capacities;
     },
     autoDispose};
@@ -257,7 +276,7 @@ const Provider<DayLoad> todayDayLoadProvider{
         for (const auto& e : timedEventsOn(ref.watch(rangeEventsProvider(range)), today))
             if (e.isMeeting) meetings.push_back({e.start, e.end});
         std::vector<std::optional<int>> estimates;
-        for (const auto& row : ref.watch(rangeTaskRowsProvider(range)).valueOr({}))
+        for (const auto& row : loadedOrEmpty(ref.watch(rangeTaskRowsProvider(range))))
             if (isOpen(row.task.status))
                 estimates.push_back(row.task.estimatedDuration
                                         ? std::optional(int(*row.task.estimatedDuration))
