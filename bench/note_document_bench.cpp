@@ -1,5 +1,6 @@
 // A long note in the editor: loading a 1 MB body (about 20,000 lines of mixed formats with 200 embeds)
-// into the text document, and saving it back (operations, plain text and outline), each beside
+// into the text document, opening it as the editor page does (the body, then its saved content and
+// outline read back), and saving it back (operations, plain text and outline), each beside
 // QJsonDocument parsing and writing the same JSON; the summary prints the ratios.
 #include "app/core/notes/note_code_block.h"
 #include "app/core/notes/note_document.h"
@@ -84,13 +85,32 @@ void BM_JsonParse(benchmark::State& state) {
 }
 BENCHMARK(BM_JsonParse)->Unit(benchmark::kMillisecond);
 
+// A controller as the editor page has it: its highlighter has had the event-loop turn it styles the
+// document on, and the page sizes the body from the laid-out height after each load.
 void BM_Load(benchmark::State& state) {
     NoteEditorController controller;
-    for (auto _ : state)
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
         controller.loadContent(longBody());
+        benchmark::DoNotOptimize(controller.documentHeight());
+    }
     state.SetBytesProcessed(state.iterations() * longBody().toUtf8().size());
 }
 BENCHMARK(BM_Load)->Unit(benchmark::kMillisecond);
+
+// Opening the note in the editor page: the body loaded, then the content the page keeps as saved and the
+// outline it shows, both read from the loaded body.
+void BM_Open(benchmark::State& state) {
+    NoteEditorController controller;
+    QCoreApplication::processEvents();
+    for (auto _ : state) {
+        controller.load(readNoteDocument(Note{.content = longBody()}));
+        benchmark::DoNotOptimize(controller.documentHeight());
+        benchmark::DoNotOptimize(controller.contentJson());
+        benchmark::DoNotOptimize(buildNoteOutline(controller.document()));
+    }
+}
+BENCHMARK(BM_Open)->Unit(benchmark::kMillisecond);
 
 void BM_JsonWrite(benchmark::State& state) {
     const QJsonDocument parsed = QJsonDocument::fromJson(longBody().toUtf8());
@@ -103,6 +123,11 @@ void BM_Save(benchmark::State& state) {
     NoteEditorController controller;
     controller.loadContent(longBody());
     for (auto _ : state) {
+        // A save follows an edit: the body read back before it no longer holds.
+        state.PauseTiming();
+        controller.replaceText(0, 0, QStringLiteral("x"));
+        controller.replaceText(0, 1, QString());
+        state.ResumeTiming();
         const NoteDocument document = controller.document();
         benchmark::DoNotOptimize(document.toJson());
         benchmark::DoNotOptimize(notePlainText(document));
@@ -119,6 +144,7 @@ int main(int argc, char** argv) {
         argc, argv,
         {
             {"load", "BM_Load", "BM_JsonParse", "into the text document / JSON parse"},
+            {"open", "BM_Open", "BM_JsonParse", "opened in the editor page / JSON parse"},
             {"save", "BM_Save", "BM_JsonWrite", "operations, plain text, outline / JSON write"},
         });
 }

@@ -107,12 +107,14 @@ void NoteEditorController::attachDocument(QTextDocument* document) {
     if (document_) document_->disconnect(this);
     delete highlighter_;
     document_ = document;
+    dropReadBack();
     highlighter_ = new NoteBodyHighlighter(document);
     highlighter_->setDark(dark_);
     document->documentLayout()->registerHandler(noteEmbedObjectType, objects_);
     connect(document, &QTextDocument::undoAvailable, this, &NoteEditorController::undoStateChanged);
     connect(document, &QTextDocument::redoAvailable, this, &NoteEditorController::undoStateChanged);
     connect(document, &QTextDocument::modificationChanged, this, &NoteEditorController::modifiedChanged);
+    connect(document, &QTextDocument::contentsChange, this, &NoteEditorController::dropReadBack);
     connect(document, &QTextDocument::contentsChanged, this, [this] {
         scheduleEmbedRefresh();
         emit formatStateChanged();
@@ -185,6 +187,21 @@ void NoteEditorController::loadContent(const QString& content) {
     load(noteDocumentFromContent(content));
 }
 
+NoteDocument NoteEditorController::document() const {
+    if (!readBack_) readBack_ = noteDocumentOf(*document_);
+    return *readBack_;
+}
+
+QString NoteEditorController::contentJson() const {
+    if (!readBackJson_) readBackJson_ = document().toJson();
+    return *readBackJson_;
+}
+
+void NoteEditorController::dropReadBack() {
+    readBack_.reset();
+    readBackJson_.reset();
+}
+
 QString NoteEditorController::textIn(int index, int length) const {
     const int end = std::min(index + std::max(length, 0), document_->characterCount());
     index = std::clamp(index, 0, end);
@@ -243,12 +260,14 @@ QTextCursor NoteEditorController::cursorFor(int anchor, int position) const {
 // -------------------------------------------------------------------------------------------------
 
 void NoteEditorController::beginEditGroup() {
+    dropReadBack();
     if (groupDepth_++ > 0) return;
     groupCursor_ = QTextCursor(document_);
     groupCursor_.beginEditBlock();
 }
 
 void NoteEditorController::endEditGroup() {
+    dropReadBack();
     if (groupDepth_ == 0 || --groupDepth_ > 0) return;
     groupCursor_.endEditBlock();
 }

@@ -104,12 +104,12 @@ public:
     // Opens a body: not an edit (nothing to undo, the document unmodified).
     void load(const NoteDocument& document);
     Q_INVOKABLE void loadContent(const QString& content);
-    Q_INVOKABLE QString contentJson() const { return document().toJson(); }
+    Q_INVOKABLE QString contentJson() const;
     Q_INVOKABLE QString plainText() const { return notePlainText(document()); }
     bool isModified() const { return document_->isModified(); }
 
     // ---- NoteEditingController ----
-    NoteDocument document() const override { return noteDocumentOf(*document_); }
+    NoteDocument document() const override;
     int length() const override { return document_->characterCount(); }
     QString textIn(int index, int length) const override;
     NoteSelection selection() const override;
@@ -209,6 +209,7 @@ private slots:
 
 private:
     void attachDocument(QTextDocument* document);
+    void dropReadBack();
     void shiftSelection(int index, int removed, int inserted);
     void removeRange(int index, int end);
     QJsonValue inlineStateAtSelection(const QString& key) const;
@@ -243,6 +244,12 @@ private:
     std::optional<PendingFormat> pendingFormat_;
     QTextCursor groupCursor_;
     int groupDepth_ = 0;
+    // The note read back from the text document, and its JSON, until the text next changes: opening a
+    // note, saving it and its outline all ask for it, and reading 1 MB back costs as much as loading it.
+    // Dropped on every change the document reports and around every edit group, since a group's changes
+    // are reported only when it ends.
+    mutable std::optional<NoteDocument> readBack_;
+    mutable std::optional<QString> readBackJson_;
     bool embedRefreshPending_ = false;
     bool dark_ = false;
 };

@@ -217,11 +217,12 @@ void NoteEditorScreenModel::takeNote(const Note& note) {
     archived_ = note.isArchived;
     stored_ = {note.title, note.projectId, note.content};
     const NoteDocument document = readNoteDocument(note);
-    saved_ = {note.title, note.projectId, document.toJson()};
+    // With a body the saved content is what the body reads back, the form every later save compares.
     if (body_) {
         body_->load(document);
-        saved_.content = body_->contentJson();
+        saved_ = {note.title, note.projectId, body_->contentJson()};
     } else {
+        saved_ = {note.title, note.projectId, document.toJson()};
         pendingBody_ = document;
     }
     emit titleChanged();

@@ -142,6 +142,32 @@ TEST(NoteEditorController, OpeningANoteIsNotAnEdit) {
     EXPECT_FALSE(controller->isModified());
 }
 
+// The body is read back once and kept until the text changes: every way the text changes drops it.
+TEST(NoteEditorController, TheReadBackBodyFollowsEveryChange) {
+    auto controller = controllerWith(exampleBody());
+    const QString loaded = controller->contentJson();
+    EXPECT_EQ(controller->contentJson(), loaded);
+
+    QTextCursor typing(controller->textDocument()); // as the text field types
+    typing.insertText("A ");
+    EXPECT_EQ(controller->document().textIn(0, 6), "A Plan");
+    EXPECT_NE(controller->contentJson(), loaded);
+
+    // Inside a group the text document reports its changes only at the end: reads in between see them.
+    controller->beginEditGroup();
+    controller->replaceText(0, 2, "");
+    EXPECT_EQ(controller->document().textIn(0, 4), "Plan");
+    controller->formatText(0, 4, "italic", true);
+    EXPECT_EQ(controller->document().operations().front().attributes, QJsonObject({{"italic", true}}));
+    controller->endEditGroup();
+
+    controller->undo();
+    EXPECT_EQ(controller->document().textIn(0, 6), "A Plan");
+    controller->loadContent(loaded);
+    EXPECT_EQ(controller->contentJson(), loaded);
+    EXPECT_EQ(controller->plainText(), "Plan\nShip today\nprint(1)");
+}
+
 TEST(NoteEditorController, OffsetsMatchTheStoredForm) {
     auto controller = controllerWith(
         {textOp("Plan"), textOp("\n", h1), textOp("intro text\n"), textOp("  Risks "), textOp("\n", h2)});
