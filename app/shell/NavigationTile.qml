@@ -39,15 +39,15 @@ AbstractButton {
             glyph: Icons.glyph(tile.selected ? tile.selectedIconName : tile.iconName)
             mirrorsInRightToLeft: tile.mirrorsInRightToLeft
             size: 17
-            color: tile.selected ? "white" : Theme.palette.textSecondary
+            color: tile.selected ? Theme.onAccent : Theme.palette.textSecondary
         }
 
         Label {
             Layout.fillWidth: true
             text: tile.label
             textFormat: Text.PlainText
-            font: Theme.uiFont(13.5, tile.selected ? 600 : 500)
-            color: tile.selected ? "white" : Theme.palette.textPrimary
+            font: Theme.uiFont(Theme.textSize.bodyLarge, tile.selected ? 600 : 500)
+            color: tile.selected ? Theme.onAccent : Theme.palette.textPrimary
             elide: Text.ElideRight
         }
     }

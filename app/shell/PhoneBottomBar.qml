@@ -72,7 +72,7 @@ Rectangle {
                         horizontalAlignment: Text.AlignHCenter
                         text: item.label
                         textFormat: Text.PlainText
-                        font: Theme.uiFont(10.5, item.selected ? 700 : 500)
+                        font: Theme.uiFont(Theme.textSize.label, item.selected ? 700 : 500)
                         color: item.tint
                         elide: Text.ElideRight
                     }

@@ -29,10 +29,7 @@ AbstractButton {
         // Elevation 3.
         BoxShadows {
             radius: 12
-            layers: [
-                { color: "#33000000", offsetX: 0, offsetY: 3, blur: 8 },
-                { color: "#1F000000", offsetX: 0, offsetY: 1, blur: 3 }
-            ]
+            layers: Theme.palette.floatingShadow
         }
     }
 
@@ -41,7 +38,7 @@ AbstractButton {
             anchors.centerIn: parent
             glyph: Icons.capture
             size: 20
-            color: "white"
+            color: Theme.onAccent
         }
     }
 }

@@ -39,7 +39,7 @@ AbstractButton {
             glyph: Icons.glyph(item.selected ? item.selectedIconName : item.iconName)
             mirrorsInRightToLeft: item.mirrorsInRightToLeft
             size: 18
-            color: item.selected ? "white" : Theme.palette.textSecondary
+            color: item.selected ? Theme.onAccent : Theme.palette.textSecondary
         }
     }
 }

@@ -35,7 +35,7 @@ StatusPill {
             Layout.leftMargin: 7
             text: pill.recording ? "Recording meeting" : "Transcribing meeting"
             textFormat: Text.PlainText
-            font: Theme.uiFont(12, 700)
+            font: Theme.uiFont(Theme.textSize.caption, 700)
             color: Theme.palette.textPrimary
         }
 
@@ -45,7 +45,7 @@ StatusPill {
             visible: pill.recording
             text: pill.shell.recordingElapsed
             textFormat: Text.PlainText
-            font: Theme.uiFont(12, 500)
+            font: Theme.uiFont(Theme.textSize.caption, 500)
             color: Theme.palette.textMuted
         }
 
@@ -66,7 +66,7 @@ StatusPill {
 
             contentItem: Label {
                 text: "Stop"
-                font: Theme.uiFont(12, 700)
+                font: Theme.uiFont(Theme.textSize.caption, 700)
                 color: Theme.accent
                 verticalAlignment: Text.AlignVCenter
             }

@@ -47,7 +47,7 @@ AbstractButton {
             Layout.fillWidth: true
             text: pill.label
             textFormat: Text.PlainText
-            font: Theme.uiFont(12.5, 500)
+            font: Theme.uiFont(Theme.textSize.body, 500)
             color: Theme.palette.textMuted
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -57,7 +57,7 @@ AbstractButton {
             Layout.leftMargin: 7
             text: pill.hint
             textFormat: Text.PlainText
-            font: Theme.monoFont(11, 600, -0.3)
+            font: Theme.monoFont(Theme.textSize.label, 600, -0.3)
             color: Theme.palette.textFaint
         }
     }

@@ -48,7 +48,7 @@ ColumnLayout {
             Layout.preferredHeight: 26
             text: "Orvel <font color=\"" + Theme.planner + "\">Planner</font>"
             textFormat: Text.StyledText
-            font: Theme.uiFont(17, 800)
+            font: Theme.uiFont(Theme.textSize.titleLarge, 800)
             color: Theme.palette.textPrimary
             verticalAlignment: Text.AlignVCenter
             // Scaled down, never cut, when the row is narrower than the title.
@@ -132,7 +132,7 @@ ColumnLayout {
                 bottomPadding: 6
                 text: "SPACES"
                 font.family: Theme.fontFamily
-                font.pixelSize: 11
+                font.pixelSize: Theme.textSize.label
                 font.weight: Font.Bold
                 font.letterSpacing: 0.4
                 color: Theme.palette.textMuted
@@ -190,7 +190,7 @@ ColumnLayout {
                         objectName: "sidebar-profile-name"
                         Layout.fillWidth: true
                         text: content.shell.profileName
-                        font: Theme.uiFont(12.5, 600)
+                        font: Theme.uiFont(Theme.textSize.body, 600)
                         color: Theme.palette.textPrimary
                     }
 
@@ -199,7 +199,7 @@ ColumnLayout {
                         Layout.fillWidth: true
                         visible: text !== ""
                         text: content.shell.profileSubtitle
-                        font: Theme.uiFont(11, 500)
+                        font: Theme.uiFont(Theme.textSize.label, 500)
                         color: Theme.palette.textMuted
                     }
                 }

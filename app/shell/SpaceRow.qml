@@ -40,7 +40,7 @@ AbstractButton {
             Layout.fillWidth: true
             text: row.name
             textFormat: Text.PlainText
-            font: Theme.uiFont(13.5, 500)
+            font: Theme.uiFont(Theme.textSize.bodyLarge, 500)
             color: Theme.palette.textPrimary
             elide: Text.ElideRight
         }
@@ -48,7 +48,7 @@ AbstractButton {
         Label {
             text: row.projectCount
             textFormat: Text.PlainText
-            font: Theme.uiFont(11.5, 500)
+            font: Theme.uiFont(Theme.textSize.caption, 500)
             color: Theme.palette.textMuted
         }
     }

@@ -56,7 +56,7 @@ Pane {
 
                 Label {
                     text: "Orvel can't start"
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.textSize.headline
                     font.weight: Font.ExtraBold
                     color: Theme.palette.textPrimary
                     wrapMode: Text.Wrap
@@ -69,7 +69,7 @@ Pane {
                 text: root.message
                 wrapMode: Text.Wrap
                 textFormat: Text.PlainText
-                font.pixelSize: 13
+                font.pixelSize: Theme.textSize.body
                 lineHeight: 1.35
                 color: Theme.palette.textSecondary
                 Layout.fillWidth: true
@@ -94,9 +94,9 @@ Pane {
                     text: quit.text
                     textFormat: Text.PlainText
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textSize.bodyLarge
                     font.weight: Font.DemiBold
-                    color: "#FFFFFF"
+                    color: Theme.onAccent
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }

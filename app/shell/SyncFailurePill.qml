@@ -31,7 +31,7 @@ StatusPill {
         Label {
             text: pill.shell.syncFailureMessage
             textFormat: Text.PlainText
-            font: Theme.uiFont(12, 700)
+            font: Theme.uiFont(Theme.textSize.caption, 700)
             color: Theme.error
         }
     }

@@ -34,9 +34,25 @@ OrvelPalette makeLight() {
     p.warmMid = argb(0xFFF6E8D0);
     p.warmBorder = argb(0xFFF0D8B2);
     p.successSoft = argb(0xFFEEF5E6);
+    p.accentText = argb(0xFF246585);
+    p.accentTextStrong = argb(0xFF1C4F6B);
+    p.selectedText = argb(0xFF1C4F6B);
+    p.warmText = argb(0xFF9C6A2E);
+    p.successText = argb(0xFF4A7B4C);
+    p.inverseSurface = argb(0xFF14293D);
+    p.inverseText = argb(0xFFFFFFFF);
+    p.inverseAccent = argb(0xFFCCE2EF);
+    p.hoverOverlay = argb(0x14000000);
+    p.weekendShade = argb(0x06142940);
+    p.suggestionBand = argb(0x66CCE2EF);
     p.sidebarGradient = {argb(0xFFEAF1F6), argb(0xFFE6EDF3)};
     p.cardShadow = {BoxShadow{argb(0x14142940), 0, 1, 3}, BoxShadow{argb(0x0A142940), 0, 1, 2}};
     p.raisedShadow = {BoxShadow{argb(0x1A142940), 0, 4, 14}};
+    p.floatingShadow = {BoxShadow{argb(0x33000000), 0, 3, 8}, BoxShadow{argb(0x1F000000), 0, 1, 3}};
+    p.sheetShadow = {BoxShadow{argb(0x4D142940), 0, 24, 60}, BoxShadow{argb(0x1F142940), 0, 2, 8}};
+    p.overlayShadow = {BoxShadow{argb(0x47142940), 0, 24, 60}};
+    p.menuShadow = {BoxShadow{argb(0x24142940), 0, 4, 16}};
+    p.segmentShadow = {BoxShadow{argb(0x1F142940), 0, 1, 3}};
     return p;
 }
 
@@ -62,9 +78,27 @@ OrvelPalette makeDark() {
     p.warmMid = argb(0xFF2F2618);
     p.warmBorder = argb(0xFF3B2F1D);
     p.successSoft = argb(0xFF16241A);
+    // Light variants of the light theme's inks: the deep ones vanish on dark fills.
+    p.accentText = argb(0xFF6FB1D4);
+    p.accentTextStrong = argb(0xFF6FB1D4);
+    p.selectedText = p.textPrimary;
+    p.warmText = argb(0xFFD4A464);
+    p.successText = argb(0xFF8FBF7A);
+    p.inverseSurface = argb(0xFFE9EEF2);
+    p.inverseText = argb(0xFF14293D);
+    p.inverseAccent = argb(0xFF1C4F6B);
+    p.hoverOverlay = argb(0x14FFFFFF);
+    p.weekendShade = argb(0x06FFFFFF);
+    p.suggestionBand = argb(0x661C3F50);
     p.sidebarGradient = {argb(0xFF13212C), argb(0xFF0F1B25)};
     p.cardShadow = {BoxShadow{argb(0x66060D16), 0, 1, 3}, BoxShadow{argb(0x40060D16), 0, 1, 2}};
     p.raisedShadow = {BoxShadow{argb(0x80060D16), 0, 4, 14}};
+    // Black already reads on a dark page.
+    p.floatingShadow = {BoxShadow{argb(0x33000000), 0, 3, 8}, BoxShadow{argb(0x1F000000), 0, 1, 3}};
+    p.sheetShadow = {BoxShadow{argb(0x99060D16), 0, 24, 60}, BoxShadow{argb(0x40060D16), 0, 2, 8}};
+    p.overlayShadow = {BoxShadow{argb(0x8C060D16), 0, 24, 60}};
+    p.menuShadow = {BoxShadow{argb(0x80060D16), 0, 4, 16}};
+    p.segmentShadow = {BoxShadow{argb(0x66060D16), 0, 1, 3}};
     return p;
 }
 
@@ -96,19 +130,23 @@ OrvelPalette OrvelPalette::lerp(const OrvelPalette& other, qreal t) const {
         p.*field = lerpColor(this->*field, other.*field, t);
     };
     for (auto field :
-         {&OrvelPalette::background, &OrvelPalette::paper, &OrvelPalette::surface, &OrvelPalette::textPrimary,
-          &OrvelPalette::textSecondary, &OrvelPalette::textMuted, &OrvelPalette::hairline,
-          &OrvelPalette::border, &OrvelPalette::fillSubtle, &OrvelPalette::fill, &OrvelPalette::fillDisabled,
-          &OrvelPalette::fillStrong, &OrvelPalette::textFaint, &OrvelPalette::accentSoft,
-          &OrvelPalette::accentBorder, &OrvelPalette::warmSoft, &OrvelPalette::warmMid,
-          &OrvelPalette::warmBorder, &OrvelPalette::successSoft})
+         {&OrvelPalette::background,     &OrvelPalette::paper,         &OrvelPalette::surface,
+          &OrvelPalette::textPrimary,    &OrvelPalette::textSecondary, &OrvelPalette::textMuted,
+          &OrvelPalette::hairline,       &OrvelPalette::border,        &OrvelPalette::fillSubtle,
+          &OrvelPalette::fill,           &OrvelPalette::fillDisabled,  &OrvelPalette::fillStrong,
+          &OrvelPalette::textFaint,      &OrvelPalette::accentSoft,    &OrvelPalette::accentBorder,
+          &OrvelPalette::warmSoft,       &OrvelPalette::warmMid,       &OrvelPalette::warmBorder,
+          &OrvelPalette::successSoft,    &OrvelPalette::accentText,    &OrvelPalette::accentTextStrong,
+          &OrvelPalette::selectedText,   &OrvelPalette::warmText,      &OrvelPalette::successText,
+          &OrvelPalette::inverseSurface, &OrvelPalette::inverseText,   &OrvelPalette::inverseAccent,
+          &OrvelPalette::hoverOverlay,   &OrvelPalette::weekendShade,  &OrvelPalette::suggestionBand})
         blend(field);
     return p;
 }
 
-QVariantList OrvelPalette::cardShadowLayers() const {
+QVariantList OrvelPalette::layers(const QVector<BoxShadow>& shadows) {
     QVariantList layers;
-    for (const BoxShadow& shadow : cardShadow)
+    for (const BoxShadow& shadow : shadows)
         layers << QVariant::fromValue(shadow);
     return layers;
 }

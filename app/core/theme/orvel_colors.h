@@ -52,10 +52,26 @@ class OrvelPalette {
     Q_PROPERTY(QColor warmMid MEMBER warmMid)
     Q_PROPERTY(QColor warmBorder MEMBER warmBorder)
     Q_PROPERTY(QColor successSoft MEMBER successSoft)
+    Q_PROPERTY(QColor accentText MEMBER accentText)
+    Q_PROPERTY(QColor accentTextStrong MEMBER accentTextStrong)
+    Q_PROPERTY(QColor selectedText MEMBER selectedText)
+    Q_PROPERTY(QColor warmText MEMBER warmText)
+    Q_PROPERTY(QColor successText MEMBER successText)
+    Q_PROPERTY(QColor inverseSurface MEMBER inverseSurface)
+    Q_PROPERTY(QColor inverseText MEMBER inverseText)
+    Q_PROPERTY(QColor inverseAccent MEMBER inverseAccent)
+    Q_PROPERTY(QColor hoverOverlay MEMBER hoverOverlay)
+    Q_PROPERTY(QColor weekendShade MEMBER weekendShade)
+    Q_PROPERTY(QColor suggestionBand MEMBER suggestionBand)
     Q_PROPERTY(QColor sidebarGradientTop READ sidebarGradientTop)
     Q_PROPERTY(QColor sidebarGradientBottom READ sidebarGradientBottom)
     Q_PROPERTY(QVariantList cardShadow READ cardShadowLayers)
     Q_PROPERTY(orvel::BoxShadow raisedShadow READ raisedShadowLayer)
+    Q_PROPERTY(QVariantList floatingShadow READ floatingShadowLayers)
+    Q_PROPERTY(QVariantList sheetShadow READ sheetShadowLayers)
+    Q_PROPERTY(QVariantList overlayShadow READ overlayShadowLayers)
+    Q_PROPERTY(QVariantList menuShadow READ menuShadowLayers)
+    Q_PROPERTY(QVariantList segmentShadow READ segmentShadowLayers)
 public:
     enum class Brightness { light, dark };
 
@@ -79,10 +95,40 @@ public:
     QColor warmMid;
     QColor warmBorder;
     QColor successSoft;
+    // Accent text and glyphs on the page or a surface (links, the current choice).
+    QColor accentText;
+    // Accent labels on a soft accent fill: an active filter, a selected tab.
+    QColor accentTextStrong;
+    // A selected row's label on a soft accent fill, where dark keeps the primary text.
+    QColor selectedText;
+    // Amber text and glyphs of a caution that is no error (on the warm fills or a surface).
+    QColor warmText;
+    // Green text of a positive action or state.
+    QColor successText;
+    // The snack bar: a bar in the opposite variant's colours.
+    QColor inverseSurface;
+    QColor inverseText;
+    QColor inverseAccent;
+    // Laid over a small control while the pointer is over it.
+    QColor hoverOverlay;
+    // Over the days of the weekend in the week and month grids.
+    QColor weekendShade;
+    // Behind the band of suggested tasks.
+    QColor suggestionBand;
     // Top to bottom.
     QVector<QColor> sidebarGradient;
     QVector<BoxShadow> cardShadow;
     QVector<BoxShadow> raisedShadow;
+    // A floating action button.
+    QVector<BoxShadow> floatingShadow;
+    // A sheet over the window (settings).
+    QVector<BoxShadow> sheetShadow;
+    // A card that floats over a barrier (the quick-capture palette).
+    QVector<BoxShadow> overlayShadow;
+    // A menu that drops from a control.
+    QVector<BoxShadow> menuShadow;
+    // The selected segment of a segmented control.
+    QVector<BoxShadow> segmentShadow;
 
     static const OrvelPalette& light();
     static const OrvelPalette& dark();
@@ -96,7 +142,14 @@ public:
     QColor sidebarGradientTop() const { return sidebarGradient.value(0); }
     QColor sidebarGradientBottom() const { return sidebarGradient.value(1); }
     BoxShadow raisedShadowLayer() const { return raisedShadow.value(0); }
-    QVariantList cardShadowLayers() const;
+    QVariantList cardShadowLayers() const { return layers(cardShadow); }
+    QVariantList floatingShadowLayers() const { return layers(floatingShadow); }
+    QVariantList sheetShadowLayers() const { return layers(sheetShadow); }
+    QVariantList overlayShadowLayers() const { return layers(overlayShadow); }
+    QVariantList menuShadowLayers() const { return layers(menuShadow); }
+    QVariantList segmentShadowLayers() const { return layers(segmentShadow); }
+    // Shadow layers as QML takes them (BoxShadows' layers).
+    static QVariantList layers(const QVector<BoxShadow>& shadows);
 
     bool operator==(const OrvelPalette&) const = default;
 };

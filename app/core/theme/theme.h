@@ -21,6 +21,62 @@ namespace orvel {
 
 class ProviderContainer;
 
+// The text sizes, in whole pixels as drawn (a font of 12.5 px draws at 13), smallest first and named by
+// the part they play. Every screen takes its sizes from here (Theme.textSize in QML):
+//
+//   Label { font.pixelSize: Theme.textSize.caption }
+//   Label { font: Theme.uiFont(Theme.textSize.dialogTitle, 800) }
+struct TextSizes {
+    Q_GADGET
+    QML_VALUE_TYPE(textSizes)
+    Q_PROPERTY(int micro MEMBER micro CONSTANT)
+    Q_PROPERTY(int label MEMBER label CONSTANT)
+    Q_PROPERTY(int caption MEMBER caption CONSTANT)
+    Q_PROPERTY(int body MEMBER body CONSTANT)
+    Q_PROPERTY(int bodyLarge MEMBER bodyLarge CONSTANT)
+    Q_PROPERTY(int subtitle MEMBER subtitle CONSTANT)
+    Q_PROPERTY(int title MEMBER title CONSTANT)
+    Q_PROPERTY(int titleLarge MEMBER titleLarge CONSTANT)
+    Q_PROPERTY(int dialogTitle MEMBER dialogTitle CONSTANT)
+    Q_PROPERTY(int sheetTitle MEMBER sheetTitle CONSTANT)
+    Q_PROPERTY(int headline MEMBER headline CONSTANT)
+    Q_PROPERTY(int headlineLarge MEMBER headlineLarge CONSTANT)
+    Q_PROPERTY(int display MEMBER display CONSTANT)
+    Q_PROPERTY(int displayLarge MEMBER displayLarge CONSTANT)
+    Q_PROPERTY(int code MEMBER code CONSTANT)
+public:
+    // Hour ticks and the smallest mono marks.
+    int micro = 10;
+    // Badges, counts, chips and headings in capitals.
+    int label = 11;
+    // Secondary lines, hints and metadata.
+    int caption = 12;
+    // Body text, fields and menu items.
+    int body = 13;
+    // List titles, navigation labels and body text that leads.
+    int bodyLarge = 14;
+    // Headings of cards and sections.
+    int subtitle = 15;
+    // Titles of small dialogs and cards; a note's body text.
+    int title = 16;
+    // The sidebar's name and the titles of note blocks' editors.
+    int titleLarge = 17;
+    // Dialog titles.
+    int dialogTitle = 18;
+    // Titles of the larger dialogs that have a header bar.
+    int sheetTitle = 19;
+    // Headings of pages and panes.
+    int headline = 20;
+    // Titles of whole screens.
+    int headlineLarge = 22;
+    // The title of Today.
+    int display = 26;
+    // A note's title; the time picker's time.
+    int displayLarge = 28;
+    // A code to read and type elsewhere.
+    int code = 30;
+};
+
 // Whether the dark variant is in use: light and dark force it; system follows the system's look.
 bool useDarkVariant(ThemeMode mode, bool systemDark);
 
@@ -59,6 +115,7 @@ class Theme : public QObject {
     Q_PROPERTY(QFont bodyLarge READ bodyLarge CONSTANT)
     Q_PROPERTY(QFont bodyMedium READ bodyMedium CONSTANT)
     Q_PROPERTY(QFont labelSmall READ labelSmall CONSTANT)
+    Q_PROPERTY(orvel::TextSizes textSize READ textSize CONSTANT)
 
     // Fixed colours that do not change with the variant.
     Q_PROPERTY(QColor accent READ accent CONSTANT)
@@ -69,6 +126,25 @@ class Theme : public QObject {
     Q_PROPERTY(QColor warning READ warning CONSTANT)
     Q_PROPERTY(QColor planner READ planner CONSTANT)
     Q_PROPERTY(QColor monoColor READ monoColor CONSTANT)
+    // Text and glyphs on a strong fill: the accent, error red, a photo's dark scrim.
+    Q_PROPERTY(QColor onAccent READ onAccent CONSTANT)
+    // The note table editor's warm paper stays light in both variants, and so do its inks.
+    Q_PROPERTY(QColor paperInk READ paperInk CONSTANT)
+    Q_PROPERTY(QColor paperInkMuted READ paperInkMuted CONSTANT)
+    Q_PROPERTY(QColor paperRule READ paperRule CONSTANT)
+    Q_PROPERTY(QColor paperSelection READ paperSelection CONSTANT)
+    Q_PROPERTY(QColor paperHover READ paperHover CONSTANT)
+    // Over and on photos, which look the same in both variants.
+    Q_PROPERTY(QColor mediaScrim READ mediaScrim CONSTANT)
+    Q_PROPERTY(QColor mediaChip READ mediaChip CONSTANT)
+    Q_PROPERTY(QColor mediaButton READ mediaButton CONSTANT)
+    Q_PROPERTY(QColor mediaButtonDown READ mediaButtonDown CONSTANT)
+    Q_PROPERTY(QColor mediaShadow READ mediaShadow CONSTANT)
+    // A faint blue-grey wash over a row under the pointer.
+    Q_PROPERTY(QColor rowHover READ rowHover CONSTANT)
+    // The selected column of the week and the glow under the notes' new-note button.
+    Q_PROPERTY(QColor accentWash READ accentWash CONSTANT)
+    Q_PROPERTY(QColor accentGlow READ accentGlow CONSTANT)
     // The barriers behind a sheet or a dialog: the light theme's navy veil would barely darken a dark
     // page, so the dark one is a deeper black.
     Q_PROPERTY(QColor sheetBarrier READ sheetBarrier NOTIFY darkChanged)
@@ -112,6 +188,7 @@ public:
     static QFont bodyLarge();
     static QFont bodyMedium();
     static QFont labelSmall();
+    static TextSizes textSize() { return {}; }
 
     static QColor accent() { return QColor::fromRgba(0xFF2D7DA0); }
     static QColor accentInk() { return QColor::fromRgba(0xFF246585); }
@@ -121,6 +198,20 @@ public:
     static QColor warning() { return QColor::fromRgba(0xFFB45309); }
     static QColor planner() { return QColor::fromRgba(0xFFC89B5C); }
     static QColor monoColor() { return QColor::fromRgba(0xFF9AA8B4); }
+    static QColor onAccent() { return QColor::fromRgba(0xFFFFFFFF); }
+    static QColor paperInk() { return QColor::fromRgba(0xFF2A2620); }
+    static QColor paperInkMuted() { return QColor::fromRgba(0xFF6B6256); }
+    static QColor paperRule() { return QColor::fromRgba(0xFFD9CDB8); }
+    static QColor paperSelection() { return QColor::fromRgba(0xFFC6DDE8); }
+    static QColor paperHover() { return QColor::fromRgba(0x0F000000); }
+    static QColor mediaScrim() { return QColor::fromRgba(0xF2142940); }
+    static QColor mediaChip() { return QColor::fromRgba(0xB814293D); }
+    static QColor mediaButton() { return QColor::fromRgba(0x33000000); }
+    static QColor mediaButtonDown() { return QColor::fromRgba(0x4D000000); }
+    static QColor mediaShadow() { return QColor::fromRgba(0x14142940); }
+    static QColor rowHover() { return QColor::fromRgba(0x0F8099B3); }
+    static QColor accentWash() { return QColor::fromRgba(0x0B2D7DA0); }
+    static QColor accentGlow() { return QColor::fromRgba(0x522D7DA0); }
     QColor sheetBarrier() const { return QColor::fromRgba(isDark() ? 0x8C000000 : 0x47142940); }
     QColor dialogBarrier() const { return QColor::fromRgba(isDark() ? 0xA6000000 : 0x66142940); }
 

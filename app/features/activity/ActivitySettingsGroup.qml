@@ -48,7 +48,7 @@ SettingsGroup {
             text: "Allowed"
             textFormat: Text.PlainText
             font.family: Theme.fontFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize.body
             color: Theme.palette.textSecondary
         }
     }

@@ -54,9 +54,9 @@ ColumnLayout {
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
                     font.family: Theme.fontFamily
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.textSize.caption
                     lineHeight: 1.35
-                    color: ai.modelAvailable ? Theme.palette.textMuted : "#B45309"
+                    color: ai.modelAvailable ? Theme.palette.textMuted : Theme.warning
                 }
             }
         }
@@ -71,7 +71,7 @@ ColumnLayout {
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             font.family: Theme.fontFamily
-            font.pixelSize: 12
+            font.pixelSize: Theme.textSize.caption
             lineHeight: 1.35
             color: Theme.palette.textMuted
         }
@@ -121,7 +121,7 @@ ColumnLayout {
                             text: featureRow.locality
                             textFormat: Text.PlainText
                             font.family: Theme.fontFamily
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.textSize.caption
                             font.weight: Font.DemiBold
                             color: Theme.palette.textSecondary
                         }
@@ -133,7 +133,7 @@ ColumnLayout {
                         textFormat: Text.PlainText
                         wrapMode: Text.WordWrap
                         font.family: Theme.fontFamily
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.textSize.caption
                         lineHeight: 1.35
                         color: Theme.palette.textMuted
                     }

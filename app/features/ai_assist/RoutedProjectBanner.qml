@@ -70,7 +70,7 @@ Rectangle {
                     text: routing.message
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
-                    font: Theme.uiFont(13, 500)
+                    font: Theme.uiFont(Theme.textSize.body, 500)
                     color: Theme.palette.textPrimary
                     Layout.fillWidth: true
                 }
@@ -104,7 +104,7 @@ Rectangle {
             text: routing.error
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            font: Theme.uiFont(12, 500)
+            font: Theme.uiFont(Theme.textSize.caption, 500)
             color: Theme.error
             Layout.fillWidth: true
             Layout.rightMargin: 6

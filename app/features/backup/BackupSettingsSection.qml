@@ -226,7 +226,7 @@ ColumnLayout {
                             text: modelData.subtitle
                             textFormat: Text.PlainText
                             font.family: Theme.fontFamily
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.textSize.caption
                             color: Theme.palette.textMuted
                         }
                     }

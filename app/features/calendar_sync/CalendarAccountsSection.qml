@@ -14,8 +14,8 @@ ColumnLayout {
 
     property SnackBarMessenger messenger: null
     // Outlined action text and the connect icon: fixed inks, lifted in dark so they stay readable.
-    readonly property color actionInk: Theme.dark ? Theme.accentInkDark : "#1C4F6B"
-    readonly property color selectedInk: Theme.dark ? Theme.accentInkDark : "#246585"
+    readonly property color actionInk: Theme.palette.accentTextStrong
+    readonly property color selectedInk: Theme.palette.accentText
 
     spacing: 0
 
@@ -35,7 +35,7 @@ ColumnLayout {
             text: "No accounts connected."
             textFormat: Text.PlainText
             font.family: Theme.fontFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize.body
             color: Theme.palette.textMuted
         }
 
@@ -124,7 +124,7 @@ ColumnLayout {
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 font.family: Theme.fontFamily
-                                font.pixelSize: 13
+                                font.pixelSize: Theme.textSize.body
                                 font.weight: Font.DemiBold
                                 color: Theme.palette.textPrimary
                                 Layout.fillWidth: true
@@ -136,7 +136,7 @@ ColumnLayout {
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 font.family: Theme.fontFamily
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.textSize.label
                                 color: Theme.palette.textMuted
                                 Layout.fillWidth: true
                             }
@@ -181,7 +181,7 @@ ColumnLayout {
                         text: "No calendars loaded."
                         textFormat: Text.PlainText
                         font.family: Theme.fontFamily
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.textSize.label
                         color: Theme.palette.textMuted
                     }
 
@@ -209,7 +209,7 @@ ColumnLayout {
                                     enabled: !accounts.busy
                                     padding: 0
                                     implicitWidth: 28
-                                    Material.accent: "#246585"
+                                    Material.accent: Theme.accentInk
                                     Accessible.name: row.modelData.name
                                     onToggled: {
                                         accounts.setCalendarEnabled(row.modelData.id, checked)
@@ -222,7 +222,7 @@ ColumnLayout {
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     font.family: Theme.fontFamily
-                                    font.pixelSize: 12
+                                    font.pixelSize: Theme.textSize.caption
                                     color: Theme.palette.textPrimary
                                     Layout.fillWidth: true
                                 }
@@ -253,7 +253,7 @@ ColumnLayout {
                                         implicitWidth: 32
                                         implicitHeight: 18
                                         radius: 9
-                                        color: optionalSwitch.checked ? "#246585" : Theme.palette.fillStrong
+                                        color: optionalSwitch.checked ? Theme.accentInk : Theme.palette.fillStrong
                                         opacity: optionalSwitch.enabled ? 1 : 0.45
 
                                         Rectangle {
@@ -262,7 +262,7 @@ ColumnLayout {
                                             width: 14
                                             height: 14
                                             radius: 7
-                                            color: "#FFFFFF"
+                                            color: Theme.onAccent
                                         }
                                     }
                                 }
@@ -271,7 +271,7 @@ ColumnLayout {
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     font.family: Theme.fontFamily
-                                    font.pixelSize: 11
+                                    font.pixelSize: Theme.textSize.label
                                     color: Theme.palette.textSecondary
                                     Layout.fillWidth: true
                                 }
@@ -354,7 +354,7 @@ ColumnLayout {
                 text: action.text
                 textFormat: Text.PlainText
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.textSize.body
                 font.weight: Font.Bold
                 color: action.ink
             }

@@ -26,7 +26,7 @@ DialogFrame {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Theme.fontFamily
-            font.pixelSize: 16
+            font.pixelSize: Theme.textSize.title
             font.weight: Font.ExtraBold
             color: Theme.palette.textPrimary
             Layout.fillWidth: true
@@ -40,7 +40,7 @@ DialogFrame {
             wrapMode: Text.Wrap
             lineHeight: 1.4
             font.family: Theme.fontFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize.body
             color: Theme.palette.textSecondary
             Layout.fillWidth: true
         }
@@ -80,7 +80,7 @@ DialogFrame {
 
                 // Removing is drawn in the fixed destructive red; telling in the accent.
                 background: Rectangle {
-                    readonly property color tone: dialog.destructive ? "#C8503C" : Theme.accent
+                    readonly property color tone: dialog.destructive ? Theme.error : Theme.accent
                     radius: 10
                     color: confirm.down ? Qt.darker(tone, 1.15) : (confirm.hovered ? Qt.lighter(tone, 1.08) : tone)
                     border.width: confirm.visualFocus ? 2 : 0
@@ -92,8 +92,8 @@ DialogFrame {
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    font: Theme.uiFont(13, 600)
-                    color: "#FFFFFF"
+                    font: Theme.uiFont(Theme.textSize.body, 600)
+                    color: Theme.onAccent
                 }
             }
         }

@@ -42,7 +42,7 @@ DialogFrame {
                 objectName: "calendar-sign-in-title"
                 text: "Finishing Google sign-in"
                 textFormat: Text.PlainText
-                font: Theme.uiFont(14, 700)
+                font: Theme.uiFont(Theme.textSize.bodyLarge, 700)
                 color: Theme.palette.textPrimary
                 elide: Text.ElideRight
                 Layout.fillWidth: true
@@ -55,7 +55,7 @@ DialogFrame {
             wrapMode: Text.Wrap
             lineHeight: 1.4
             font.family: Theme.fontFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize.body
             color: Theme.palette.textSecondary
             Layout.fillWidth: true
         }

@@ -44,7 +44,7 @@ Item {
 
     component SectionTitle: Label {
         textFormat: Text.PlainText
-        font: Theme.uiFont(15, 700)
+        font: Theme.uiFont(Theme.textSize.subtitle, 700)
         color: Theme.palette.textPrimary
         Layout.fillWidth: true
     }
@@ -107,7 +107,7 @@ Item {
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
-                    font: Theme.uiFont(18, 700)
+                    font: Theme.uiFont(Theme.textSize.dialogTitle, 700)
                     color: Theme.palette.textPrimary
                     Layout.fillWidth: true
                 }
@@ -119,7 +119,7 @@ Item {
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
-                    font: Theme.uiFont(13, 500)
+                    font: Theme.uiFont(Theme.textSize.body, 500)
                     color: Theme.palette.textSecondary
                     Layout.fillWidth: true
                 }
@@ -167,7 +167,7 @@ Item {
 
                         Label {
                             text: "Out of office"
-                            font: Theme.uiFont(13, 700)
+                            font: Theme.uiFont(Theme.textSize.body, 700)
                             color: Theme.palette.textPrimary
                         }
 
@@ -175,7 +175,7 @@ Item {
                             text: replay.markerLabels
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            font: Theme.uiFont(13, 500)
+                            font: Theme.uiFont(Theme.textSize.body, 500)
                             color: Theme.palette.textSecondary
                             Layout.fillWidth: true
                         }
@@ -190,7 +190,7 @@ Item {
                         objectName: "replay-headline"
                         text: replay.headline
                         wrapMode: Text.WordWrap
-                        font: Theme.uiFont(20, 800)
+                        font: Theme.uiFont(Theme.textSize.headline, 800)
                         color: Theme.palette.textPrimary
                         Layout.fillWidth: true
                     }
@@ -199,7 +199,7 @@ Item {
                         textFormat: Text.PlainText
                         text: replay.summarySubtitle
                         wrapMode: Text.WordWrap
-                        font: Theme.uiFont(13, 500)
+                        font: Theme.uiFont(Theme.textSize.body, 500)
                         color: Theme.palette.textSecondary
                         Layout.fillWidth: true
                     }
@@ -222,14 +222,14 @@ Item {
                                 Label {
                                     textFormat: Text.PlainText
                                     text: modelData.value
-                                    font: Theme.uiFont(20, 700)
+                                    font: Theme.uiFont(Theme.textSize.headline, 700)
                                     color: Theme.palette.textPrimary
                                 }
 
                                 Label {
                                     textFormat: Text.PlainText
                                     text: modelData.label
-                                    font: Theme.uiFont(12, 500)
+                                    font: Theme.uiFont(Theme.textSize.caption, 500)
                                     color: Theme.palette.textMuted
                                 }
                             }
@@ -244,7 +244,7 @@ Item {
                     Label {
                         textFormat: Text.PlainText
                         text: replay.reflectionHeader
-                        font: Theme.monoFont(11, 700, 1)
+                        font: Theme.monoFont(Theme.textSize.label, 700, 1)
                         color: Theme.palette.textMuted
                     }
 
@@ -256,7 +256,7 @@ Item {
                         placeholderText: replay.reflectionHint
                         placeholderTextColor: Theme.palette.textMuted
                         selectByMouse: true
-                        font: Theme.uiFont(14, 500)
+                        font: Theme.uiFont(Theme.textSize.bodyLarge, 500)
                         Layout.fillWidth: true
                         onTextEdited: replay.editReflection(text)
                         onActiveFocusChanged: replay.setReflectionFocused(activeFocus)
@@ -318,7 +318,7 @@ Item {
                                             text: modelData.title
                                             textFormat: Text.PlainText
                                             elide: Text.ElideRight
-                                            font: Theme.uiFont(14, 600)
+                                            font: Theme.uiFont(Theme.textSize.bodyLarge, 600)
                                             color: Theme.palette.textPrimary
                                             Layout.fillWidth: true
                                         }
@@ -333,7 +333,7 @@ Item {
                                         text: modelData.subtitle
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
-                                        font: Theme.uiFont(12, 500)
+                                        font: Theme.uiFont(Theme.textSize.caption, 500)
                                         color: Theme.palette.textSecondary
                                         Layout.fillWidth: true
                                     }
@@ -342,7 +342,7 @@ Item {
                                 Label {
                                     textFormat: Text.PlainText
                                     text: modelData.contribution
-                                    font: Theme.monoFont(13, 600)
+                                    font: Theme.monoFont(Theme.textSize.body, 600)
                                     color: Theme.palette.textSecondary
                                 }
                             }
@@ -380,7 +380,7 @@ Item {
                                     text: modelData.name
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font: Theme.uiFont(14, 500)
+                                    font: Theme.uiFont(Theme.textSize.bodyLarge, 500)
                                     color: Theme.palette.textPrimary
                                     Layout.fillWidth: true
                                 }
@@ -388,7 +388,7 @@ Item {
                                 Label {
                                     textFormat: Text.PlainText
                                     text: modelData.total
-                                    font: Theme.monoFont(13, 600)
+                                    font: Theme.monoFont(Theme.textSize.body, 600)
                                     color: Theme.palette.textSecondary
                                 }
                             }
@@ -418,7 +418,7 @@ Item {
                         objectName: "replay-completed-header"
                         visible: replay.completedTasks.length > 0
                         text: replay.completedHeader.toUpperCase()
-                        font: Theme.monoFont(11, 700, 1)
+                        font: Theme.monoFont(Theme.textSize.label, 700, 1)
                         color: Theme.palette.textMuted
                     }
 
@@ -441,7 +441,7 @@ Item {
                                 text: modelData.title
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                font: Theme.uiFont(14, 500)
+                                font: Theme.uiFont(Theme.textSize.bodyLarge, 500)
                                 color: Theme.palette.textPrimary
                                 Layout.fillWidth: true
                             }
@@ -453,7 +453,7 @@ Item {
                             Label {
                                 text: modelData.projectName
                                 textFormat: Text.PlainText
-                                font: Theme.uiFont(12, 500)
+                                font: Theme.uiFont(Theme.textSize.caption, 500)
                                 color: Theme.palette.textSecondary
                             }
                         }
@@ -468,7 +468,7 @@ Item {
                         objectName: "replay-carried-header"
                         visible: replay.carriedTasks.length > 0
                         text: replay.carriedHeader.toUpperCase()
-                        font: Theme.monoFont(11, 700, 1)
+                        font: Theme.monoFont(Theme.textSize.label, 700, 1)
                         color: Theme.palette.textMuted
                     }
 
@@ -491,7 +491,7 @@ Item {
                                 text: modelData.title
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                font: Theme.uiFont(14, 500)
+                                font: Theme.uiFont(Theme.textSize.bodyLarge, 500)
                                 color: Theme.palette.textPrimary
                                 Layout.fillWidth: true
                             }
@@ -503,7 +503,7 @@ Item {
                             Label {
                                 text: modelData.projectName
                                 textFormat: Text.PlainText
-                                font: Theme.uiFont(12, 500)
+                                font: Theme.uiFont(Theme.textSize.caption, 500)
                                 color: Theme.palette.textSecondary
                             }
                         }
@@ -535,7 +535,7 @@ Item {
                                     text: modelData.title
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font: Theme.uiFont(14, 600)
+                                    font: Theme.uiFont(Theme.textSize.bodyLarge, 600)
                                     color: Theme.palette.textPrimary
                                     Layout.fillWidth: true
                                 }
@@ -545,7 +545,7 @@ Item {
                                     text: modelData.subtitle
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font: Theme.uiFont(12, 500)
+                                    font: Theme.uiFont(Theme.textSize.caption, 500)
                                     color: Theme.palette.textSecondary
                                     Layout.fillWidth: true
                                 }
@@ -555,7 +555,7 @@ Item {
                                 textFormat: Text.PlainText
                                 visible: text !== ""
                                 text: modelData.runtime
-                                font: Theme.monoFont(13, 600)
+                                font: Theme.monoFont(Theme.textSize.body, 600)
                                 color: Theme.palette.textSecondary
                             }
                         }
@@ -594,7 +594,7 @@ Item {
                                     text: modelData.title
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font: Theme.uiFont(14, 500)
+                                    font: Theme.uiFont(Theme.textSize.bodyLarge, 500)
                                     color: Theme.palette.textPrimary
                                     Layout.fillWidth: true
                                 }
@@ -612,7 +612,7 @@ Item {
                                         objectName: "replay-note-badge"
                                         anchors.centerIn: parent
                                         text: modelData.badge
-                                        font: Theme.uiFont(11, 600)
+                                        font: Theme.uiFont(Theme.textSize.label, 600)
                                         color: Theme.palette.textSecondary
                                     }
                                 }

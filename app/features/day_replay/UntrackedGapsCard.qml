@@ -44,7 +44,7 @@ Rectangle {
                 width: parent.width
                 text: gaps.heading
                 textFormat: Text.PlainText
-                font: Theme.uiFont(15, 700)
+                font: Theme.uiFont(Theme.textSize.subtitle, 700)
                 color: Theme.palette.textPrimary
             }
 
@@ -54,7 +54,7 @@ Rectangle {
                 text: gaps.header
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
-                font: Theme.uiFont(13, 500)
+                font: Theme.uiFont(Theme.textSize.body, 500)
                 color: Theme.palette.textSecondary
             }
         }
@@ -94,7 +94,7 @@ Rectangle {
                     width: parent.width
                     text: row.times
                     textFormat: Text.PlainText
-                    font: Theme.uiFont(14, 700)
+                    font: Theme.uiFont(Theme.textSize.bodyLarge, 700)
                     color: Theme.palette.textPrimary
                 }
 
@@ -103,7 +103,7 @@ Rectangle {
                     text: row.detail
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font: Theme.uiFont(13, 500)
+                    font: Theme.uiFont(Theme.textSize.body, 500)
                     color: Theme.palette.textMuted
                 }
 
@@ -127,7 +127,7 @@ Rectangle {
                         text: row.activity
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font: Theme.uiFont(13, 500)
+                        font: Theme.uiFont(Theme.textSize.body, 500)
                         color: Theme.palette.textSecondary
                     }
                 }

@@ -15,7 +15,7 @@ GitHubDialog {
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font.family: Theme.fontFamily
-        font.pixelSize: 14
+        font.pixelSize: Theme.textSize.bodyLarge
         lineHeight: 1.3
         color: Theme.palette.textSecondary
         Layout.fillWidth: true

@@ -31,7 +31,7 @@ GitHubDialog {
         text: "Enter this code in GitHub to finish connecting Orvel."
         wrapMode: Text.WordWrap
         font.family: Theme.fontFamily
-        font.pixelSize: 14
+        font.pixelSize: Theme.textSize.bodyLarge
         color: Theme.palette.textSecondary
         Layout.fillWidth: true
     }
@@ -46,7 +46,7 @@ GitHubDialog {
             text: flow.userCode
             readOnly: true
             selectByMouse: true
-            font: Theme.monoFont(30, 700)
+            font: Theme.monoFont(Theme.textSize.code, 700)
             color: Theme.palette.textPrimary
             selectionColor: Theme.palette.accentSoft
             selectedTextColor: Theme.palette.textPrimary
@@ -75,7 +75,7 @@ GitHubDialog {
         text: "Copied to clipboard"
         opacity: flow.copied ? 1 : 0
         font.family: Theme.fontFamily
-        font.pixelSize: 12
+        font.pixelSize: Theme.textSize.caption
         color: Theme.success
         Layout.alignment: Qt.AlignHCenter
     }
@@ -87,7 +87,7 @@ GitHubDialog {
         selectByMouse: true
         wrapMode: TextEdit.Wrap
         font.family: Theme.fontFamily
-        font.pixelSize: 13
+        font.pixelSize: Theme.textSize.body
         color: Theme.palette.textSecondary
         selectionColor: Theme.palette.accentSoft
         selectedTextColor: Theme.palette.textPrimary
@@ -102,7 +102,7 @@ GitHubDialog {
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font.family: Theme.fontFamily
-        font.pixelSize: 13
+        font.pixelSize: Theme.textSize.body
         color: Theme.error
         horizontalAlignment: Text.AlignHCenter
         Layout.fillWidth: true

@@ -52,7 +52,7 @@ Popup {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             font.family: Theme.fontFamily
-            font.pixelSize: 19
+            font.pixelSize: Theme.textSize.sheetTitle
             font.weight: Font.ExtraBold
             color: Theme.palette.textPrimary
             Layout.fillWidth: true

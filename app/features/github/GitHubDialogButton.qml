@@ -21,9 +21,9 @@ AbstractButton {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         font.family: Theme.fontFamily
-        font.pixelSize: 14
+        font.pixelSize: Theme.textSize.bodyLarge
         font.weight: Font.DemiBold
-        color: !action.enabled ? Theme.palette.textMuted : action.primary ? "#FFFFFF" : Theme.palette.textPrimary
+        color: !action.enabled ? Theme.palette.textMuted : action.primary ? Theme.onAccent : Theme.palette.textPrimary
     }
 
     background: Rectangle {

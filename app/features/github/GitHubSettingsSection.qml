@@ -60,7 +60,7 @@ ColumnLayout {
                 text: "No GitHub connections yet. Add a repository to a project to connect and review its pull requests."
                 wrapMode: Text.WordWrap
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.textSize.body
                 lineHeight: 1.3
                 color: Theme.palette.textMuted
             }
@@ -101,7 +101,7 @@ ColumnLayout {
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
                         font.family: Theme.fontFamily
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.textSize.body
                         font.weight: Font.DemiBold
                         color: Theme.palette.textPrimary
                     }

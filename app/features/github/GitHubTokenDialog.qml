@@ -68,7 +68,7 @@ GitHubDialog {
                         text: modelData.label
                         textFormat: Text.PlainText
                         font.family: Theme.fontFamily
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.textSize.body
                         font.weight: segment.isSelected ? Font.Bold : Font.DemiBold
                         color: segment.isSelected ? (Theme.dark ? Theme.accentInkDark : Theme.accentInk)
                                                   : Theme.palette.textMuted
@@ -84,7 +84,7 @@ GitHubDialog {
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font.family: Theme.fontFamily
-        font.pixelSize: 13
+        font.pixelSize: Theme.textSize.body
         lineHeight: 1.3
         color: Theme.palette.textSecondary
         Layout.fillWidth: true
@@ -120,7 +120,7 @@ GitHubDialog {
                         text: modelData.label
                         textFormat: Text.PlainText
                         font.family: Theme.fontFamily
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.textSize.caption
                         font.weight: Font.Bold
                         color: Theme.palette.textPrimary
                         Layout.preferredWidth: 128
@@ -132,7 +132,7 @@ GitHubDialog {
                         textFormat: Text.PlainText
                         wrapMode: Text.WordWrap
                         font.family: Theme.fontFamily
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.textSize.caption
                         color: Theme.palette.textSecondary
                         Layout.fillWidth: true
                     }
@@ -162,7 +162,7 @@ GitHubDialog {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.textSize.body
                 font.weight: Font.DemiBold
                 font.underline: tokenLink.hovered
                 color: Theme.accent
@@ -196,7 +196,7 @@ GitHubDialog {
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font.family: Theme.fontFamily
-        font.pixelSize: 13
+        font.pixelSize: Theme.textSize.body
         color: Theme.error
         Layout.fillWidth: true
     }

@@ -76,7 +76,7 @@ Popup {
                     Label {
                         text: "Add from Jira"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 19
+                        font.pixelSize: Theme.textSize.sheetTitle
                         font.weight: Font.ExtraBold
                         color: Theme.palette.textPrimary
                         Layout.fillWidth: true
@@ -168,7 +168,7 @@ Popup {
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.textSize.caption
                                 font.underline: boardLink.hovered
                                 color: Theme.accent
                                 Layout.fillWidth: true
@@ -198,7 +198,7 @@ Popup {
                             objectName: "jira-tickets-text"
                             text: lookup.ticketsText
                             textFormat: Text.PlainText
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.textSize.body
                             color: Theme.palette.textMuted
                         }
                     }
@@ -209,7 +209,7 @@ Popup {
                         text: lookup.ticketsText
                         textFormat: Text.PlainText
                         wrapMode: Text.WordWrap
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.textSize.body
                         color: Theme.palette.textMuted
                         Layout.fillWidth: true
                     }
@@ -242,7 +242,7 @@ Popup {
                                 Label {
                                     text: ticketKey
                                     textFormat: Text.PlainText
-                                    font: Theme.monoFont(12, 700)
+                                    font: Theme.monoFont(Theme.textSize.caption, 700)
                                     color: Theme.dark ? Theme.accentInkDark : Theme.accentInk
                                     // The bold of the mono face is drawn wider than it measures.
                                     rightPadding: 3
@@ -253,7 +253,7 @@ Popup {
                                     text: summary
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 13
+                                    font.pixelSize: Theme.textSize.body
                                     color: Theme.palette.textPrimary
                                     Layout.fillWidth: true
                                 }
@@ -296,7 +296,7 @@ Popup {
                         text: lookup.guidanceMessage
                         textFormat: Text.PlainText
                         wrapMode: Text.WordWrap
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.textSize.caption
                         color: Theme.palette.textMuted
                         Layout.fillWidth: true
                     }
@@ -331,7 +331,7 @@ Popup {
                                 text: lookup.error
                                 textFormat: Text.PlainText
                                 wrapMode: Text.WordWrap
-                                font.pixelSize: 13
+                                font.pixelSize: Theme.textSize.body
                                 color: Theme.dark ? Theme.palette.textPrimary : Theme.error
                                 Layout.fillWidth: true
                             }
@@ -360,7 +360,7 @@ Popup {
                             Label {
                                 text: lookup.issueKey
                                 textFormat: Text.PlainText
-                                font: Theme.monoFont(12, 700)
+                                font: Theme.monoFont(Theme.textSize.caption, 700)
                                 color: Theme.dark ? Theme.accentInkDark : Theme.accentInk
                             }
 
@@ -369,7 +369,7 @@ Popup {
                                 text: lookup.issueSummary
                                 textFormat: Text.PlainText
                                 wrapMode: Text.WordWrap
-                                font.pixelSize: 15
+                                font.pixelSize: Theme.textSize.subtitle
                                 font.weight: Font.DemiBold
                                 color: Theme.palette.textPrimary
                                 Layout.fillWidth: true
@@ -396,7 +396,7 @@ Popup {
                             Label {
                                 text: lookup.assigneeText
                                 textFormat: Text.PlainText
-                                font.pixelSize: 13
+                                font.pixelSize: Theme.textSize.body
                                 color: Theme.palette.textSecondary
                             }
 
@@ -427,7 +427,7 @@ Popup {
                                         visible: assignBox.checked
                                         glyph: Icons.check
                                         size: 14
-                                        color: "#FFFFFF"
+                                        color: Theme.onAccent
                                     }
                                 }
                             }
@@ -437,7 +437,7 @@ Popup {
                                 visible: lookup.alreadyImported
                                 text: "Already imported — opening the existing task."
                                 wrapMode: Text.WordWrap
-                                font.pixelSize: 13
+                                font.pixelSize: Theme.textSize.body
                                 color: Theme.palette.textSecondary
                                 Layout.fillWidth: true
                             }
@@ -450,7 +450,7 @@ Popup {
                         text: lookup.notice
                         textFormat: Text.PlainText
                         wrapMode: Text.WordWrap
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.textSize.body
                         color: Theme.palette.textMuted
                         Layout.fillWidth: true
                         Layout.topMargin: 6
@@ -498,7 +498,7 @@ Popup {
         property string placeholder
 
         implicitHeight: 40
-        font.pixelSize: 14
+        font.pixelSize: Theme.textSize.bodyLarge
         displayText: currentIndex < 0 ? placeholder : currentText
 
         contentItem: Label {
@@ -581,16 +581,16 @@ Popup {
                     implicitWidth: 18
                     implicitHeight: 18
                     padding: 0
-                    Material.accent: action.primary ? "#FFFFFF" : Theme.accent
+                    Material.accent: action.primary ? Theme.onAccent : Theme.accent
                 }
 
                 Label {
                     text: action.text
                     textFormat: Text.PlainText
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textSize.bodyLarge
                     font.weight: Font.DemiBold
                     color: !action.primary ? (action.enabled ? Theme.palette.textPrimary : Theme.palette.textMuted)
-                                           : (action.enabled ? "#FFFFFF" : Theme.palette.textMuted)
+                                           : (action.enabled ? Theme.onAccent : Theme.palette.textMuted)
                 }
             }
         }
@@ -606,7 +606,7 @@ Popup {
     // A caption above a field.
     component FieldLabel: Label {
         textFormat: Text.PlainText
-        font.pixelSize: 12
+        font.pixelSize: Theme.textSize.caption
         font.weight: Font.DemiBold
         color: Theme.palette.textSecondary
     }
@@ -626,7 +626,7 @@ Popup {
             textFormat: Text.PlainText
 
             anchors.centerIn: parent
-            font.pixelSize: 11
+            font.pixelSize: Theme.textSize.label
             font.weight: Font.DemiBold
             color: parent.tint
         }

@@ -67,7 +67,7 @@ ColumnLayout {
                 id: previewButton
 
                 objectName: "join-overlay-preview"
-                readonly property color ink: Theme.dark ? Theme.accentInkDark : "#1C4F6B"
+                readonly property color ink: Theme.palette.accentTextStrong
                 leftPadding: 12
                 rightPadding: 12
                 topPadding: 9
@@ -90,7 +90,7 @@ ColumnLayout {
                         text: "Preview overlay"
                         textFormat: Text.PlainText
                         font.family: Theme.fontFamily
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.textSize.body
                         font.weight: Font.Bold
                         color: previewButton.ink
                     }

@@ -102,7 +102,7 @@ ColumnLayout {
             text: copyRow.display
             textFormat: Text.PlainText
             elide: Text.ElideRight
-            font: Theme.monoFont(12, 600)
+            font: Theme.monoFont(Theme.textSize.caption, 600)
             color: Theme.palette.textSecondary
         }
 

@@ -35,7 +35,7 @@ ColumnLayout {
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         lineHeight: 1.3
-        font: Theme.uiFont(11.5, 500)
+        font: Theme.uiFont(Theme.textSize.caption, 500)
         color: Theme.palette.textMuted
         Layout.fillWidth: true
     }
@@ -43,7 +43,7 @@ ColumnLayout {
     component RowTitle: Label {
         textFormat: Text.PlainText
         elide: Text.ElideRight
-        font: Theme.uiFont(13, 600)
+        font: Theme.uiFont(Theme.textSize.body, 600)
         color: Theme.palette.textPrimary
         Layout.fillWidth: true
     }
@@ -53,7 +53,7 @@ ColumnLayout {
 
         property bool filled: false
         property string glyph
-        property color tone: Theme.dark ? Theme.palette.textPrimary : "#1C4F6B"
+        property color tone: Theme.palette.selectedText
 
         leftPadding: 12
         rightPadding: 12
@@ -65,7 +65,7 @@ ColumnLayout {
         Accessible.name: text
         background: Rectangle {
             radius: 9
-            color: button.filled ? (button.down ? Qt.darker("#2D7DA0", 1.15) : (button.hovered ? Qt.lighter("#2D7DA0", 1.08) : "#2D7DA0"))
+            color: button.filled ? (button.down ? Qt.darker(Theme.accent, 1.15) : (button.hovered ? Qt.lighter(Theme.accent, 1.08) : Theme.accent))
                                  : (button.hovered ? Theme.palette.fillSubtle : "transparent")
         }
         contentItem: Row {
@@ -76,15 +76,15 @@ ColumnLayout {
                 anchors.verticalCenter: parent.verticalCenter
                 glyph: button.glyph
                 size: 15
-                color: button.filled ? "#FFFFFF" : button.tone
+                color: button.filled ? Theme.onAccent : button.tone
             }
 
             Label {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.text
                 textFormat: Text.PlainText
-                font: Theme.uiFont(12.5, 600)
-                color: button.filled ? "#FFFFFF" : button.tone
+                font: Theme.uiFont(Theme.textSize.body, 600)
+                color: button.filled ? Theme.onAccent : button.tone
             }
         }
     }
@@ -200,7 +200,7 @@ ColumnLayout {
 
                 Label {
                     text: "Downloading language model…"
-                    font: Theme.uiFont(12.5, 500)
+                    font: Theme.uiFont(Theme.textSize.body, 500)
                     color: Theme.palette.textSecondary
                 }
             }
@@ -230,14 +230,14 @@ ColumnLayout {
                         anchors.verticalCenter: parent.verticalCenter
                         glyph: MeetingRecordingIcons.download
                         size: 15
-                        color: Theme.dark ? Theme.palette.textPrimary : "#1C4F6B"
+                        color: Theme.palette.selectedText
                     }
 
                     Label {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Download language"
-                        font: Theme.uiFont(13, 600)
-                        color: Theme.dark ? Theme.palette.textPrimary : "#1C4F6B"
+                        font: Theme.uiFont(Theme.textSize.body, 600)
+                        color: Theme.palette.selectedText
                     }
                 }
             }
@@ -278,7 +278,7 @@ ColumnLayout {
                     text: panel.elapsedText
                     textFormat: Text.PlainText
                     font.family: Theme.monoFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.textSize.body
                     color: Theme.palette.textSecondary
                 }
 
@@ -310,7 +310,7 @@ ColumnLayout {
                 maximumLineCount: 2
                 elide: Text.ElideRight
                 font.italic: true
-                font.pixelSize: 12
+                font.pixelSize: Theme.textSize.caption
                 color: Theme.palette.textMuted
                 Layout.fillWidth: true
                 Layout.topMargin: 4
@@ -435,7 +435,7 @@ ColumnLayout {
 
                     Label {
                         text: "Action items"
-                        font: Theme.uiFont(12, 700)
+                        font: Theme.uiFont(Theme.textSize.caption, 700)
                         color: Theme.palette.textSecondary
                         Layout.fillWidth: true
                     }
@@ -495,7 +495,7 @@ ColumnLayout {
                             text: itemRow.text
                             textFormat: Text.PlainText
                             wrapMode: Text.WordWrap
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.textSize.body
                             font.strikeout: itemRow.handled
                             color: itemRow.handled ? Theme.palette.textMuted : Theme.palette.textPrimary
                             Layout.fillWidth: true
@@ -506,7 +506,7 @@ ColumnLayout {
                             visible: itemRow.filtered
                             text: itemRow.reasonLabel
                             textFormat: Text.PlainText
-                            font: Theme.uiFont(10.5, 600)
+                            font: Theme.uiFont(Theme.textSize.label, 600)
                             color: Theme.palette.textMuted
                         }
 

@@ -34,7 +34,7 @@ DialogFrame {
         Label {
             objectName: "recording-end-title"
             text: "Meeting time is up"
-            font: Theme.uiFont(18, 800)
+            font: Theme.uiFont(Theme.textSize.dialogTitle, 800)
             color: Theme.palette.textPrimary
             Layout.fillWidth: true
         }
@@ -45,14 +45,14 @@ DialogFrame {
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             lineHeight: 1.3
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize.body
             color: Theme.palette.textSecondary
             Layout.fillWidth: true
         }
 
         Label {
             text: "Continue for"
-            font: Theme.uiFont(12, 600)
+            font: Theme.uiFont(Theme.textSize.caption, 600)
             color: Theme.palette.textMuted
             Layout.topMargin: 4
         }

@@ -19,7 +19,7 @@ DialogFrame {
         Label {
             objectName: "remove-recording-title"
             text: "Remove this recording?"
-            font: Theme.uiFont(18, 800)
+            font: Theme.uiFont(Theme.textSize.dialogTitle, 800)
             color: Theme.palette.textPrimary
             Layout.fillWidth: true
         }
@@ -30,7 +30,7 @@ DialogFrame {
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             lineHeight: 1.3
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize.body
             color: Theme.palette.textSecondary
             Layout.fillWidth: true
         }

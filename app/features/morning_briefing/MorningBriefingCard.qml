@@ -89,7 +89,7 @@ Item {
                 visible: !button.iconOnly
                 text: button.spec.label
                 textFormat: Text.PlainText
-                font: Theme.uiFont(12, 600)
+                font: Theme.uiFont(Theme.textSize.caption, 600)
                 color: Theme.palette.textSecondary
             }
         }
@@ -141,7 +141,7 @@ Item {
                             text: briefing.title
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            font: Theme.uiFont(15, 700)
+                            font: Theme.uiFont(Theme.textSize.subtitle, 700)
                             color: Theme.palette.textPrimary
                         }
 
@@ -151,7 +151,7 @@ Item {
                             text: briefing.dayTitle
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            font: Theme.uiFont(12.5, 500)
+                            font: Theme.uiFont(Theme.textSize.body, 500)
                             color: Theme.palette.textSecondary
                         }
                     }
@@ -217,7 +217,7 @@ Item {
                                 text: section.modelData.title
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                font: Theme.uiFont(12, 700)
+                                font: Theme.uiFont(Theme.textSize.caption, 700)
                                 color: Theme.palette.textMuted
                             }
                         }
@@ -269,7 +269,7 @@ Item {
                                             textFormat: Text.PlainText
                                             elide: Text.ElideRight
                                             maximumLineCount: 1
-                                            font: Theme.uiFont(13, 600)
+                                            font: Theme.uiFont(Theme.textSize.body, 600)
                                             color: Theme.palette.textPrimary
                                         }
 
@@ -292,7 +292,7 @@ Item {
                                                 textFormat: Text.PlainText
                                                 elide: Text.ElideRight
                                                 maximumLineCount: 1
-                                                font: Theme.uiFont(11.5, 500)
+                                                font: Theme.uiFont(Theme.textSize.caption, 500)
                                                 color: row.modelData.warning ? Theme.palette.textPrimary : Theme.palette.textSecondary
                                             }
                                         }

@@ -24,7 +24,7 @@ Popup {
     Material.theme: Theme.dark ? Material.Dark : Material.Light
 
     Overlay.modal: Rectangle {
-        color: "#66142940"
+        color: Theme.dialogBarrier
     }
 
     background: Rectangle {
@@ -37,7 +37,7 @@ Popup {
         Layout.topMargin: 16
         Layout.bottomMargin: 6
         font.family: Theme.fontFamily
-        font.pixelSize: 13
+        font.pixelSize: Theme.textSize.body
         font.weight: Font.Bold
         color: Theme.palette.textPrimary
     }
@@ -50,7 +50,7 @@ Popup {
             Layout.bottomMargin: 12
             text: "Export linked notes"
             font.family: Theme.fontFamily
-            font.pixelSize: 18
+            font.pixelSize: Theme.textSize.dialogTitle
             font.weight: Font.ExtraBold
             color: Theme.palette.textPrimary
         }
@@ -60,7 +60,7 @@ Popup {
             text: "Includes this note and every note it links to."
             wrapMode: Text.Wrap
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.textSize.bodyLarge
             color: Theme.palette.textSecondary
         }
 

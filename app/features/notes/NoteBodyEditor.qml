@@ -23,7 +23,7 @@ TextArea {
     selectionColor: Theme.palette.accentBorder
     selectedTextColor: Theme.palette.textPrimary
     font.family: Theme.fontFamily
-    font.pixelSize: 16
+    font.pixelSize: Theme.textSize.title
     topPadding: 14
     bottomPadding: 14
     leftPadding: 0

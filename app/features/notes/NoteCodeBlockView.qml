@@ -86,7 +86,7 @@ Item {
                     text: view.block.languageLabel
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font: Theme.uiFont(12, 700)
+                    font: Theme.uiFont(Theme.textSize.caption, 700)
                     color: Qt.rgba(view.ink.r, view.ink.g, view.ink.b, 0.75)
                 }
 
@@ -128,7 +128,7 @@ Item {
                 Layout.bottomMargin: 12
                 text: "Empty code block — tap to edit"
                 font.family: Theme.monoFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.textSize.body
                 font.italic: true
                 color: Qt.rgba(view.ink.r, view.ink.g, view.ink.b, 0.4)
             }
@@ -159,7 +159,7 @@ Item {
                         enabled: false
                         horizontalAlignment: TextEdit.AlignRight
                         font.family: Theme.monoFamily
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.textSize.body
                         color: Qt.rgba(view.ink.r, view.ink.g, view.ink.b, 0.4)
                     }
 
@@ -189,7 +189,7 @@ Item {
                             enabled: false
                             wrapMode: TextEdit.NoWrap
                             font.family: Theme.monoFamily
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.textSize.body
                             color: view.ink
                         }
                     }

@@ -44,7 +44,7 @@ DialogFrame {
                 objectName: "note-code-editor-title"
                 Layout.fillWidth: true
                 text: "Code"
-                font: Theme.uiFont(17, 800)
+                font: Theme.uiFont(Theme.textSize.titleLarge, 800)
                 color: Theme.palette.textPrimary
             }
 
@@ -78,7 +78,7 @@ DialogFrame {
                         objectName: "note-code-editor-language-label"
                         text: editor.languageLabel
                         textFormat: Text.PlainText
-                        font: Theme.uiFont(12, 700)
+                        font: Theme.uiFont(Theme.textSize.caption, 700)
                         color: Theme.palette.textPrimary
                         anchors.verticalCenter: parent.verticalCenter
                     }
@@ -108,7 +108,7 @@ DialogFrame {
                             objectName: "note-code-language-" + editor.languageIds[index]
                             text: modelData
                             height: 36
-                            font: Theme.uiFont(13, editor.languageIds[index] === editor.language ? 700 : 500)
+                            font: Theme.uiFont(Theme.textSize.body, editor.languageIds[index] === editor.language ? 700 : 500)
                             onTriggered: editor.language = editor.languageIds[index]
                         }
 
@@ -147,7 +147,7 @@ DialogFrame {
                     selectByMouse: true
                     padding: 0
                     font.family: Theme.monoFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.textSize.body
                     color: highlighting.textColor
                     selectionColor: Theme.palette.accentBorder
                     selectedTextColor: highlighting.textColor

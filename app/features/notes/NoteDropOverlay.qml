@@ -37,8 +37,8 @@ Item {
             objectName: "note-drop-hint"
             anchors.centerIn: parent
             text: "Drop to add to this note"
-            font: Theme.uiFont(12.5, 700)
-            color: "#FFFFFF"
+            font: Theme.uiFont(Theme.textSize.body, 700)
+            color: Theme.onAccent
         }
     }
 }

@@ -245,7 +245,7 @@ Rectangle {
                                 placeholderTextColor: Theme.palette.textMuted
                                 color: Theme.palette.textPrimary
                                 font.family: Theme.fontFamily
-                                font.pixelSize: 28
+                                font.pixelSize: Theme.textSize.displayLarge
                                 font.weight: Font.ExtraBold
                                 font.letterSpacing: -0.3
                                 leftPadding: 0

@@ -16,7 +16,7 @@ Column {
         textFormat: Text.PlainText
         bottomPadding: 8
         font.family: Theme.fontFamily
-        font.pixelSize: 11
+        font.pixelSize: Theme.textSize.label
         font.weight: Font.Bold
         font.letterSpacing: 0.4
         font.capitalization: Font.AllUppercase
@@ -27,7 +27,7 @@ Column {
         textFormat: Text.PlainText
         bottomPadding: 6
         font.family: Theme.fontFamily
-        font.pixelSize: 13
+        font.pixelSize: Theme.textSize.body
         font.weight: Font.Bold
         color: Theme.palette.textSecondary
     }
@@ -36,7 +36,7 @@ Column {
         textFormat: Text.PlainText
         bottomPadding: 6
         font.family: Theme.fontFamily
-        font.pixelSize: 13
+        font.pixelSize: Theme.textSize.body
         color: Theme.palette.textMuted
     }
 
@@ -78,7 +78,7 @@ Column {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.textSize.bodyLarge
                 font.weight: Font.Medium
                 color: Theme.palette.textPrimary
             }
@@ -227,7 +227,7 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "Link a note"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.textSize.body
                     font.weight: Font.Bold
                     color: Theme.accent
                 }

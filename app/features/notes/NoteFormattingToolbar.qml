@@ -81,7 +81,7 @@ Flow {
                     text: toolbar.editor.styleLabel
                     textFormat: Text.PlainText
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.textSize.body
                     font.weight: Font.DemiBold
                     color: Theme.palette.textPrimary
 
@@ -241,7 +241,7 @@ Flow {
                     width: parent.width
                     placeholderText: "https://…"
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.textSize.body
                     onAccepted: {
                         if (text.trim() !== "")
                             toolbar.body.setLink(text.trim())

@@ -56,7 +56,7 @@ Item {
             Label {
                 objectName: "note-image-unavailable"
                 text: "Image unavailable"
-                font: Theme.uiFont(12.5, 500)
+                font: Theme.uiFont(Theme.textSize.body, 500)
                 color: Theme.palette.textMuted
                 anchors.verticalCenter: parent.verticalCenter
             }
@@ -136,7 +136,7 @@ Item {
 
             background: Rectangle {
                 radius: height / 2
-                color: view.image.confirming ? Theme.error : Qt.rgba(0x14 / 255, 0x29 / 255, 0x3D / 255, 0.72)
+                color: view.image.confirming ? Theme.error : Theme.mediaChip
 
                 Behavior on color {
                     ColorAnimation {
@@ -147,7 +147,7 @@ Item {
                 BoxShadows {
                     radius: parent.radius
                     layers: [{
-                            "color": Qt.rgba(0x14 / 255, 0x29 / 255, 0x40 / 255, 0.08),
+                            "color": Theme.mediaShadow,
                             "offsetX": 0,
                             "offsetY": 1,
                             "blur": 3
@@ -162,15 +162,15 @@ Item {
                     objectName: "note-image-delete-confirm"
                     visible: view.image.confirming
                     text: "Delete?"
-                    font: Theme.uiFont(12.5, 700)
-                    color: "#FFFFFF"
+                    font: Theme.uiFont(Theme.textSize.body, 700)
+                    color: Theme.onAccent
                     anchors.verticalCenter: parent.verticalCenter
                 }
 
                 IconLabel {
                     glyph: Icons.close
                     size: 16
-                    color: "#FFFFFF"
+                    color: Theme.onAccent
                     anchors.verticalCenter: parent.verticalCenter
                 }
             }

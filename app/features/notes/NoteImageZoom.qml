@@ -24,7 +24,7 @@ Popup {
 
     Overlay.modal: Rectangle {
         objectName: "note-image-zoom-barrier"
-        color: Qt.rgba(0x14 / 255, 0x29 / 255, 0x40 / 255, 0.95)
+        color: Theme.mediaScrim
         Accessible.role: Accessible.Dialog
         Accessible.name: "Zoomed image"
     }
@@ -82,13 +82,13 @@ Popup {
 
             background: Rectangle {
                 radius: width / 2
-                color: Qt.rgba(0, 0, 0, closeButton.down ? 0.3 : 0.2)
+                color: closeButton.down ? Theme.mediaButtonDown : Theme.mediaButton
             }
 
             contentItem: IconLabel {
                 glyph: Icons.close
                 size: 22
-                color: "#FFFFFF"
+                color: Theme.onAccent
             }
         }
     }

@@ -18,7 +18,7 @@ Column {
         bottomPadding: 6
         text: "Headings you add appear here"
         font.family: Theme.fontFamily
-        font.pixelSize: 13
+        font.pixelSize: Theme.textSize.body
         color: Theme.palette.textMuted
     }
 
@@ -94,7 +94,7 @@ Column {
                         textFormat: Text.PlainText
                         font.family: Theme.fontFamily
                         font.italic: row.text === ""
-                        font.pixelSize: row.level === 1 ? 13.5 : row.level === 2 ? 13 : 12.5
+                        font.pixelSize: row.level === 1 ? Theme.textSize.bodyLarge : Theme.textSize.body
                         font.weight: row.level === 1 ? Font.Bold : row.level === 2 ? Font.DemiBold : Font.Medium
                         color: row.text === "" ? Theme.palette.textMuted
                                                : row.level <= 2 ? Theme.palette.textPrimary : Theme.palette.textSecondary

@@ -72,7 +72,7 @@ Item {
                             text: parent.modelData
                             wrapMode: Text.Wrap
                             textFormat: Text.PlainText
-                            font: Theme.uiFont(13.5, parent.header ? 700 : 500)
+                            font: Theme.uiFont(Theme.textSize.bodyLarge, parent.header ? 700 : 500)
                             lineHeight: 1.3
                             color: Theme.palette.textPrimary
                         }
@@ -99,7 +99,7 @@ Item {
             topPadding: 4
             bottomPadding: 4
             implicitHeight: 30
-            font: Theme.uiFont(12.5, 600)
+            font: Theme.uiFont(Theme.textSize.body, 600)
             contentItem: Row {
                 spacing: 6
 
@@ -112,7 +112,7 @@ Item {
 
                 Label {
                     text: "Edit table"
-                    font: Theme.uiFont(12.5, 600)
+                    font: Theme.uiFont(Theme.textSize.body, 600)
                     color: Theme.palette.textSecondary
                     anchors.verticalCenter: parent.verticalCenter
                 }

@@ -53,7 +53,7 @@ DialogFrame {
             Label {
                 text: addButton.text
                 textFormat: Text.PlainText
-                font: Theme.uiFont(12.5, 700)
+                font: Theme.uiFont(Theme.textSize.body, 700)
                 color: Theme.accent
                 anchors.verticalCenter: parent.verticalCenter
             }
@@ -77,13 +77,13 @@ DialogFrame {
 
         background: Rectangle {
             radius: 11
-            color: removeButton.hovered ? Qt.rgba(0, 0, 0, 0.06) : "transparent"
+            color: removeButton.hovered ? Theme.paperHover : "transparent"
         }
 
         contentItem: IconLabel {
             glyph: Icons.close
             size: 14
-            color: "#6B6256"
+            color: Theme.paperInkMuted
         }
     }
 
@@ -94,7 +94,7 @@ DialogFrame {
             objectName: "note-table-editor-title"
             Layout.fillWidth: true
             text: "Table"
-            font: Theme.uiFont(17, 800)
+            font: Theme.uiFont(Theme.textSize.titleLarge, 800)
             color: Theme.palette.textPrimary
         }
 
@@ -171,7 +171,7 @@ DialogFrame {
                                     implicitHeight: field.implicitHeight
                                     color: entry.header ? grid.headerColor : grid.rowColor
                                     border.width: 0.5
-                                    border.color: "#D9CDB8"
+                                    border.color: Theme.paperRule
 
                                     TextArea {
                                         id: field
@@ -186,10 +186,10 @@ DialogFrame {
                                         topPadding: 8
                                         bottomPadding: 8
                                         rightPadding: entry.header && grid.canRemoveColumn ? 2 + 22 : 10
-                                        font: Theme.uiFont(13.5, entry.header ? 700 : 500)
-                                        color: "#2A2620"
-                                        selectionColor: "#C6DDE8"
-                                        selectedTextColor: "#2A2620"
+                                        font: Theme.uiFont(Theme.textSize.bodyLarge, entry.header ? 700 : 500)
+                                        color: Theme.paperInk
+                                        selectionColor: Theme.paperSelection
+                                        selectedTextColor: Theme.paperInk
                                         background: null
                                         cursorDelegate: Rectangle {
                                             width: 2

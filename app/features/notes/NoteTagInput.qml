@@ -42,7 +42,7 @@ Flow {
                     width: Math.min(implicitWidth, 160)
                     elide: Text.ElideRight
                     font.family: Theme.fontFamily
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.textSize.label
                     font.weight: Font.Bold
                     color: chip.tones.ink
                 }
@@ -63,7 +63,7 @@ Flow {
                     }
                     background: Rectangle {
                         radius: width / 2
-                        color: parent.hovered ? Qt.rgba(0, 0, 0, 0.08) : "transparent"
+                        color: parent.hovered ? Theme.palette.hoverOverlay : "transparent"
                     }
                 }
             }
@@ -81,7 +81,7 @@ Flow {
         placeholderTextColor: Theme.palette.textMuted
         color: Theme.palette.textPrimary
         font.family: Theme.fontFamily
-        font.pixelSize: 13
+        font.pixelSize: Theme.textSize.body
         leftPadding: 10
         rightPadding: 10
         topPadding: 8
@@ -139,7 +139,7 @@ Flow {
                     width: list.width
                     text: modelData.name
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.textSize.body
                     onClicked: input.editor.addTag(modelData.tagId)
                 }
             }

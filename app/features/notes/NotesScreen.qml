@@ -40,7 +40,7 @@ Rectangle {
 
             BoxShadows {
                 radius: 10
-                layers: [{ color: "#522D7DA0", offsetX: 0, offsetY: 1, blur: 4 }]
+                layers: [{ color: Theme.accentGlow, offsetX: 0, offsetY: 1, blur: 4 }]
             }
         }
 
@@ -51,16 +51,16 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 glyph: Icons.add
                 size: 16
-                color: "white"
+                color: Theme.onAccent
             }
 
             Label {
                 anchors.verticalCenter: parent.verticalCenter
                 text: "New note"
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.textSize.bodyLarge
                 font.weight: Font.Bold
-                color: "white"
+                color: Theme.onAccent
             }
         }
     }
@@ -74,7 +74,7 @@ Rectangle {
         property string label
         property bool dropDown: true
         property string tip
-        readonly property color foreground: active ? (Theme.dark ? Theme.accentInkDark : "#1C4F6B") : Theme.palette.textSecondary
+        readonly property color foreground: active ? Theme.palette.accentTextStrong : Theme.palette.textSecondary
 
         leftPadding: 10
         rightPadding: 10
@@ -106,7 +106,7 @@ Rectangle {
                 text: filterButton.label
                 textFormat: Text.PlainText
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.textSize.body
                 font.weight: Font.Bold
                 color: filterButton.foreground
             }
@@ -166,7 +166,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 font.family: Theme.fontFamily
-                font.pixelSize: 12
+                font.pixelSize: Theme.textSize.caption
                 font.weight: Font.Bold
                 color: chip.palette.ink
             }
@@ -186,7 +186,7 @@ Rectangle {
                 }
                 background: Rectangle {
                     radius: width / 2
-                    color: parent.hovered ? Qt.rgba(0, 0, 0, 0.08) : "transparent"
+                    color: parent.hovered ? Theme.palette.hoverOverlay : "transparent"
                 }
             }
         }
@@ -286,7 +286,7 @@ Rectangle {
                             text: notes.headerTitle
                             textFormat: Text.PlainText
                             font.family: Theme.fontFamily
-                            font.pixelSize: 22
+                            font.pixelSize: Theme.textSize.headlineLarge
                             font.weight: Font.ExtraBold
                             color: Theme.palette.textPrimary
                         }
@@ -296,7 +296,7 @@ Rectangle {
                             text: notes.headerSubtitle
                             textFormat: Text.PlainText
                             font.family: Theme.fontFamily
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.textSize.body
                             font.weight: Font.Medium
                             color: Theme.palette.textMuted
                         }
@@ -355,7 +355,7 @@ Rectangle {
                     placeholderTextColor: Theme.palette.textMuted
                     color: Theme.palette.textPrimary
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textSize.bodyLarge
                     leftPadding: 12 + 18 + 8
                     rightPadding: clear.visible ? 12 + 24 : 12
                     topPadding: 10
@@ -437,7 +437,7 @@ Rectangle {
                                     height: kind === "project" ? 48 : kind === "divider" ? 8 : implicitHeight
                                     text: modelData.text !== undefined ? modelData.text : ""
                                     font.family: Theme.fontFamily
-                                    font.pixelSize: kind === "header" ? 11 : 14
+                                    font.pixelSize: kind === "header" ? Theme.textSize.label : Theme.textSize.bodyLarge
                                     font.weight: kind === "header" ? Font.ExtraBold : Font.Normal
                                     leftPadding: 16
                                     topPadding: kind === "header" ? 8 : 0
@@ -547,7 +547,7 @@ Rectangle {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: "Clear"
                                 font.family: Theme.fontFamily
-                                font.pixelSize: 13
+                                font.pixelSize: Theme.textSize.body
                                 font.weight: Font.Bold
                                 color: Theme.palette.textMuted
                             }
@@ -579,7 +579,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.textSize.bodyLarge
                 color: Theme.palette.textMuted
             }
 
@@ -611,7 +611,7 @@ Rectangle {
                     text: notes.contentState === NotesScreenModel.ArchivedEmpty ? "No archived notes" : "No notes yet"
                     textFormat: Text.PlainText
                     font.family: Theme.fontFamily
-                    font.pixelSize: 17
+                    font.pixelSize: Theme.textSize.titleLarge
                     font.weight: Font.ExtraBold
                     color: Theme.palette.textPrimary
                 }
@@ -625,7 +625,7 @@ Rectangle {
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.textSize.body
                     font.weight: Font.Medium
                     color: Theme.palette.textMuted
                 }
@@ -674,7 +674,7 @@ Rectangle {
 
                     background: Rectangle {
                         radius: 13
-                        color: row.hovered ? Qt.tint(Theme.palette.surface, Qt.rgba(0.5, 0.6, 0.7, 0.06)) : Theme.palette.surface
+                        color: row.hovered ? Qt.tint(Theme.palette.surface, Theme.rowHover) : Theme.palette.surface
                         border.width: 0.5
                         border.color: Theme.palette.hairline
                     }
@@ -702,7 +702,7 @@ Rectangle {
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 font.family: Theme.fontFamily
-                                font.pixelSize: 15
+                                font.pixelSize: Theme.textSize.subtitle
                                 font.weight: Font.Bold
                                 color: Theme.palette.textPrimary
                             }
@@ -718,7 +718,7 @@ Rectangle {
                                 maximumLineCount: 2
                                 lineHeight: 1.35
                                 font.family: Theme.fontFamily
-                                font.pixelSize: 13
+                                font.pixelSize: Theme.textSize.body
                                 font.weight: Font.Medium
                                 color: Theme.palette.textMuted
                             }
@@ -731,7 +731,7 @@ Rectangle {
                                     text: row.time
                                     textFormat: Text.PlainText
                                     font.family: Theme.fontFamily
-                                    font.pixelSize: 12
+                                    font.pixelSize: Theme.textSize.caption
                                     font.weight: Font.DemiBold
                                     color: Theme.palette.textMuted
                                 }
@@ -764,7 +764,7 @@ Rectangle {
                                             text: row.projectName
                                             textFormat: Text.PlainText
                                             font.family: Theme.fontFamily
-                                            font.pixelSize: 11
+                                            font.pixelSize: Theme.textSize.label
                                             font.weight: Font.DemiBold
                                             color: parent.parent.tones.ink
                                         }

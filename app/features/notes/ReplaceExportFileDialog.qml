@@ -20,7 +20,7 @@ Popup {
     Material.theme: Theme.dark ? Material.Dark : Material.Light
 
     Overlay.modal: Rectangle {
-        color: "#66142940"
+        color: Theme.dialogBarrier
     }
 
     background: Rectangle {
@@ -37,7 +37,7 @@ Popup {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             font.family: Theme.fontFamily
-            font.pixelSize: 16
+            font.pixelSize: Theme.textSize.title
             font.weight: Font.ExtraBold
             color: Theme.palette.textPrimary
         }
@@ -48,7 +48,7 @@ Popup {
             wrapMode: Text.Wrap
             lineHeight: 1.4
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.textSize.bodyLarge
             color: Theme.palette.textSecondary
         }
 

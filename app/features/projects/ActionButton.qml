@@ -34,17 +34,17 @@ AbstractButton {
                 implicitWidth: 18
                 implicitHeight: 18
                 padding: 0
-                Material.accent: action.primary ? "#FFFFFF" : Theme.accent
+                Material.accent: action.primary ? Theme.onAccent : Theme.accent
             }
 
             Label {
                 visible: !action.busy
                 text: action.text
                 textFormat: Text.PlainText
-                font.pixelSize: 14
+                font.pixelSize: Theme.textSize.bodyLarge
                 font.weight: Font.DemiBold
                 color: !action.primary ? (action.enabled ? action.tint : Theme.palette.textMuted)
-                                       : (action.enabled || action.busy ? "#FFFFFF" : Theme.palette.textMuted)
+                                       : (action.enabled || action.busy ? Theme.onAccent : Theme.palette.textMuted)
             }
         }
     }

@@ -46,7 +46,7 @@ AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 text: chip.text
                 textFormat: Text.PlainText
-                font.pixelSize: 13
+                font.pixelSize: Theme.textSize.body
                 font.weight: chip.selected ? Font.DemiBold : Font.Normal
                 color: chip.selected ? (Theme.dark ? Theme.accentInkDark : Theme.accentInk) : Theme.palette.textPrimary
             }

@@ -71,7 +71,7 @@ Popup {
                     objectName: "code-review-title"
                     Layout.fillWidth: true
                     text: "Code review"
-                    font.pixelSize: 19
+                    font.pixelSize: Theme.textSize.sheetTitle
                     font.weight: Font.ExtraBold
                     color: Theme.palette.textPrimary
                 }
@@ -207,7 +207,7 @@ Popup {
                             Label {
                                 visible: review.loading
                                 text: "Looking up GitHub pull requests..."
-                                font.pixelSize: 13
+                                font.pixelSize: Theme.textSize.body
                                 color: Theme.palette.textSecondary
                             }
 
@@ -218,7 +218,7 @@ Popup {
                                 text: review.lookupMessage
                                 textFormat: Text.PlainText
                                 wrapMode: Text.WordWrap
-                                font.pixelSize: 13
+                                font.pixelSize: Theme.textSize.body
                                 color: Theme.palette.textSecondary
                             }
 
@@ -241,7 +241,7 @@ Popup {
                                         text: modelData
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
-                                        font: Theme.monoFont(13, 500)
+                                        font: Theme.monoFont(Theme.textSize.body, 500)
                                         color: Theme.palette.textPrimary
                                     }
                                     ActionButton {
@@ -264,7 +264,7 @@ Popup {
                                 Label {
                                     text: review.resolvedPullRequest ? review.resolvedPullRequest.externalId : ""
                                     textFormat: Text.PlainText
-                                    font: Theme.monoFont(12, 700)
+                                    font: Theme.monoFont(Theme.textSize.caption, 700)
                                     color: Theme.dark ? Theme.accentInkDark : Theme.accentInk
                                 }
                                 Label {
@@ -272,7 +272,7 @@ Popup {
                                     text: review.resolvedPullRequest ? review.resolvedPullRequest.title : ""
                                     textFormat: Text.PlainText
                                     wrapMode: Text.WordWrap
-                                    font.pixelSize: 14
+                                    font.pixelSize: Theme.textSize.bodyLarge
                                     font.weight: Font.DemiBold
                                     color: Theme.palette.textPrimary
                                 }
@@ -292,7 +292,7 @@ Popup {
                                     Label {
                                         text: group.modelData.header
                                         textFormat: Text.PlainText
-                                        font.pixelSize: 12
+                                        font.pixelSize: Theme.textSize.caption
                                         font.weight: Font.DemiBold
                                         color: Theme.palette.textSecondary
                                         Layout.topMargin: 4
@@ -333,7 +333,7 @@ Popup {
                                                     text: option.modelData.label
                                                     textFormat: Text.PlainText
                                                     elide: Text.ElideRight
-                                                    font.pixelSize: 13
+                                                    font.pixelSize: Theme.textSize.body
                                                     color: Theme.palette.textPrimary
                                                 }
                                             }
@@ -346,7 +346,7 @@ Popup {
                                 objectName: "code-review-more-pull-requests"
                                 visible: review.morePullRequests
                                 text: ">100 open pull requests — showing the first 100"
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.textSize.caption
                                 color: Theme.palette.textMuted
                             }
                         }
@@ -397,7 +397,7 @@ Popup {
                         text: review.error
                         textFormat: Text.PlainText
                         wrapMode: Text.WordWrap
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.textSize.body
                         color: Theme.error
                     }
                 }
@@ -425,7 +425,7 @@ Popup {
     // A caption above a field.
     component FieldLabel: Label {
         textFormat: Text.PlainText
-        font.pixelSize: 12
+        font.pixelSize: Theme.textSize.caption
         font.weight: Font.DemiBold
         color: Theme.palette.textSecondary
     }

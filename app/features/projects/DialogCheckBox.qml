@@ -24,7 +24,7 @@ CheckBox {
             visible: box.checked
             glyph: Icons.check
             size: 14
-            color: "#FFFFFF"
+            color: Theme.onAccent
         }
     }
 }

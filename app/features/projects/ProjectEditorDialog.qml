@@ -41,7 +41,7 @@ Popup {
 
     component SectionTitle: Label {
         textFormat: Text.PlainText
-        font.pixelSize: 13
+        font.pixelSize: Theme.textSize.body
         font.weight: Font.DemiBold
         color: Theme.palette.textSecondary
         Layout.topMargin: 6
@@ -69,7 +69,7 @@ Popup {
         textFormat: Text.PlainText
         Layout.fillWidth: true
         wrapMode: Text.WordWrap
-        font.pixelSize: 12
+        font.pixelSize: Theme.textSize.caption
         color: Theme.palette.textMuted
     }
 
@@ -97,7 +97,7 @@ Popup {
                 Layout.bottomMargin: 8
                 text: editor.title
                 textFormat: Text.PlainText
-                font.pixelSize: 19
+                font.pixelSize: Theme.textSize.sheetTitle
                 font.weight: Font.ExtraBold
                 color: Theme.palette.textPrimary
             }
@@ -193,7 +193,7 @@ Popup {
                                         visible: editor.color === modelData
                                         glyph: Icons.check
                                         size: 16
-                                        color: "white"
+                                        color: Theme.onAccent
                                     }
                                 }
                             }
@@ -280,7 +280,7 @@ Popup {
                                 text: editor.jiraStatus
                                 textFormat: Text.PlainText
                                 wrapMode: Text.WordWrap
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.textSize.caption
                                 color: editor.jiraStatusIsError ? Theme.error : Theme.palette.textSecondary
                             }
                         }
@@ -365,7 +365,7 @@ Popup {
                             text: editor.repoError
                             textFormat: Text.PlainText
                             wrapMode: Text.WordWrap
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.textSize.caption
                             color: Theme.error
                         }
                         Hint {

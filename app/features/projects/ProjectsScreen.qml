@@ -134,14 +134,14 @@ Item {
                         Label {
                             text: group.modelData.title
                             textFormat: Text.PlainText
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.textSize.body
                             font.weight: Font.DemiBold
                             color: Theme.palette.textSecondary
                         }
                         Label {
                             text: group.modelData.countText
                             textFormat: Text.PlainText
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.textSize.caption
                             color: Theme.palette.textMuted
                         }
                     }
@@ -217,7 +217,7 @@ Item {
                                                     rightPadding: 8
                                                     topPadding: 2
                                                     bottomPadding: 2
-                                                    font.pixelSize: 11
+                                                    font.pixelSize: Theme.textSize.label
                                                     color: Theme.palette.textSecondary
                                                     background: Rectangle {
                                                         radius: 8
@@ -239,7 +239,7 @@ Item {
                                             Label {
                                                 text: row.modelData.meta
                                                 textFormat: Text.PlainText
-                                                font.pixelSize: 12
+                                                font.pixelSize: Theme.textSize.caption
                                                 color: Theme.palette.textMuted
                                             }
                                         }

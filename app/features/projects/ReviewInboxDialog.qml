@@ -88,7 +88,7 @@ Popup {
                         objectName: "review-inbox-title"
                         Layout.fillWidth: true
                         text: "Review inbox"
-                        font.pixelSize: 19
+                        font.pixelSize: Theme.textSize.sheetTitle
                         font.weight: Font.ExtraBold
                         color: Theme.palette.textPrimary
                     }
@@ -138,7 +138,7 @@ Popup {
                             : inbox.state === ReviewInboxDialogModel.NotConnected ? "Connect GitHub in Settings → Connections to pull in the reviews requested of you."
                             : inbox.loadError
                         wrapMode: Text.WordWrap
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.textSize.bodyLarge
                         color: Theme.palette.textSecondary
                     }
                 }
@@ -167,7 +167,7 @@ Popup {
                             text: modelData
                             textFormat: Text.PlainText
                             wrapMode: Text.WordWrap
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.textSize.body
                             color: Theme.palette.textSecondary
                         }
                     }
@@ -179,7 +179,7 @@ Popup {
                     Layout.fillWidth: true
                     Layout.margins: 22
                     text: "No reviews are waiting on you."
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textSize.bodyLarge
                     color: Theme.palette.textSecondary
                 }
 
@@ -244,7 +244,7 @@ Popup {
                                     wrapMode: Text.WordWrap
                                     maximumLineCount: 2
                                     elide: Text.ElideRight
-                                    font.pixelSize: 14
+                                    font.pixelSize: Theme.textSize.bodyLarge
                                     font.weight: Font.DemiBold
                                     color: Theme.palette.textPrimary
                                 }
@@ -253,7 +253,7 @@ Popup {
                                     text: row.detail
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font.pixelSize: 12
+                                    font.pixelSize: Theme.textSize.caption
                                     color: Theme.palette.textSecondary
                                 }
                                 Label {
@@ -261,7 +261,7 @@ Popup {
                                     Layout.fillWidth: true
                                     text: "No project has this repo, so finishing the review won't offer to update GitHub."
                                     wrapMode: Text.WordWrap
-                                    font.pixelSize: 12
+                                    font.pixelSize: Theme.textSize.caption
                                     color: Theme.palette.textMuted
                                 }
                                 Flow {
@@ -341,7 +341,7 @@ Popup {
                         text: inbox.summary
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.textSize.body
                         color: Theme.palette.textSecondary
                     }
 

@@ -77,7 +77,7 @@ Popup {
                 Layout.rightMargin: 24
                 Layout.topMargin: 20
                 text: "Update the source?"
-                font.pixelSize: 19
+                font.pixelSize: Theme.textSize.sheetTitle
                 font.weight: Font.ExtraBold
                 color: Theme.palette.textPrimary
             }
@@ -105,7 +105,7 @@ Popup {
                         text: followUp.intro
                         textFormat: Text.PlainText
                         wrapMode: Text.WordWrap
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.textSize.bodyLarge
                         color: Theme.palette.textSecondary
                     }
 
@@ -166,7 +166,7 @@ Popup {
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
                                         maximumLineCount: 1
-                                        font: Theme.monoFont(13, 700)
+                                        font: Theme.monoFont(Theme.textSize.body, 700)
                                         color: Theme.palette.textPrimary
                                     }
 
@@ -201,14 +201,14 @@ Popup {
                                         text: card.statusText
                                         textFormat: Text.PlainText
                                         wrapMode: Text.WordWrap
-                                        font.pixelSize: 13
+                                        font.pixelSize: Theme.textSize.body
                                         color: card.status === TaskFollowUpDialogModel.Failed ? Theme.error : Theme.palette.textSecondary
                                     }
 
                                     Label {
                                         visible: card.isJira && card.status === TaskFollowUpDialogModel.Ready
                                         text: "Move to"
-                                        font.pixelSize: 12
+                                        font.pixelSize: Theme.textSize.caption
                                         font.weight: Font.DemiBold
                                         color: Theme.palette.textSecondary
                                     }
@@ -220,7 +220,7 @@ Popup {
                                         visible: card.isJira && card.status === TaskFollowUpDialogModel.Ready
                                         Layout.fillWidth: true
                                         implicitHeight: 38
-                                        font.pixelSize: 14
+                                        font.pixelSize: Theme.textSize.bodyLarge
                                         model: card.transitions
                                         textRole: "text"
                                         valueRole: "id"
@@ -259,7 +259,7 @@ Popup {
                                     Label {
                                         visible: !card.isJira
                                         text: "Comment"
-                                        font.pixelSize: 12
+                                        font.pixelSize: Theme.textSize.caption
                                         font.weight: Font.DemiBold
                                         color: Theme.palette.textSecondary
                                     }

@@ -31,7 +31,7 @@ AbstractButton {
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        font: Theme.uiFont(12, chip.selected ? 700 : 600)
+        font: Theme.uiFont(Theme.textSize.caption, chip.selected ? 700 : 600)
         color: chip.selected ? (Theme.dark ? Theme.accentInkDark : Theme.accentInk) : Theme.palette.textSecondary
     }
 }

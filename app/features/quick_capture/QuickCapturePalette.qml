@@ -17,9 +17,9 @@ Popup {
     property string browserTitle
     property bool browserCaptureDenied: false
     property bool suppressToast: false
-    property color barrierColor: Qt.rgba(20 / 255, 41 / 255, 64 / 255, 0.4)
+    property color barrierColor: Theme.dialogBarrier
     property int alignment: 0
-    property var cardShadows: [{ color: Qt.rgba(20 / 255, 41 / 255, 64 / 255, 0.28), offsetX: 0, offsetY: 24, blur: 60 }]
+    property var cardShadows: Theme.palette.overlayShadow
     property var result
 
     readonly property alias model: capture
@@ -130,7 +130,7 @@ Popup {
             Label {
                 text: "Quick Capture"
                 textFormat: Text.PlainText
-                font: Theme.uiFont(16, 800)
+                font: Theme.uiFont(Theme.textSize.title, 800)
                 color: Theme.palette.textPrimary
                 Layout.fillWidth: true
             }
@@ -210,7 +210,7 @@ Popup {
                                 Label {
                                     text: segment.modelData.label
                                     textFormat: Text.PlainText
-                                    font: Theme.uiFont(13, segment.selected ? 700 : 600)
+                                    font: Theme.uiFont(Theme.textSize.body, segment.selected ? 700 : 600)
                                     color: segment.selected ? Theme.palette.textPrimary : Theme.palette.textSecondary
                                 }
 
@@ -228,7 +228,7 @@ Popup {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 text: segment.modelData.keys
                                 textFormat: Text.PlainText
-                                font: Theme.uiFont(10, 500)
+                                font: Theme.uiFont(Theme.textSize.micro, 500)
                                 color: Theme.palette.textMuted
                             }
                         }
@@ -253,7 +253,7 @@ Popup {
                 placeholderText: capture.placeholder
                 textFormat: TextEdit.PlainText
                 wrapMode: TextEdit.Wrap
-                font: Theme.uiFont(14, 500)
+                font: Theme.uiFont(Theme.textSize.bodyLarge, 500)
                 color: Theme.palette.textPrimary
                 selectByMouse: true
                 readOnly: capture.saving
@@ -311,7 +311,7 @@ Popup {
             text: capture.pinLabel
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            font: Theme.uiFont(13, 600)
+            font: Theme.uiFont(Theme.textSize.body, 600)
             color: capture.hasPinTarget ? Theme.palette.textSecondary : Theme.palette.textMuted
         }
 
@@ -327,7 +327,7 @@ Popup {
                 text: capture.browserHint
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
-                font: Theme.uiFont(12, 500)
+                font: Theme.uiFont(Theme.textSize.caption, 500)
                 color: Theme.palette.textSecondary
             }
 
@@ -338,7 +338,7 @@ Popup {
                 text: capture.linkMissingText
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
-                font: Theme.uiFont(12, 500)
+                font: Theme.uiFont(Theme.textSize.caption, 500)
                 color: Theme.palette.textMuted
             }
 
@@ -375,7 +375,7 @@ Popup {
                             text: capture.linkTitle
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            font: Theme.uiFont(13, 700)
+                            font: Theme.uiFont(Theme.textSize.body, 700)
                             color: Theme.palette.textPrimary
                         }
                         Label {
@@ -383,7 +383,7 @@ Popup {
                             text: capture.linkDomain
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            font: Theme.uiFont(12, 500)
+                            font: Theme.uiFont(Theme.textSize.caption, 500)
                             color: Theme.palette.textMuted
                         }
                         RowLayout {
@@ -394,7 +394,7 @@ Popup {
                                 objectName: "quick-capture-link-badge"
                                 text: capture.linkBadge
                                 textFormat: Text.PlainText
-                                font: Theme.uiFont(11, 700)
+                                font: Theme.uiFont(Theme.textSize.label, 700)
                                 color: capture.linkRead ? Theme.success : Theme.palette.textSecondary
                             }
                             DialogButton {
@@ -435,7 +435,7 @@ Popup {
             text: capture.error
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            font: Theme.uiFont(12, 600)
+            font: Theme.uiFont(Theme.textSize.caption, 600)
             color: Theme.error
         }
 
@@ -445,7 +445,7 @@ Popup {
             Label {
                 text: "Ctrl+Return to save"
                 textFormat: Text.PlainText
-                font: Theme.uiFont(11, 500)
+                font: Theme.uiFont(Theme.textSize.label, 500)
                 color: Theme.palette.textMuted
                 Layout.fillWidth: true
             }
@@ -477,14 +477,14 @@ Popup {
             Label {
                 text: "Discard this capture?"
                 textFormat: Text.PlainText
-                font: Theme.uiFont(16, 800)
+                font: Theme.uiFont(Theme.textSize.title, 800)
                 color: Theme.palette.textPrimary
             }
             Label {
                 text: "What you typed hasn’t been saved."
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
-                font: Theme.uiFont(13, 500)
+                font: Theme.uiFont(Theme.textSize.body, 500)
                 color: Theme.palette.textSecondary
                 Layout.fillWidth: true
             }

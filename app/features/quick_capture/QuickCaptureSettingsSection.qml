@@ -43,7 +43,7 @@ ColumnLayout {
                             anchors.centerIn: parent
                             text: parent.modelData
                             textFormat: Text.PlainText
-                            font: Theme.uiFont(12, 600)
+                            font: Theme.uiFont(Theme.textSize.caption, 600)
                             color: Theme.palette.textPrimary
                         }
                     }

@@ -73,7 +73,7 @@ Item {
             bottomPadding: 14
             text: "Read Later"
             font.family: Theme.fontFamily
-            font.pixelSize: 22
+            font.pixelSize: Theme.textSize.headlineLarge
             font.weight: Font.Black
             color: Theme.palette.textPrimary
 

@@ -90,7 +90,7 @@ ColumnLayout {
                             wrapMode: Text.Wrap
                             elide: Text.ElideRight
                             font.family: Theme.fontFamily
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.textSize.bodyLarge
                             font.weight: Font.DemiBold
                             color: Theme.palette.textPrimary
                         }

@@ -29,7 +29,7 @@ Item {
             Label {
                 text: "Search"
                 font.family: Theme.fontFamily
-                font.pixelSize: 22
+                font.pixelSize: Theme.textSize.headlineLarge
                 font.weight: Font.Black
                 color: Theme.palette.textPrimary
             }

@@ -45,7 +45,7 @@ ScheduleTaskDropTarget {
                 bottomPadding: 10
                 text: "Backlog"
                 font.family: Theme.fontFamily
-                font.pixelSize: 18
+                font.pixelSize: Theme.textSize.dialogTitle
                 font.weight: 800
                 color: Theme.palette.textPrimary
                 Accessible.role: Accessible.Heading
@@ -68,7 +68,7 @@ ScheduleTaskDropTarget {
                 wrapMode: Text.Wrap
                 text: "No unscheduled tasks."
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.textSize.body
                 color: Theme.palette.textFaint
             }
 

@@ -61,7 +61,7 @@ Popup {
 
         Label {
             text: "Custom repeat"
-            font.pixelSize: 18
+            font.pixelSize: Theme.textSize.dialogTitle
             font.weight: Font.ExtraBold
             color: Theme.palette.textPrimary
             Layout.topMargin: 18
@@ -78,7 +78,7 @@ Popup {
             Layout.rightMargin: 20
             placeholderText: "FREQ=WEEKLY;INTERVAL=2;BYDAY=FR"
             text: custom.text
-            font: Theme.monoFont(13, 500)
+            font: Theme.monoFont(Theme.textSize.body, 500)
             inputMethodHints: Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
             onTextEdited: custom.text = text
             onAccepted: custom.submit()
@@ -87,7 +87,7 @@ Popup {
         Label {
             text: "An iCalendar RRULE, counted from the scheduled date."
             wrapMode: Text.WordWrap
-            font.pixelSize: 12
+            font.pixelSize: Theme.textSize.caption
             color: Theme.palette.textMuted
             Layout.fillWidth: true
             Layout.leftMargin: 20
@@ -100,7 +100,7 @@ Popup {
             textFormat: Text.PlainText
             visible: custom.error !== ""
             wrapMode: Text.WordWrap
-            font.pixelSize: 12
+            font.pixelSize: Theme.textSize.caption
             color: Theme.error
             Layout.fillWidth: true
             Layout.leftMargin: 20

@@ -49,7 +49,7 @@ Popup {
             text: dialog.title
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            font.pixelSize: 18
+            font.pixelSize: Theme.textSize.dialogTitle
             font.weight: Font.ExtraBold
             color: Theme.palette.textPrimary
             Layout.fillWidth: true
@@ -63,7 +63,7 @@ Popup {
             text: dialog.text
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            font.pixelSize: 14
+            font.pixelSize: Theme.textSize.bodyLarge
             color: Theme.palette.textSecondary
             Layout.fillWidth: true
             Layout.leftMargin: 20

@@ -59,7 +59,7 @@ Popup {
 
         Label {
             text: "Edit recurring task"
-            font.pixelSize: 18
+            font.pixelSize: Theme.textSize.dialogTitle
             font.weight: Font.ExtraBold
             color: Theme.palette.textPrimary
             Layout.topMargin: 18
@@ -70,7 +70,7 @@ Popup {
         Label {
             text: "Apply these changes to this task only, or to this task and the ones that follow it?"
             wrapMode: Text.WordWrap
-            font.pixelSize: 14
+            font.pixelSize: Theme.textSize.bodyLarge
             color: Theme.palette.textSecondary
             Layout.fillWidth: true
             Layout.leftMargin: 20

@@ -51,7 +51,7 @@ Item {
                 anchors.fill: parent
                 clip: true
                 color: drop.hovered || cell.modelData.isSelected ? Theme.palette.accentSoft
-                     : cell.modelData.isWeekend ? "#05142940" : "transparent"
+                     : cell.modelData.isWeekend ? Theme.palette.weekendShade : "transparent"
 
                 Rectangle {
                     visible: cell.modelData.hasTopLine
@@ -103,8 +103,8 @@ Item {
                                 anchors.centerIn: parent
                                 text: cell.modelData.dayNumber
                                 textFormat: Text.PlainText
-                                font: Theme.uiFont(12.5, parent.isToday ? 700 : 600)
-                                color: parent.isToday ? "white"
+                                font: Theme.uiFont(Theme.textSize.body, parent.isToday ? 700 : 600)
+                                color: parent.isToday ? Theme.onAccent
                                      : cell.modelData.inMonth ? Theme.palette.textPrimary : Theme.palette.fillStrong
                             }
                         }
@@ -166,7 +166,7 @@ Item {
                             text: "+" + cell.modelData.more + " more"
                             textFormat: Text.PlainText
                             font.family: Theme.fontFamily
-                            font.pixelSize: 10
+                            font.pixelSize: Theme.textSize.micro
                             font.weight: 600
                             color: Theme.palette.textFaint
                         }

@@ -45,8 +45,8 @@ MeetingRsvpTreatment {
             OverflowTooltipText {
                 Layout.fillWidth: true
                 text: chip.modelData.title
-                font: Theme.uiFont(10.5, chip.allDay ? 600 : 500)
-                color: chip.allDay ? "white" : chip.tones.ink
+                font: Theme.uiFont(Theme.textSize.label, chip.allDay ? 600 : 500)
+                color: chip.allDay ? Theme.onAccent : chip.tones.ink
             }
         }
     }

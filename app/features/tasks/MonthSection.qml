@@ -43,7 +43,7 @@ Item {
             text: sectionModel.title
             textFormat: Text.PlainText
             font.family: Theme.fontFamily
-            font.pixelSize: 15
+            font.pixelSize: Theme.textSize.subtitle
             font.weight: 800
             color: Theme.palette.textPrimary
         }
@@ -67,7 +67,7 @@ Item {
                     text: modelData
                     textFormat: Text.PlainText
                     font.family: Theme.fontFamily
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.textSize.label
                     font.weight: 700
                     font.letterSpacing: 0.5
                     color: index === 0 || index === 6 ? Theme.palette.textFaint : Theme.palette.textMuted

@@ -45,7 +45,7 @@ ScheduleTaskDragSource {
                 Layout.fillWidth: true
                 text: chip.modelData.title
                 font: {
-                    const f = Theme.uiFont(10.5, 500)
+                    const f = Theme.uiFont(Theme.textSize.label, 500)
                     f.strikeout = chip.modelData.done
                     return f
                 }

@@ -46,7 +46,7 @@ AbstractButton {
             Label {
                 text: button.text
                 textFormat: Text.PlainText
-                font.pixelSize: 13
+                font.pixelSize: Theme.textSize.body
                 font.weight: Font.DemiBold
                 color: Theme.palette.textPrimary
             }

@@ -5,7 +5,7 @@ import Orvel.Theme
 // A caption above a section of the task editor, in capitals.
 Label {
     textFormat: Text.PlainText
-    font.pixelSize: 11
+    font.pixelSize: Theme.textSize.label
     font.weight: Font.DemiBold
     font.capitalization: Font.AllUppercase
     font.letterSpacing: 0.6

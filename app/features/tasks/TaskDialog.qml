@@ -130,7 +130,7 @@ Popup {
                         objectName: "task-dialog-heading"
                         text: editor.heading
                         textFormat: Text.PlainText
-                        font.pixelSize: 19
+                        font.pixelSize: Theme.textSize.sheetTitle
                         font.weight: Font.ExtraBold
                         color: Theme.palette.textPrimary
                         Layout.fillWidth: true
@@ -200,7 +200,7 @@ Popup {
                         Layout.fillWidth: true
                         placeholderText: "What needs doing?"
                         text: editor.title
-                        font.pixelSize: 15
+                        font.pixelSize: Theme.textSize.subtitle
                         focus: true
                         onTextEdited: editor.title = text
                         onAccepted: editor.submit()
@@ -316,7 +316,7 @@ Popup {
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
-                                font.pixelSize: 14
+                                font.pixelSize: Theme.textSize.bodyLarge
                                 color: Theme.palette.textPrimary
                                 Layout.fillWidth: true
                             }
@@ -454,7 +454,7 @@ Popup {
                             text: editor.agentText
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.textSize.bodyLarge
                             color: Theme.palette.textPrimary
                             Layout.fillWidth: true
                         }
@@ -608,7 +608,7 @@ Popup {
                 text: editor.error
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
-                font.pixelSize: 13
+                font.pixelSize: Theme.textSize.body
                 color: Theme.error
                 Layout.fillWidth: true
                 Layout.leftMargin: 20
@@ -683,7 +683,7 @@ Popup {
                 text: dateField.text !== "" ? dateField.text : dateField.emptyText
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 13
+                font.pixelSize: Theme.textSize.body
                 color: dateField.text !== "" ? Theme.palette.textPrimary : Theme.palette.textMuted
                 Layout.fillWidth: true
             }
@@ -741,7 +741,7 @@ Popup {
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize.body
             font.weight: chip.selected ? Font.DemiBold : Font.Normal
             color: chip.selected ? (Theme.dark ? Theme.accentInkDark : Theme.accentInk) : Theme.palette.textPrimary
         }
@@ -773,23 +773,23 @@ Popup {
                     implicitWidth: 18
                     implicitHeight: 18
                     padding: 0
-                    Material.accent: action.primary ? "#FFFFFF" : Theme.accent
+                    Material.accent: action.primary ? Theme.onAccent : Theme.accent
                 }
 
                 IconLabel {
                     visible: !action.busy && action.glyph !== ""
                     glyph: action.glyph
                     size: 18
-                    color: action.enabled ? "#FFFFFF" : Theme.palette.textMuted
+                    color: action.enabled ? Theme.onAccent : Theme.palette.textMuted
                 }
 
                 Label {
                     text: action.text
                     textFormat: Text.PlainText
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textSize.bodyLarge
                     font.weight: Font.DemiBold
                     color: !action.primary ? (action.enabled ? Theme.palette.textPrimary : Theme.palette.textMuted)
-                                           : (action.enabled ? "#FFFFFF" : Theme.palette.textMuted)
+                                           : (action.enabled ? Theme.onAccent : Theme.palette.textMuted)
                 }
             }
         }
@@ -805,7 +805,7 @@ Popup {
     // A caption above a field, in capitals.
     component FieldLabel: Label {
         textFormat: Text.PlainText
-        font.pixelSize: 11
+        font.pixelSize: Theme.textSize.label
         font.weight: Font.DemiBold
         font.capitalization: Font.AllUppercase
         font.letterSpacing: 0.6

@@ -48,7 +48,7 @@ Rectangle {
                 Label {
                     text: modelData.label
                     textFormat: Text.PlainText
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.textSize.body
                     font.weight: Font.DemiBold
                     color: Theme.palette.textSecondary
                     Layout.preferredWidth: 40
@@ -84,7 +84,7 @@ Rectangle {
             text: editor.intervals.draftError
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize.body
             color: Theme.error
             Layout.fillWidth: true
         }
@@ -161,7 +161,7 @@ Rectangle {
                 text: segment.text
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 13
+                font.pixelSize: Theme.textSize.body
                 color: Theme.palette.textPrimary
                 Layout.fillWidth: true
                 Layout.rightMargin: 6

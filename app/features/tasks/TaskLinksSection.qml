@@ -87,7 +87,7 @@ ColumnLayout {
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
-                                font.pixelSize: 13
+                                font.pixelSize: Theme.textSize.body
                                 font.weight: Font.DemiBold
                                 color: Theme.palette.textPrimary
                                 Layout.fillWidth: true
@@ -99,7 +99,7 @@ ColumnLayout {
                                 elide: Text.ElideRight
                                 wrapMode: Text.WrapAnywhere
                                 maximumLineCount: 2
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.textSize.label
                                 color: Theme.palette.textMuted
                                 Layout.fillWidth: true
                             }

@@ -38,7 +38,7 @@ Rectangle {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             maximumLineCount: 1
-            font.pixelSize: 14
+            font.pixelSize: Theme.textSize.bodyLarge
             color: Theme.palette.textPrimary
             Layout.fillWidth: true
         }

@@ -82,7 +82,7 @@ ColumnLayout {
             visible: intervalsModel.totalText !== ""
             text: intervalsModel.totalText
             textFormat: Text.PlainText
-            font.pixelSize: 12
+            font.pixelSize: Theme.textSize.caption
             font.weight: Font.DemiBold
             color: Theme.palette.textSecondary
         }
@@ -115,7 +115,7 @@ ColumnLayout {
         objectName: "task-intervals-empty"
         visible: intervalsModel.showEmpty
         text: "No work tracked yet"
-        font.pixelSize: 13
+        font.pixelSize: Theme.textSize.body
         color: Theme.palette.textMuted
     }
 
@@ -180,7 +180,7 @@ ColumnLayout {
                                 text: entry.timeText
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
-                                font.pixelSize: 14
+                                font.pixelSize: Theme.textSize.bodyLarge
                                 color: Theme.palette.textPrimary
                                 Layout.fillWidth: true
                             }
@@ -188,7 +188,7 @@ ColumnLayout {
                             Label {
                                 text: entry.dayText
                                 textFormat: Text.PlainText
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.textSize.caption
                                 color: Theme.palette.textMuted
                             }
                         }
@@ -206,7 +206,7 @@ ColumnLayout {
 
                                 anchors.centerIn: parent
                                 text: "Running"
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.textSize.label
                                 font.weight: Font.DemiBold
                                 color: Theme.success
                             }
@@ -216,7 +216,7 @@ ColumnLayout {
                             visible: !entry.running
                             text: entry.durationText
                             textFormat: Text.PlainText
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.textSize.body
                             font.weight: Font.DemiBold
                             color: Theme.palette.textPrimary
                         }

@@ -68,7 +68,7 @@ ColumnLayout {
         text: section.taskEditor.noteError
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
-        font.pixelSize: 13
+        font.pixelSize: Theme.textSize.body
         color: Theme.error
         Layout.fillWidth: true
     }

@@ -80,7 +80,7 @@ Item {
                 OverflowTooltipText {
                     width: Math.min(implicitWidth, parent.width - (copies.visible ? copies.width + 3 : 0))
                     text: root.block.title
-                    font: Theme.uiFont(11.5, 600)
+                    font: Theme.uiFont(Theme.textSize.caption, 600)
                     lineHeight: 1.15
                     color: root.tone.ink
                 }
@@ -110,7 +110,7 @@ Item {
                 topPadding: 1
                 text: root.block.timeLabel
                 textFormat: Text.PlainText
-                font: Theme.monoFont(9.5, 500)
+                font: Theme.monoFont(Theme.textSize.micro, 500)
                 color: root.tone.ink
             }
 
@@ -120,7 +120,7 @@ Item {
                 topPadding: 2
                 text: root.block.notes
                 textFormat: Text.PlainText
-                font: Theme.uiFont(10, 500)
+                font: Theme.uiFont(Theme.textSize.micro, 500)
                 lineHeight: 1.15
                 maximumLineCount: 4
                 wrapMode: Text.Wrap

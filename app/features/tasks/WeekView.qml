@@ -122,7 +122,7 @@ Item {
                                         height: headerCell.height
                                         color: headerCell.modelData.isSelected && !headerCell.modelData.isToday
                                                ? Theme.palette.accentSoft
-                                               : headerCell.modelData.isWeekend ? "#06142940" : "transparent"
+                                               : headerCell.modelData.isWeekend ? Theme.palette.weekendShade : "transparent"
 
                                         Rectangle {
                                             width: 0.5
@@ -141,7 +141,7 @@ Item {
                                                 text: headerCell.modelData.weekday
                                                 textFormat: Text.PlainText
                                                 font.family: Theme.fontFamily
-                                                font.pixelSize: 11
+                                                font.pixelSize: Theme.textSize.label
                                                 font.weight: 700
                                                 font.letterSpacing: 0.5
                                                 color: headerCell.accented ? Theme.accentInk : Theme.palette.textFaint
@@ -161,8 +161,8 @@ Item {
                                                     anchors.centerIn: parent
                                                     text: headerCell.modelData.dayNumber
                                                     textFormat: Text.PlainText
-                                                    font: Theme.uiFont(16, 700)
-                                                    color: headerCell.modelData.isToday ? "white"
+                                                    font: Theme.uiFont(Theme.textSize.title, 700)
+                                                    color: headerCell.modelData.isToday ? Theme.onAccent
                                                            : headerCell.modelData.isSelected ? Theme.accentInk
                                                            : Theme.palette.textPrimary
                                                 }
@@ -233,7 +233,7 @@ Item {
                                 rightPadding: 8
                                 horizontalAlignment: Text.AlignRight
                                 text: "all-day"
-                                font: Theme.monoFont(9.5, 500)
+                                font: Theme.monoFont(Theme.textSize.micro, 500)
                                 color: Theme.palette.textFaint
                             }
 
@@ -288,8 +288,8 @@ Item {
                                                         rightPadding: 9
                                                         verticalAlignment: Text.AlignVCenter
                                                         text: allDayChip.modelData.title
-                                                        font: Theme.uiFont(11.5, 600)
-                                                        color: "white"
+                                                        font: Theme.uiFont(Theme.textSize.caption, 600)
+                                                        color: Theme.onAccent
                                                     }
                                                 }
                                             }
@@ -319,7 +319,7 @@ Item {
                                 rightPadding: 8
                                 horizontalAlignment: Text.AlignRight
                                 text: "tasks"
-                                font: Theme.monoFont(9.5, 500)
+                                font: Theme.monoFont(Theme.textSize.micro, 500)
                                 color: Theme.palette.textFaint
                             }
 
@@ -400,7 +400,7 @@ Item {
                                                             verticalAlignment: Text.AlignVCenter
                                                             text: chip.modelData.title
                                                             font.family: Theme.fontFamily
-                                                            font.pixelSize: 11
+                                                            font.pixelSize: Theme.textSize.label
                                                             font.weight: 600
                                                             font.strikeout: chip.modelData.isDone
                                                             color: chip.tone.ink
@@ -455,7 +455,7 @@ Item {
                                         horizontalAlignment: Text.AlignRight
                                         text: modelData
                                         textFormat: Text.PlainText
-                                        font: Theme.monoFont(10.5, 500)
+                                        font: Theme.monoFont(Theme.textSize.label, 500)
                                         color: Theme.palette.textFaint
                                     }
                                 }
@@ -477,8 +477,8 @@ Item {
 
                                         Rectangle {
                                             anchors.fill: parent
-                                            color: column.modelData.isSelected ? "#0B2D7DA0"
-                                                   : column.modelData.isWeekend ? "#06142940" : "transparent"
+                                            color: column.modelData.isSelected ? Theme.accentWash
+                                                   : column.modelData.isWeekend ? Theme.palette.weekendShade : "transparent"
                                         }
 
                                         Rectangle {

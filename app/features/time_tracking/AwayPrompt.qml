@@ -49,7 +49,7 @@ DialogFrame {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
-            font: Theme.uiFont(14, 500)
+            font: Theme.uiFont(Theme.textSize.bodyLarge, 500)
             color: Theme.palette.textPrimary
         }
     }
@@ -70,7 +70,7 @@ DialogFrame {
             text: prompt.title
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            font: Theme.uiFont(18, 800)
+            font: Theme.uiFont(Theme.textSize.dialogTitle, 800)
             color: Theme.palette.textPrimary
             Layout.fillWidth: true
         }
@@ -81,7 +81,7 @@ DialogFrame {
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             lineHeight: 1.3
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize.body
             color: Theme.palette.textSecondary
             Layout.fillWidth: true
             Layout.topMargin: 8
@@ -133,7 +133,7 @@ DialogFrame {
 
             Label {
                 text: "Title"
-                font: Theme.uiFont(12, 600)
+                font: Theme.uiFont(Theme.textSize.caption, 600)
                 color: Theme.palette.textSecondary
             }
 
@@ -149,7 +149,7 @@ DialogFrame {
 
             Label {
                 text: "Project"
-                font: Theme.uiFont(12, 600)
+                font: Theme.uiFont(Theme.textSize.caption, 600)
                 color: Theme.palette.textSecondary
             }
 

@@ -13,7 +13,7 @@ Rectangle {
     signal carryOver()
 
     readonly property bool stacked: TodayWidgets.carryOverStacked(width)
-    readonly property color tone: "#9C6A2E"
+    readonly property color tone: Theme.palette.warmText
 
     objectName: "carry-over-banner"
     implicitWidth: 420
@@ -44,7 +44,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.textSize.bodyLarge
                 font.weight: 600
                 color: Theme.palette.textPrimary
             }
@@ -54,7 +54,7 @@ Rectangle {
                 text: "Carry them onto today."
                 wrapMode: Text.Wrap
                 font.family: Theme.fontFamily
-                font.pixelSize: 12
+                font.pixelSize: Theme.textSize.caption
                 color: Theme.palette.textSecondary
             }
         }
@@ -78,9 +78,10 @@ Rectangle {
             text: parent.text
             textFormat: Text.PlainText
             font.family: Theme.fontFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize.body
             font.weight: 600
-            color: "white"
+            // The dark theme's amber is light: white would not read on it.
+            color: Theme.dark ? Theme.palette.warmSoft : Theme.onAccent
         }
 
         HoverHandler {

@@ -19,7 +19,7 @@ DialogFrame {
 
         Label {
             text: "Complete this task?"
-            font: Theme.uiFont(18, 800)
+            font: Theme.uiFont(Theme.textSize.dialogTitle, 800)
             color: Theme.palette.textPrimary
             Layout.fillWidth: true
         }
@@ -29,7 +29,7 @@ DialogFrame {
             text: dialog.message
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize.body
             color: Theme.palette.textSecondary
             Layout.fillWidth: true
         }
@@ -54,7 +54,7 @@ DialogFrame {
             DialogButton {
                 objectName: "complete-timed-task-complete"
                 text: "Complete"
-                tone: "#4A7B4C"
+                tone: Theme.palette.successText
                 onClicked: {
                     dialog.result = true
                     dialog.close()

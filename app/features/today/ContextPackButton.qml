@@ -68,7 +68,7 @@ Item {
                 Layout.leftMargin: 4
                 text: "Context"
                 textFormat: Text.PlainText
-                font: Theme.uiFont(11.5, 600)
+                font: Theme.uiFont(Theme.textSize.caption, 600)
                 color: Theme.palette.textSecondary
             }
             Label {
@@ -77,7 +77,7 @@ Item {
                 Layout.leftMargin: 5
                 text: panel.count
                 textFormat: Text.PlainText
-                font: Theme.monoFont(10.5, 700)
+                font: Theme.monoFont(Theme.textSize.label, 700)
                 color: Theme.palette.textMuted
             }
         }

@@ -28,7 +28,7 @@ Item {
             Label {
                 text: "CONTEXT"
                 textFormat: Text.PlainText
-                font: Theme.monoFont(9.5, 700, 0.7)
+                font: Theme.monoFont(Theme.textSize.micro, 700, 0.7)
                 color: Theme.palette.textMuted
             }
             Label {
@@ -39,7 +39,7 @@ Item {
                 horizontalAlignment: Text.AlignRight
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font: Theme.monoFont(10, 500)
+                font: Theme.monoFont(Theme.textSize.micro, 500)
                 color: Theme.palette.textMuted
             }
             ToolButton {
@@ -77,7 +77,7 @@ Item {
             maximumLineCount: 2
             lineHeight: 1.25
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.textSize.bodyLarge
             font.bold: true
             color: Theme.palette.textPrimary
         }
@@ -114,7 +114,7 @@ Item {
                 wrapMode: Text.Wrap
                 horizontalAlignment: Text.AlignHCenter
                 lineHeight: 1.35
-                font: Theme.uiFont(11.5, 400)
+                font: Theme.uiFont(Theme.textSize.caption, 400)
                 color: Theme.palette.textMuted
             }
         }
@@ -136,7 +136,7 @@ Item {
                     Layout.bottomMargin: 7
                     text: section.modelData.name.toUpperCase()
                     textFormat: Text.PlainText
-                    font: Theme.monoFont(9.5, 700, 0.7)
+                    font: Theme.monoFont(Theme.textSize.micro, 700, 0.7)
                     color: Theme.palette.textMuted
                 }
 
@@ -171,7 +171,7 @@ Item {
                                 elide: Text.ElideRight
                                 maximumLineCount: 5
                                 lineHeight: 1.35
-                                font: Theme.uiFont(11.5, 400)
+                                font: Theme.uiFont(Theme.textSize.caption, 400)
                                 color: rowLoader.modelData.muted ? Theme.palette.textMuted : Theme.palette.textSecondary
                             }
                         }

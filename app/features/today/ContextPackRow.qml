@@ -52,7 +52,7 @@ Item {
                 maximumLineCount: 2
                 lineHeight: 1.25
                 font.family: Theme.fontFamily
-                font.pixelSize: 12
+                font.pixelSize: Theme.textSize.caption
                 font.weight: 600
                 color: Theme.palette.textPrimary
             }
@@ -64,7 +64,7 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font: Theme.monoFont(10, 500)
+                font: Theme.monoFont(Theme.textSize.micro, 500)
                 color: Theme.palette.textMuted
             }
         }
@@ -88,7 +88,7 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font: Theme.uiFont(9.5, 700)
+                font: Theme.uiFont(Theme.textSize.micro, 700)
                 color: item.row.chipClosed ? Theme.palette.textMuted : Theme.success
             }
         }
@@ -99,7 +99,7 @@ Item {
             Layout.alignment: Qt.AlignTop
             text: item.row.trailing
             textFormat: Text.PlainText
-            font: Theme.monoFont(10.5, 600)
+            font: Theme.monoFont(Theme.textSize.label, 600)
             color: Theme.palette.textSecondary
         }
     }

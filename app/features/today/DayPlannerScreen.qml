@@ -110,7 +110,7 @@ Item {
         property real glyphSize: 18
         property real radius: 8
         property color fill: Theme.accent
-        property color ink: "white"
+        property color ink: Theme.onAccent
         property string tip
         property bool raised: false
 
@@ -132,10 +132,7 @@ Item {
             BoxShadows {
                 visible: filled.raised
                 radius: filled.radius
-                layers: [
-                    { color: "#33000000", offsetX: 0, offsetY: 3, blur: 8 },
-                    { color: "#1F000000", offsetX: 0, offsetY: 1, blur: 3 }
-                ]
+                layers: Theme.palette.floatingShadow
             }
         }
 
@@ -154,7 +151,7 @@ Item {
                 visible: filled.label.length > 0
                 text: filled.label
                 textFormat: Text.PlainText
-                font: Theme.uiFont(13, 700)
+                font: Theme.uiFont(Theme.textSize.body, 700)
                 color: filled.ink
             }
         }
@@ -213,7 +210,7 @@ Item {
                                 objectName: "today-title"
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: "Today"
-                                font: Theme.uiFont(22, 800)
+                                font: Theme.uiFont(Theme.textSize.headlineLarge, 800)
                                 color: Theme.palette.textPrimary
                             }
 
@@ -223,7 +220,7 @@ Item {
                                 visible: screenModel.toolbarShowsDate(leading.width)
                                 text: screenModel.longDate
                                 textFormat: Text.PlainText
-                                font: Theme.uiFont(13.5, 500)
+                                font: Theme.uiFont(Theme.textSize.bodyLarge, 500)
                                 color: Theme.palette.textSecondary
                             }
 
@@ -401,7 +398,7 @@ Item {
                         Label {
                             objectName: "today-title"
                             text: "Today"
-                            font: Theme.uiFont(26, 800)
+                            font: Theme.uiFont(Theme.textSize.display, 800)
                             color: Theme.palette.textPrimary
                         }
 
@@ -410,7 +407,7 @@ Item {
                             Layout.alignment: Qt.AlignBaseline
                             text: screenModel.shortDate
                             textFormat: Text.PlainText
-                            font: Theme.uiFont(14, 500)
+                            font: Theme.uiFont(Theme.textSize.bodyLarge, 500)
                             color: Theme.palette.textSecondary
                         }
 

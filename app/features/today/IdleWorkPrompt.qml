@@ -60,7 +60,7 @@ Rectangle {
             elide: Text.ElideRight
             maximumLineCount: 1
             font.family: Theme.fontFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize.body
             font.weight: 600
             color: Theme.palette.textPrimary
         }
@@ -95,7 +95,7 @@ Rectangle {
             objectName: "idle-work-prompt-label"
             text: "No active work"
             font.family: Theme.fontFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize.body
             font.bold: true
             color: Theme.palette.textPrimary
         }
@@ -105,7 +105,7 @@ Rectangle {
             Layout.rightMargin: 7
             text: "·"
             font.family: Theme.fontFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize.body
             color: Theme.palette.textMuted
         }
 
@@ -131,7 +131,7 @@ Rectangle {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.textSize.body
                     font.weight: 600
                     color: Theme.accent
                 }
@@ -147,7 +147,7 @@ Rectangle {
             flat: true
             text: "Later"
             font.family: Theme.fontFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize.body
             topInset: 0
             bottomInset: 0
             implicitHeight: 30

@@ -58,7 +58,7 @@ RowLayout {
         objectName: "progress-text"
         text: TodayWidgets.progressText(pill.done, pill.total)
         textFormat: Text.PlainText
-        font: Theme.monoFont(11.5, 700)
+        font: Theme.monoFont(Theme.textSize.caption, 700)
         color: Theme.palette.textSecondary
     }
 }

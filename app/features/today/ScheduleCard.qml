@@ -92,7 +92,7 @@ Rectangle {
                 text: event.info.title
                 textFormat: Text.PlainText
                 font.family: Theme.fontFamily
-                font.pixelSize: 15
+                font.pixelSize: Theme.textSize.subtitle
                 font.weight: 600
                 font.strikeout: event.info.done
                 color: event.tones.ink
@@ -111,7 +111,7 @@ Rectangle {
                 Label {
                     text: event.info.timeText
                     textFormat: Text.PlainText
-                    font: Theme.monoFont(11)
+                    font: Theme.monoFont(Theme.textSize.label)
                     color: event.tones.ink
                 }
                 ProjectTag {
@@ -130,7 +130,7 @@ Rectangle {
                 topPadding: 5
                 text: event.info.note
                 textFormat: Text.PlainText
-                font: Theme.uiFont(12)
+                font: Theme.uiFont(Theme.textSize.caption)
                 lineHeight: 1.2
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
@@ -165,7 +165,7 @@ Rectangle {
                             width: Math.min(implicitWidth, details.width - 16)
                             text: event.info.timeText
                             textFormat: Text.PlainText
-                            font: Theme.uiFont(11.5)
+                            font: Theme.uiFont(Theme.textSize.caption)
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             color: event.tones.ink
@@ -218,7 +218,7 @@ Rectangle {
                     topPadding: 3
                     text: row.modelData.label
                     textFormat: Text.PlainText
-                    font: Theme.monoFont(11, 600)
+                    font: Theme.monoFont(Theme.textSize.label, 600)
                     color: Theme.palette.textMuted
                 }
 

@@ -127,7 +127,7 @@ Rectangle {
                         text: sectionHead.heading
                         textFormat: Text.PlainText
                         font.family: Theme.fontFamily
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.textSize.label
                         font.bold: true
                         font.letterSpacing: 0.4
                         color: sectionHead.tone === "overdue" ? Theme.error
@@ -166,7 +166,7 @@ Rectangle {
                                     text: sectionHead.emptyHint
                                     textFormat: Text.PlainText
                                     font.family: Theme.fontFamily
-                                    font.pixelSize: 13
+                                    font.pixelSize: Theme.textSize.body
                                     color: Theme.palette.textMuted
                                 }
                             }

@@ -90,7 +90,7 @@ Item {
                             Layout.alignment: Qt.AlignBaseline
                             text: sidePanelModel.countText
                             textFormat: Text.PlainText
-                            font: Theme.monoFont(11.5, 700)
+                            font: Theme.monoFont(Theme.textSize.caption, 700)
                             color: Theme.palette.textMuted
                         }
                     }

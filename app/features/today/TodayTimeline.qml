@@ -58,7 +58,7 @@ Item {
             visible: box.done
             glyph: Icons.check
             size: 12
-            color: "white"
+            color: Theme.onAccent
         }
 
         MouseArea {
@@ -132,7 +132,7 @@ Item {
                             width: parent.width
                             text: blockItem.block.title
                             font.family: Theme.fontFamily
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.textSize.bodyLarge
                             font.weight: 700
                             font.strikeout: blockItem.block.done
                             color: blockItem.tones.ink
@@ -162,7 +162,7 @@ Item {
                             topPadding: 4
                             text: blockItem.block.note
                             textFormat: Text.PlainText
-                            font: Theme.uiFont(11.5)
+                            font: Theme.uiFont(Theme.textSize.caption)
                             lineHeight: 1.2
                             wrapMode: Text.Wrap
                             maximumLineCount: 2
@@ -217,7 +217,7 @@ Item {
                                 objectName: "timeline-meeting-title"
                                 width: parent.width - 19 - (count.visible ? count.width + 6 : 0)
                                 text: blockItem.block.title
-                                font: Theme.uiFont(13.5, 700)
+                                font: Theme.uiFont(Theme.textSize.bodyLarge, 700)
                                 color: blockItem.tones.ink
                             }
                             CalendarCountBadge {
@@ -244,7 +244,7 @@ Item {
                                 width: Math.min(implicitWidth, parent.width / 2)
                                 text: blockItem.block.location
                                 textFormat: Text.PlainText
-                                font: Theme.uiFont(11.5)
+                                font: Theme.uiFont(Theme.textSize.caption)
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 color: blockItem.tones.ink
@@ -297,8 +297,8 @@ Item {
                 y: 5
                 width: parent.width - 20
                 text: chip.modelData.title
-                font: Theme.uiFont(12.5, 600)
-                color: "white"
+                font: Theme.uiFont(Theme.textSize.body, 600)
+                color: Theme.onAccent
             }
 
             MouseArea {
@@ -359,7 +359,7 @@ Item {
                             rightPadding: 8
                             horizontalAlignment: Text.AlignRight
                             text: "all-day"
-                            font: Theme.monoFont(10)
+                            font: Theme.monoFont(Theme.textSize.micro)
                             color: Theme.palette.textMuted
                         }
                         Column {
@@ -416,7 +416,7 @@ Item {
                                 horizontalAlignment: Text.AlignRight
                                 text: parent.modelData
                                 textFormat: Text.PlainText
-                                font: Theme.monoFont(11, 600)
+                                font: Theme.monoFont(Theme.textSize.label, 600)
                                 color: Theme.palette.textMuted
                             }
                             Rectangle {

@@ -48,7 +48,7 @@ RowLayout {
             anchors.verticalCenter: parent.verticalCenter
             text: control.screen.workCompact
             textFormat: Text.PlainText
-            font: Theme.monoFont(12, 600)
+            font: Theme.monoFont(Theme.textSize.caption, 600)
             color: Theme.palette.textSecondary
         }
 
@@ -63,7 +63,7 @@ RowLayout {
                 text: control.screen.workTitle
                 textFormat: Text.PlainText
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.textSize.bodyLarge
                 font.weight: 700
                 color: Theme.palette.textPrimary
             }
@@ -73,7 +73,7 @@ RowLayout {
                 text: control.screen.workDetail
                 textFormat: Text.PlainText
                 font.family: Theme.fontFamily
-                font.pixelSize: 12
+                font.pixelSize: Theme.textSize.caption
                 color: Theme.palette.textSecondary
             }
         }

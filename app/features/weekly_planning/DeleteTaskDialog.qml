@@ -21,7 +21,7 @@ DialogFrame {
             text: "Delete task?"
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font: Theme.uiFont(16, 700)
+            font: Theme.uiFont(Theme.textSize.title, 700)
             color: Theme.palette.textPrimary
             Layout.fillWidth: true
         }
@@ -32,7 +32,7 @@ DialogFrame {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             lineHeight: 1.35
-            font: Theme.uiFont(13.5, 400)
+            font: Theme.uiFont(Theme.textSize.bodyLarge, 400)
             color: Theme.palette.textSecondary
             Layout.fillWidth: true
         }
@@ -54,7 +54,7 @@ DialogFrame {
             DialogButton {
                 objectName: "delete-task-confirm"
                 text: "Delete"
-                tone: "#C8503C"
+                tone: Theme.error
                 focus: true
                 onClicked: {
                     dialog.result = true

@@ -68,7 +68,7 @@ Item {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font: Theme.uiFont(15, 700)
+                    font: Theme.uiFont(Theme.textSize.subtitle, 700)
                     color: Theme.palette.textPrimary
                 }
 
@@ -79,7 +79,7 @@ Item {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font: Theme.uiFont(12.5, 500)
+                    font: Theme.uiFont(Theme.textSize.body, 500)
                     color: Theme.palette.textSecondary
                 }
             }

@@ -36,7 +36,7 @@ Item {
 
     component SectionTitle: Label {
         textFormat: Text.PlainText
-        font: Theme.uiFont(12, 700)
+        font: Theme.uiFont(Theme.textSize.caption, 700)
         color: Theme.palette.textMuted
         Layout.fillWidth: true
         Layout.topMargin: 6
@@ -45,7 +45,7 @@ Item {
     component EmptyText: Label {
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
-        font: Theme.uiFont(13, 500)
+        font: Theme.uiFont(Theme.textSize.body, 500)
         color: Theme.palette.textFaint
         Layout.fillWidth: true
         Layout.leftMargin: 2
@@ -130,7 +130,7 @@ Item {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font: Theme.uiFont(13.5, 600)
+                    font: Theme.uiFont(Theme.textSize.bodyLarge, 600)
                     color: Theme.palette.textPrimary
                 }
 
@@ -142,7 +142,7 @@ Item {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    font: Theme.uiFont(12, 500)
+                    font: Theme.uiFont(Theme.textSize.caption, 500)
                     color: Theme.palette.textMuted
                 }
             }
@@ -222,7 +222,7 @@ Item {
                             objectName: "plan-week-step-label"
                             text: chip.modelData.label
                             textFormat: Text.PlainText
-                            font: Theme.uiFont(12.5, chip.selected ? 700 : 600)
+                            font: Theme.uiFont(Theme.textSize.body, chip.selected ? 700 : 600)
                             color: chip.selected ? Theme.palette.textPrimary : Theme.palette.textSecondary
                         }
                     }
@@ -248,7 +248,7 @@ Item {
                     text: planning.stepTitle
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
-                    font: Theme.uiFont(20, 800)
+                    font: Theme.uiFont(Theme.textSize.headline, 800)
                     color: Theme.palette.textPrimary
                 }
 
@@ -260,7 +260,7 @@ Item {
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
                     lineHeight: 1.25
-                    font: Theme.uiFont(13, 500)
+                    font: Theme.uiFont(Theme.textSize.body, 500)
                     color: Theme.palette.textSecondary
                 }
             }
@@ -305,7 +305,7 @@ Item {
                     Label {
                         text: planning.stepAction
                         textFormat: Text.PlainText
-                        font: Theme.uiFont(13, 700)
+                        font: Theme.uiFont(Theme.textSize.body, 700)
                         color: Theme.dark ? Theme.accentInkDark : Theme.accentInk
                     }
                 }
@@ -361,7 +361,7 @@ Item {
                 horizontalAlignment: Text.AlignHCenter
                 text: planning.stepCounter
                 textFormat: Text.PlainText
-                font: Theme.uiFont(12.5, 600)
+                font: Theme.uiFont(Theme.textSize.body, 600)
                 color: Theme.palette.textMuted
             }
 
@@ -557,7 +557,7 @@ Item {
                         objectName: "carry-delete-" + carried.modelData.id
                         glyph: PlanWeekIcons.deleteTask
                         tip: "Delete"
-                        tone: "#C8503C"
+                        tone: Theme.error
                         onClicked: planning.deleteCarried(carried.modelData.id)
                     }
                 }
@@ -604,7 +604,7 @@ Item {
                             Layout.preferredWidth: 96
                             text: dayRow.modelData.label
                             textFormat: Text.PlainText
-                            font: Theme.uiFont(13, 700)
+                            font: Theme.uiFont(Theme.textSize.body, 700)
                             color: Theme.palette.textPrimary
                         }
 
@@ -613,7 +613,7 @@ Item {
                             visible: dayRow.modelData.gone
                             Layout.fillWidth: true
                             text: "Gone"
-                            font: Theme.uiFont(12.5, 500)
+                            font: Theme.uiFont(Theme.textSize.body, 500)
                             color: Theme.palette.textFaint
                         }
 
@@ -633,7 +633,7 @@ Item {
                             text: dayRow.modelData.details
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
-                            font: Theme.uiFont(12, 500)
+                            font: Theme.uiFont(Theme.textSize.caption, 500)
                             color: Theme.palette.textMuted
                         }
                     }
@@ -760,7 +760,7 @@ Item {
                                         objectName: "plan-week-day-label"
                                         text: dayCard.modelData.label
                                         textFormat: Text.PlainText
-                                        font: Theme.uiFont(13, 700)
+                                        font: Theme.uiFont(Theme.textSize.body, 700)
                                         color: Theme.palette.textPrimary
                                     }
 
@@ -804,7 +804,7 @@ Item {
                                                 elide: Text.ElideRight
                                                 maximumLineCount: 1
                                                 font.family: Theme.fontFamily
-                                                font.pixelSize: 12
+                                                font.pixelSize: Theme.textSize.caption
                                                 font.weight: Font.DemiBold
                                                 font.strikeout: chip.modelData.done
                                                 color: chip.modelData.done ? Theme.palette.textMuted : Theme.palette.textPrimary
@@ -842,7 +842,7 @@ Item {
                 textFormat: TextEdit.PlainText
                 wrapMode: TextEdit.Wrap
                 selectByMouse: true
-                font: Theme.uiFont(14, 500)
+                font: Theme.uiFont(Theme.textSize.bodyLarge, 500)
                 color: Theme.palette.textPrimary
                 placeholderTextColor: Theme.palette.textFaint
                 leftPadding: 14

@@ -61,7 +61,7 @@ Rectangle {
             Label {
                 text: "Settings"
                 font.family: Theme.fontFamily
-                font.pixelSize: 15
+                font.pixelSize: Theme.textSize.subtitle
                 font.weight: Font.ExtraBold
                 color: Theme.palette.textPrimary
                 Layout.fillWidth: true
@@ -78,7 +78,7 @@ Rectangle {
             text: rail.model.query
             onTextEdited: rail.model.query = text
             font.family: Theme.fontFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize.body
             color: Theme.palette.textPrimary
             selectByMouse: true
             leftPadding: 32
@@ -108,7 +108,7 @@ Rectangle {
             visible: rail.model.noMatches
             text: "No matching settings"
             font.family: Theme.fontFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize.body
             color: Theme.palette.textMuted
             padding: 10
             Layout.topMargin: 8
@@ -158,7 +158,7 @@ Rectangle {
                     text: entry.heading
                     textFormat: Text.PlainText
                     font.family: Theme.fontFamily
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.textSize.label
                     font.weight: Font.Bold
                     font.letterSpacing: 0.4
                     color: Theme.palette.textMuted
@@ -205,8 +205,8 @@ Rectangle {
                                 text: entry.icon
                                 textFormat: Text.PlainText
                                 font.family: Icons.family
-                                font.pixelSize: 13
-                                color: "white"
+                                font.pixelSize: Theme.textSize.body
+                                color: Theme.onAccent
                             }
                         }
 
@@ -215,10 +215,10 @@ Rectangle {
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font.family: Theme.fontFamily
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.textSize.bodyLarge
                             font.weight: entry.selected ? Font.Bold : Font.DemiBold
                             color: !entry.selected ? Theme.palette.textSecondary
-                                 : Theme.dark ? Theme.palette.textPrimary : "#1C4F6B"
+                                 : Theme.palette.selectedText
                             Layout.fillWidth: true
                         }
 
@@ -226,7 +226,7 @@ Rectangle {
                             visible: entry.markKind === "count"
                             text: entry.markCount
                             textFormat: Text.PlainText
-                            font: Theme.monoFont(11, 600)
+                            font: Theme.monoFont(Theme.textSize.label, 600)
                             color: Theme.palette.textMuted
                         }
 

@@ -51,10 +51,7 @@ Popup {
 
         BoxShadows {
             radius: 16
-            layers: [
-                { color: "#4D142940", offsetX: 0, offsetY: 24, blur: 60 },
-                { color: "#1F142940", offsetX: 0, offsetY: 2, blur: 8 }
-            ]
+            layers: Theme.palette.sheetShadow
         }
     }
 

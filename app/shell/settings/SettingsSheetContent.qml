@@ -58,7 +58,7 @@ RowLayout {
                         text: sheetModel.title
                         textFormat: Text.PlainText
                         font.family: Theme.fontFamily
-                        font.pixelSize: 20
+                        font.pixelSize: Theme.textSize.headline
                         font.weight: Font.ExtraBold
                         color: Theme.palette.textPrimary
                         elide: Text.ElideRight
@@ -69,7 +69,7 @@ RowLayout {
                         text: sheetModel.description
                         textFormat: Text.PlainText
                         font.family: Theme.fontFamily
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.textSize.body
                         color: Theme.palette.textSecondary
                         wrapMode: Text.WordWrap
                         Layout.fillWidth: true

@@ -55,7 +55,7 @@ Rectangle {
                     BoxShadows {
                         visible: segment.selected
                         radius: 7
-                        layers: [{ color: "#1F142940", offsetX: 0, offsetY: 1, blur: 3 }]
+                        layers: Theme.palette.segmentShadow
                     }
                 }
 
@@ -75,7 +75,7 @@ Rectangle {
                         text: segment.modelData.label
                         textFormat: Text.PlainText
                         font.family: Theme.fontFamily
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.textSize.body
                         font.weight: segment.selected ? Font.Bold : Font.DemiBold
                         color: segment.selected ? Theme.palette.textPrimary : Theme.palette.textSecondary
                     }

@@ -73,7 +73,7 @@ Item {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textSize.bodyLarge
                     font.weight: Font.DemiBold
                     color: row.isRead ? Theme.palette.textSecondary : Theme.palette.textPrimary
                 }
@@ -92,7 +92,7 @@ Item {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: Theme.fontFamily
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.textSize.caption
                     font.italic: true
                     color: Theme.palette.textSecondary
                 }
@@ -145,7 +145,7 @@ Item {
                 id: entry
 
                 required property var modelData
-                readonly property color tint: modelData.destructive ? "#C8503C" : Theme.palette.textPrimary
+                readonly property color tint: modelData.destructive ? Theme.error : Theme.palette.textPrimary
 
                 objectName: "article-action-" + modelData.action
                 leftPadding: 40
@@ -155,7 +155,7 @@ Item {
                     text: entry.modelData.label
                     textFormat: Text.PlainText
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textSize.bodyLarge
                     color: entry.tint
                     verticalAlignment: Text.AlignVCenter
                 }

@@ -38,7 +38,7 @@ AbstractButton {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
-        font: Theme.uiFont(13, 600)
-        color: button.filled ? "#FFFFFF" : button.tone
+        font: Theme.uiFont(Theme.textSize.body, 600)
+        color: button.filled ? Theme.onAccent : button.tone
     }
 }

@@ -17,7 +17,7 @@ ComboBox {
     implicitHeight: 40
     leftPadding: 12
     rightPadding: 34
-    font: Theme.uiFont(14, 500)
+    font: Theme.uiFont(Theme.textSize.bodyLarge, 500)
     opacity: enabled ? 1 : 0.6
 
     contentItem: Label {
@@ -73,7 +73,7 @@ ComboBox {
                 text: entry.modelData.label
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font: Theme.uiFont(14, 500)
+                font: Theme.uiFont(Theme.textSize.bodyLarge, 500)
                 color: Theme.palette.textPrimary
             }
         }

@@ -30,7 +30,7 @@ RowLayout {
         text: notice.text
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
-        font: Theme.uiFont(13, 500)
+        font: Theme.uiFont(Theme.textSize.body, 500)
         color: notice.tone
         Layout.fillWidth: true
     }

@@ -89,7 +89,7 @@ DialogFrame {
         Label {
             text: dialog.title !== "" ? dialog.title : (dialog.mode === "save" ? "Save as" : (dialog.mode === "folder" ? "Choose a folder" : "Open a file"))
             textFormat: Text.PlainText
-            font: Theme.uiFont(19, 800)
+            font: Theme.uiFont(Theme.textSize.sheetTitle, 800)
             color: Theme.palette.textPrimary
             elide: Text.ElideRight
             Layout.fillWidth: true
@@ -136,7 +136,7 @@ DialogFrame {
                 text: chooser.folder
                 textFormat: Text.PlainText
                 elide: Text.ElideMiddle
-                font: Theme.uiFont(13, 600)
+                font: Theme.uiFont(Theme.textSize.body, 600)
                 color: Theme.palette.textSecondary
                 Layout.fillWidth: true
                 Layout.leftMargin: 4
@@ -203,7 +203,7 @@ DialogFrame {
                             text: row.fileName
                             textFormat: Text.PlainText
                             elide: Text.ElideMiddle
-                            font: Theme.uiFont(13, 500)
+                            font: Theme.uiFont(Theme.textSize.body, 500)
                             color: Theme.palette.textPrimary
                             Layout.fillWidth: true
                         }
@@ -216,7 +216,7 @@ DialogFrame {
                 visible: folderList.status === FolderListModel.Ready && list.count === 0
                 text: dialog.mode === "folder" ? "No folders here" : "Nothing to show here"
                 textFormat: Text.PlainText
-                font: Theme.uiFont(13, 500)
+                font: Theme.uiFont(Theme.textSize.body, 500)
                 color: Theme.palette.textMuted
             }
         }
@@ -228,7 +228,7 @@ DialogFrame {
             Label {
                 text: dialog.mode === "folder" ? "Folder" : (dialog.mode === "save" ? "Name" : "File")
                 textFormat: Text.PlainText
-                font: Theme.uiFont(13, 600)
+                font: Theme.uiFont(Theme.textSize.body, 600)
                 color: Theme.palette.textSecondary
             }
 
@@ -237,7 +237,7 @@ DialogFrame {
 
                 objectName: "file-chooser-name"
                 placeholderText: dialog.mode === "folder" ? "The folder on show, or a path" : "A name, or a path"
-                font: Theme.uiFont(14, 500)
+                font: Theme.uiFont(Theme.textSize.bodyLarge, 500)
                 selectByMouse: true
                 Layout.fillWidth: true
                 onTextEdited: chooser.edited()
@@ -256,7 +256,7 @@ DialogFrame {
             text: chooser.error
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            font: Theme.uiFont(13, 500)
+            font: Theme.uiFont(Theme.textSize.body, 500)
             color: chooser.confirmingReplace ? Theme.palette.textPrimary : Theme.error
             Layout.fillWidth: true
         }
@@ -269,7 +269,7 @@ DialogFrame {
                 visible: dialog.nameFilters.length > 0
                 text: dialog.nameFilters.length > 0 ? dialog.nameFilters[0] : ""
                 textFormat: Text.PlainText
-                font: Theme.uiFont(12, 500)
+                font: Theme.uiFont(Theme.textSize.caption, 500)
                 color: Theme.palette.textMuted
                 elide: Text.ElideRight
                 Layout.fillWidth: true

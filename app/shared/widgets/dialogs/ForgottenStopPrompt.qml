@@ -33,7 +33,7 @@ DialogFrame {
         Label {
             objectName: "forgotten-stop-title"
             text: "Forgot to stop the timer?"
-            font: Theme.uiFont(18, 800)
+            font: Theme.uiFont(Theme.textSize.dialogTitle, 800)
             color: Theme.palette.textPrimary
             Layout.fillWidth: true
         }
@@ -44,7 +44,7 @@ DialogFrame {
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
             lineHeight: 1.3
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize.body
             color: Theme.palette.textSecondary
             Layout.fillWidth: true
         }
@@ -57,7 +57,7 @@ DialogFrame {
 
             Label {
                 text: "Started"
-                font: Theme.uiFont(13, 700)
+                font: Theme.uiFont(Theme.textSize.body, 700)
                 color: Theme.palette.textPrimary
             }
 
@@ -65,14 +65,14 @@ DialogFrame {
                 objectName: "forgotten-stop-start-time"
                 text: prompt.startText
                 textFormat: Text.PlainText
-                font: Theme.uiFont(14, 500)
+                font: Theme.uiFont(Theme.textSize.bodyLarge, 500)
                 color: Theme.palette.textPrimary
                 Layout.fillWidth: true
             }
 
             Label {
                 text: "Finished"
-                font: Theme.uiFont(13, 700)
+                font: Theme.uiFont(Theme.textSize.body, 700)
                 color: Theme.palette.textPrimary
             }
 

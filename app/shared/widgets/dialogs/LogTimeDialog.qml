@@ -60,7 +60,7 @@ DialogFrame {
             text: editor.title
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            font: Theme.uiFont(18, 800)
+            font: Theme.uiFont(Theme.textSize.dialogTitle, 800)
             color: Theme.palette.textPrimary
             Layout.fillWidth: true
         }
@@ -69,7 +69,7 @@ DialogFrame {
             text: "Record work for a time range that had no task or meeting. It counts toward the project you pick, or stays unassigned."
             wrapMode: Text.WordWrap
             lineHeight: 1.3
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize.body
             color: Theme.palette.textSecondary
             Layout.fillWidth: true
         }
@@ -100,7 +100,7 @@ DialogFrame {
 
         Label {
             text: "Project"
-            font: Theme.uiFont(13, 700)
+            font: Theme.uiFont(Theme.textSize.body, 700)
             color: Theme.palette.textPrimary
             Layout.topMargin: 4
         }
@@ -136,7 +136,7 @@ DialogFrame {
             objectName: "log-time-overlap"
             visible: editor.error === "" && editor.overlaps
             glyph: Icons.warning
-            tone: "#9C6A2E"
+            tone: Theme.palette.warmText
             text: "Overlaps existing time on this day. You can still save it."
             Layout.fillWidth: true
         }

@@ -27,7 +27,7 @@ DialogFrame {
             objectName: "status-update-title"
             text: dialog.title
             textFormat: Text.PlainText
-            font: Theme.uiFont(18, 800)
+            font: Theme.uiFont(Theme.textSize.dialogTitle, 800)
             color: Theme.palette.textPrimary
             Layout.fillWidth: true
         }
@@ -37,7 +37,7 @@ DialogFrame {
             text: draft.explanation
             textFormat: Text.PlainText
             wrapMode: Text.WordWrap
-            font: Theme.uiFont(12, 500)
+            font: Theme.uiFont(Theme.textSize.caption, 500)
             color: Theme.palette.textSecondary
             Layout.fillWidth: true
             Layout.topMargin: 6
@@ -57,7 +57,7 @@ DialogFrame {
                 wrapMode: TextEdit.Wrap
                 selectByMouse: true
                 padding: 12
-                font: Theme.monoFont(13, 500)
+                font: Theme.monoFont(Theme.textSize.body, 500)
                 color: Theme.palette.textPrimary
                 background: Rectangle {
                     radius: 10
@@ -97,15 +97,15 @@ DialogFrame {
                     IconLabel {
                         glyph: draft.copied ? Icons.check : Icons.copy
                         size: 16
-                        color: "#FFFFFF"
+                        color: Theme.onAccent
                         anchors.verticalCenter: parent.verticalCenter
                     }
 
                     Label {
                         text: copyButton.text
                         textFormat: Text.PlainText
-                        font: Theme.uiFont(14, 700)
-                        color: "#FFFFFF"
+                        font: Theme.uiFont(Theme.textSize.bodyLarge, 700)
+                        color: Theme.onAccent
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }

@@ -44,7 +44,7 @@ DialogFrame {
         Label {
             objectName: "work-session-title"
             text: "Edit working day"
-            font: Theme.uiFont(18, 800)
+            font: Theme.uiFont(Theme.textSize.dialogTitle, 800)
             color: Theme.palette.textPrimary
             Layout.fillWidth: true
         }
@@ -52,7 +52,7 @@ DialogFrame {
         Label {
             text: "Adjust the recorded start and stop times for today."
             wrapMode: Text.WordWrap
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize.body
             color: Theme.palette.textSecondary
             Layout.fillWidth: true
         }

@@ -39,7 +39,7 @@ Item {
             text: header.actionLabel
             textFormat: Text.PlainText
             font.family: Theme.fontFamily
-            font.pixelSize: 14
+            font.pixelSize: Theme.textSize.bodyLarge
             font.weight: 600
             color: Theme.accent
             Accessible.role: Accessible.Button

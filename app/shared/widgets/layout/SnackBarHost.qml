@@ -30,7 +30,7 @@ Item {
         width: Math.min(host.width - 48, Math.max(280, row.implicitWidth + 32))
         height: row.implicitHeight + 20
         radius: 12
-        color: Theme.dark ? "#E9EEF2" : "#14293D"
+        color: Theme.palette.inverseSurface
 
         BoxShadows {
             radius: 12
@@ -50,9 +50,9 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.textSize.body
                 font.weight: Font.Medium
-                color: Theme.dark ? "#14293D" : "#FFFFFF"
+                color: Theme.palette.inverseText
                 Layout.fillWidth: !link.visible
                 Accessible.role: Accessible.AlertMessage
             }
@@ -68,10 +68,10 @@ Item {
                 textFormat: Text.PlainText
                 elide: Text.ElideMiddle
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.textSize.body
                 font.weight: Font.Bold
                 font.underline: true
-                color: Theme.dark ? "#1C4F6B" : "#CCE2EF"
+                color: Theme.palette.inverseAccent
                 Layout.fillWidth: true
                 Layout.maximumWidth: implicitWidth
 

@@ -41,7 +41,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: MeetingDisplay.badgeText(badge.intent, badge.past)
             textFormat: Text.PlainText
-            font: Theme.uiFont(10.5, 700)
+            font: Theme.uiFont(Theme.textSize.label, 700)
             color: badge.tone
         }
     }

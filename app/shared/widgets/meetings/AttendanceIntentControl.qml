@@ -64,7 +64,7 @@ Flow {
                     anchors.verticalCenter: parent.verticalCenter
                     text: MeetingDisplay.label(chip.modelData, control.past)
                     textFormat: Text.PlainText
-                    font: Theme.uiFont(12.5, chip.selected ? 700 : 500)
+                    font: Theme.uiFont(Theme.textSize.body, chip.selected ? 700 : 500)
                     color: chip.selected ? chip.tone : Theme.palette.textPrimary
                 }
             }

@@ -34,7 +34,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: badge.count
             textFormat: Text.PlainText
-            font: Theme.uiFont(10.5, 700)
+            font: Theme.uiFont(Theme.textSize.label, 700)
             color: badge.tone
         }
     }

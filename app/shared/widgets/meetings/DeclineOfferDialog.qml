@@ -16,7 +16,7 @@ DialogFrame {
 
     // The barrier and the corner are the calendar surfaces' own, the same in light and dark.
     Overlay.modal: Rectangle {
-        color: Qt.rgba(0x14 / 255, 0x29 / 255, 0x40 / 255, 0.4)
+        color: Theme.dialogBarrier
     }
 
     background: Rectangle {
@@ -38,7 +38,7 @@ DialogFrame {
             text: "Decline meeting?"
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font: Theme.uiFont(16, 700)
+            font: Theme.uiFont(Theme.textSize.title, 700)
             color: Theme.palette.textPrimary
             Layout.fillWidth: true
         }
@@ -49,7 +49,7 @@ DialogFrame {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             lineHeight: 1.35
-            font: Theme.uiFont(13.5, 400)
+            font: Theme.uiFont(Theme.textSize.bodyLarge, 400)
             color: Theme.palette.textSecondary
             Layout.fillWidth: true
         }
@@ -87,7 +87,7 @@ DialogFrame {
                 }
 
                 background: Rectangle {
-                    readonly property color tone: "#C8503C"
+                    readonly property color tone: Theme.error
                     radius: 10
                     color: decline.down ? Qt.darker(tone, 1.15) : (decline.hovered ? Qt.lighter(tone, 1.08) : tone)
                     border.width: decline.visualFocus ? 2 : 0
@@ -99,8 +99,8 @@ DialogFrame {
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    font: Theme.uiFont(13, 600)
-                    color: "#FFFFFF"
+                    font: Theme.uiFont(Theme.textSize.body, 600)
+                    color: Theme.onAccent
                 }
             }
         }

@@ -18,7 +18,7 @@ Rectangle {
         anchors.centerIn: parent
         text: "Inferred"
         font.family: Theme.fontFamily
-        font.pixelSize: 10
+        font.pixelSize: Theme.textSize.micro
         font.weight: Font.Bold
         font.letterSpacing: 0.3
         color: Theme.palette.textMuted

@@ -48,7 +48,7 @@ Popup {
 
     component SectionLabel: Label {
         textFormat: Text.PlainText
-        font: Theme.uiFont(12, 700)
+        font: Theme.uiFont(Theme.textSize.caption, 700)
         color: Theme.palette.textSecondary
         Layout.topMargin: 18
         Layout.fillWidth: true
@@ -67,15 +67,15 @@ Popup {
         Accessible.name: text
         background: Rectangle {
             radius: 10
-            color: filled.down ? Qt.darker("#2D7DA0", 1.15) : (filled.hovered ? Qt.lighter("#2D7DA0", 1.08) : "#2D7DA0")
+            color: filled.down ? Qt.darker(Theme.accent, 1.15) : (filled.hovered ? Qt.lighter(Theme.accent, 1.08) : Theme.accent)
         }
         contentItem: Label {
             text: filled.text
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            font: Theme.uiFont(13, 600)
-            color: "#FFFFFF"
+            font: Theme.uiFont(Theme.textSize.body, 600)
+            color: Theme.onAccent
         }
     }
 
@@ -100,8 +100,8 @@ Popup {
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            font: Theme.uiFont(13, 600)
-            color: Theme.dark ? Theme.palette.textPrimary : "#1C4F6B"
+            font: Theme.uiFont(Theme.textSize.body, 600)
+            color: Theme.palette.selectedText
         }
     }
 
@@ -149,7 +149,7 @@ Popup {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             lineHeight: 1.35
-            font: Theme.uiFont(13, 500)
+            font: Theme.uiFont(Theme.textSize.body, 500)
             color: Theme.palette.textPrimary
             Layout.fillWidth: true
         }
@@ -206,7 +206,7 @@ Popup {
 
                         Label {
                             text: "Meeting"
-                            font: Theme.uiFont(18, 800)
+                            font: Theme.uiFont(Theme.textSize.dialogTitle, 800)
                             color: Theme.palette.textPrimary
                             Layout.fillWidth: true
                         }
@@ -280,7 +280,7 @@ Popup {
                                         Label {
                                             text: "FROM GOOGLE CALENDAR"
                                             font.family: Theme.fontFamily
-                                            font.pixelSize: 11
+                                            font.pixelSize: Theme.textSize.label
                                             font.weight: Font.Bold
                                             font.letterSpacing: 0.4
                                             color: Theme.palette.textMuted
@@ -316,7 +316,7 @@ Popup {
 
                                     Label {
                                         text: "Synced — edit these in Google Calendar"
-                                        font: Theme.uiFont(11, 500)
+                                        font: Theme.uiFont(Theme.textSize.label, 500)
                                         color: Theme.palette.textMuted
                                         Layout.fillWidth: true
                                     }
@@ -327,7 +327,7 @@ Popup {
                                     text: editor.title
                                     textFormat: Text.PlainText
                                     wrapMode: Text.Wrap
-                                    font: Theme.uiFont(16, 700)
+                                    font: Theme.uiFont(Theme.textSize.title, 700)
                                     color: Theme.palette.textPrimary
                                     Layout.fillWidth: true
                                     Layout.topMargin: editor.google ? 4 : 0
@@ -375,7 +375,7 @@ Popup {
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             lineHeight: 1.35
-                            font: Theme.uiFont(11.5, 500)
+                            font: Theme.uiFont(Theme.textSize.caption, 500)
                             color: Theme.palette.textMuted
                             Layout.fillWidth: true
                             Layout.topMargin: 4
@@ -427,7 +427,7 @@ Popup {
                                                 text: calendarRow.modelData.name
                                                 textFormat: Text.PlainText
                                                 elide: Text.ElideRight
-                                                font: Theme.uiFont(13, 600)
+                                                font: Theme.uiFont(Theme.textSize.body, 600)
                                                 color: Theme.palette.textPrimary
                                                 Layout.fillWidth: true
                                             }
@@ -437,7 +437,7 @@ Popup {
                                                 text: calendarRow.modelData.email
                                                 textFormat: Text.PlainText
                                                 elide: Text.ElideRight
-                                                font: Theme.uiFont(11, 500)
+                                                font: Theme.uiFont(Theme.textSize.label, 500)
                                                 color: Theme.palette.textMuted
                                                 Layout.fillWidth: true
                                             }
@@ -456,7 +456,7 @@ Popup {
                                                 anchors.centerIn: parent
                                                 text: calendarRow.modelData.chipText
                                                 textFormat: Text.PlainText
-                                                font: Theme.uiFont(11.5, 700)
+                                                font: Theme.uiFont(Theme.textSize.caption, 700)
                                                 color: calendarRow.chipTone
                                             }
                                         }
@@ -486,7 +486,7 @@ Popup {
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             lineHeight: 1.35
-                            font: Theme.uiFont(11.5, 500)
+                            font: Theme.uiFont(Theme.textSize.caption, 500)
                             color: Theme.palette.textMuted
                             Layout.fillWidth: true
                             Layout.topMargin: 4
@@ -544,7 +544,7 @@ Popup {
                                     text: editor.noteTitle
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
-                                    font: Theme.uiFont(13, 600)
+                                    font: Theme.uiFont(Theme.textSize.body, 600)
                                     color: Theme.palette.textPrimary
                                     Layout.fillWidth: true
                                 }

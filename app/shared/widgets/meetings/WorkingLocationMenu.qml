@@ -37,7 +37,7 @@ AppMenu {
 
         BoxShadows {
             radius: 12
-            layers: [{ color: Qt.rgba(0x14 / 255, 0x29 / 255, 0x40 / 255, 0.14), offsetX: 0, offsetY: 4, blur: 16 }]
+            layers: Theme.palette.menuShadow
         }
     }
 
@@ -50,7 +50,7 @@ AppMenu {
             id: item
 
             required property var modelData
-            readonly property color tone: modelData.current ? "#246585" : Theme.palette.textPrimary
+            readonly property color tone: modelData.current ? Theme.palette.accentText : Theme.palette.textPrimary
 
             objectName: "working-location-menu-" + modelData.choice
             implicitHeight: 48
@@ -78,7 +78,7 @@ AppMenu {
                     anchors.verticalCenter: parent.verticalCenter
                     text: item.modelData.label
                     textFormat: Text.PlainText
-                    font: Theme.uiFont(13, item.modelData.current ? 700 : 500)
+                    font: Theme.uiFont(Theme.textSize.body, item.modelData.current ? 700 : 500)
                     color: item.tone
                 }
 

@@ -28,7 +28,7 @@ DialogFrame {
             text: "Custom working location"
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
-            font: Theme.uiFont(16, 700)
+            font: Theme.uiFont(Theme.textSize.title, 700)
             color: Theme.palette.textPrimary
             Layout.fillWidth: true
         }

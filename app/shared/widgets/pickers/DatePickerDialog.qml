@@ -70,7 +70,7 @@ Popup {
                 objectName: "date-picker-title"
                 text: calendar.title
                 textFormat: Text.PlainText
-                font.pixelSize: 16
+                font.pixelSize: Theme.textSize.title
                 font.weight: Font.Bold
                 color: Theme.palette.textPrimary
                 Layout.fillWidth: true
@@ -104,7 +104,7 @@ Popup {
                 text: shortName.slice(0, 2)
                 textFormat: Text.PlainText
                 horizontalAlignment: Text.AlignHCenter
-                font.pixelSize: 11
+                font.pixelSize: Theme.textSize.label
                 font.weight: Font.DemiBold
                 color: Theme.palette.textMuted
             }
@@ -160,9 +160,9 @@ Popup {
                     textFormat: Text.PlainText
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.textSize.body
                     font.weight: cell.selected || cell.isToday ? Font.Bold : Font.Normal
-                    color: cell.selected ? "#FFFFFF" : (cell.enabled ? Theme.palette.textPrimary : Theme.palette.textMuted)
+                    color: cell.selected ? Theme.onAccent : (cell.enabled ? Theme.palette.textPrimary : Theme.palette.textMuted)
                 }
             }
         }

@@ -67,7 +67,7 @@ Popup {
                     Label {
                         text: "Link a note"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 19
+                        font.pixelSize: Theme.textSize.sheetTitle
                         font.weight: Font.ExtraBold
                         lineHeight: 1.1
                         color: Theme.palette.textPrimary
@@ -117,7 +117,7 @@ Popup {
                 text: picker.status === NotePickerModel.Error ? "Notes unavailable" : "No notes yet"
                 textFormat: Text.PlainText
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.textSize.body
                 color: Theme.palette.textMuted
                 padding: 24
                 Layout.fillWidth: true
@@ -158,7 +158,7 @@ Popup {
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             font.family: Theme.fontFamily
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.textSize.bodyLarge
                             color: Theme.palette.textPrimary
                             Layout.fillWidth: true
                         }

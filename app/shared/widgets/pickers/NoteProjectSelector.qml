@@ -75,7 +75,7 @@ Flow {
                     text: chip.text
                     textFormat: Text.PlainText
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.textSize.body
                     font.weight: chip.selected ? Font.Bold : Font.Medium
                     color: chip.selected ? (chip.inbox ? Theme.palette.textPrimary : chip.tones.ink)
                                          : Theme.palette.textSecondary

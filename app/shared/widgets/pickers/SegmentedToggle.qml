@@ -67,7 +67,7 @@ Rectangle {
                     text: segment.modelData.label
                     textFormat: Text.PlainText
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.textSize.body
                     font.weight: segment.isSelected ? Font.Bold : Font.DemiBold
                     color: segment.isSelected ? (Theme.dark ? Theme.accentInkDark : Theme.accentInk)
                                               : Theme.palette.textMuted

@@ -84,7 +84,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             text: chip.name
                             textFormat: Text.PlainText
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.textSize.body
                             font.weight: chip.selected ? Font.DemiBold : Font.Normal
                             color: chip.selected && !Theme.dark ? chip.tones.ink : Theme.palette.textPrimary
                             elide: Text.ElideRight

@@ -6,7 +6,7 @@ import Orvel.Theme
 Label {
     objectName: "task-project-selector-empty"
     text: "No active projects"
-    font.pixelSize: 13
+    font.pixelSize: Theme.textSize.body
     color: Theme.palette.textMuted
     topPadding: 6
     bottomPadding: 6

@@ -30,7 +30,7 @@ AbstractButton {
         Label {
             text: field.label
             textFormat: Text.PlainText
-            font: Theme.uiFont(13, 700)
+            font: Theme.uiFont(Theme.textSize.body, 700)
             color: Theme.palette.textPrimary
             Layout.leftMargin: 14
             Layout.preferredWidth: 64
@@ -40,7 +40,7 @@ AbstractButton {
             objectName: field.objectName + "-text"
             text: field.text
             textFormat: Text.PlainText
-            font: Theme.uiFont(14, 500)
+            font: Theme.uiFont(Theme.textSize.bodyLarge, 500)
             color: Theme.palette.textPrimary
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignRight

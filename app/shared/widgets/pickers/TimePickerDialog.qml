@@ -62,7 +62,7 @@ Popup {
             objectName: "time-picker-text"
             text: clock.text
             textFormat: Text.PlainText
-            font.pixelSize: 28
+            font.pixelSize: Theme.textSize.displayLarge
             font.weight: Font.Bold
             color: Theme.palette.textPrimary
             Layout.alignment: Qt.AlignHCenter
@@ -89,7 +89,7 @@ Popup {
 
             Label {
                 text: ":"
-                font.pixelSize: 22
+                font.pixelSize: Theme.textSize.headlineLarge
                 color: Theme.palette.textSecondary
             }
 
@@ -166,7 +166,7 @@ Popup {
 
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
-        font.pixelSize: 20
+        font.pixelSize: Theme.textSize.headline
         font.weight: Tumbler.tumbler && Tumbler.tumbler.currentIndex === index ? Font.Bold : Font.Normal
         color: Tumbler.tumbler && Tumbler.tumbler.currentIndex === index ? Theme.palette.textPrimary : Theme.palette.textMuted
         opacity: 1.0 - Math.abs(Tumbler.displacement) / 2
@@ -197,7 +197,7 @@ Popup {
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize.body
             font.weight: Font.DemiBold
             color: half.selected ? (Theme.dark ? Theme.accentInkDark : Theme.accentInk) : Theme.palette.textSecondary
         }

@@ -38,7 +38,7 @@ Rectangle {
         textFormat: Text.PlainText
         elide: Text.ElideRight
         font.family: Theme.fontFamily
-        font.pixelSize: 12
+        font.pixelSize: Theme.textSize.caption
         font.weight: Font.Bold
         font.letterSpacing: 0.3
         color: Theme.palette.textMuted
@@ -99,7 +99,7 @@ Rectangle {
                             elide: Text.ElideRight
                             maximumLineCount: 1
                             font.family: Theme.fontFamily
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.textSize.bodyLarge
                             font.weight: Font.DemiBold
                             color: Theme.palette.textPrimary
                             // An elided label reports its elided width, so the title's room is measured.
@@ -132,7 +132,7 @@ Rectangle {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font.family: Theme.fontFamily
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.textSize.caption
                         font.weight: Font.Medium
                         color: Theme.palette.textSecondary
                         Layout.fillWidth: true
@@ -181,7 +181,7 @@ Rectangle {
                     text: attendance.heading
                     textFormat: Text.PlainText
                     font.family: Theme.fontFamily
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.textSize.bodyLarge
                     font.weight: Font.Bold
                     color: Theme.palette.textPrimary
                     Layout.fillWidth: true
@@ -193,7 +193,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     wrapMode: Text.WordWrap
                     font.family: Theme.fontFamily
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.textSize.body
                     font.weight: Font.Medium
                     color: Theme.palette.textSecondary
                     Layout.fillWidth: true

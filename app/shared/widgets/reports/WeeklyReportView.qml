@@ -45,7 +45,7 @@ Item {
         horizontalAlignment: Text.AlignRight
         textFormat: Text.PlainText
         font.family: Theme.monoFamily
-        font.pixelSize: 13
+        font.pixelSize: Theme.textSize.body
         font.weight: emphasised ? Font.ExtraBold : Font.DemiBold
         color: emphasised ? Theme.palette.textPrimary : Theme.palette.textSecondary
     }
@@ -63,7 +63,7 @@ Item {
             text: link.label
             textFormat: Text.PlainText
             font.family: Theme.fontFamily
-            font.pixelSize: 13
+            font.pixelSize: Theme.textSize.body
             font.weight: Font.DemiBold
             font.underline: link.enabled && link.hovered
             color: link.enabled ? (Theme.dark ? Theme.accentInkDark : Theme.accentInk) : Theme.palette.textMuted
@@ -110,7 +110,7 @@ Item {
                 wrapMode: Text.WordWrap
                 horizontalAlignment: Text.AlignHCenter
                 font.family: Theme.fontFamily
-                font.pixelSize: 13
+                font.pixelSize: Theme.textSize.body
                 font.weight: Font.Medium
                 color: Theme.palette.textSecondary
                 Layout.fillWidth: true
@@ -160,7 +160,7 @@ Item {
                     Label {
                         text: "Working time"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.textSize.bodyLarge
                         font.weight: Font.Bold
                         color: Theme.palette.textPrimary
                         Layout.fillWidth: true
@@ -171,7 +171,7 @@ Item {
                         text: report.workingTime
                         textFormat: Text.PlainText
                         font.family: Theme.monoFamily
-                        font.pixelSize: 16
+                        font.pixelSize: Theme.textSize.title
                         font.weight: Font.ExtraBold
                         color: Theme.palette.textPrimary
                     }
@@ -186,7 +186,7 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.family: Theme.fontFamily
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.textSize.body
                         font.weight: Font.Medium
                         color: Theme.palette.textSecondary
                         Layout.fillWidth: true
@@ -197,7 +197,7 @@ Item {
                         text: report.recordedTime
                         textFormat: Text.PlainText
                         font.family: Theme.monoFamily
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.textSize.bodyLarge
                         font.weight: Font.DemiBold
                         color: Theme.palette.textSecondary
                     }
@@ -235,7 +235,7 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         font.family: Theme.fontFamily
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.textSize.bodyLarge
                         font.weight: Font.Bold
                         color: parent.tone
                         Layout.fillWidth: true
@@ -246,7 +246,7 @@ Item {
                         text: report.uncoveredTime
                         textFormat: Text.PlainText
                         font.family: Theme.monoFamily
-                        font.pixelSize: 16
+                        font.pixelSize: Theme.textSize.title
                         font.weight: Font.ExtraBold
                         color: parent.tone
                     }
@@ -270,7 +270,7 @@ Item {
                         textFormat: Text.PlainText
                         wrapMode: Text.WordWrap
                         font.family: Theme.fontFamily
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.textSize.caption
                         font.weight: Font.Medium
                         color: Theme.palette.textSecondary
                         Layout.fillWidth: true
@@ -348,7 +348,7 @@ Item {
                         text: report.columns[0]
                         textFormat: Text.PlainText
                         font.family: Theme.monoFamily
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.textSize.label
                         font.weight: Font.Bold
                         font.letterSpacing: 1
                         font.capitalization: Font.AllUppercase
@@ -385,7 +385,7 @@ Item {
                                 text: report.columns[parent.index + 1]
                                 textFormat: Text.PlainText
                                 font.family: Theme.monoFamily
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.textSize.label
                                 font.weight: Font.Bold
                                 font.letterSpacing: 1
                                 font.capitalization: Font.AllUppercase
@@ -478,7 +478,7 @@ Item {
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
                                         font.family: Theme.fontFamily
-                                        font.pixelSize: 14
+                                        font.pixelSize: Theme.textSize.bodyLarge
                                         font.weight: Font.DemiBold
                                         font.italic: row.modelData.titleItalic
                                         color: row.modelData.titleMuted ? Theme.palette.textMuted
@@ -493,7 +493,7 @@ Item {
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
                                         font.family: Theme.fontFamily
-                                        font.pixelSize: 12
+                                        font.pixelSize: Theme.textSize.caption
                                         font.weight: Font.Medium
                                         font.italic: row.modelData.subtitleItalic
                                         color: row.modelData.subtitleItalic ? Theme.palette.textMuted
@@ -563,7 +563,7 @@ Item {
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
                                         font.family: Theme.fontFamily
-                                        font.pixelSize: 13
+                                        font.pixelSize: Theme.textSize.body
                                         font.weight: Font.Medium
                                         font.italic: line.modelData.titleItalic
                                         color: Theme.palette.textSecondary
@@ -581,17 +581,17 @@ Item {
 
                                 Figure {
                                     text: line.modelData.tasks
-                                    font.pixelSize: 12
+                                    font.pixelSize: Theme.textSize.caption
                                 }
 
                                 Figure {
                                     text: line.modelData.meetings
-                                    font.pixelSize: 12
+                                    font.pixelSize: Theme.textSize.caption
                                 }
 
                                 Figure {
                                     text: line.modelData.total
-                                    font.pixelSize: 12
+                                    font.pixelSize: Theme.textSize.caption
                                     emphasised: true
                                 }
                             }

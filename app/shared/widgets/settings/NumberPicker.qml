@@ -19,7 +19,7 @@ ComboBox {
         if (chosenValue !== undefined && chosenValue !== null) picker.chosen(chosenValue)
     }
     implicitHeight: 36
-    font: Theme.monoFont(12, 700)
+    font: Theme.monoFont(Theme.textSize.caption, 700)
     leftPadding: 10
     rightPadding: 30
 
@@ -57,7 +57,7 @@ ComboBox {
         contentItem: Label {
             text: label
             textFormat: Text.PlainText
-            font: Theme.monoFont(12, 700)
+            font: Theme.monoFont(Theme.textSize.caption, 700)
             color: Theme.palette.textPrimary
             elide: Text.ElideRight
         }

@@ -29,7 +29,7 @@ ColumnLayout {
         text: group.title
         textFormat: Text.PlainText
         font.family: Theme.fontFamily
-        font.pixelSize: 12
+        font.pixelSize: Theme.textSize.caption
         font.weight: Font.Bold
         color: Theme.palette.textSecondary
         leftPadding: 4
@@ -88,7 +88,7 @@ ColumnLayout {
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font.family: Theme.fontFamily
-        font.pixelSize: 12
+        font.pixelSize: Theme.textSize.caption
         lineHeight: 1.35
         color: Theme.palette.textMuted
         leftPadding: 4

@@ -58,7 +58,7 @@ Item {
                 maximumLineCount: 2
                 elide: Text.ElideRight
                 font.family: Theme.fontFamily
-                font.pixelSize: 14
+                font.pixelSize: Theme.textSize.bodyLarge
                 font.weight: Font.DemiBold
                 color: row.enabled ? Theme.palette.textPrimary : Theme.palette.textMuted
                 Layout.fillWidth: true
@@ -70,7 +70,7 @@ Item {
                 textFormat: Text.PlainText
                 wrapMode: Text.WordWrap
                 font.family: Theme.fontFamily
-                font.pixelSize: 12
+                font.pixelSize: Theme.textSize.caption
                 lineHeight: 1.35
                 color: Theme.palette.textMuted
                 Layout.topMargin: 2

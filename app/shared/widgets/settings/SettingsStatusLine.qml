@@ -26,7 +26,7 @@ RowLayout {
         textFormat: Text.PlainText
         wrapMode: Text.WordWrap
         font.family: Theme.fontFamily
-        font.pixelSize: 12
+        font.pixelSize: Theme.textSize.caption
         font.weight: Font.DemiBold
         lineHeight: 1.35
         color: parent.textColor

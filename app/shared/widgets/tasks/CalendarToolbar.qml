@@ -96,7 +96,7 @@ Rectangle {
                 Layout.alignment: Qt.AlignVCenter
                 text: bar.title
                 textFormat: Text.PlainText
-                font: Theme.uiFont(22, 800)
+                font: Theme.uiFont(Theme.textSize.headlineLarge, 800)
                 color: Theme.palette.textPrimary
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -112,7 +112,7 @@ Rectangle {
                 Layout.topMargin: 2
                 text: bar.subtitle
                 textFormat: Text.PlainText
-                font: Theme.uiFont(13.5, 500)
+                font: Theme.uiFont(Theme.textSize.bodyLarge, 500)
                 color: Theme.palette.textFaint
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -160,7 +160,7 @@ Rectangle {
                 }
                 contentItem: Label {
                     text: "Today"
-                    font: Theme.uiFont(13, 600)
+                    font: Theme.uiFont(Theme.textSize.body, 600)
                     color: Theme.palette.textMuted
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
@@ -225,7 +225,7 @@ Rectangle {
                     anchors.centerIn: parent
                     glyph: Icons.backlogToggle
                     size: 16
-                    color: layout.backlogOpen ? "white" : Theme.palette.textMuted
+                    color: layout.backlogOpen ? Theme.onAccent : Theme.palette.textMuted
                 }
             }
             onClicked: bar.backlogToggleAction()

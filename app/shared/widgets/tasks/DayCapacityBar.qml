@@ -58,7 +58,7 @@ Item {
             visible: root.showLabel
             text: model.summary
             textFormat: Text.PlainText
-            font: Theme.monoFont(11.5, 700)
+            font: Theme.monoFont(Theme.textSize.caption, 700)
             color: model.overfull ? Theme.error : Theme.palette.textSecondary
             elide: Text.ElideRight
             maximumLineCount: 1

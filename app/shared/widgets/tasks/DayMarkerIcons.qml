@@ -18,7 +18,7 @@ Row {
 
     property var markers: []
     property real size: 14
-    property color color: "#9AA8B4"
+    property color color: Theme.monoColor
     property bool acceptsTaps: false
     signal workingLocationTapped(point globalPosition)
 

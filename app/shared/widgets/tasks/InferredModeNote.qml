@@ -20,7 +20,7 @@ RowLayout {
         objectName: "quick-capture-mode-inferred-text"
         text: "Mode picked from what you typed"
         textFormat: Text.PlainText
-        font: Theme.uiFont(12, 500)
+        font: Theme.uiFont(Theme.textSize.caption, 500)
         color: Theme.palette.textMuted
     }
 }

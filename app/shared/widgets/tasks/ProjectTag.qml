@@ -26,7 +26,7 @@ Rectangle {
         maximumLineCount: 1
         wrapMode: Text.NoWrap
         font.family: Theme.fontFamily
-        font.pixelSize: 11
+        font.pixelSize: Theme.textSize.label
         font.bold: true
         color: tag.projectPalette.ink
     }

@@ -93,7 +93,7 @@ Rectangle {
                                 text: rowItem.entry.label
                                 textFormat: Text.PlainText
                                 font.family: Theme.fontFamily
-                                font.pixelSize: rowItem.entry.groupHeader ? 14.5 : 14
+                                font.pixelSize: rowItem.entry.groupHeader ? Theme.textSize.subtitle : Theme.textSize.bodyLarge
                                 font.weight: rowItem.entry.groupHeader ? 800 : 500
                                 font.letterSpacing: rowItem.entry.groupHeader ? 0.8 : 0
                                 color: rowItem.entry.enabled ? Theme.palette.textPrimary : Theme.palette.textFaint
@@ -144,7 +144,7 @@ Rectangle {
         }
         contentItem: Row {
             spacing: 0
-            readonly property color tone: pill.active ? "#1C4F6B" : Theme.palette.textMuted
+            readonly property color tone: pill.active ? Theme.palette.accentTextStrong : Theme.palette.textMuted
             IconLabel {
                 anchors.verticalCenter: parent.verticalCenter
                 glyph: pill.glyph
@@ -156,7 +156,7 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 text: pill.label
                 textFormat: Text.PlainText
-                font: Theme.uiFont(12.5, 700)
+                font: Theme.uiFont(Theme.textSize.body, 700)
                 color: parent.tone
             }
             Item { width: 4; height: 1 }
@@ -255,7 +255,7 @@ Rectangle {
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: held.modelData.label
                                         textFormat: Text.PlainText
-                                        font: Theme.uiFont(14, 500)
+                                        font: Theme.uiFont(Theme.textSize.bodyLarge, 500)
                                         color: Theme.palette.textPrimary
                                     }
                                     IconLabel {
@@ -306,13 +306,13 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         glyph: declined.checked ? Icons.check : Icons.declinedFilter
                         size: 15
-                        color: declined.checked ? "#1C4F6B" : Theme.palette.textMuted
+                        color: declined.checked ? Theme.palette.accentTextStrong : Theme.palette.textMuted
                     }
                     Label {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Declined"
-                        font: Theme.uiFont(12.5, 700)
-                        color: declined.checked ? "#1C4F6B" : Theme.palette.textMuted
+                        font: Theme.uiFont(Theme.textSize.body, 700)
+                        color: declined.checked ? Theme.palette.accentTextStrong : Theme.palette.textMuted
                     }
                 }
                 onToggled: barModel.setIncludeDeclined(checked)
@@ -336,13 +336,13 @@ Rectangle {
                         anchors.verticalCenter: parent.verticalCenter
                         glyph: Icons.clearFilters
                         size: 15
-                        color: "#1C4F6B"
+                        color: Theme.palette.accentTextStrong
                     }
                     Label {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "Clear"
-                        font: Theme.uiFont(12.5, 700)
-                        color: "#1C4F6B"
+                        font: Theme.uiFont(Theme.textSize.body, 700)
+                        color: Theme.palette.accentTextStrong
                     }
                 }
                 onClicked: barModel.clear()

@@ -22,7 +22,7 @@ Rectangle {
         width: parent.width - 44
         anchors.verticalCenter: parent.verticalCenter
         text: "No items match the selected filters"
-        font: Theme.uiFont(12.5, 600)
+        font: Theme.uiFont(Theme.textSize.body, 600)
         color: Theme.palette.textFaint
         elide: Text.ElideRight
         Accessible.role: Accessible.AlertMessage

@@ -135,7 +135,7 @@ Item {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.family: Theme.fontFamily
-                font.pixelSize: 12
+                font.pixelSize: Theme.textSize.caption
                 font.weight: 600
                 color: Theme.palette.textPrimary
             }

@@ -33,7 +33,7 @@ Item {
         width: band.width - band.leftMargin - band.rightMargin
         implicitHeight: column.implicitHeight + 18
         radius: 12
-        color: Qt.rgba(0xCC / 255, 0xE2 / 255, 0xEF / 255, 0.4)
+        color: Theme.palette.suggestionBand
 
         ColumnLayout {
             id: column
@@ -56,7 +56,7 @@ Item {
                     Layout.fillWidth: true
                     text: "Suggested for today"
                     elide: Text.ElideRight
-                    font: Theme.uiFont(11.5, 700)
+                    font: Theme.uiFont(Theme.textSize.caption, 700)
                     color: Theme.palette.textMuted
                 }
 
@@ -72,7 +72,7 @@ Item {
                         text: parent.text
                         textFormat: Text.PlainText
                         font.family: Theme.fontFamily
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.textSize.label
                         font.weight: 700
                         color: Theme.accentInk
                     }
@@ -85,7 +85,7 @@ Item {
                 visible: bandModel.rows.length === 0
                 Layout.topMargin: 6
                 text: "Reading your backlog…"
-                font: Theme.uiFont(11.5, 400)
+                font: Theme.uiFont(Theme.textSize.caption, 400)
                 color: Theme.palette.textFaint
             }
 
@@ -136,7 +136,7 @@ Item {
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 font.family: Theme.fontFamily
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.textSize.caption
                                 font.weight: 600
                                 color: Theme.palette.textPrimary
                             }

@@ -155,7 +155,7 @@ ScheduleTaskDragSource {
                         maximumLineCount: 1
                         wrapMode: Text.NoWrap
                         font.family: Theme.fontFamily
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.textSize.bodyLarge
                         font.weight: 600
                         font.strikeout: card.done
                         color: card.done ? Theme.palette.textMuted : Theme.palette.textPrimary
@@ -197,7 +197,7 @@ ScheduleTaskDragSource {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         maximumLineCount: 1
-                        font: Theme.monoFont(10.5, rules.metaKind === TaskRowCardState.RunningTime ? 700 : 600)
+                        font: Theme.monoFont(Theme.textSize.label, rules.metaKind === TaskRowCardState.RunningTime ? 700 : 600)
                         color: {
                             switch (rules.metaKind) {
                             case TaskRowCardState.RunningTime:
@@ -240,7 +240,7 @@ ScheduleTaskDragSource {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         font.family: Theme.fontFamily
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.textSize.caption
                         color: Theme.palette.textSecondary
                     }
                 }

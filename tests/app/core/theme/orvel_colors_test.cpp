@@ -1,6 +1,7 @@
 #include "app/core/theme/orvel_colors.h"
 #include "app/core/theme/project_palette.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 using namespace orvel;
@@ -9,6 +10,13 @@ namespace {
 
 QString hex(const QColor& color) {
     return QStringLiteral("%1").arg(color.rgba(), 8, 16, QLatin1Char('0')).toUpper();
+}
+
+// The contrast ratio of two opaque colours (1 to 21).
+qreal contrast(const QColor& a, const QColor& b) {
+    const qreal la = relativeLuminance(a) + 0.05;
+    const qreal lb = relativeLuminance(b) + 0.05;
+    return std::max(la, lb) / std::min(la, lb);
 }
 
 } // namespace
@@ -40,6 +48,17 @@ TEST(OrvelPalette, BothVariantsHoldTheirColours) {
         {"warmMid", &OrvelPalette::warmMid, 0xFFF6E8D0, 0xFF2F2618},
         {"warmBorder", &OrvelPalette::warmBorder, 0xFFF0D8B2, 0xFF3B2F1D},
         {"successSoft", &OrvelPalette::successSoft, 0xFFEEF5E6, 0xFF16241A},
+        {"accentText", &OrvelPalette::accentText, 0xFF246585, 0xFF6FB1D4},
+        {"accentTextStrong", &OrvelPalette::accentTextStrong, 0xFF1C4F6B, 0xFF6FB1D4},
+        {"selectedText", &OrvelPalette::selectedText, 0xFF1C4F6B, 0xFFE9EEF2},
+        {"warmText", &OrvelPalette::warmText, 0xFF9C6A2E, 0xFFD4A464},
+        {"successText", &OrvelPalette::successText, 0xFF4A7B4C, 0xFF8FBF7A},
+        {"inverseSurface", &OrvelPalette::inverseSurface, 0xFF14293D, 0xFFE9EEF2},
+        {"inverseText", &OrvelPalette::inverseText, 0xFFFFFFFF, 0xFF14293D},
+        {"inverseAccent", &OrvelPalette::inverseAccent, 0xFFCCE2EF, 0xFF1C4F6B},
+        {"hoverOverlay", &OrvelPalette::hoverOverlay, 0x14000000, 0x14FFFFFF},
+        {"weekendShade", &OrvelPalette::weekendShade, 0x06142940, 0x06FFFFFF},
+        {"suggestionBand", &OrvelPalette::suggestionBand, 0x66CCE2EF, 0x661C3F50},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(hex(OrvelPalette::light().*c.member), hex(QColor::fromRgba(c.light)))
@@ -63,6 +82,33 @@ TEST(OrvelPalette, BothVariantsHoldTheirColours) {
               (QVector<BoxShadow>{{QColor::fromRgba(0x80060D16), 0, 4, 14}}));
 }
 
+TEST(OrvelPalette, EveryInkReadsOnItsFillInBothVariants) {
+    // A deep ink written for the light theme all but vanishes on the dark one's fills; each ink has a
+    // variant of its own so that it does not.
+    struct Case {
+        const char* ink;
+        QColor OrvelPalette::*text;
+        QColor OrvelPalette::*fill;
+    };
+    const Case cases[] = {
+        {"accentText on surface", &OrvelPalette::accentText, &OrvelPalette::surface},
+        {"accentText on background", &OrvelPalette::accentText, &OrvelPalette::background},
+        {"accentTextStrong on accentSoft", &OrvelPalette::accentTextStrong, &OrvelPalette::accentSoft},
+        {"selectedText on accentSoft", &OrvelPalette::selectedText, &OrvelPalette::accentSoft},
+        {"warmText on warmSoft", &OrvelPalette::warmText, &OrvelPalette::warmSoft},
+        {"warmText on surface", &OrvelPalette::warmText, &OrvelPalette::surface},
+        {"successText on surface", &OrvelPalette::successText, &OrvelPalette::surface},
+        {"inverseText on inverseSurface", &OrvelPalette::inverseText, &OrvelPalette::inverseSurface},
+        {"inverseAccent on inverseSurface", &OrvelPalette::inverseAccent, &OrvelPalette::inverseSurface},
+        {"textSecondary on surface", &OrvelPalette::textSecondary, &OrvelPalette::surface},
+    };
+    for (const OrvelPalette* palette : {&OrvelPalette::light(), &OrvelPalette::dark()}) {
+        for (const Case& c : cases)
+            EXPECT_GE(contrast(palette->*c.text, palette->*c.fill), 4.0)
+                << c.ink << (palette->isDark() ? " (dark)" : " (light)");
+    }
+}
+
 TEST(OrvelPalette, LerpBlendsColoursAndSwitchesTheRestAtHalfway) {
     const OrvelPalette& light = OrvelPalette::light();
     const OrvelPalette& dark = OrvelPalette::dark();
@@ -72,6 +118,7 @@ TEST(OrvelPalette, LerpBlendsColoursAndSwitchesTheRestAtHalfway) {
     EXPECT_EQ(before.sidebarGradient, light.sidebarGradient);
     EXPECT_EQ(before.cardShadow, light.cardShadow);
     EXPECT_EQ(before.raisedShadow, light.raisedShadow);
+    EXPECT_EQ(before.menuShadow, light.menuShadow);
     // Each channel moves 49 % of the way: surface 0xFF → 0x17 (and 0x24, 0x2E).
     EXPECT_EQ(hex(before.surface), hex(QColor::fromRgba(qRgba(0xFF - qRound(0.49 * (0xFF - 0x17)),
                                                               0xFF - qRound(0.49 * (0xFF - 0x24)),
@@ -82,6 +129,7 @@ TEST(OrvelPalette, LerpBlendsColoursAndSwitchesTheRestAtHalfway) {
     EXPECT_EQ(after.sidebarGradient, dark.sidebarGradient);
     EXPECT_EQ(after.cardShadow, dark.cardShadow);
     EXPECT_EQ(after.raisedShadow, dark.raisedShadow);
+    EXPECT_EQ(after.menuShadow, dark.menuShadow);
     // Translucent colours blend their alpha too: hairline 0x14142940 → 0x1AFFFFFF.
     EXPECT_EQ(qAlpha(after.hairline.rgba()), qRound(0x14 + 0.5 * (0x1A - 0x14)));
 
