@@ -12,6 +12,7 @@
 #include "app/shell/app_provider_container.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/stop_recorder.h"
 #include "tests/support/test_clock.h"
@@ -66,21 +67,13 @@ struct ShellWindow {
 
     ShellWindow(int width, int height, std::vector<Override> overrides = {})
         : container(withAppData(dir, std::move(overrides))) {
-        setProviderContainer(engine, &container);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        // A local URL keeps loading synchronous; nothing is read from it.
-        component.setData(appHost, QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("AppHost.qml"))));
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        QString error;
+        window = test::showQmlWindow(engine, container, appHost, &error, QSize(width, height));
         if (!window) {
-            ADD_FAILURE() << component.errorString().toStdString();
+            ADD_FAILURE() << error.toStdString();
             return;
         }
-        // Looked up once the component has imported the module: asking for a type of a module not yet
-        // imported leaves the module without its types.
-        theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
-        if (theme) theme->setAnimated(false);
-        window->resize(width, height);
+        theme = test::themeOf(engine);
         test::drainEvents();
     }
 

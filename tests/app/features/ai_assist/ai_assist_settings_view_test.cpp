@@ -10,10 +10,10 @@
 #include "tests/support/database_fixture.h"
 #include "tests/support/fake_native_channel.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/test_support.h"
 
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -68,10 +68,6 @@ protected:
     Theme* theme = nullptr;
     QmlWarnings warnings;
 
-    void SetUp() override {
-        setProviderContainer(engine, &container);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    }
     void TearDown() override {
         close();
         setProviderContainer(engine, nullptr);
@@ -92,16 +88,10 @@ protected:
     // A new showing of the pane, once its switches are in.
     void open() {
         close();
-        QQmlComponent component(&engine);
-        component.setData(host,
-                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("AiAssistHost.qml"))));
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        if (!theme) {
-            theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
-            ASSERT_TRUE(theme);
-            theme->setAnimated(false);
-        }
+        QString error;
+        window = showQmlWindow(engine, container, host, &error);
+        ASSERT_TRUE(window) << error.toStdString();
+        theme = themeOf(engine);
         ASSERT_TRUE(waitUntil([&] { return model()->isReady(); }));
         drainEvents();
     }

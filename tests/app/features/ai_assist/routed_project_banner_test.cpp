@@ -12,11 +12,11 @@
 #include "app/core/theme/theme.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/test_clock.h"
 #include "tests/support/test_support.h"
 
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTemporaryDir>
@@ -74,8 +74,6 @@ protected:
     QString project = genId();
 
     void SetUp() override {
-        setProviderContainer(engine, &container);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         auto row = ProjectsCompanion::insert(QStringLiteral("Atlas"));
         row.id = project;
         await(db->projectsDao().insertProject(row));
@@ -104,11 +102,9 @@ protected:
         return id;
     }
     void open(const QString& taskId) {
-        QQmlComponent component(&engine);
-        component.setData(host, QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("BannerHost.qml"))));
-        window.reset(
-            qobject_cast<QQuickWindow*>(component.createWithInitialProperties({{"taskId", taskId}})));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
+        QString error;
+        window = showQmlWindow(engine, container, host, &error, {}, {{"taskId", taskId}});
+        ASSERT_TRUE(window) << error.toStdString();
         drainEvents();
     }
     QQuickItem* find(const QString& name) const { return findVisibleItem(window.get(), name); }
@@ -126,9 +122,7 @@ protected:
         return await(db->tasksDao().getTaskById(taskId))->projectId;
     }
     void useTheme(ThemeMode mode) {
-        auto* theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
-        ASSERT_TRUE(theme);
-        theme->setAnimated(false);
+        auto* theme = themeOf(engine);
         await(container.read(settingsDaoProvider)->setThemeMode(mode));
         ASSERT_TRUE(waitUntil([&] { return theme->themeMode() == mode; }));
         drainEvents();

@@ -8,10 +8,10 @@
 #include "app/features/backup/backup_settings_model.h"
 #include "tests/app/features/backup/backup_test_fixture.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/scoped_time_zone.h"
 
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QTest>
@@ -79,12 +79,8 @@ protected:
     void SetUp() override {
         picker_->path = backups_.filePath("snapshots");
         QDir().mkpath(picker_->path);
-        setProviderContainer(engine, &container);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
         open();
-        theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
-        ASSERT_TRUE(theme);
-        theme->setAnimated(false);
+        theme = themeOf(engine);
     }
     void TearDown() override {
         window.reset();
@@ -95,10 +91,9 @@ protected:
     void open() {
         window.reset();
         drainEvents();
-        QQmlComponent component(&engine);
-        component.setData(host, QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("BackupHost.qml"))));
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
+        QString error;
+        window = showQmlWindow(engine, container, host, &error);
+        ASSERT_TRUE(window) << error.toStdString();
     }
     BackupSettingsModel* model() const { return window->findChild<BackupSettingsModel*>(); }
     void settle() {

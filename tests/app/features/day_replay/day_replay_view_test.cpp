@@ -66,11 +66,6 @@ protected:
 
     void show(const QString& location) {
         c().read(routerProvider)->go(location);
-        setProviderContainer(engine_, &c());
-        engine_.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine_);
-        component.setData(host, QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("ReplayHost.qml"))));
-        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
         QString error;
         window_ = showQmlWindow(engine_, c(), host, &error);
         ASSERT_TRUE(window_) << error.toStdString();

@@ -8,10 +8,10 @@
 #include "app/features/notes/note_block_views.h"
 #include "tests/app/features/notes/note_editor_fixture.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 
 #include <QImage>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -110,17 +110,11 @@ protected:
     void TearDown() override { close(); }
 
     void open(const char* host) {
-        setProviderContainer(engine, &container);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(host,
-                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("NoteBlocksHost.qml"))));
-        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-        window.reset(qobject_cast<QQuickWindow*>(
-            component.createWithInitialProperties({{"navigator", QVariant::fromValue(navigator().get())}})));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
-        theme->setAnimated(false);
+        QString error;
+        window = showQmlWindow(engine, container, host, &error, {},
+                               {{"navigator", QVariant::fromValue(navigator().get())}});
+        ASSERT_TRUE(window) << error.toStdString();
+        theme = themeOf(engine);
         if (QQuickItem* item = find("body"))
             body = item->property("controller").value<NoteEditorController*>();
     }

@@ -9,11 +9,11 @@
 #include "app/features/notes/note_editor_controller.h"
 #include "tests/app/core/notes/note_ops.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -93,16 +93,10 @@ TEST(NoteBodyEditorView, ABodyOfEveryKindRendersInBothThemes) {
         QTemporaryDir dir;
         ProviderContainer container{{appDataDirectoryProvider.overrideWithValue(dir.path())}};
         QQmlEngine engine;
-        setProviderContainer(engine, &container);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(host,
-                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("NoteBodyHost.qml"))));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        auto* theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
-        ASSERT_TRUE(theme);
-        theme->setAnimated(false);
+        QString error;
+        std::unique_ptr<QQuickWindow> window = showQmlWindow(engine, container, host, &error);
+        ASSERT_TRUE(window) << error.toStdString();
+        auto* theme = themeOf(engine);
         // The theme follows the stored settings row; once it has arrived, a mode set here stays.
         ASSERT_TRUE(waitUntil([&] { return !container.read(settingsProvider).isLoading(); }));
         QQuickItem* body = findVisibleItem(window.get(), QStringLiteral("body"));

@@ -7,9 +7,9 @@
 #include "app/features/notes/notes_screen_model.h"
 #include "tests/app/features/notes/note_editor_fixture.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -56,16 +56,11 @@ protected:
     Theme* theme = nullptr;
 
     void open() {
-        setProviderContainer(engine, &container);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(host, QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("NotesHost.qml"))));
-        ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
-        window.reset(qobject_cast<QQuickWindow*>(
-            component.createWithInitialProperties({{"navigator", QVariant::fromValue(navigator().get())}})));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
-        theme->setAnimated(false);
+        QString error;
+        window = showQmlWindow(engine, container, host, &error, {},
+                               {{"navigator", QVariant::fromValue(navigator().get())}});
+        ASSERT_TRUE(window) << error.toStdString();
+        theme = themeOf(engine);
     }
     void close() {
         navigator()->dismissAll();

@@ -12,11 +12,11 @@
 #include "app/features/projects/project_editor_model.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
@@ -66,20 +66,12 @@ protected:
     std::shared_ptr<RootNavigator> navigator() { return container.read(rootNavigatorKey); }
     ProjectsDao& projects() { return *container.read(projectsDaoProvider); }
 
-    void SetUp() override {
-        setProviderContainer(engine, &container);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    }
     void show() {
-        QQmlComponent component(&engine);
-        component.setData(host,
-                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("ProjectsHost.qml"))));
-        window.reset(qobject_cast<QQuickWindow*>(
-            component.createWithInitialProperties({{"navigator", QVariant::fromValue(navigator().get())}})));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
-        ASSERT_TRUE(theme);
-        theme->setAnimated(false);
+        QString error;
+        window = showQmlWindow(engine, container, host, &error, {},
+                               {{"navigator", QVariant::fromValue(navigator().get())}});
+        ASSERT_TRUE(window) << error.toStdString();
+        theme = themeOf(engine);
     }
     void TearDown() override {
         navigator()->dismissAll();

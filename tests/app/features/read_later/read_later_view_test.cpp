@@ -6,9 +6,9 @@
 #include "app/shared/widgets/articles/read_later_model.h"
 #include "tests/support/articles_fixture.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -50,15 +50,10 @@ protected:
 
     void open(bool card = false) {
         closeWindow();
-        setProviderContainer(engine, &container);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(host,
-                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("ReadLaterHost.qml"))));
-        window.reset(qobject_cast<QQuickWindow*>(component.createWithInitialProperties({{"card", card}})));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
-        theme->setAnimated(false);
+        QString error;
+        window = showQmlWindow(engine, container, host, &error, {}, {{"card", card}});
+        ASSERT_TRUE(window) << error.toStdString();
+        theme = themeOf(engine);
     }
     // Images hand their textures to the window to release on its next frame: give them that frame.
     void closeWindow() {

@@ -10,9 +10,9 @@
 #include "app/features/search/search_model.h"
 #include "tests/support/articles_fixture.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 
@@ -40,10 +40,8 @@ TEST_F(ArticlesFixture, SearchScreenShowsHintAndResultsInBothThemes) {
     await(dao().updateNote(article.id, QStringLiteral("from the newsletter")));
 
     QQmlEngine engine;
-    setProviderContainer(engine, &container);
-    engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-    QQmlComponent component(&engine);
-    component.setData(R"(
+    QString error;
+    std::unique_ptr<QQuickWindow> window = showQmlWindow(engine, container, R"(
 import QtQuick
 import QtQuick.Controls
 import Orvel.Theme
@@ -53,11 +51,9 @@ ApplicationWindow {
     color: Theme.palette.background
     Loader { anchors.fill: parent; source: "qrc:/qt/qml/Orvel/Search/SearchScreen.qml" }
 })",
-                      QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("SearchHost.qml"))));
-    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-    ASSERT_TRUE(window) << component.errorString().toStdString();
-    auto* theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
-    theme->setAnimated(false);
+                                                         &error);
+    ASSERT_TRUE(window) << error.toStdString();
+    auto* theme = themeOf(engine);
     ASSERT_TRUE(waitUntil([&] { return window->findChild<SearchModel*>(); }));
     SearchModel* model = window->findChild<SearchModel*>();
 

@@ -11,11 +11,11 @@
 #include "app/core/theme/theme.h"
 #include "tests/app/core/schedule/schedule_data_fixture.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
-#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlProperty>
@@ -95,16 +95,10 @@ protected:
         changes.aiDayPlanProposalsEnabled = true;
         await(c().read(settingsDaoProvider)->update(std::move(changes)));
 
-        setProviderContainer(engine, &c());
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(host, QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("MonthHost.qml"))));
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
-        ASSERT_TRUE(theme);
-        theme->setAnimated(false);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QString error;
+        window = showQmlWindow(engine, c(), host, &error);
+        ASSERT_TRUE(window) << error.toStdString();
+        theme = themeOf(engine);
         settle();
     }
 

@@ -8,11 +8,11 @@
 #include "app/features/tasks/week_view_model.h"
 #include "tests/app/core/schedule/schedule_data_fixture.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -122,16 +122,10 @@ protected:
 
     void load(const char* source) {
         engine_ = std::make_unique<QQmlEngine>();
-        setProviderContainer(*engine_, &c());
-        engine_->addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(engine_.get());
-        component.setData(source, QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("WeekHost.qml"))));
-        window_.reset(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window_) << component.errorString().toStdString();
-        theme_ = engine_->singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
-        ASSERT_TRUE(theme_);
-        theme_->setAnimated(false);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        QString error;
+        window_ = test::showQmlWindow(*engine_, c(), source, &error);
+        ASSERT_TRUE(window_) << error.toStdString();
+        theme_ = test::themeOf(*engine_);
         settle();
     }
 

@@ -8,11 +8,11 @@
 #include "app/core/timer/timer_controller.h"
 #include "tests/app/features/today/day_planner_screen_fixture.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 
 #include <QDir>
 #include <QQmlAbstractUrlInterceptor>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -95,18 +95,11 @@ TEST(DayPlannerScreenView, RendersEachLayoutInBothThemes) {
         AssetsFromSource assets;
         QQmlEngine engine;
         engine.addUrlInterceptor(&assets);
-        setProviderContainer(engine, &f.c());
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(screenHost,
-                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("TodayHost.qml"))));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        auto* theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
-        ASSERT_TRUE(theme);
-        theme->setAnimated(false);
-        window->resize(c.width, c.height);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QString error;
+        std::unique_ptr<QQuickWindow> window =
+            showQmlWindow(engine, f.c(), screenHost, &error, QSize(c.width, c.height));
+        ASSERT_TRUE(window) << error.toStdString();
+        Theme* theme = themeOf(engine);
         f.settle();
         EXPECT_TRUE(findVisibleItem(window.get(), c.layout));
         EXPECT_TRUE(findVisibleItem(window.get(), "task-row-" + report));

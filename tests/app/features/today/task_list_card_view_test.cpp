@@ -13,13 +13,13 @@
 #include "tests/app/features/today/fake_task_list_store.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/test_clock.h"
 #include "tests/support/test_support.h"
 #include "tests/support/timer_fixture.h"
 
 #include <QDir>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -134,21 +134,14 @@ protected:
                                         taskListStoreProvider.overrideWithValue(store)};
         if (!live()) overrides.push_back(todayTaskGroupsProvider.overrideWithValue(TaskGroups{}));
         container = std::make_unique<ProviderContainer>(std::move(overrides));
-        setProviderContainer(engine, container.get());
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(listHost,
-                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("TaskListHost.qml"))));
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
-        ASSERT_TRUE(theme);
-        theme->setAnimated(false);
+        QString error;
+        window = showQmlWindow(engine, *container, listHost, &error);
+        ASSERT_TRUE(window) << error.toStdString();
+        theme = themeOf(engine);
         list = window->property("list").value<QQuickItem*>();
         ASSERT_TRUE(list);
         model = list->property("model").value<TaskListCardModel*>();
         ASSERT_TRUE(model);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
 
     void TearDown() override {

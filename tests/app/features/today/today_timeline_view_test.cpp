@@ -8,13 +8,13 @@
 #include "app/features/today/today_timeline.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/test_clock.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -154,26 +154,21 @@ protected:
         offsite.isMeeting = true;
         offsite.meetingId = "m3";
 
-        setProviderContainer(engine, &container);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(host,
-                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("TimelineHost.qml"))));
         std::vector<ScheduleItem> all{offsite};
         all.insert(all.end(), timed.begin(), timed.end());
-        window.reset(qobject_cast<QQuickWindow*>(component.createWithInitialProperties({
-            {"timedItems", QVariant::fromValue(timed)},
-            {"allDayItems", QVariant::fromValue(std::vector<ScheduleItem>{offsite})},
-            {"scheduleItems", QVariant::fromValue(all)},
-            {"timerState", QVariant::fromValue(TimerSession{"t2", 20 * 60, running.start, "e3"})},
-            {"groups", QVariant::fromValue(TaskGroups{})},
-            {"today", local(2025, 6, 10)},
-        })));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
-        ASSERT_TRUE(theme);
-        theme->setAnimated(false);
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QString error;
+        window = showQmlWindow(
+            engine, container, host, &error, {},
+            {
+                {"timedItems", QVariant::fromValue(timed)},
+                {"allDayItems", QVariant::fromValue(std::vector<ScheduleItem>{offsite})},
+                {"scheduleItems", QVariant::fromValue(all)},
+                {"timerState", QVariant::fromValue(TimerSession{"t2", 20 * 60, running.start, "e3"})},
+                {"groups", QVariant::fromValue(TaskGroups{})},
+                {"today", local(2025, 6, 10)},
+            });
+        ASSERT_TRUE(window) << error.toStdString();
+        theme = themeOf(engine);
         drainEvents();
     }
 

@@ -4,12 +4,12 @@
 #include "app/core/state/view_model.h"
 #include "app/shared/widgets/layout/snack_bar.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/settings_store.h"
 
 #include <QColor>
 #include <QDir>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -86,13 +86,10 @@ TEST(SharedWidgetsView, RenderWithoutWarnings) {
         test::SettingsStore store;
         test::await(store.container.read(notesDaoProvider)->createNote(QStringLiteral("Design review")));
         QQmlEngine engine;
-        setProviderContainer(engine, &store.container);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(widgetsHost,
-                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("WidgetsHost.qml"))));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
+        QString error;
+        std::unique_ptr<QQuickWindow> window =
+            test::showQmlWindow(engine, store.container, widgetsHost, &error);
+        ASSERT_TRUE(window) << error.toStdString();
 
         // The toggle draws the bound value as selected, and a click reports the other one.
         const auto selected = [&](const char* value) {

@@ -11,12 +11,12 @@
 #include "app/shell/settings/settings_sheet_model.h"
 #include "tests/support/database_fixture.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/test_support.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <gtest/gtest.h>
@@ -83,13 +83,9 @@ struct PaneWindow {
     std::unique_ptr<QQuickWindow> window;
 
     PaneWindow() {
-        setProviderContainer(engine, &store.container);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(sheetHost,
-                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("AgentsPaneHost.qml"))));
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        if (!window) ADD_FAILURE() << component.errorString().toStdString();
+        QString error;
+        window = test::showQmlWindow(engine, store.container, sheetHost, &error);
+        if (!window) ADD_FAILURE() << error.toStdString();
     }
 
     QObject* sheet() const { return window->property("sheet").value<QObject*>(); }
@@ -126,9 +122,7 @@ TEST(McpServerSettingsView, ShowsEachStateInLightAndDarkWithoutWarnings) {
     {
         PaneWindow view;
         ASSERT_TRUE(view.window);
-        Theme* theme = view.engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
-        ASSERT_TRUE(theme);
-        theme->setAnimated(false);
+        Theme* theme = test::themeOf(view.engine);
         ASSERT_TRUE(view.openOnAgents());
         ASSERT_TRUE(test::waitUntil([&] { return view.find("mcp-server-enabled")->isEnabled(); }))
             << "the switch comes alive with the settings row";

@@ -4,13 +4,13 @@
 #include "app/core/theme/theme.h"
 #include "app/shell/settings/settings_sheet_model.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/settings_store.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
 #include <QImage>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQmlExpression>
 #include <QQuickItem>
@@ -52,18 +52,9 @@ struct SheetWindow {
     std::unique_ptr<QQuickWindow> window;
 
     explicit SheetWindow(QSize size = {1200, 800}) {
-        setProviderContainer(engine, &store.container);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        // A local URL keeps loading synchronous; nothing is read from it.
-        component.setData(sheetHost,
-                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("SheetHost.qml"))));
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        if (!window) {
-            ADD_FAILURE() << component.errorString().toStdString();
-            return;
-        }
-        window->resize(size);
+        QString error;
+        window = test::showQmlWindow(engine, store.container, sheetHost, &error, size);
+        if (!window) ADD_FAILURE() << error.toStdString();
     }
 
     QObject* sheet() const { return window->property("sheet").value<QObject*>(); }
@@ -108,9 +99,7 @@ TEST(SettingsSheetView, RendersInLightAndDarkWithoutWarnings) {
         SheetWindow view;
         ASSERT_TRUE(view.window);
         ASSERT_TRUE(view.open());
-        Theme* theme = view.engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
-        ASSERT_TRUE(theme);
-        theme->setAnimated(false);
+        Theme* theme = test::themeOf(view.engine);
         EXPECT_TRUE(view.find(QStringLiteral("settings-pane-general")));
         EXPECT_TRUE(view.find(QStringLiteral("settings-start-hour")));
         EXPECT_TRUE(view.find(QStringLiteral("settings-away-enabled")));
@@ -189,9 +178,7 @@ TEST(SettingsSheetView, HoldsItsShapeAtEveryWindowSizeInLightAndDark) {
             {
                 SheetWindow view(size.window);
                 ASSERT_TRUE(view.window);
-                Theme* theme = view.engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
-                ASSERT_TRUE(theme);
-                theme->setAnimated(false);
+                Theme* theme = test::themeOf(view.engine);
                 test::await(view.store.dao().setThemeMode(mode));
                 ASSERT_TRUE(test::waitUntil([&] { return theme->themeMode() == mode; }));
                 ASSERT_TRUE(view.open());

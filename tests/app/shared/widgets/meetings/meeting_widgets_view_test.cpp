@@ -14,11 +14,11 @@
 #include "app/shared/widgets/meetings/working_location_menu.h"
 #include "tests/app/shared/widgets/meetings/meeting_fixture.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 
 #include <QDir>
 #include <QImage>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -109,17 +109,11 @@ protected:
     QObject screen;
 
     void SetUp() override {
-        setProviderContainer(engine, &container);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(host,
-                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("MeetingHost.qml"))));
-        window.reset(qobject_cast<QQuickWindow*>(
-            component.createWithInitialProperties({{"navigator", QVariant::fromValue(navigator.get())}})));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
-        ASSERT_TRUE(theme);
-        theme->setAnimated(false);
+        QString error;
+        window = showQmlWindow(engine, container, host, &error, {},
+                               {{"navigator", QVariant::fromValue(navigator.get())}});
+        ASSERT_TRUE(window) << error.toStdString();
+        theme = themeOf(engine);
     }
 
     void TearDown() override {

@@ -5,11 +5,11 @@
 #include "app/core/state/view_model.h"
 #include "app/core/theme/theme.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/settings_store.h"
 
 #include <QDir>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -50,16 +50,11 @@ TEST(TimePickerView, OpensOnTheFieldsTimeInBothThemes) {
     {
         test::SettingsStore store;
         QQmlEngine engine;
-        setProviderContainer(engine, &store.container);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(pickerHost,
-                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("TimePickerHost.qml"))));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        auto* theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
-        ASSERT_TRUE(theme);
-        theme->setAnimated(false);
+        QString error;
+        std::unique_ptr<QQuickWindow> window =
+            test::showQmlWindow(engine, store.container, pickerHost, &error);
+        ASSERT_TRUE(window) << error.toStdString();
+        auto* theme = test::themeOf(engine);
         auto* picker = window->property("picker").value<QObject*>();
 
         for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {

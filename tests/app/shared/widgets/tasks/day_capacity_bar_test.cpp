@@ -6,13 +6,13 @@
 #include "app/core/time/current_time.h"
 #include "app/shared/widgets/tasks/day_capacity_bar.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/scoped_time_zone.h"
 #include "tests/support/test_clock.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -123,13 +123,9 @@ TEST(DayCapacityBarView, RendersEveryColourWithAndWithoutItsLabel) {
     {
         ProviderContainer container;
         QQmlEngine engine;
-        setProviderContainer(engine, &container);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(host,
-                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("CapacityBarHost.qml"))));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
+        QString error;
+        std::unique_ptr<QQuickWindow> window = test::showQmlWindow(engine, container, host, &error);
+        ASSERT_TRUE(window) << error.toStdString();
         const QDateTime future = local(2031, 3, 4);
         window->setProperty("green", QVariant::fromValue(capacityOf(future, 60, 120)));
         window->setProperty("amber", QVariant::fromValue(capacityOf(future, 60, 360)));
@@ -138,7 +134,6 @@ TEST(DayCapacityBarView, RendersEveryColourWithAndWithoutItsLabel) {
                                                    {"today", local(2025, 3, 4)},
                                                    {"start", local(2025, 3, 3, 9, 5)},
                                                    {"end", local(2025, 3, 3, 17, 20)}});
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         test::drainEvents();
 
         QQuickItem* greenFill =
@@ -156,9 +151,7 @@ TEST(DayCapacityBarView, RendersEveryColourWithAndWithoutItsLabel) {
         EXPECT_EQ(test::findVisibleItem(window.get(), "work-day")->property("text").toString(),
                   QStringLiteral("9:05 AM - 5:20 PM\n8h 15m total\nDouble-click to edit"));
 
-        Theme* theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
-        ASSERT_TRUE(theme);
-        theme->setAnimated(false);
+        Theme* theme = test::themeOf(engine);
         for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
             theme->setMode(mode);
             test::drainEvents();
@@ -179,10 +172,8 @@ TEST(TodayCapacityBarView, ShowsTodaysCapacityWithItsLabelAndHostsTheTicker) {
         QTemporaryDir appData;
         ProviderContainer container({appDataDirectoryProvider.overrideWithValue(appData.path())});
         QQmlEngine engine;
-        setProviderContainer(engine, &container);
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(R"(
+        QString error;
+        std::unique_ptr<QQuickWindow> window = test::showQmlWindow(engine, container, R"(
 import QtQuick
 import QtQuick.Controls
 import Orvel.Theme
@@ -193,10 +184,8 @@ ApplicationWindow {
     TodayCapacityBar { objectName: "today-bar"; x: 16; y: 24; width: 320 }
 }
 )",
-                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("TodayBarHost.qml"))));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+                                                                   &error);
+        ASSERT_TRUE(window) << error.toStdString();
         QQuickItem* summary = nullptr;
         ASSERT_TRUE(test::waitUntil([&] {
             summary = test::findVisibleItem(window.get(), QStringLiteral("capacity-summary"));
@@ -207,9 +196,7 @@ ApplicationWindow {
         ASSERT_EQ(models.size(), 1);
         EXPECT_TRUE(models.front()->ticking());
 
-        Theme* theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
-        ASSERT_TRUE(theme);
-        theme->setAnimated(false);
+        Theme* theme = test::themeOf(engine);
         for (const ThemeMode mode : {ThemeMode::light, ThemeMode::dark}) {
             theme->setMode(mode);
             test::drainEvents();

@@ -7,12 +7,12 @@
 #include "app/core/theme/theme.h"
 #include "app/shared/widgets/tasks/day_marker_icons.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/test_support.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QSignalSpy>
 #include <QTest>
@@ -126,17 +126,12 @@ TEST(DayMarkerIconsModel, TakesMarkerValuesAndObjects) {
 TEST(DayMarkerIconsView, RendersLightAndDarkAndOnlyWorkingLocationsTakeTaps) {
     test::QmlWarnings warnings;
     {
+        ProviderContainer container;
         QQmlEngine engine;
-        engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
-        QQmlComponent component(&engine);
-        component.setData(host,
-                          QUrl::fromLocalFile(QDir::temp().filePath(QStringLiteral("DayMarkersHost.qml"))));
-        std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
-        ASSERT_TRUE(window) << component.errorString().toStdString();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-        Theme* theme = engine.singletonInstance<Theme*>(qmlTypeId("Orvel.Theme", 1, 0, "Theme"));
-        ASSERT_TRUE(theme);
-        theme->setAnimated(false);
+        QString error;
+        std::unique_ptr<QQuickWindow> window = test::showQmlWindow(engine, container, host, &error);
+        ASSERT_TRUE(window) << error.toStdString();
+        Theme* theme = test::themeOf(engine);
 
         auto* icons = window->property("icons").value<QQuickItem*>();
         ASSERT_TRUE(icons);
