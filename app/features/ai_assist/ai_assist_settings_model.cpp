@@ -75,13 +75,7 @@ QString projectRoutingTallyText(const ProjectRoutingTally& tally) {
         .arg(tally.undone);
 }
 
-AiAssistSettingsModel::AiAssistSettingsModel(QObject* parent) : ViewModel(parent), features_(this) {}
-
-void AiAssistSettingsModel::setMessenger(SnackBarMessenger* messenger) {
-    if (messenger_ == messenger) return;
-    messenger_ = messenger;
-    emit messengerChanged();
-}
+AiAssistSettingsModel::AiAssistSettingsModel(QObject* parent) : SnackBarViewModel(parent), features_(this) {}
 
 void AiAssistSettingsModel::bind(ProviderContainer& container) {
     // The settings rail's dot may be keeping the last answer; each showing of the pane asks again.
@@ -182,7 +176,7 @@ QCoro::Task<void> AiAssistSettingsModel::awaitWrite(int which, int generation, Q
     if (pending.generation == generation) pending.value.reset();
     if (failure)
         qCInfo(lcAiAssist).noquote() << "Could not save an AI switch:" << exceptionDetails(failure.error);
-    if (failure && self->messenger_) self->messenger_->showSelfDismissing(exceptionMessage(failure.error));
+    if (failure && self->messenger()) self->messenger()->showSelfDismissing(exceptionMessage(failure.error));
     self->refreshFeatures();
     emit self->changed();
 }

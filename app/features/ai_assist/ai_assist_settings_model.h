@@ -5,6 +5,7 @@
 #include "app/core/state/row_list_model.h"
 #include "app/core/state/view_model.h"
 #include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar_view_model.h"
 
 #include <QPointer>
 #include <QString>
@@ -41,10 +42,9 @@ QString projectRoutingTallyText(const ProjectRoutingTally& tally);
 // routing filed lately. The switches are inert until the settings row arrives, and the feature switches
 // while the master switch is off. A write that fails says why in the messenger's snack bar and the switch
 // shows the stored value again.
-class AiAssistSettingsModel : public ViewModel {
+class AiAssistSettingsModel : public SnackBarViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger WRITE setMessenger NOTIFY messengerChanged)
     Q_PROPERTY(bool ready READ isReady NOTIFY changed)
     Q_PROPERTY(bool masterOn READ masterOn NOTIFY changed)
     Q_PROPERTY(QString masterSubtitle READ masterSubtitle NOTIFY changed)
@@ -55,9 +55,6 @@ class AiAssistSettingsModel : public ViewModel {
     Q_PROPERTY(QString tallyText READ tallyText NOTIFY tallyChanged)
 public:
     explicit AiAssistSettingsModel(QObject* parent = nullptr);
-
-    SnackBarMessenger* messenger() const { return messenger_; }
-    void setMessenger(SnackBarMessenger* messenger);
 
     bool isReady() const { return stored_.has_value(); }
     bool masterOn() const;
@@ -73,7 +70,6 @@ public:
     Q_INVOKABLE void setFeatureEnabled(int index, bool enabled);
 
 signals:
-    void messengerChanged();
     void changed();
     void statusChanged();
     void tallyChanged();
@@ -96,7 +92,6 @@ private:
     void save(int which, bool enabled, QCoro::Task<void> write);
     QCoro::Task<void> awaitWrite(int which, int generation, QCoro::Task<void> write);
 
-    QPointer<SnackBarMessenger> messenger_;
     // The stored master switch and the six feature switches, once the settings row is in.
     std::optional<std::array<bool, 7>> stored_;
     std::array<Pending, 7> pending_;

@@ -141,12 +141,6 @@ QVariantList DayReplayScreenModel::notes() const {
     return rows;
 }
 
-void DayReplayScreenModel::setMessenger(SnackBarMessenger* messenger) {
-    if (messenger == messenger_) return;
-    messenger_ = messenger;
-    emit messengerChanged();
-}
-
 void DayReplayScreenModel::bind(ProviderContainer&) {
     watch(currentDayProvider, [this](const QDateTime& today) {
         today_ = localDayOf(today);
@@ -295,8 +289,9 @@ QCoro::Task<void> DayReplayScreenModel::writeReflection(QDateTime day, QString t
     if (!self || self->day_ != day) co_return;
     if (failure) {
         self->reflection_.saveFailed();
-        if (self->messenger_)
-            self->messenger_->showSelfDismissing(QStringLiteral("Couldn't save your reflection. Try again."));
+        if (self->messenger())
+            self->messenger()->showSelfDismissing(
+                QStringLiteral("Couldn't save your reflection. Try again."));
         co_return;
     }
     self->reflection_.saved();

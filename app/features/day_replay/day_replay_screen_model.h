@@ -4,6 +4,7 @@
 #include "app/core/state/view_model.h"
 #include "app/features/day_replay/day_replay_rules.h"
 #include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar_view_model.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -19,7 +20,7 @@
 
 namespace orvel {
 
-class DayReplayScreenModel : public ViewModel {
+class DayReplayScreenModel : public SnackBarViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QDateTime day READ day NOTIFY dayChanged)
@@ -54,9 +55,8 @@ class DayReplayScreenModel : public ViewModel {
     Q_PROPERTY(QString reflectionHint READ reflectionHint CONSTANT)
     Q_PROPERTY(QString reflectionText READ reflectionText NOTIFY reflectionTextChanged)
     Q_PROPERTY(bool draftAvailable READ draftAvailable NOTIFY draftChanged)
-    Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger WRITE setMessenger NOTIFY messengerChanged)
 public:
-    using ViewModel::ViewModel;
+    using SnackBarViewModel::SnackBarViewModel;
     ~DayReplayScreenModel() override;
 
     QDateTime day() const { return day_; }
@@ -88,9 +88,6 @@ public:
     QString reflectionText() const { return reflection_.text(); }
     bool draftAvailable() const { return draft_.has_value(); }
 
-    SnackBarMessenger* messenger() const { return messenger_; }
-    void setMessenger(SnackBarMessenger* messenger);
-
     // Shows the day (its local midnight); the route's day, else today, before the model binds.
     void showDay(const QDateTime& day);
 
@@ -109,7 +106,6 @@ signals:
     void replayChanged();
     void reflectionTextChanged();
     void draftChanged();
-    void messengerChanged();
     // The draft's text changed (draftChanged only tells when it comes or goes).
     void draftUpdated();
 
@@ -133,7 +129,6 @@ private:
     Subscription reflectionSubscription_;
     bool reflectionLoaded_ = false;
     Subscription draftSubscription_;
-    QPointer<SnackBarMessenger> messenger_;
 };
 
 } // namespace orvel

@@ -144,7 +144,7 @@ RecordingActionItemsModel::RecordingActionItemsModel(QObject* parent)
 // ---- MeetingRecordingControlModel ---------------------------------------------------------------------
 
 MeetingRecordingControlModel::MeetingRecordingControlModel(QObject* parent)
-    : ViewModel(parent), items_(new RecordingActionItemsModel(this)) {}
+    : SnackBarViewModel(parent), items_(new RecordingActionItemsModel(this)) {}
 
 MeetingRecordingControlModel::~MeetingRecordingControlModel() = default;
 
@@ -166,12 +166,6 @@ void MeetingRecordingControlModel::setOccurrenceStart(const QVariant& value) {
     occurrenceStart_ = next;
     emit keyChanged();
     if (isAttached()) watchSessions();
-}
-
-void MeetingRecordingControlModel::setMessenger(SnackBarMessenger* messenger) {
-    if (messenger_ == messenger) return;
-    messenger_ = messenger;
-    emit messengerChanged();
 }
 
 void MeetingRecordingControlModel::bind(ProviderContainer& container) {
@@ -333,8 +327,8 @@ void MeetingRecordingControlModel::setBusy(bool busy) {
 
 void MeetingRecordingControlModel::say(const QString& text, const QString& action,
                                        std::function<void()> onAction) {
-    if (!messenger_) return;
-    SnackBar* bar = messenger_->showSelfDismissing(text, action);
+    if (!messenger()) return;
+    SnackBar* bar = messenger()->showSelfDismissing(text, action);
     if (bar && onAction) connect(bar, &SnackBar::actionTriggered, bar, std::move(onAction));
 }
 

@@ -8,6 +8,7 @@
 #include "app/core/state/timer.h"
 #include "app/core/state/view_model.h"
 #include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar_view_model.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -70,14 +71,13 @@ public:
 // buttons that stop, cancel, retry, discard or remove it and turn its action items into tasks. It never
 // starts a recording; the attendance menu and the join screen do. The row follows the stored sessions,
 // from wherever they change; busy only disables the buttons.
-class MeetingRecordingControlModel : public ViewModel {
+class MeetingRecordingControlModel : public SnackBarViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString meetingId READ meetingId WRITE setMeetingId NOTIFY keyChanged)
     // A date for one occurrence of a series, else null.
     Q_PROPERTY(QVariant occurrenceStart READ occurrenceStartValue WRITE setOccurrenceStart NOTIFY keyChanged)
     // Where messages show; none shows nothing.
-    Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger WRITE setMessenger NOTIFY messengerChanged)
 
     // "", "idle", "recording", "processing", "completed" or "failed"; "" shows no panel.
     Q_PROPERTY(QString row READ rowName NOTIFY stateChanged)
@@ -105,8 +105,6 @@ public:
     void setMeetingId(const QString& id);
     QVariant occurrenceStartValue() const;
     void setOccurrenceStart(const QVariant& value);
-    SnackBarMessenger* messenger() const { return messenger_; }
-    void setMessenger(SnackBarMessenger* messenger);
 
     RecordingPanelRow row() const { return recordingPanelRow(capability_, sessions_); }
     QString rowName() const;
@@ -138,7 +136,6 @@ public:
 
 signals:
     void keyChanged();
-    void messengerChanged();
     void stateChanged();
     void elapsedChanged();
     void liveTextChanged();
@@ -168,7 +165,6 @@ private:
 
     QString meetingId_;
     std::optional<QDateTime> occurrenceStart_;
-    QPointer<SnackBarMessenger> messenger_;
     std::optional<TranscriptionCapability> capability_;
     std::vector<MeetingRecording> sessions_;
     bool busy_ = false;

@@ -291,12 +291,6 @@ QVariantList MorningBriefingCardModel::sections() const {
     return out;
 }
 
-void MorningBriefingCardModel::setMessenger(SnackBarMessenger* messenger) {
-    if (messenger_ == messenger) return;
-    messenger_ = messenger;
-    emit messengerChanged();
-}
-
 void MorningBriefingCardModel::act(const QString& key) {
     if (!isAttached() || !briefing_) return;
     // Only the keys of rows on the card: a key names its action and task exactly.
@@ -328,7 +322,7 @@ void MorningBriefingCardModel::act(const QString& key) {
 
 QCoro::Task<void> MorningBriefingCardModel::runAction(BriefingAction action, QString taskId, int days) {
     QPointer<MorningBriefingCardModel> self(this);
-    QPointer<SnackBarMessenger> messenger = messenger_;
+    QPointer<SnackBarMessenger> messenger = this->messenger();
     const QDateTime day = briefing_->day;
     const auto commands = container().read(taskCommandsProvider);
     try {
@@ -381,7 +375,7 @@ void MorningBriefingCardModel::skip() {
 QCoro::Task<void> MorningBriefingCardModel::runClose(bool accept) {
     QPointer<MorningBriefingCardModel> self(this);
     // Taken before any change: the card goes away with the dismissal.
-    QPointer<SnackBarMessenger> messenger = messenger_;
+    QPointer<SnackBarMessenger> messenger = this->messenger();
     const QDateTime day = briefing_->day;
     const bool carries = accept && !briefing_->carriedOver.empty();
     const auto tasks = container().read(tasksDaoProvider);

@@ -3,6 +3,7 @@
 #include "app/core/briefing/morning_briefing.h"
 #include "app/core/state/view_model.h"
 #include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar_view_model.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -66,7 +67,7 @@ std::vector<BriefingSection> briefingSections(const MorningBriefing& briefing);
 // "Plan accepted · carried forward 3 tasks", or "Briefing skipped for today" when skipped.
 QString briefingClosedMessage(bool accepted, int carried);
 
-class MorningBriefingCardModel : public ViewModel {
+class MorningBriefingCardModel : public SnackBarViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
@@ -78,9 +79,8 @@ class MorningBriefingCardModel : public ViewModel {
     // actions; an action has key, kind (the key's action word) and label, and the push of a follow-up a
     // menu of label and key.
     Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
-    Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger WRITE setMessenger NOTIFY messengerChanged)
 public:
-    using ViewModel::ViewModel;
+    using SnackBarViewModel::SnackBarViewModel;
 
     bool shown() const { return shown_; }
     QString title() const { return QStringLiteral("Morning briefing"); }
@@ -89,8 +89,6 @@ public:
     QString skipLabel() const { return QStringLiteral("Skip for today"); }
     QVariantList sections() const;
     const std::vector<BriefingSection>& sectionList() const { return sections_; }
-    SnackBarMessenger* messenger() const { return messenger_; }
-    void setMessenger(SnackBarMessenger* messenger);
 
     // Runs the row action of the key; the push of a follow-up takes "briefing-push-follow-up-tomorrow-"
     // or "briefing-push-follow-up-next-week-" and the id, its menu's keys. Unknown keys do nothing.
@@ -100,7 +98,6 @@ public:
 
 signals:
     void changed();
-    void messengerChanged();
     // A gesture's writes (and their message) are done.
     void settled();
 
@@ -114,7 +111,6 @@ private:
     bool shown_ = false;
     std::optional<MorningBriefing> briefing_;
     std::vector<BriefingSection> sections_;
-    QPointer<SnackBarMessenger> messenger_;
 };
 
 } // namespace orvel

@@ -15,7 +15,7 @@ Q_LOGGING_CATEGORY(lcTasks, "orvel.tasks")
 } // namespace
 
 TaskLinkedNotesModel::TaskLinkedNotesModel(QObject* parent)
-    : ViewModel(parent), list_(new NotePickerListModel(this)) {}
+    : SnackBarViewModel(parent), list_(new NotePickerListModel(this)) {}
 
 void TaskLinkedNotesModel::setTaskId(const QString& id) {
     // The section shows one task for its whole life.
@@ -27,12 +27,6 @@ void TaskLinkedNotesModel::setTaskId(const QString& id) {
 void TaskLinkedNotesModel::setWorkingNoteId(const QString& id) {
     if (id == workingNoteId_) return;
     workingNoteId_ = id;
-    emit changed();
-}
-
-void TaskLinkedNotesModel::setMessenger(SnackBarMessenger* messenger) {
-    if (messenger == messenger_) return;
-    messenger_ = messenger;
     emit changed();
 }
 
@@ -77,9 +71,9 @@ QCoro::Task<void> TaskLinkedNotesModel::runLink(QString noteId, bool linking) {
     } catch (...) {
         qCWarning(lcTasks).noquote() << "Changing a task's linked notes failed:"
                                      << exceptionDetails(std::current_exception());
-        if (self && self->messenger_)
-            self->messenger_->showSelfDismissing(linking ? QStringLiteral("Couldn't link the note")
-                                                         : QStringLiteral("Couldn't unlink the note"));
+        if (self && self->messenger())
+            self->messenger()->showSelfDismissing(linking ? QStringLiteral("Couldn't link the note")
+                                                          : QStringLiteral("Couldn't unlink the note"));
     }
 }
 

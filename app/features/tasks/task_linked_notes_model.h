@@ -3,6 +3,7 @@
 #include "app/core/database/tables/notes.h"
 #include "app/core/state/view_model.h"
 #include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar_view_model.h"
 #include "app/shared/widgets/pickers/note_picker.h"
 
 #include <QPointer>
@@ -14,14 +15,13 @@ namespace orvel {
 
 // The editor's "Linked notes": the notes linked to the task, live, with linking and unlinking written at
 // once. Nothing shows before the first list arrives.
-class TaskLinkedNotesModel : public ViewModel {
+class TaskLinkedNotesModel : public SnackBarViewModel {
     Q_OBJECT
     QML_ELEMENT
     // Set once, before the model is attached.
     Q_PROPERTY(QString taskId READ taskId WRITE setTaskId NOTIFY changed)
     // The working note, which the picker leaves out too.
     Q_PROPERTY(QString workingNoteId READ workingNoteId WRITE setWorkingNoteId NOTIFY changed)
-    Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger WRITE setMessenger NOTIFY changed)
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
     Q_PROPERTY(orvel::NotePickerListModel* notes READ notes CONSTANT)
     // What "Link a note" leaves out: the working note and every note already linked.
@@ -33,8 +33,6 @@ public:
     void setTaskId(const QString& id);
     QString workingNoteId() const { return workingNoteId_; }
     void setWorkingNoteId(const QString& id);
-    SnackBarMessenger* messenger() const { return messenger_; }
-    void setMessenger(SnackBarMessenger* messenger);
     bool loaded() const { return loaded_; }
     NotePickerListModel* notes() const { return list_; }
     QStringList excludeIds() const;
@@ -53,7 +51,6 @@ private:
 
     QString taskId_;
     QString workingNoteId_;
-    QPointer<SnackBarMessenger> messenger_;
     bool loaded_ = false;
     QStringList linkedIds_;
     NotePickerListModel* list_;

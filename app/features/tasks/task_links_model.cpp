@@ -39,7 +39,8 @@ TaskLinkChipsModel::TaskLinkChipsModel(QObject* parent)
                     {"url", [](const TaskLinkChip& c) { return QVariant(c.url); }}},
                    parent, /*displayRole*/ 1) {}
 
-TaskLinksModel::TaskLinksModel(QObject* parent) : ViewModel(parent), list_(new TaskLinkChipsModel(this)) {}
+TaskLinksModel::TaskLinksModel(QObject* parent)
+    : SnackBarViewModel(parent), list_(new TaskLinkChipsModel(this)) {}
 
 QVariant TaskLinksModel::taskValue() const {
     return task_ ? QVariant::fromValue(*task_) : QVariant();
@@ -49,12 +50,6 @@ void TaskLinksModel::setTask(const QVariant& value) {
     if (task_ || isAttached()) return;
     task_ = taskFromDialogProperty(value);
     if (task_) emit changed();
-}
-
-void TaskLinksModel::setMessenger(SnackBarMessenger* messenger) {
-    if (messenger == messenger_) return;
-    messenger_ = messenger;
-    emit changed();
 }
 
 void TaskLinksModel::bind(ProviderContainer&) {
@@ -76,7 +71,7 @@ void TaskLinksModel::bind(ProviderContainer&) {
 
 void TaskLinksModel::open(const QString& url) {
     if (!isAttached()) return;
-    openExternalLink(*container().read(urlOpenerProvider), messenger_, url);
+    openExternalLink(*container().read(urlOpenerProvider), messenger(), url);
 }
 
 void TaskLinksModel::updateSource() {
@@ -87,7 +82,7 @@ void TaskLinksModel::updateSource() {
 QCoro::Task<void> TaskLinksModel::runFollowUp() {
     QPointer<TaskLinksModel> self(this);
     followingUp_ = true;
-    co_await runTaskFollowUp(userActionContext(container(), messenger_, this), task_->projectId, targets_,
+    co_await runTaskFollowUp(userActionContext(container(), messenger(), this), task_->projectId, targets_,
                              task_->title);
     if (self) followingUp_ = false;
 }

@@ -6,6 +6,7 @@
 #include "app/core/state/row_list_model.h"
 #include "app/core/state/view_model.h"
 #include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar_view_model.h"
 
 #include <QList>
 #include <QPointer>
@@ -38,12 +39,11 @@ public:
 
 // The editor's "Links": the task's external links as chips that open in the browser, and "Update source"
 // when a linked ticket or pull request can be told about the task.
-class TaskLinksModel : public ViewModel {
+class TaskLinksModel : public SnackBarViewModel {
     Q_OBJECT
     QML_ELEMENT
     // The task row (set once, before the model is attached).
     Q_PROPERTY(QVariant task READ taskValue WRITE setTask NOTIFY changed)
-    Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger WRITE setMessenger NOTIFY changed)
     // False while loading and for a task without links: the section then shows nothing.
     Q_PROPERTY(bool hasLinks READ hasLinks NOTIFY changed)
     Q_PROPERTY(orvel::TaskLinkChipsModel* links READ links CONSTANT)
@@ -53,8 +53,6 @@ public:
 
     QVariant taskValue() const;
     void setTask(const QVariant& value);
-    SnackBarMessenger* messenger() const { return messenger_; }
-    void setMessenger(SnackBarMessenger* messenger);
     bool hasLinks() const { return list_->rowCount() > 0; }
     TaskLinkChipsModel* links() const { return list_; }
     bool canUpdateSource() const { return !targets_.empty(); }
@@ -73,7 +71,6 @@ private:
     QCoro::Task<void> runFollowUp();
 
     std::optional<Task> task_;
-    QPointer<SnackBarMessenger> messenger_;
     std::vector<TaskFollowUpTarget> targets_;
     bool followingUp_ = false;
     TaskLinkChipsModel* list_;

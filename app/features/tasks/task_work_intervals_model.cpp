@@ -74,7 +74,7 @@ WorkIntervalListModel::WorkIntervalListModel(QObject* parent)
                    parent, /*displayRole*/ 2) {}
 
 TaskWorkIntervalsModel::TaskWorkIntervalsModel(QObject* parent)
-    : ViewModel(parent), list_(new WorkIntervalListModel(this)) {}
+    : SnackBarViewModel(parent), list_(new WorkIntervalListModel(this)) {}
 
 void TaskWorkIntervalsModel::setTaskId(const QString& id) {
     // The section shows one task for its whole life.
@@ -86,12 +86,6 @@ void TaskWorkIntervalsModel::setTaskId(const QString& id) {
 void TaskWorkIntervalsModel::setProjectId(const QString& id) {
     if (id == projectId_) return;
     projectId_ = id;
-    emit changed();
-}
-
-void TaskWorkIntervalsModel::setMessenger(SnackBarMessenger* messenger) {
-    if (messenger == messenger_) return;
-    messenger_ = messenger;
     emit changed();
 }
 
@@ -302,7 +296,7 @@ QCoro::Task<void> TaskWorkIntervalsModel::runDelete(QString id) {
     if (!self) co_return;
     --deleting_;
     if (failed) {
-        if (messenger_) messenger_->showSelfDismissing(deleteFailedText);
+        showMessage(deleteFailedText);
         co_return;
     }
     if (editingId_ == id) {

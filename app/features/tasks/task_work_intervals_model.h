@@ -4,6 +4,7 @@
 #include "app/core/state/row_list_model.h"
 #include "app/core/state/view_model.h"
 #include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar_view_model.h"
 
 #include <QDateTime>
 #include <QList>
@@ -50,14 +51,13 @@ public:
 
 // The editor's "Work intervals": the task's tracked time, live, with one interval at a time added or
 // edited in place and deletions confirmed first. Every change is written at once.
-class TaskWorkIntervalsModel : public ViewModel {
+class TaskWorkIntervalsModel : public SnackBarViewModel {
     Q_OBJECT
     QML_ELEMENT
     // Set once, before the model is attached.
     Q_PROPERTY(QString taskId READ taskId WRITE setTaskId NOTIFY changed)
     // The project chosen in the editor, saved or not; a new interval is filed under it.
     Q_PROPERTY(QString projectId READ projectId WRITE setProjectId NOTIFY changed)
-    Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger WRITE setMessenger NOTIFY changed)
     Q_PROPERTY(bool loaded READ loaded NOTIFY changed)
     Q_PROPERTY(orvel::WorkIntervalListModel* intervals READ intervals CONSTANT)
     // The header's total; empty at zero.
@@ -86,8 +86,6 @@ public:
     void setTaskId(const QString& id);
     QString projectId() const { return projectId_; }
     void setProjectId(const QString& id);
-    SnackBarMessenger* messenger() const { return messenger_; }
-    void setMessenger(SnackBarMessenger* messenger);
     bool loaded() const { return loaded_; }
     WorkIntervalListModel* intervals() const { return list_; }
     QString totalText() const;
@@ -145,7 +143,6 @@ private:
 
     QString taskId_;
     QString projectId_;
-    QPointer<SnackBarMessenger> messenger_;
     bool loaded_ = false;
     std::vector<TimeEntry> entries_;
     bool adding_ = false;

@@ -126,7 +126,7 @@ std::optional<double> weekNowLineY(const std::vector<QDateTime>& days, const QDa
     return (hour - firstHour) * weekHourHeight;
 }
 
-WeekViewModel::WeekViewModel(QObject* parent) : ViewModel(parent) {}
+WeekViewModel::WeekViewModel(QObject* parent) : SnackBarViewModel(parent) {}
 
 WeekViewModel::~WeekViewModel() = default;
 
@@ -170,12 +170,6 @@ void WeekViewModel::setColumnWidth(double width) {
             rebuild();
         },
         Qt::QueuedConnection);
-}
-
-void WeekViewModel::setMessenger(SnackBarMessenger* messenger) {
-    if (messenger_ == messenger) return;
-    messenger_ = messenger;
-    emit messengerChanged();
 }
 
 std::vector<QDateTime> WeekViewModel::dayDates() const {
@@ -416,8 +410,8 @@ void WeekViewModel::planWeek() {
 }
 
 void WeekViewModel::say(const QString& text) {
-    if (messenger_)
-        QMetaObject::invokeMethod(messenger_.data(), "showSelfDismissing", Q_ARG(QString, text),
+    if (messenger())
+        QMetaObject::invokeMethod(messenger(), "showSelfDismissing", Q_ARG(QString, text),
                                   Q_ARG(QString, QString()), Q_ARG(int, failureMs));
 }
 
@@ -428,7 +422,7 @@ void WeekViewModel::headerDoubleClicked(int dayIndex) {
     if (!(day < today_) || CalDate::isSameDay(day, today_) || !sessions_.contains(day)) return;
     runDetached(editWorkSessionForDay(container().read(rootNavigatorKey),
                                       container().read(workSessionsDaoProvider), sessions_.value(day),
-                                      QPointer<QObject>(messenger_.data())),
+                                      QPointer<QObject>(messenger())),
                 QStringLiteral("Editing a working day"));
 }
 
@@ -437,7 +431,7 @@ void WeekViewModel::headerSecondaryClicked(int dayIndex, const QPointF& position
     if (!isAttached() || dayIndex < 0 || dayIndex >= int(days.size())) return;
     const QDateTime day = days[dayIndex];
     const auto markers = dayMarkersOn(meetings_, day);
-    runDetached(showWorkingLocationMenuForDay(workingLocationMenuContext(container(), messenger_, this), day,
+    runDetached(showWorkingLocationMenuForDay(workingLocationMenuContext(container(), messenger(), this), day,
                                               position, markers),
                 QStringLiteral("The working-location menu"));
     emit workingLocationMenuRequested(day, position, QList<DayMarker>(markers.begin(), markers.end()));
@@ -457,7 +451,7 @@ QCoro::Task<void> WeekViewModel::dropTask(ProviderContainer& container, QPointer
                                           QString taskId, QDateTime day,
                                           std::optional<DayCapacity> capacity) {
     const Failure failure = co_await attempt(dropTaskOnDay(
-        container, QPointer<QObject>(self ? self->messenger_.data() : nullptr), taskId, day, capacity));
+        container, QPointer<QObject>(self ? self->messenger() : nullptr), taskId, day, capacity));
     if (failure && self) self->say(exceptionMessage(failure.error));
 }
 
@@ -515,7 +509,7 @@ void WeekViewModel::blockSecondaryClicked(int dayIndex, int blockIndex, const QP
                                           container().read(meetingsDaoProvider),
                                           container().read(declineOfferProvider),
                                           attendanceMenuRecording(container()), *block->attendance, position,
-                                          block->end < clockNow(), messenger_, QPointer<QObject>(this)),
+                                          block->end < clockNow(), messenger(), QPointer<QObject>(this)),
                 QStringLiteral("The attendance menu"));
 }
 

@@ -9,6 +9,7 @@
 #include "app/core/state/view_model.h"
 #include "app/core/timer/time_dialogs.h"
 #include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar_view_model.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -60,7 +61,7 @@ std::vector<BusyRange> dayBusyRanges(const std::vector<CalEvent>& meetings,
 std::optional<double> weekNowLineY(const std::vector<QDateTime>& days, const QDateTime& now, int firstHour,
                                    int lastHour);
 
-class WeekViewModel : public ViewModel {
+class WeekViewModel : public SnackBarViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QDateTime weekStart READ weekStart NOTIFY weekChanged)
@@ -82,7 +83,6 @@ class WeekViewModel : public ViewModel {
     // The width of one day column, which places the blocks.
     Q_PROPERTY(double columnWidth READ columnWidth WRITE setColumnWidth NOTIFY contentChanged)
     // Where failed writes and warnings say why.
-    Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger WRITE setMessenger NOTIFY messengerChanged)
 public:
     explicit WeekViewModel(QObject* parent = nullptr);
     ~WeekViewModel() override;
@@ -107,8 +107,6 @@ public:
     double nowLineY() const { return nowLine_.value_or(0); }
     double columnWidth() const { return columnWidth_; }
     void setColumnWidth(double width);
-    SnackBarMessenger* messenger() const { return messenger_; }
-    void setMessenger(SnackBarMessenger* messenger);
 
     std::vector<QDateTime> dayDates() const;
     const std::vector<CalEvent>& meetings() const { return meetings_; }
@@ -135,7 +133,6 @@ public:
 signals:
     void weekChanged();
     void contentChanged();
-    void messengerChanged();
     // The working-location menu was asked for on a day, with its markers.
     void workingLocationMenuRequested(const QDateTime& day, const QPointF& position,
                                       const QList<orvel::DayMarker>& markers);
@@ -174,7 +171,6 @@ private:
     bool hasAllDay_ = false;
     std::optional<double> nowLine_;
     double columnWidth_ = 0;
-    QPointer<SnackBarMessenger> messenger_;
     std::vector<Subscription> weekSubscriptions_;
     bool rebuilding_ = false;
     bool relayoutQueued_ = false;

@@ -191,13 +191,7 @@ ContextPackSections contextPackSections(const ContextPack& pack, const QDateTime
     return out.finish();
 }
 
-ContextPackPanelModel::ContextPackPanelModel(QObject* parent) : ViewModel(parent) {}
-
-void ContextPackPanelModel::setMessenger(SnackBarMessenger* messenger) {
-    if (messenger_ == messenger) return;
-    messenger_ = messenger;
-    emit messengerChanged();
-}
+ContextPackPanelModel::ContextPackPanelModel(QObject* parent) : SnackBarViewModel(parent) {}
 
 QColor ContextPackPanelModel::projectColor() const {
     static const QColor fallback(QStringLiteral("#2D7DA0"));
@@ -241,7 +235,7 @@ void ContextPackPanelModel::activate(int action) {
                     QStringLiteral("Opening a meeting"));
         break;
     case ContextPackAction::Kind::openLink:
-        openExternalLink(*container().read(urlOpenerProvider), messenger_, target.target);
+        openExternalLink(*container().read(urlOpenerProvider), messenger(), target.target);
         break;
     }
 }

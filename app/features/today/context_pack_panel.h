@@ -3,6 +3,7 @@
 #include "app/core/context_pack/context_pack.h"
 #include "app/core/state/view_model.h"
 #include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar_view_model.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -51,11 +52,10 @@ struct ContextPackSections {
 };
 ContextPackSections contextPackSections(const ContextPack& pack, const QDateTime& now);
 
-class ContextPackPanelModel : public ViewModel {
+class ContextPackPanelModel : public SnackBarViewModel {
     Q_OBJECT
     QML_ELEMENT
     // Where "Couldn't open the link" is said; the flyout's own when nobody gives one.
-    Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger WRITE setMessenger NOTIFY messengerChanged)
     // A timer runs and its task's pack is there: the pill is drawn.
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     Q_PROPERTY(bool open READ isOpen NOTIFY openChanged)
@@ -71,8 +71,6 @@ class ContextPackPanelModel : public ViewModel {
 public:
     explicit ContextPackPanelModel(QObject* parent = nullptr);
 
-    SnackBarMessenger* messenger() const { return messenger_; }
-    void setMessenger(SnackBarMessenger* messenger);
     bool shown() const { return pack_.has_value(); }
     bool isOpen() const { return open_; }
     QString tooltip() const {
@@ -98,7 +96,6 @@ public:
 signals:
     void changed();
     void openChanged();
-    void messengerChanged();
 
 protected:
     void bind(ProviderContainer& container) override;
@@ -109,7 +106,6 @@ private:
     std::optional<ContextPack> pack_;
     ContextPackSections sections_;
     bool open_ = false;
-    QPointer<SnackBarMessenger> messenger_;
 };
 
 } // namespace orvel

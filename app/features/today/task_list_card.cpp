@@ -178,12 +178,6 @@ void TaskListCardModel::setFadingIds(const QStringList& ids) {
     emit fadingIdsChanged();
 }
 
-void TaskListCardModel::setMessenger(SnackBarMessenger* messenger) {
-    if (messenger == messenger_) return;
-    messenger_ = messenger;
-    emit messengerChanged();
-}
-
 QStringList TaskListCardModel::sectionIds(const QString& key) const {
     // Overdue and waiting tasks take no drops, so they are in no section's order.
     if (key == u"today") return idsOf(groups_.today);
@@ -217,7 +211,7 @@ QCoro::Task<void> TaskListCardModel::runDrop(QString taskId, TaskListSection sec
     if (!self) co_return;
     emit dropSettled();
     if (scheduled && self->isAttached()) {
-        runDetached(checkFitAfterScheduling(self->container(), QPointer<QObject>(self->messenger_.data()),
+        runDetached(checkFitAfterScheduling(self->container(), QPointer<QObject>(self->messenger()),
                                             *scheduled, today),
                     QStringLiteral("Checking whether a dropped task fits the day"));
     }

@@ -5,6 +5,7 @@
 #include "app/features/today/task_list_rows.h"
 #include "app/features/today/task_list_store.h"
 #include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar_view_model.h"
 
 #include <QColor>
 #include <QPointer>
@@ -28,7 +29,7 @@ inline const QString followUpDueText = QStringLiteral("due");
 // Sections in order: "today", "reviewQueue", "overdue", "waiting", "backlog"; "Today" and "Backlog"
 // always show, the others only with tasks. Each is a heading row, its task rows, and for the sections
 // that take drops and have tasks an end row (TaskListRows).
-class TaskListCardModel : public ViewModel {
+class TaskListCardModel : public SnackBarViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(orvel::TaskListRows* rows READ rows CONSTANT)
@@ -43,9 +44,8 @@ class TaskListCardModel : public ViewModel {
     // Rows of completed tasks on their way out.
     Q_PROPERTY(QStringList fadingIds READ fadingIds WRITE setFadingIds NOTIFY fadingIdsChanged)
     // Where the fit warning after a drop goes.
-    Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger WRITE setMessenger NOTIFY messengerChanged)
 public:
-    using ViewModel::ViewModel;
+    using SnackBarViewModel::SnackBarViewModel;
 
     TaskListRows* rows() const { return rows_; }
     bool loaded() const { return loaded_; }
@@ -60,8 +60,6 @@ public:
     void setRunningTime(const QString& text);
     QStringList fadingIds() const { return fadingIds_; }
     void setFadingIds(const QStringList& ids);
-    SnackBarMessenger* messenger() const { return messenger_; }
-    void setMessenger(SnackBarMessenger* messenger);
 
     // The ids of a drop section in display order ("today", "reviewQueue", "backlog"); empty otherwise.
     QStringList sectionIds(const QString& section) const;
@@ -80,7 +78,6 @@ signals:
     void loadedChanged();
     void runningChanged();
     void fadingIdsChanged();
-    void messengerChanged();
     // A drop finished its writes (or failed), for tests and for the screen to settle.
     void dropSettled();
 
@@ -103,7 +100,6 @@ private:
     QString runningTaskId_;
     QString runningTime_;
     QStringList fadingIds_;
-    QPointer<SnackBarMessenger> messenger_;
 };
 
 } // namespace orvel

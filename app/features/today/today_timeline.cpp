@@ -346,7 +346,7 @@ QCoro::Task<void> logProjectTime(std::shared_ptr<RootNavigator> navigator, QDate
 // ---- The model ----
 
 TodayTimelineModel::TodayTimelineModel(QObject* parent)
-    : ViewModel(parent), today_(localDate(clockNow())), blocks_(this) {
+    : SnackBarViewModel(parent), today_(localDate(clockNow())), blocks_(this) {
     rebuild();
 }
 
@@ -409,12 +409,6 @@ void TodayTimelineModel::setContentWidth(double width) {
     rebuild();
 }
 
-void TodayTimelineModel::setMessenger(SnackBarMessenger* messenger) {
-    if (messenger == messenger_) return;
-    messenger_ = messenger;
-    emit inputsChanged();
-}
-
 void TodayTimelineModel::bind(ProviderContainer&) {
     // The now line and the ended meetings move on with the minute.
     watch(currentMinuteProvider, [this](const QDateTime&) { rebuild(); });
@@ -471,7 +465,7 @@ void TodayTimelineModel::openMenu(int row, const QPointF& position) {
     runDetached(
         showMeetingAttendanceMenu(container.read(rootNavigatorKey), container.read(meetingsDaoProvider),
                                   container.read(declineOfferProvider), attendanceMenuRecording(container),
-                                  menu->target, position, menu->ended, messenger_, QPointer<QObject>(this)),
+                                  menu->target, position, menu->ended, messenger(), QPointer<QObject>(this)),
         QStringLiteral("The attendance menu from the timeline"));
 }
 

@@ -6,6 +6,7 @@
 #include "app/core/timer/timer_session.h"
 #include "app/core/today/today_values.h"
 #include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar_view_model.h"
 
 #include <QAbstractListModel>
 #include <QDate>
@@ -167,7 +168,7 @@ private:
     QList<QVariantMap> blocks_;
 };
 
-class TodayTimelineModel : public ViewModel {
+class TodayTimelineModel : public SnackBarViewModel {
     Q_OBJECT
     QML_ELEMENT
     // The timed items (not all-day), already filtered.
@@ -180,7 +181,6 @@ class TodayTimelineModel : public ViewModel {
     // The grid's width less the label column.
     Q_PROPERTY(double contentWidth READ contentWidth WRITE setContentWidth NOTIFY inputsChanged)
     // Where a failed attendance change says so; none shows nothing.
-    Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger WRITE setMessenger NOTIFY inputsChanged)
 
     Q_PROPERTY(QStringList labels READ labels NOTIFY layoutChanged)
     Q_PROPERTY(int startHour READ startHour NOTIFY layoutChanged)
@@ -207,8 +207,6 @@ public:
     void setToday(const QDateTime& day);
     double contentWidth() const { return contentWidth_; }
     void setContentWidth(double width);
-    SnackBarMessenger* messenger() const { return messenger_; }
-    void setMessenger(SnackBarMessenger* messenger);
 
     QStringList labels() const { return layout_.labels; }
     int startHour() const { return layout_.hours.start; }
@@ -245,7 +243,6 @@ private:
     BusinessHours hours_;
     QDate today_;
     double contentWidth_ = 0;
-    QPointer<SnackBarMessenger> messenger_;
 
     // Running entries extended; gestures and busy ranges read their true times.
     std::vector<ScheduleItem> layoutItems_;

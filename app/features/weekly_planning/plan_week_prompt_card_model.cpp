@@ -48,12 +48,6 @@ QString PlanWeekPromptCardModel::text() const {
     return week_ ? planWeekPromptText(*week_) : QString();
 }
 
-void PlanWeekPromptCardModel::setMessenger(SnackBarMessenger* messenger) {
-    if (messenger_ == messenger) return;
-    messenger_ = messenger;
-    emit messengerChanged();
-}
-
 void PlanWeekPromptCardModel::start() {
     if (!isAttached() || !week_) return;
     container().read(routerProvider)->go(planWeekRouteFor(localDate(*week_)));
@@ -67,7 +61,7 @@ void PlanWeekPromptCardModel::skip() {
 QCoro::Task<void> PlanWeekPromptCardModel::runSkip(QDateTime week) {
     QPointer<PlanWeekPromptCardModel> self(this);
     // Taken before any wait: the card goes away once the week is recorded.
-    QPointer<SnackBarMessenger> messenger = messenger_;
+    QPointer<SnackBarMessenger> messenger = this->messenger();
     const bool accessible = QAccessible::isActive();
     ProviderContainer& c = container();
     const auto settings = c.read(settingsDaoProvider);

@@ -2,6 +2,7 @@
 
 #include "app/core/state/view_model.h"
 #include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar_view_model.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -20,7 +21,7 @@ inline constexpr int planWeekUndoMs = 6000;
 // A failure says why for this long.
 inline constexpr int planWeekFailureMs = 4000;
 
-class PlanWeekPromptCardModel : public ViewModel {
+class PlanWeekPromptCardModel : public SnackBarViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
@@ -28,9 +29,8 @@ class PlanWeekPromptCardModel : public ViewModel {
     Q_PROPERTY(QString text READ text NOTIFY changed)
     Q_PROPERTY(QString startLabel READ startLabel CONSTANT)
     Q_PROPERTY(QString skipTooltip READ skipTooltip CONSTANT)
-    Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger WRITE setMessenger NOTIFY messengerChanged)
 public:
-    using ViewModel::ViewModel;
+    using SnackBarViewModel::SnackBarViewModel;
 
     bool shown() const { return week_.has_value(); }
     const std::optional<QDateTime>& week() const { return week_; }
@@ -38,15 +38,12 @@ public:
     QString text() const;
     static QString startLabel() { return QStringLiteral("Start"); }
     static QString skipTooltip() { return QStringLiteral("Skip this week"); }
-    SnackBarMessenger* messenger() const { return messenger_; }
-    void setMessenger(SnackBarMessenger* messenger);
 
     Q_INVOKABLE void start();
     Q_INVOKABLE void skip();
 
 signals:
     void changed();
-    void messengerChanged();
     // A skip's writes (and its message) are done.
     void settled();
 
@@ -57,7 +54,6 @@ private:
     QCoro::Task<void> runSkip(QDateTime week);
 
     std::optional<QDateTime> week_;
-    QPointer<SnackBarMessenger> messenger_;
 };
 
 } // namespace orvel

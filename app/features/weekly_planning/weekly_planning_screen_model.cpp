@@ -75,7 +75,7 @@ QCoro::Task<void> showToast(std::shared_ptr<RootNavigator> navigator,
 
 // ---- The week and its steps -------------------------------------------------------------------------
 
-WeeklyPlanningScreenModel::WeeklyPlanningScreenModel(QObject* parent) : ViewModel(parent) {
+WeeklyPlanningScreenModel::WeeklyPlanningScreenModel(QObject* parent) : SnackBarViewModel(parent) {
     // A step's head is made of what its body shows, so it follows every part of it.
     for (auto changed :
          {&WeeklyPlanningScreenModel::weekChanged, &WeeklyPlanningScreenModel::stepChanged,
@@ -302,15 +302,9 @@ void WeeklyPlanningScreenModel::setBusy(bool busy) {
     emit busyChanged();
 }
 
-void WeeklyPlanningScreenModel::setMessenger(SnackBarMessenger* messenger) {
-    if (messenger_ == messenger) return;
-    messenger_ = messenger;
-    emit messengerChanged();
-}
-
 void WeeklyPlanningScreenModel::say(const QString& text) {
-    if (messenger_)
-        showSelfDismissingSnackBar(*messenger_, text, {}, std::chrono::milliseconds(planWeekRowFailureMs),
+    if (messenger())
+        showSelfDismissingSnackBar(*messenger(), text, {}, std::chrono::milliseconds(planWeekRowFailureMs),
                                    QAccessible::isActive());
 }
 
@@ -400,7 +394,7 @@ void WeeklyPlanningScreenModel::runRowWrite(QCoro::Task<void> write, QString fai
 
 QCoro::Task<void> WeeklyPlanningScreenModel::rowWrite(QCoro::Task<void> write, QString failure) {
     QPointer<WeeklyPlanningScreenModel> self(this);
-    QPointer<SnackBarMessenger> messenger = messenger_;
+    QPointer<SnackBarMessenger> messenger = this->messenger();
     const Failure failed = co_await attempt(std::move(write));
     if (failed) {
         qCWarning(lcWeeklyPlanning) << failure << exceptionDetails(failed.error);
@@ -419,7 +413,7 @@ void WeeklyPlanningScreenModel::carryAll() {
 
 QCoro::Task<void> WeeklyPlanningScreenModel::runCarryAll(QDateTime from) {
     QPointer<WeeklyPlanningScreenModel> self(this);
-    QPointer<SnackBarMessenger> messenger = messenger_;
+    QPointer<SnackBarMessenger> messenger = this->messenger();
     const bool accessible = QAccessible::isActive();
     const auto tasks = container().read(tasksDaoProvider);
     try {
@@ -629,7 +623,7 @@ void WeeklyPlanningScreenModel::dropOnDay(int dayIndex, const QVariant& payload)
 
 QCoro::Task<void> WeeklyPlanningScreenModel::runDrop(QString taskId, QDateTime day) {
     co_await rowWrite(
-        dropTaskOnDay(container(), QPointer<QObject>(messenger_.data()), taskId, day, capacityOn(day)),
+        dropTaskOnDay(container(), QPointer<QObject>(messenger()), taskId, day, capacityOn(day)),
         QStringLiteral("Couldn't schedule the task"));
 }
 
@@ -655,7 +649,7 @@ void WeeklyPlanningScreenModel::finish() {
 QCoro::Task<void> WeeklyPlanningScreenModel::runFinish(QDateTime week, QString intention) {
     QPointer<WeeklyPlanningScreenModel> self(this);
     // Taken before any wait: the page may be gone when the plan is stored.
-    QPointer<SnackBarMessenger> messenger = messenger_;
+    QPointer<SnackBarMessenger> messenger = this->messenger();
     const bool accessible = QAccessible::isActive();
     const std::shared_ptr<Router> router = container().read(routerProvider);
     ProviderContainer& c = container();

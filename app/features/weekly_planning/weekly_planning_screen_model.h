@@ -6,6 +6,7 @@
 #include "app/features/weekly_planning/weekly_planning.h"
 #include "app/features/weekly_planning/weekly_planning_providers.h"
 #include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar_view_model.h"
 
 #include <QDateTime>
 #include <QMap>
@@ -31,7 +32,7 @@ class Router;
 // A failed write from a row says why for this long.
 inline constexpr int planWeekRowFailureMs = 4000;
 
-class WeeklyPlanningScreenModel : public ViewModel {
+class WeeklyPlanningScreenModel : public SnackBarViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QDateTime week READ week NOTIFY weekChanged)
@@ -84,8 +85,6 @@ class WeeklyPlanningScreenModel : public ViewModel {
     // Step 5: intention.
     Q_PROPERTY(QString intention READ intention WRITE setIntention NOTIFY intentionChanged)
     Q_PROPERTY(bool hasIntentionNote READ hasIntentionNote NOTIFY intentionNoteChanged)
-
-    Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger WRITE setMessenger NOTIFY messengerChanged)
 
     // The steps' fixed words.
     Q_PROPERTY(QString finishedEmptyText READ finishedEmptyText CONSTANT)
@@ -150,9 +149,6 @@ public:
     void setIntention(const QString& text);
     bool hasIntentionNote() const { return intentionNoteId_.has_value(); }
 
-    SnackBarMessenger* messenger() const { return messenger_; }
-    void setMessenger(SnackBarMessenger* messenger);
-
     // What the waiting dialog's field suggests: Who or what "Fix login" waits on.
     static QString waitingOnHint(const QString& title);
     Q_INVOKABLE static bool backlogBeside(double width) { return backlogBesideDays(width); }
@@ -198,7 +194,6 @@ signals:
     void backlogChanged();
     void intentionChanged();
     void intentionNoteChanged();
-    void messengerChanged();
     // A gesture's writes (and their message) are done.
     void settled();
 
@@ -243,7 +238,6 @@ private:
     std::optional<Setting> settings_;
 
     std::vector<Subscription> weekSubscriptions_;
-    QPointer<SnackBarMessenger> messenger_;
 };
 
 } // namespace orvel

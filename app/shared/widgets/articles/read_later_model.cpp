@@ -65,7 +65,7 @@ void ArticleListModel::setContext(std::shared_ptr<const ArticleImageStore> image
     if (count() > 0) emit dataChanged(index(0), index(count() - 1));
 }
 
-ReadLaterModel::ReadLaterModel(QObject* parent) : ViewModel(parent) {}
+ReadLaterModel::ReadLaterModel(QObject* parent) : SnackBarViewModel(parent) {}
 ReadLaterModel::~ReadLaterModel() = default;
 
 void ReadLaterModel::setTodayOnly(bool value) {
@@ -103,12 +103,6 @@ void ReadLaterModel::setReadExpanded(bool value) {
     if (readExpanded_ == value) return;
     readExpanded_ = value;
     emit readExpandedChanged();
-}
-
-void ReadLaterModel::setMessenger(SnackBarMessenger* messenger) {
-    if (messenger_ == messenger) return;
-    messenger_ = messenger;
-    emit messengerChanged();
 }
 
 void ReadLaterModel::bind(ProviderContainer& container) {
@@ -151,7 +145,7 @@ const Article* ReadLaterModel::find(const QString& id) const {
 void ReadLaterModel::runAction(const QString& articleId, int action) {
     const Article* article = find(articleId);
     if (!article || action < int(ArticleAction::open) || action > int(ArticleAction::deleteArticle)) return;
-    runDetached(runArticleAction(container(), *article, ArticleAction(action), messenger_),
+    runDetached(runArticleAction(container(), *article, ArticleAction(action), messenger()),
                 QStringLiteral("An action on a saved article"));
 }
 

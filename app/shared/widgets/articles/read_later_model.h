@@ -5,6 +5,7 @@
 #include "app/core/state/timer.h"
 #include "app/core/state/view_model.h"
 #include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar_view_model.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -49,7 +50,7 @@ private:
 
 // The Read Later screen and the Today card: Today, Queue and Read lists with their actions. With
 // todayOnly set (before it is attached) it watches only Today, for the card.
-class ReadLaterModel : public ViewModel {
+class ReadLaterModel : public SnackBarViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool todayOnly READ todayOnly WRITE setTodayOnly NOTIFY todayOnlyChanged)
@@ -63,7 +64,6 @@ class ReadLaterModel : public ViewModel {
     Q_PROPERTY(QString readToggleLabel READ readToggleLabel NOTIFY listsChanged)
     Q_PROPERTY(QString queueEmptyText READ queueEmptyText NOTIFY listsChanged)
     Q_PROPERTY(bool readExpanded READ readExpanded WRITE setReadExpanded NOTIFY readExpandedChanged)
-    Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger WRITE setMessenger NOTIFY messengerChanged)
 public:
     explicit ReadLaterModel(QObject* parent = nullptr);
     ~ReadLaterModel() override;
@@ -81,8 +81,6 @@ public:
     QString queueEmptyText() const;
     bool readExpanded() const { return readExpanded_; }
     void setReadExpanded(bool value);
-    SnackBarMessenger* messenger() const { return messenger_; }
-    void setMessenger(SnackBarMessenger* messenger);
 
     // Runs the action (ArticleAction's value) on the article of any list.
     Q_INVOKABLE void runAction(const QString& articleId, int action);
@@ -95,7 +93,6 @@ signals:
     void todayOnlyChanged();
     void listsChanged();
     void readExpandedChanged();
-    void messengerChanged();
 
 protected:
     void bind(ProviderContainer& container) override;
@@ -112,7 +109,6 @@ private:
     ArticleListModel today_;
     ArticleListModel queue_;
     ArticleListModel read_;
-    QPointer<SnackBarMessenger> messenger_;
     QDateTime currentDay_;
     // Keeps "5m ago" honest while the screen stays open.
     Timer minuteTick_;

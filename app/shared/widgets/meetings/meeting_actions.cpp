@@ -11,13 +11,7 @@
 
 namespace orvel {
 
-MeetingActions::MeetingActions(QObject* parent) : ViewModel(parent) {}
-
-void MeetingActions::setMessenger(SnackBarMessenger* messenger) {
-    if (messenger_ == messenger) return;
-    messenger_ = messenger;
-    emit messengerChanged();
-}
+MeetingActions::MeetingActions(QObject* parent) : SnackBarViewModel(parent) {}
 
 void MeetingActions::showAttendanceMenu(const QString& meetingId, const QDateTime& occurrenceStart,
                                         bool isOccurrence, const QString& intent, const QPointF& position,
@@ -26,7 +20,7 @@ void MeetingActions::showAttendanceMenu(const QString& meetingId, const QDateTim
     runDetached(showMeetingAttendanceMenu(
                     container().read(rootNavigatorKey), container().read(meetingsDaoProvider),
                     container().read(declineOfferProvider), attendanceMenuRecording(container()), target,
-                    position, past, messenger_, QPointer<QObject>(this)),
+                    position, past, messenger(), QPointer<QObject>(this)),
                 QStringLiteral("The attendance menu"));
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/core/state/view_model.h"
 #include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar_view_model.h"
 
 #include <QDateTime>
 #include <QPointF>
@@ -16,16 +17,12 @@ namespace orvel {
 //   onClicked: meetingActions.showEditor(meetingId, occurrence ? start : null)
 //   onPressed: meetingActions.showAttendanceMenu(meetingId, start, isOccurrence, intent,
 //                                                block.mapToItem(null, mouse.x, mouse.y), past)
-class MeetingActions : public ViewModel {
+class MeetingActions : public SnackBarViewModel {
     Q_OBJECT
     QML_ELEMENT
     // Where failures and the decline offer's results show; none shows nothing.
-    Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger WRITE setMessenger NOTIFY messengerChanged)
 public:
     explicit MeetingActions(QObject* parent = nullptr);
-
-    SnackBarMessenger* messenger() const { return messenger_; }
-    void setMessenger(SnackBarMessenger* messenger);
 
     // `intent` is the recorded intent's name, or empty; `position` is in window coordinates.
     Q_INVOKABLE void showAttendanceMenu(const QString& meetingId, const QDateTime& occurrenceStart,
@@ -35,13 +32,11 @@ public:
     Q_INVOKABLE void showEditor(const QString& meetingId, const QVariant& occurrenceStart = {});
 
 signals:
-    void messengerChanged();
 
 protected:
     void bind(ProviderContainer&) override {}
 
 private:
-    QPointer<SnackBarMessenger> messenger_;
 };
 
 } // namespace orvel

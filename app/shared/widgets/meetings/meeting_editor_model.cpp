@@ -50,7 +50,7 @@ const FutureProvider<bool> meetingRecordingAvailableProvider{
     "meetingRecordingAvailableProvider",
     [](Ref& ref) { return transcriptionSupported(ref.future(transcriptionCapabilityProvider)); }};
 
-MeetingEditorModel::MeetingEditorModel(QObject* parent) : ViewModel(parent) {}
+MeetingEditorModel::MeetingEditorModel(QObject* parent) : SnackBarViewModel(parent) {}
 
 QVariant MeetingEditorModel::meetingValue() const {
     return meeting_ ? QVariant::fromValue(*meeting_) : QVariant();
@@ -73,12 +73,6 @@ void MeetingEditorModel::setOccurrenceStart(const QVariant& value) {
     if (isAttached()) return;
     const QDateTime start = value.toDateTime();
     occurrenceStart_ = start.isValid() ? std::optional<QDateTime>(start) : std::nullopt;
-    emit stateChanged();
-}
-
-void MeetingEditorModel::setMessenger(SnackBarMessenger* messenger) {
-    if (messenger_ == messenger) return;
-    messenger_ = messenger;
     emit stateChanged();
 }
 
@@ -223,7 +217,7 @@ QVariant MeetingEditorModel::recordingOccurrenceStart() const {
 }
 
 void MeetingEditorModel::say(const QString& text) {
-    if (messenger_) messenger_->showSelfDismissing(text);
+    showMessage(text);
 }
 
 void MeetingEditorModel::fail(const QString& what, const std::exception_ptr& error) {
@@ -262,7 +256,7 @@ QCoro::Task<void> MeetingEditorModel::writeAttendance(std::optional<AttendanceIn
     if (intent != AttendanceIntent::notAttended || isPastMeeting(row, clockNow()) || row.recurrence)
         co_return;
     const DeclineOfferRequest request{row.id, false, row.startTime, DeclineOfferWording::meetingEditor};
-    co_await decline->offer(request, messenger_);
+    co_await decline->offer(request, messenger());
 }
 
 // ---- Project ----

@@ -5,6 +5,7 @@
 #include "app/core/database/tables/notes.h"
 #include "app/core/state/view_model.h"
 #include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar_view_model.h"
 
 #include <QDateTime>
 #include <QPointer>
@@ -22,14 +23,13 @@ extern const FutureProvider<bool> meetingRecordingAvailableProvider;
 // The meeting editor: what the app keeps about one meeting (attendance, note, project) beside the
 // meeting's own read-only data. It reads once when it opens and then shows its own copy, changed only by
 // its own actions; a write that fails puts the stored value back and says why.
-class MeetingEditorModel : public ViewModel {
+class MeetingEditorModel : public SnackBarViewModel {
     Q_OBJECT
     QML_ELEMENT
     // The row (set once, before the model is attached) and, for one occurrence of a series, its start.
     Q_PROPERTY(QVariant meeting READ meetingValue WRITE setMeeting NOTIFY stateChanged)
     Q_PROPERTY(
         QVariant occurrenceStart READ occurrenceStartValue WRITE setOccurrenceStart NOTIFY stateChanged)
-    Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger WRITE setMessenger NOTIFY stateChanged)
     Q_PROPERTY(QString meetingId READ meetingId NOTIFY stateChanged)
     Q_PROPERTY(QString title READ title NOTIFY stateChanged)
     Q_PROPERTY(QString timeText READ timeText NOTIFY stateChanged)
@@ -64,8 +64,6 @@ public:
     void setMeeting(const QVariant& value);
     QVariant occurrenceStartValue() const;
     void setOccurrenceStart(const QVariant& value);
-    SnackBarMessenger* messenger() const { return messenger_; }
-    void setMessenger(SnackBarMessenger* messenger);
 
     QString meetingId() const { return meeting_ ? meeting_->id : QString(); }
     QString title() const { return meeting_ ? meeting_->title : QString(); }
@@ -130,7 +128,6 @@ private:
 
     std::optional<Meeting> meeting_;
     std::optional<QDateTime> occurrenceStart_;
-    QPointer<SnackBarMessenger> messenger_;
     bool loading_ = true;
     int writes_ = 0;
     std::optional<QString> projectId_;

@@ -23,12 +23,6 @@ QColor WorkingLocationControlModel::color() const {
     return QColor::fromRgb(location_ ? 0x9AA8B4 : 0xC2CDD6);
 }
 
-void WorkingLocationControlModel::setMessenger(SnackBarMessenger* messenger) {
-    if (messenger_ == messenger) return;
-    messenger_ = messenger;
-    emit messengerChanged();
-}
-
 void WorkingLocationControlModel::bind(ProviderContainer&) {
     watch(currentDayProvider, [this](const QDateTime& day) { day_ = day; });
     watch(todayWorkingLocationProvider, [this](const TodayWorkingLocation& today) {
@@ -41,7 +35,7 @@ void WorkingLocationControlModel::bind(ProviderContainer&) {
 
 void WorkingLocationControlModel::openMenu(const QPointF& screenPosition) {
     if (!isAttached() || !day_.isValid()) return;
-    runDetached(showWorkingLocationMenu(workingLocationMenuContext(container(), messenger_, this), location_,
+    runDetached(showWorkingLocationMenu(workingLocationMenuContext(container(), messenger(), this), location_,
                                         localDate(day_), screenPosition, meetingId_),
                 QStringLiteral("The working-location menu"));
 }

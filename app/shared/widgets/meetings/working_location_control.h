@@ -3,6 +3,7 @@
 #include "app/core/meetings/working_location.h"
 #include "app/core/state/view_model.h"
 #include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/layout/snack_bar_view_model.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -19,7 +20,7 @@ QString workingLocationTooltip(const std::optional<WorkingLocation>& location);
 
 // Today's working location, as the WorkingLocationControl in the Today header shows it; a tap opens the
 // working-location menu for today.
-class WorkingLocationControlModel : public ViewModel {
+class WorkingLocationControlModel : public SnackBarViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool hasLocation READ hasLocation NOTIFY locationChanged)
@@ -27,23 +28,19 @@ class WorkingLocationControlModel : public ViewModel {
     Q_PROPERTY(QString tooltip READ tooltip NOTIFY locationChanged)
     // The icon's colour, the same in light and dark: muted when set, fainter when not.
     Q_PROPERTY(QColor color READ color NOTIFY locationChanged)
-    Q_PROPERTY(orvel::SnackBarMessenger* messenger READ messenger WRITE setMessenger NOTIFY messengerChanged)
 public:
-    using ViewModel::ViewModel;
+    using SnackBarViewModel::SnackBarViewModel;
 
     bool hasLocation() const { return location_.has_value(); }
     QString glyph() const;
     QString tooltip() const { return workingLocationTooltip(location_); }
     QColor color() const;
-    SnackBarMessenger* messenger() const { return messenger_; }
-    void setMessenger(SnackBarMessenger* messenger);
 
     // The menu at `screenPosition`, for today with today's location and entry.
     Q_INVOKABLE void openMenu(const QPointF& screenPosition);
 
 signals:
     void locationChanged();
-    void messengerChanged();
 
 protected:
     void bind(ProviderContainer& container) override;
@@ -52,7 +49,6 @@ private:
     std::optional<WorkingLocation> location_;
     std::optional<QString> meetingId_;
     QDateTime day_;
-    QPointer<SnackBarMessenger> messenger_;
 };
 
 } // namespace orvel
