@@ -1,19 +1,19 @@
 // Orvel: the native host. It owns the windows and native services, and loads the App library. One runs per
-// user: a second start hands its command line to the first and ends.
+// user: a second start hands its command line to the first and ends. This front needs only Qt Core and
+// Network, so such a start maps none of the host's libraries; the one that runs loads them (the host
+// library) once it holds the lock.
 #include "host/command_line/command_line_request.h"
-#include "host/command_line/instance_server.h"
-#include "host/main_window.h"
-#include "host/window/first_frame.h"
-#include "host/window/window_place.h"
+#include "host/command_line/instance_client.h"
+#include "host/command_line/orvel_command_line.h"
+#include "host/host_entry.h"
 
-#include <QApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QLibrary>
 #include <QLockFile>
 #include <QThread>
-#include <QTimer>
 #include <chrono>
 #include <cstdio>
 #include <memory>
@@ -44,10 +44,6 @@ int printed(const orvel::host::CommandLineReply& reply) {
     return reply.status;
 }
 
-QCoro::Task<void> runHere(orvel::host::CommandLineAnswers& answers, orvel::host::CommandLineRequest request) {
-    printed(co_await answers.answer(std::move(request)));
-}
-
 // Hands the request to the Orvel that holds the lock. It listens once its library is in, so a second
 // start right after the first waits for it a while.
 int forward(const QString& folder, const orvel::host::CommandLineRequest& request) {
@@ -65,128 +61,68 @@ int forward(const QString& folder, const orvel::host::CommandLineRequest& reques
     return 1;
 }
 
+// The host library beside this executable, wherever it was started from.
+QString hostLibraryPath() {
+    const QFileInfo executable(QStringLiteral("/proc/self/exe"));
+    return QDir(QFileInfo(executable.canonicalFilePath()).absolutePath())
+        .filePath(QString::fromLatin1(orvel::host::hostLibraryName));
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     raiseOpenFileLimit();
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Orvel, a desktop work planner"));
-    parser.addHelpOption();
-    const QCommandLineOption screenshotOption(
-        QStringLiteral("screenshot"),
-        QStringLiteral("Save the main window to <file> once it has rendered, then quit."),
-        QStringLiteral("file"));
-    const QCommandLineOption smokeOption(
-        QStringLiteral("smoke"), QStringLiteral("Quit with success once the main window has rendered."));
-    const QCommandLineOption firstFrameOption(
-        QStringLiteral("report-first-frame"),
-        QStringLiteral("Print \"first content frame <n>\" once a frame shows the first screen's content "
-                       "(Today's task list drawn), then quit."));
-    // Host tests run Orvel with an App library that plays the channels from their script.
-    const QCommandLineOption libraryOption(
-        QStringLiteral("app-library"),
-        QStringLiteral("Load the application library from <file> instead of the one beside Orvel."),
-        QStringLiteral("file"));
-    parser.addOption(screenshotOption);
-    parser.addOption(smokeOption);
-    parser.addOption(firstFrameOption);
-    parser.addOption(libraryOption);
-    orvel::host::addCommandLineVerbs(parser);
+    const orvel::host::OrvelOptions options;
+    options.addTo(parser);
 
     // Before any window or library: a start that finds Orvel running only hands it the request.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
-    orvel::host::CommandLineRequest request;
-    std::unique_ptr<QLockFile> instanceLock;
-    std::optional<QString> folder;
-    if (parser.parse(arguments) && !parser.isSet(QStringLiteral("help"))) {
-        const auto asked = orvel::host::commandLineRequest(parser);
-        if (const QString* problem = std::get_if<QString>(&asked)) {
-            print(stderr, *problem + QLatin1Char('\n'));
-            return 1;
-        }
-        request = std::get<orvel::host::CommandLineRequest>(asked);
-        folder = orvel::host::instanceFolder();
-        if (!folder && request.verb != orvel::host::CommandLineRequest::Verb::Raise) {
-            print(stderr, QStringLiteral("Orvel isn't running.\n"));
-            return 1;
-        }
-        if (folder) {
-            instanceLock = std::make_unique<QLockFile>(orvel::host::instanceLockPath(*folder));
-            // Held for the run; a lock left by a process that is gone is taken over.
-            instanceLock->setStaleLockTime(0);
-            if (!instanceLock->tryLock(0)) {
-                if (instanceLock->error() == QLockFile::LockFailedError) {
-                    const QCoreApplication forwarding(argc, argv);
-                    return forward(*folder, request);
-                }
-                std::fprintf(stderr, "Orvel could not take its lock in %s; it runs without one.\n",
-                             qPrintable(*folder));
-                instanceLock.reset();
-            }
-        }
-    }
-
-    // Widgets, not only Qt Quick: the tray's icon, its menu and its alert boxes are widgets.
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Orvel"));
-    QApplication::setOrganizationName(QStringLiteral("Halvenor"));
-    QApplication::setOrganizationDomain(QStringLiteral("halvenor.com"));
-    QApplication::setDesktopFileName(QStringLiteral("com.halvenor.orvel"));
-    parser.process(app);
-
-    orvel::host::MainWindow window;
-    // A screenshot is always taken at the default size.
-    std::optional<orvel::host::WindowPlace> place;
-    if (!parser.isSet(screenshotOption)) {
-        place.emplace(orvel::host::WindowPlace::defaultFile());
-        place->restore(window);
-        QObject::connect(&app, &QCoreApplication::aboutToQuit, &window,
-                         [&window, &place] { place->save(window); });
-    }
-    const QString library =
-        parser.isSet(libraryOption)
-            ? parser.value(libraryOption)
-            : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libApp.so"));
-    QString error;
-    if (!window.start(library, &error)) {
-        std::fprintf(stderr, "Orvel could not start its application library: %s\n", qPrintable(error));
+    if (!parser.parse(arguments) || parser.isSet(QStringLiteral("help"))) {
+        // Prints the help, or what is wrong with the line, and ends.
+        const QCoreApplication app(argc, argv);
+        parser.process(app);
         return 1;
     }
-    // The first frame carries the app: the window shows once the App library has put its root view in,
-    // not empty frames before it. A start that never does still shows its window after a second.
-    orvel::host::showWithFirstContent(window, std::chrono::seconds(1));
-
-    if (parser.isSet(screenshotOption) || parser.isSet(smokeOption)) {
-        const QString file = parser.value(screenshotOption);
-        // Give the first frames time to settle (fonts, layout), then capture and quit.
-        QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&window, file] {
-            static bool scheduled = false;
-            if (scheduled) return;
-            scheduled = true;
-            QTimer::singleShot(500, &window, [&window, file] {
-                if (!file.isEmpty() &&
-                    !(QDir().mkpath(QFileInfo(file).absolutePath()) && window.grabWindow().save(file))) {
-                    std::fprintf(stderr, "Could not save the screenshot to %s\n", qPrintable(file));
-                    QCoreApplication::exit(1);
-                    return;
-                }
-                // Closing the main window is what ends the app.
-                window.close();
-            });
-        });
+    const auto asked = orvel::host::commandLineRequest(parser);
+    if (const QString* problem = std::get_if<QString>(&asked)) {
+        print(stderr, *problem + QLatin1Char('\n'));
+        return 1;
     }
-    // Today drawn with its tasks, not the first frame with any item: the shell alone shows long before.
-    if (parser.isSet(firstFrameOption))
-        orvel::host::reportFirstContentFrame(window, orvel::host::hasReadyContent);
-
-    // A verb given to the first Orvel runs here, once the library can take it.
-    if (request.verb != orvel::host::CommandLineRequest::Verb::Raise) {
-        if (auto* server =
-                dynamic_cast<orvel::host::InstanceServer*>(window.service(QStringLiteral("command_line"))))
-            runHere(server->answers(), request);
+    const orvel::host::CommandLineRequest request = std::get<orvel::host::CommandLineRequest>(asked);
+    std::unique_ptr<QLockFile> instanceLock;
+    const std::optional<QString> folder = orvel::host::instanceFolder();
+    if (!folder && request.verb != orvel::host::CommandLineRequest::Verb::Raise) {
+        print(stderr, QStringLiteral("Orvel isn't running.\n"));
+        return 1;
     }
-    return app.exec();
+    if (folder) {
+        instanceLock = std::make_unique<QLockFile>(orvel::host::instanceLockPath(*folder));
+        // Held for the run; a lock left by a process that is gone is taken over.
+        instanceLock->setStaleLockTime(0);
+        if (!instanceLock->tryLock(0)) {
+            if (instanceLock->error() == QLockFile::LockFailedError) {
+                const QCoreApplication forwarding(argc, argv);
+                return forward(*folder, request);
+            }
+            std::fprintf(stderr, "Orvel could not take its lock in %s; it runs without one.\n",
+                         qPrintable(*folder));
+            instanceLock.reset();
+        }
+    }
+
+    QLibrary host(hostLibraryPath());
+    // Mapped until the process ends, as if linked: what it leaves for the exit (static data, the sanitizers'
+    // reports) must still find its code.
+    host.setLoadHints(QLibrary::PreventUnloadHint);
+    const auto run = reinterpret_cast<orvel::host::HostEntryFunction>(
+        host.load() ? host.resolve(orvel::host::hostEntrySymbol) : nullptr);
+    if (!run) {
+        std::fprintf(stderr, "Orvel could not load its host library: %s\n", qPrintable(host.errorString()));
+        return 1;
+    }
+    return run(argc, argv, &request);
 }

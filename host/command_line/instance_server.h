@@ -1,6 +1,7 @@
 #pragma once
 
 #include "host/command_line/command_line_request.h"
+#include "host/command_line/instance_client.h"
 #include "host/service/host_service.h"
 
 #include <QLocalServer>
@@ -15,13 +16,6 @@
 namespace orvel::host {
 
 class CompanionBridge;
-
-// Where the running Orvel listens for the command line, and the lock that makes it the only one: both in
-// the user's runtime folder. None where XDG_RUNTIME_DIR is not set, not absolute, or not a folder only this
-// user can enter: Orvel then runs alone, reachable by nobody.
-std::optional<QString> instanceFolder();
-QString instanceSocketPath(const QString& folder);
-QString instanceLockPath(const QString& folder);
 
 // Answers one request with the companion bridge, as the running Orvel does for the command line: a
 // command's message on standard output with status 0 whatever the library decided; a bridge error on
@@ -73,11 +67,5 @@ private:
 // The start-up's step: the server over the companion bridge, listening in the user's runtime folder; null
 // where there is none.
 std::unique_ptr<HostService> createInstanceServer(const ServiceContext& context);
-
-// The command line's side: sends the request to the running Orvel and waits for its reply. None when no
-// Orvel listens there; a reply saying Orvel did not answer when it took the request and closed.
-std::optional<CommandLineReply>
-forwardToInstance(const QString& socketPath, const CommandLineRequest& request,
-                  std::chrono::milliseconds connectFor = std::chrono::seconds(1));
 
 } // namespace orvel::host

@@ -63,6 +63,7 @@ TrayCompanion::TrayCompanion(CompanionBridge& bridge, const HostClock& clock, De
 TrayCompanion::~TrayCompanion() {
     bridge_.setOnSnapshot({});
     icon_.hide();
+    clearMenu();
 }
 
 void TrayCompanion::apply(const engine::ChannelValue& snapshot) {
@@ -96,9 +97,17 @@ void TrayCompanion::refreshToolTip() {
 }
 
 void TrayCompanion::rebuildMenu() {
+    clearMenu();
+    addItems(menu_, model_.items(clock_.now()));
+}
+
+void TrayCompanion::clearMenu() {
+    // Emptied item by item, submenus first: a menu frees the desktop's copy of an item (the D-Bus menu's)
+    // only when the item is removed from it, not when the menu itself goes.
+    for (const std::unique_ptr<QMenu>& submenu : submenus_)
+        submenu->clear();
     menu_.clear();
     submenus_.clear();
-    addItems(menu_, model_.items(clock_.now()));
 }
 
 void TrayCompanion::addItems(QMenu& menu, const std::vector<CompanionMenuItem>& items) {

@@ -58,6 +58,7 @@ public:
 
 private:
     void rebuildMenu();
+    void clearMenu();
     void addItems(QMenu& menu, const std::vector<CompanionMenuItem>& items);
     void refreshToolTip();
     void scheduleTick();
