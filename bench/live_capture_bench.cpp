@@ -3,7 +3,9 @@
 // float in the 100 ms fragments the tap asks the sound server for), with the recognizer replaced by a sink
 // that drops what it is fed, beside the floor: libsndfile writing the same buffers to two CAF files in one
 // loop. Both sides are timed in the process's CPU seconds (reported as manual time), so the summary's ratio
-// is CPU against CPU; the main thread's own share is a counter. A third run feeds PocketSphinx and reports
+// is CPU against CPU; the main thread's own share is a counter. The stand-in devices' pacing (their
+// threads sleeping until each buffer is due) is counted out, as a real device's clock costs the process
+// nothing; their copy of each buffer and its hand-over stay in. A third run feeds PocketSphinx and reports
 // the main thread's longest stall seen by a 10 ms probe timer.
 #include "bench/support/audio_fixtures.h"
 #include "bench/support/bench_support.h"
@@ -12,6 +14,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <atomic>
@@ -101,14 +105,31 @@ public:
     QCoro::Task<Status> ensureAuthorized() override { co_return Status::authorized; }
 };
 
-// One recording of both tracks through the session; returns the main thread's longest stall in ms when
-// probing (the probe's own wake-ups would count in the CPU time otherwise).
-double recordOnce(std::shared_ptr<host::SpeechRecognizer> recognizer, int index, bool probing) {
+struct Recorded {
+    // The main thread's longest stall in ms, when probing (the probe's own wake-ups would count in the CPU
+    // time otherwise).
+    double longestStallMs = 0.0;
+    // What the stand-in devices spent keeping time, which a real device's clock does.
+    double pacingCpuSeconds = 0.0;
+    QStringList files;
+};
+
+// One recording of both tracks through the session. Its files stay for the caller to remove untimed.
+Recorded recordOnce(std::shared_ptr<host::SpeechRecognizer> recognizer, int index, bool probing) {
     std::atomic<int> finished{0};
+    QEventLoop loop;
+    bench::PacedSource::Accounting accounting;
+    // Told once, not polled: the benchmark's own wake-ups are no part of the recording.
+    accounting.whenDelivered = [&] {
+        if (finished == 2) QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    };
     const Tracks& made = tracks();
     host::CaptureDevices devices{
-        [&] { return std::make_unique<bench::PacedSource>(micFormat, made.mic, finished); },
-        [&] { return std::make_unique<bench::PacedSource>(systemFormat, made.system, finished); },
+        [&] { return std::make_unique<bench::PacedSource>(micFormat, made.mic, finished, 1.0, &accounting); },
+        [&] {
+            return std::make_unique<bench::PacedSource>(systemFormat, made.system, finished, 1.0,
+                                                        &accounting);
+        },
         std::make_shared<AllowAll>(), std::make_shared<AllowAll>()};
     host::LiveTranscriptionSession session(QStringLiteral("bench%1").arg(index), QStringLiteral("en-US"),
                                            std::move(recognizer), std::move(devices));
@@ -119,27 +140,43 @@ double recordOnce(std::shared_ptr<host::SpeechRecognizer> recognizer, int index,
     QTimer probe;
     probe.setTimerType(Qt::PreciseTimer);
     probe.setInterval(10);
+    qint64 longestAt = 0;
+    // The main thread's own CPU time across the longest stall: near the stall, the thread was working;
+    // near zero, it was waiting for a processor (a loaded machine), not busy.
+    double lastCpu = 0.0;
+    double longestCpu = 0.0;
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        longest = std::max(longest, now - last - 10'000'000);
+        const double cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        if (now - last - 10'000'000 > longest) {
+            longest = now - last - 10'000'000;
+            longestAt = now;
+            longestCpu = cpu - lastCpu;
+        }
         last = now;
+        lastCpu = cpu;
     });
     bench::wait(session.start());
     clock.start();
+    lastCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
     if (probing) probe.start();
-    QEventLoop loop;
-    QTimer check;
-    QObject::connect(&check, &QTimer::timeout, [&] {
-        if (finished == 2) loop.quit();
-    });
-    check.start(250);
-    loop.exec();
+    if (finished < 2) loop.exec();
+    const qint64 stopAt = clock.nsecsElapsed();
     auto segments = bench::wait(session.stopAndFinalize());
     probe.stop();
     benchmark::DoNotOptimize(segments);
-    QFile::remove(session.audioPath());
-    QFile::remove(session.systemAudioPath());
-    return double(longest) / 1e6;
+    if (probing)
+        std::printf("longest stall %.1f ms (%.1f ms of it on the main thread's CPU), ended %.2f s into the "
+                    "recording (the stop began at %.2f s)\n",
+                    double(longest) / 1e6, longestCpu * 1e3, double(longestAt) / 1e9, double(stopAt) / 1e9);
+    return {double(longest) / 1e6,
+            double(accounting.pacingCpuNanoseconds.load()) / 1e9,
+            {session.audioPath(), session.systemAudioPath()}};
+}
+
+void removeAll(const QStringList& files) {
+    for (const QString& file : files)
+        QFile::remove(file);
 }
 
 void BM_LiveCapture(benchmark::State& state) {
@@ -148,10 +185,14 @@ void BM_LiveCapture(benchmark::State& state) {
     for (auto _ : state) {
         const double before = cpuSeconds();
         const double mainBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
-        recordOnce(std::make_shared<DiscardingRecognizer>(), index++, /*probing*/ false);
-        state.SetIterationTime(cpuSeconds() - before);
-        // The rest is the stand-in devices' threads: their pacing and each buffer's copy.
+        const Recorded recorded =
+            recordOnce(std::make_shared<DiscardingRecognizer>(), index++, /*probing*/ false);
+        const double spent = cpuSeconds() - before;
+        state.SetIterationTime(spent - recorded.pacingCpuSeconds);
+        // The rest is the sources' threads: each buffer's copy and its hand-over to the queue.
         state.counters["main_thread_cpu_s"] = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainBefore;
+        state.counters["pacing_cpu_s_counted_out"] = recorded.pacingCpuSeconds;
+        removeAll(recorded.files);
     }
 }
 BENCHMARK(BM_LiveCapture)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
@@ -166,7 +207,8 @@ void BM_SndfileFloor(benchmark::State& state) {
             SF_INFO info{};
             info.samplerate = int(format.sampleRate);
             info.channels = format.channels;
-            info.format = SF_FORMAT_CAF |
+            // The files the session writes: samples in this machine's byte order.
+            info.format = SF_FORMAT_CAF | SF_ENDIAN_CPU |
                           (format.sampleType == SampleType::Float32 ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_16);
             return sf_open(QFile::encodeName(folder.filePath(QLatin1String(name))).constData(), SFM_WRITE,
                            &info);
@@ -200,8 +242,11 @@ void BM_LiveCaptureRecognizing(benchmark::State& state) {
     const auto recognizer = host::pocketSphinxRecognizer(host::installedSpeechModelDirectory());
     int index = 100;
     double stall = 0.0;
-    for (auto _ : state)
-        stall = std::max(stall, recordOnce(recognizer, index++, /*probing*/ true));
+    for (auto _ : state) {
+        const Recorded recorded = recordOnce(recognizer, index++, /*probing*/ true);
+        stall = std::max(stall, recorded.longestStallMs);
+        removeAll(recorded.files);
+    }
     state.counters["longest_stall_ms"] = stall;
     std::printf("main thread's longest stall while recognizing: %.1f ms (goal < 50 ms)\n", stall);
 }

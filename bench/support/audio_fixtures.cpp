@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <chrono>
+#include <ctime>
 
 namespace orvel::bench {
 
@@ -44,21 +45,42 @@ void renderSpokenTrack(const QDir& scratch, const QString& name, const QStringLi
                 QStringList{path, "repeat", "20", "trim", "0", QString::number(seconds)});
 }
 
+namespace {
+
+qint64 threadCpuNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+} // namespace
+
 void PacedSource::start(Deliver deliver) {
     thread_ = std::thread([this, deliver = std::move(deliver)] {
         const auto begin = std::chrono::steady_clock::now();
         double seconds = 0.0;
+        qint64 pacing = 0;
+        const auto account = [&] {
+            if (accounting_) accounting_->pacingCpuNanoseconds += pacing;
+        };
         for (const host::PcmBuffer& buffer : buffers_) {
             const auto due = begin + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
                                          std::chrono::duration<double>(seconds / pace_));
+            const qint64 waitFrom = accounting_ ? threadCpuNanoseconds() : 0;
             {
                 std::unique_lock lock(mutex_);
-                if (wake_.wait_until(lock, due, [this] { return stopping_; })) return;
+                if (wake_.wait_until(lock, due, [this] { return stopping_; })) {
+                    account();
+                    return;
+                }
             }
+            if (accounting_) pacing += threadCpuNanoseconds() - waitFrom;
             deliver(host::PcmBuffer{buffer.format, QByteArray(buffer.data.constData(), buffer.data.size())});
             seconds += double(buffer.frames()) / buffer.format.sampleRate;
         }
+        account();
         ++finished_;
+        if (accounting_ && accounting_->whenDelivered) accounting_->whenDelivered();
     });
 }
 

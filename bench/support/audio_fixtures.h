@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -32,9 +33,18 @@ void renderSpokenTrack(const QDir& scratch, const QString& name, const QStringLi
 // device's callback does; counts up `finished` once all are delivered.
 class PacedSource final : public host::AudioSource {
 public:
+    // What the stand-ins of one recording share with the benchmark. The pacing (sleeping until each
+    // buffer is due) is the device clock's work, which a real device does without the process's CPU, so a
+    // benchmark can count it out; the copy and the delivery stay in.
+    struct Accounting {
+        std::atomic<qint64> pacingCpuNanoseconds{0};
+        // On the source's thread, once it has delivered everything.
+        std::function<void()> whenDelivered;
+    };
+
     PacedSource(host::AudioFormat format, const std::vector<host::PcmBuffer>& buffers,
-                std::atomic<int>& finished, double pace = 1.0)
-        : format_(format), buffers_(buffers), finished_(finished), pace_(pace) {}
+                std::atomic<int>& finished, double pace = 1.0, Accounting* accounting = nullptr)
+        : format_(format), buffers_(buffers), finished_(finished), pace_(pace), accounting_(accounting) {}
     ~PacedSource() override { stop(); }
 
     std::optional<host::AudioFormat> format() const override { return format_; }
@@ -46,6 +56,7 @@ private:
     const std::vector<host::PcmBuffer>& buffers_;
     std::atomic<int>& finished_;
     double pace_;
+    Accounting* accounting_;
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;

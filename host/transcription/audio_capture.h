@@ -8,8 +8,6 @@
 #include "host/transcription/speech_recognizer.h"
 
 #include <QByteArray>
-#include <QObject>
-#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -53,35 +51,18 @@ public:
 using AudioSourceFactory = std::function<std::unique_ptr<AudioSource>()>;
 
 // Buffers handed from a source's thread to the main thread, in arrival order and without bound, so a busy
-// main thread loses no audio. The main thread is woken once per batch; a queue dropped with buffers in it
-// wakes nobody.
+// main thread loses no audio. The main thread takes them on a cadence of its own: waking it for each
+// buffer costs more than the buffer's own work.
 class CaptureQueue {
 public:
-    // onArrival runs on the thread the queue was made on, once at least wakeAfter of audio is waiting
-    // (each arrival when zero). Sources with small buffers would otherwise wake the main thread a hundred
-    // times a second; whoever batches must take what is left when the source stops.
-    explicit CaptureQueue(std::function<void()> onArrival,
-                          std::chrono::milliseconds wakeAfter = std::chrono::milliseconds(0));
-    ~CaptureQueue();
-    CaptureQueue(const CaptureQueue&) = delete;
-    CaptureQueue& operator=(const CaptureQueue&) = delete;
-
     // Any thread.
     void append(PcmBuffer buffer);
     // The buffers queued so far, oldest first.
     std::deque<PcmBuffer> takeAll();
 
 private:
-    struct Shared {
-        std::mutex mutex;
-        std::deque<PcmBuffer> buffers;
-        qint64 waitingMicroseconds = 0;
-        bool wakePending = false;
-    };
-    std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
-    std::function<void()> onArrival_;
-    qint64 wakeAfterMicroseconds_;
-    std::unique_ptr<QObject> receiver_;
+    std::mutex mutex_;
+    std::deque<PcmBuffer> buffers_;
 };
 
 } // namespace orvel::host

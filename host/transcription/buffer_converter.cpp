@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <soxr.h>
 #include <vector>
 
@@ -59,9 +61,11 @@ void mixDown(std::vector<float>& samples, int channels) {
     samples.resize(frames);
 }
 
-QByteArray fromFloat(const float* samples, size_t count, SampleType type) {
-    QByteArray out(qsizetype(count) * bytesPerSample(type), Qt::Uninitialized);
-    char* bytes = out.data();
+// Appends the samples in the given type.
+void appendFromFloat(const float* samples, size_t count, SampleType type, QByteArray& out) {
+    const qsizetype start = out.size();
+    out.resize(start + qsizetype(count) * bytesPerSample(type));
+    char* bytes = out.data() + start;
     for (size_t i = 0; i < count; ++i) {
         const double value = std::clamp(double(samples[i]), -1.0, 1.0);
         switch (type) {
@@ -85,7 +89,21 @@ QByteArray fromFloat(const float* samples, size_t count, SampleType type) {
         }
         }
     }
-    return out;
+}
+
+// The resampler's own form of a sample type, where it has one.
+std::optional<soxr_datatype_t> soxrTypeOf(SampleType type) {
+    switch (type) {
+    case SampleType::Int16:
+        return SOXR_INT16_I;
+    case SampleType::Int32:
+        return SOXR_INT32_I;
+    case SampleType::Float32:
+        return SOXR_FLOAT32_I;
+    case SampleType::UInt8:
+        return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -94,8 +112,13 @@ struct BufferConverter::Resampler {
     AudioFormat input;
     AudioFormat target;
     soxr* handle = nullptr; // none when only the channels or the sample type change
+    // The resampler reads the buffer's own samples (no mix-down, a type it knows), and writes the
+    // target's, so most buffers are neither widened to floats nor narrowed back here.
+    bool readsInput = false;
+    bool writesTarget = false;
     std::vector<float> samples;
     std::vector<float> output;
+    std::vector<char> aligned;
 
     ~Resampler() {
         if (handle) soxr_delete(handle);
@@ -112,6 +135,16 @@ qint64 BufferConverter::outputCapacity(double targetRate, double sourceRate, qin
 
 PcmBuffer BufferConverter::convert(const PcmBuffer& buffer, const AudioFormat& target) {
     if (buffer.format == target) return buffer;
+    PcmBuffer converted{target, {}};
+    convertAppending(buffer, target, converted.data);
+    return converted;
+}
+
+void BufferConverter::convertAppending(const PcmBuffer& buffer, const AudioFormat& target, QByteArray& out) {
+    if (buffer.format == target) {
+        out.append(buffer.data);
+        return;
+    }
     const int outChannels = target.channels;
     if (!buffer.format.isValid() || !target.isValid() ||
         (outChannels != 1 && outChannels != buffer.format.channels))
@@ -122,7 +155,15 @@ PcmBuffer BufferConverter::convert(const PcmBuffer& buffer, const AudioFormat& t
         built->input = buffer.format;
         built->target = target;
         if (buffer.format.sampleRate != target.sampleRate) {
-            const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_FLOAT32_I);
+            const std::optional<soxr_datatype_t> inType =
+                outChannels == buffer.format.channels ? soxrTypeOf(buffer.format.sampleType) : std::nullopt;
+            const std::optional<soxr_datatype_t> outType = soxrTypeOf(target.sampleType);
+            built->readsInput = inType.has_value();
+            built->writesTarget = outType.has_value();
+            soxr_io_spec_t io =
+                soxr_io_spec(inType.value_or(SOXR_FLOAT32_I), outType.value_or(SOXR_FLOAT32_I));
+            // Rounded as the float path rounds: the same audio gives the same samples.
+            io.flags |= SOXR_NO_DITHER;
             soxr_error_t error = nullptr;
             built->handle = soxr_create(buffer.format.sampleRate, target.sampleRate, unsigned(outChannels),
                                         &error, &io, nullptr, nullptr);
@@ -137,27 +178,52 @@ PcmBuffer BufferConverter::convert(const PcmBuffer& buffer, const AudioFormat& t
     }
 
     Resampler& r = *resampler_;
-    toFloat(buffer, r.samples);
-    if (outChannels == 1) mixDown(r.samples, buffer.format.channels);
-    const size_t inFrames = r.samples.size() / size_t(outChannels);
-    const float* out = r.samples.data();
-    size_t outFrames = inFrames;
-    if (r.handle) {
-        const qint64 capacity = outputCapacity(target.sampleRate, buffer.format.sampleRate, qint64(inFrames));
-        try {
-            r.output.resize(size_t(capacity) * size_t(outChannels));
-        } catch (const std::bad_alloc&) {
-            throw conversionError(QStringLiteral("Audio buffer allocation failed."));
+    const void* in = nullptr;
+    size_t inFrames = 0;
+    if (r.readsInput) {
+        in = buffer.data.constData();
+        inFrames = size_t(buffer.frames());
+        const size_t bytes = inFrames * size_t(buffer.format.bytesPerFrame());
+        if (reinterpret_cast<std::uintptr_t>(in) % bytesPerSample(buffer.format.sampleType) != 0) {
+            r.aligned.assign(buffer.data.constData(), buffer.data.constData() + bytes);
+            in = r.aligned.data();
         }
-        size_t made = 0;
-        if (const soxr_error_t error = soxr_process(r.handle, r.samples.data(), inFrames, nullptr,
-                                                    r.output.data(), size_t(capacity), &made))
-            throw conversionError(
-                QStringLiteral("Audio conversion failed: %1").arg(QString::fromUtf8(error)));
-        out = r.output.data();
-        outFrames = made;
+    } else {
+        toFloat(buffer, r.samples);
+        if (outChannels == 1) mixDown(r.samples, buffer.format.channels);
+        in = r.samples.data();
+        inFrames = r.samples.size() / size_t(outChannels);
     }
-    return PcmBuffer{target, fromFloat(out, outFrames * size_t(outChannels), target.sampleType)};
+    if (!r.handle) {
+        appendFromFloat(r.samples.data(), inFrames * size_t(outChannels), target.sampleType, out);
+        return;
+    }
+
+    const qint64 capacity = outputCapacity(target.sampleRate, buffer.format.sampleRate, qint64(inFrames));
+    const qsizetype start = out.size();
+    void* into = nullptr;
+    try {
+        if (r.writesTarget) {
+            out.resize(start + qsizetype(capacity) * target.bytesPerFrame());
+            into = out.data() + start;
+        } else {
+            r.output.resize(size_t(capacity) * size_t(outChannels));
+            into = r.output.data();
+        }
+    } catch (const std::bad_alloc&) {
+        out.resize(start);
+        throw conversionError(QStringLiteral("Audio buffer allocation failed."));
+    }
+    size_t made = 0;
+    if (const soxr_error_t error =
+            soxr_process(r.handle, in, inFrames, nullptr, into, size_t(capacity), &made)) {
+        out.resize(start);
+        throw conversionError(QStringLiteral("Audio conversion failed: %1").arg(QString::fromUtf8(error)));
+    }
+    if (r.writesTarget)
+        out.resize(start + qsizetype(made) * target.bytesPerFrame());
+    else
+        appendFromFloat(r.output.data(), made * size_t(outChannels), target.sampleType, out);
 }
 
 } // namespace orvel::host

@@ -29,6 +29,9 @@ public:
     int convertersBuilt() const { return built_; }
 
 private:
+    // Appends the converted samples to `out`, which is left as it was when this throws.
+    void convertAppending(const PcmBuffer& buffer, const AudioFormat& target, QByteArray& out);
+
     struct Resampler;
     std::unique_ptr<Resampler> resampler_;
     int built_ = 0;

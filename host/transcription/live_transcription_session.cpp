@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <QTimer>
 #include <cmath>
 
 namespace orvel::host {
@@ -66,6 +67,7 @@ LiveTranscriptionSession::LiveTranscriptionSession(QString sessionId, QString lo
 }
 
 LiveTranscriptionSession::~LiveTranscriptionSession() {
+    taker_.reset();
     // No source may deliver into a queue that is going away.
     if (microphone_) microphone_->stop();
     if (systemTap_) systemTap_->stop();
@@ -109,10 +111,8 @@ void LiveTranscriptionSession::startSystemCapture(DevicePermission::Status permi
     if (!devices_.systemAudio)
         throw TranscriptionError(systemAudioUnavailable,
                                  QStringLiteral("The system-audio format is unavailable."));
-    // The system track is only written and measured until the stop, which takes the rest, so it can wait
-    // for a tenth of a second of audio: the sound server hands over 10 ms at a time.
-    systemQueue_ =
-        std::make_unique<CaptureQueue>([this] { feedSystemAudio(); }, std::chrono::milliseconds(100));
+    systemQueue_ = std::make_unique<CaptureQueue>();
+    takeQueued();
     systemTap_ = devices_.systemAudio();
     CaptureQueue* queue = systemQueue_.get();
     systemTap_->start([queue](PcmBuffer buffer) { queue->append(std::move(buffer)); });
@@ -158,7 +158,8 @@ void LiveTranscriptionSession::startMicCapture() {
         throw;
     }
 
-    micQueue_ = std::make_unique<CaptureQueue>([this] { feedMicrophone(); });
+    micQueue_ = std::make_unique<CaptureQueue>();
+    takeQueued();
     CaptureQueue* queue = micQueue_.get();
     try {
         microphone_->start([queue](PcmBuffer buffer) { queue->append(std::move(buffer)); });
@@ -169,6 +170,22 @@ void LiveTranscriptionSession::startMicCapture() {
         throw TranscriptionError(errors::audioError.toString(),
                                  QStringLiteral("The microphone could not be started: %1").arg(why));
     }
+}
+
+void LiveTranscriptionSession::takeQueued() {
+    if (!taker_) {
+        taker_ = std::make_unique<QTimer>();
+        taker_->setInterval(takeInterval);
+        QObject::connect(taker_.get(), &QTimer::timeout, [this] {
+            if (!micQueue_ && !systemQueue_) {
+                taker_->stop();
+                return;
+            }
+            feedMicrophone();
+            feedSystemAudio();
+        });
+    }
+    if (!taker_->isActive()) taker_->start();
 }
 
 void LiveTranscriptionSession::feedMicrophone() {
@@ -184,6 +201,8 @@ void LiveTranscriptionSession::feedMicrophone() {
             qCDebug(TranscriptionLog::log) << "A microphone buffer was not written:" << describe(error);
             continue;
         }
+        // Fed one buffer at a time even when a batch was taken: the recognizer decides where speech
+        // pauses from what each feed brings.
         try {
             const PcmBuffer converted = converter_.convert(buffer, analyzerFormat);
             if (stream_) stream_->feed(converted.data);
@@ -210,6 +229,7 @@ void LiveTranscriptionSession::feedSystemAudio() {
 
 void LiveTranscriptionSession::teardownCapture() {
     // Nothing here waits, so no queued microphone buffer is written or recognized once this begins.
+    if (taker_) taker_->stop();
     if (microphone_) microphone_->stop();
     micQueue_.reset();
     audioFile_.reset();

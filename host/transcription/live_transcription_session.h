@@ -8,10 +8,13 @@
 #include "host/transcription/speech_recognizer.h"
 
 #include <QString>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <qcoro/qcorotask.h>
 #include <vector>
+
+class QTimer;
 
 namespace orvel::host {
 
@@ -44,6 +47,9 @@ class LiveTranscriptionSession {
 public:
     // What the recognizer is fed: 16 kHz mono 16-bit.
     static constexpr AudioFormat analyzerFormat{16000.0, 1, SampleType::Int16};
+    // How often the main thread takes what the sources queued. Waking it per buffer cost more than the
+    // buffers' own work; a quarter of a second still keeps the partial text live.
+    static constexpr std::chrono::milliseconds takeInterval{250};
 
     // Creates the recordings folder, and no file.
     LiveTranscriptionSession(QString sessionId, QString localeId,
@@ -79,6 +85,7 @@ private:
     void startSystemCapture(DevicePermission::Status permission);
     void abortSystemCapture();
     void startMicCapture();
+    void takeQueued();
     void feedMicrophone();
     void feedSystemAudio();
     void teardownCapture();
@@ -105,6 +112,9 @@ private:
     std::unique_ptr<CaptureFile> systemAudioFile_;
     bool systemFeeding_ = false;
     SystemCaptureProbe systemRunning_;
+
+    // Takes both queues while capturing.
+    std::unique_ptr<QTimer> taker_;
 
     // Results and resumed coroutines check it: the session may be dropped while they wait.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -119,7 +119,7 @@ TEST(MeetingRecordingInHost, RecordFromTheMenuAndStopInTheEditorTranscribesIntoT
         test::waitUntil([&] { return find(QStringLiteral("recording-stop-button")) != nullptr; }, 15000));
     // Everything said has been heard before the user stops.
     ASSERT_TRUE(test::waitUntil([&] { return micRecord->finished && systemRecord->finished; }, 30000));
-    test::drainEvents();
+    test::letTheRecordingTakeItsAudio();
     press(window, find(QStringLiteral("recording-stop-button")));
     ASSERT_TRUE(
         test::waitUntil([&] { return find(QStringLiteral("recording-completed")) != nullptr; }, 120000));

@@ -5,10 +5,13 @@
 // they did, which the test reads after the session has taken them over.
 
 #include "host/transcription/audio_capture.h"
+#include "host/transcription/live_transcription_session.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QThread>
+#include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -20,6 +23,13 @@
 #include <vector>
 
 namespace orvel::test {
+
+// Lets a recording take what its sources have delivered: it takes its queues on a cadence, not per buffer.
+inline void letTheRecordingTakeItsAudio() {
+    QEventLoop loop;
+    QTimer::singleShot(2 * host::LiveTranscriptionSession::takeInterval, &loop, &QEventLoop::quit);
+    loop.exec();
+}
 
 struct FedSourceRecord {
     std::atomic<int> made{0};

@@ -78,7 +78,7 @@ protected:
             };
             return done(*mic.record) && done(*system.record);
         }));
-        test::drainEvents();
+        test::letTheRecordingTakeItsAudio();
     }
 
     test::OwnDataFolder data;
@@ -340,41 +340,6 @@ TEST_F(LiveCapture, StopDropsQueuedMicrophoneBuffersAndKeepsQueuedSystemAudio) {
     EXPECT_EQ(recording->systemCaptureProbe().frames, 50 * 480);
 }
 
-// A batching queue wakes the main thread once a tenth of a second of audio waits, not per buffer, and
-// starts counting again after each take.
-TEST(CaptureQueueBatching, WakesOncePerTenthOfASecondOfAudio) {
-    int wakes = 0;
-    std::unique_ptr<host::CaptureQueue> queue;
-    queue = std::make_unique<host::CaptureQueue>(
-        [&] {
-            ++wakes;
-            queue->takeAll();
-        },
-        std::chrono::milliseconds(100));
-    const AudioFormat format{48000, 2, SampleType::Float32};
-    const auto tenMilliseconds = [&] {
-        return host::PcmBuffer{format, QByteArray(480 * format.bytesPerFrame(), '\0')};
-    };
-    std::thread source([&] {
-        for (int i = 0; i < 9; ++i)
-            queue->append(tenMilliseconds());
-    });
-    source.join();
-    test::drainEvents();
-    EXPECT_EQ(wakes, 0);
-    EXPECT_EQ(queue->takeAll().size(), 9u);
-
-    std::thread more([&] {
-        for (int i = 0; i < 25; ++i)
-            queue->append(tenMilliseconds());
-    });
-    more.join();
-    test::drainEvents();
-    // One wake, posted at the tenth buffer, takes all 25.
-    EXPECT_EQ(wakes, 1);
-    EXPECT_TRUE(queue->takeAll().empty());
-}
-
 TEST_F(LiveCapture, CancelDeletesBothFilesEvenWithoutASystemTrack) {
     for (const Status permission : {Status::authorized, Status::denied}) {
         const auto recording = session(QStringLiteral("cancel%1").arg(int(permission)), permission);
@@ -423,6 +388,7 @@ TEST(LiveCaptureSpeech, HearsTheMicrophoneLiveAndKeepsBothTracks) {
     };
     test::await(recording.start());
     ASSERT_TRUE(test::waitUntil([&] { return mic.record->finished && system.record->finished; }, 20000));
+    test::letTheRecordingTakeItsAudio();
     // The recognizer catches up with what was fed.
     ASSERT_TRUE(test::waitUntil([&] { return !partials.isEmpty(); }, 20000));
     const int partialsBeforeStop = int(partials.size());

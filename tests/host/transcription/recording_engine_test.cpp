@@ -114,7 +114,7 @@ protected:
             };
             return done(*micRecord) && done(*systemRecord);
         }));
-        test::drainEvents();
+        test::letTheRecordingTakeItsAudio();
     }
 
     test::OwnDataFolder data;

@@ -100,12 +100,7 @@ TEST(SystemAudioTap, RecordsTheRealDevicesWhereASoundServerAnswers) {
         {host::defaultOutputMonitor(), folder.filePath(QStringLiteral("system.caf")), nullptr, nullptr}};
     for (auto& track : tracks) {
         Recorded* self = &track;
-        track.queue = std::make_unique<host::CaptureQueue>([self] {
-            for (const auto& buffer : self->queue->takeAll()) {
-                if (!self->file) self->file = host::CaptureFile::create(self->path, buffer.format);
-                self->file->write(buffer);
-            }
-        });
+        track.queue = std::make_unique<host::CaptureQueue>();
         try {
             track.source->start([self](PcmBuffer buffer) { self->queue->append(std::move(buffer)); });
         } catch (const std::exception& error) {
@@ -115,7 +110,10 @@ TEST(SystemAudioTap, RecordsTheRealDevicesWhereASoundServerAnswers) {
     QTest::qWait(2000);
     for (auto& track : tracks) {
         track.source->stop();
-        test::drainEvents();
+        for (const auto& buffer : track.queue->takeAll()) {
+            if (!track.file) track.file = host::CaptureFile::create(track.path, buffer.format);
+            track.file->write(buffer);
+        }
         track.file.reset();
         const test::ReadBack back = test::readBack(track.path);
         EXPECT_TRUE(back.opened) << track.path.toStdString();

@@ -63,7 +63,7 @@ TEST(TranscriptionClient, RecordsFromTheAppWithLiveTextAndHearsASilentSystemTrac
     EXPECT_EQ(partials.front(), (VolatileTranscript{QStringLiteral("s1"), QStringLiteral("hello th")}));
 
     ASSERT_TRUE(test::waitUntil([&] { return micRecord->finished && systemRecord->finished; }));
-    test::drainEvents();
+    test::letTheRecordingTakeItsAudio();
     const StoppedRecording stopped = test::await(client.stopRecording(QStringLiteral("s1")));
     EXPECT_TRUE(stopped.systemAudioSilent);
     EXPECT_EQ(stopped.transcript, QStringLiteral("hello there"));
