@@ -1,5 +1,7 @@
 #include "tests/support/test_clock.h"
 
+#include <atomic>
+
 namespace orvel {
 
 struct TestClock::State {
@@ -11,7 +13,8 @@ struct TestClock::State {
     // Keyed by (due time, arming order), so timers due together fire in the order they were armed.
     using Queue = std::map<std::pair<qint64, std::uint64_t>, std::shared_ptr<Entry>>;
 
-    qint64 nowMs = 0;
+    // Read by code under test on other threads (the agent server's endpoint), moved on the test's.
+    std::atomic<qint64> nowMs{0};
     std::uint64_t nextSeq = 0;
     Queue queue;
 
@@ -73,7 +76,7 @@ void TestClock::set(const QDateTime& to) {
         const qint64 due = it->first.first;
         const auto entry = it->second;
         state->queue.erase(it);
-        state->nowMs = std::max(state->nowMs, due);
+        state->nowMs = std::max(state->nowMs.load(), due);
         if (entry->repeat) state->insert(due + entry->interval, entry);
         entry->fire();
     }

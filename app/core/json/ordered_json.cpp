@@ -69,6 +69,16 @@ void appendString(QByteArray& out, const QString& text) {
 
 } // namespace
 
+struct OrderedJson::Written {
+    // For a written value: the value, its JSON text, and that text as a JSON string.
+    OrderedJson value;
+    QByteArray json;
+    QByteArray quoted;
+    // For the JSON string of a written value's text: the text it holds (json is then that string).
+    bool isText = false;
+    QByteArray heldText;
+};
+
 OrderedJson::OrderedJson(const QJsonValue& value) {
     switch (value.type()) {
     case QJsonValue::Bool:
@@ -120,13 +130,56 @@ OrderedJson OrderedJson::object(Object members) {
     return json;
 }
 
+OrderedJson OrderedJson::written(OrderedJson value) {
+    if (const auto* done = std::get_if<WrittenPtr>(&value.value_); done && !(*done)->isText) return value;
+    auto written = std::make_shared<Written>();
+    written->json = value.toJson();
+    QByteArray quoted;
+    quoted.reserve(written->json.size() + written->json.size() / 4 + 2);
+    appendString(quoted, QString::fromUtf8(written->json));
+    written->quoted = std::move(quoted);
+    written->value = std::move(value);
+    OrderedJson json;
+    json.value_ = WrittenPtr(std::move(written));
+    return json;
+}
+
+OrderedJson OrderedJson::jsonText(const OrderedJson& value) {
+    const auto* written = std::get_if<WrittenPtr>(&value.value_);
+    if (!written || (*written)->isText) return OrderedJson(QString::fromUtf8(value.toJson()));
+    auto text = std::make_shared<Written>();
+    text->json = (*written)->quoted;
+    text->isText = true;
+    text->heldText = (*written)->json;
+    OrderedJson json;
+    json.value_ = WrittenPtr(std::move(text));
+    return json;
+}
+
+const OrderedJson& OrderedJson::plain() const {
+    const auto* written = std::get_if<WrittenPtr>(&value_);
+    return written && !(*written)->isText ? (*written)->value : *this;
+}
+
+bool OrderedJson::isNull() const {
+    return std::holds_alternative<std::monostate>(plain().value_);
+}
+
+bool OrderedJson::isObject() const {
+    return std::holds_alternative<ObjectPtr>(plain().value_);
+}
+
+bool OrderedJson::isArray() const {
+    return std::holds_alternative<ArrayPtr>(plain().value_);
+}
+
 const OrderedJson::Object& OrderedJson::members() const {
-    const auto* object = std::get_if<ObjectPtr>(&value_);
+    const auto* object = std::get_if<ObjectPtr>(&plain().value_);
     return object ? **object : emptyObject;
 }
 
 const OrderedJson::Array& OrderedJson::items() const {
-    const auto* array = std::get_if<ArrayPtr>(&value_);
+    const auto* array = std::get_if<ArrayPtr>(&plain().value_);
     return array ? **array : emptyArray;
 }
 
@@ -136,9 +189,36 @@ OrderedJson OrderedJson::value(const QString& key) const {
     return {};
 }
 
+qsizetype OrderedJson::estimatedSize() const {
+    struct Estimate {
+        qsizetype operator()(std::monostate) const { return 4; }
+        qsizetype operator()(bool) const { return 5; }
+        qsizetype operator()(qint64) const { return 8; }
+        qsizetype operator()(double) const { return 12; }
+        qsizetype operator()(const QString& value) const { return value.size() + 2; }
+        qsizetype operator()(const ArrayPtr& array) const {
+            qsizetype size = 2;
+            for (const OrderedJson& item : *array)
+                size += item.estimatedSize() + 1;
+            return size;
+        }
+        qsizetype operator()(const ObjectPtr& object) const {
+            qsizetype size = 2;
+            for (const Member& member : *object)
+                size += member.first.size() + 4 + member.second.estimatedSize();
+            return size;
+        }
+        qsizetype operator()(const WrittenPtr& written) const { return written->json.size(); }
+    };
+    return std::visit(Estimate{}, value_);
+}
+
 QByteArray OrderedJson::toJson() const {
+    if (const auto* written = std::get_if<WrittenPtr>(&value_)) return (*written)->json;
     QByteArray out;
-    out.reserve(256);
+    // Escapes and text beyond ASCII make it longer than estimated; growing then is rare.
+    const qsizetype estimate = estimatedSize();
+    out.reserve(estimate + estimate / 8 + 16);
     appendJson(out);
     return out;
 }
@@ -178,6 +258,7 @@ void OrderedJson::appendJson(QByteArray& out) const {
             }
             out.append('}');
         }
+        void operator()(const WrittenPtr& written) const { out.append(written->json); }
     };
     std::visit(Writer{out}, value_);
 }
@@ -201,15 +282,26 @@ QJsonValue OrderedJson::toJsonValue() const {
                 result.insert(member.first, member.second.toJsonValue());
             return result;
         }
+        QJsonValue operator()(const WrittenPtr& written) const {
+            if (written->isText) return QString::fromUtf8(written->heldText);
+            return written->value.toJsonValue();
+        }
     };
     return std::visit(Converter{}, value_);
 }
 
 bool OrderedJson::operator==(const OrderedJson& other) const {
-    if (value_.index() != other.value_.index()) return false;
-    if (isArray()) return items() == other.items();
-    if (isObject()) return members() == other.members();
-    return value_ == other.value_;
+    // The JSON string of a written value's text compares as the string it holds.
+    const auto asString = [](const OrderedJson& json) {
+        const auto* written = std::get_if<WrittenPtr>(&json.value_);
+        return written && (*written)->isText ? OrderedJson(QString::fromUtf8((*written)->heldText)) : json;
+    };
+    const OrderedJson left = asString(plain());
+    const OrderedJson right = asString(other.plain());
+    if (left.value_.index() != right.value_.index()) return false;
+    if (left.isArray()) return left.items() == right.items();
+    if (left.isObject()) return left.members() == right.members();
+    return left.value_ == right.value_;
 }
 
 } // namespace orvel

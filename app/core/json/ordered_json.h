@@ -38,10 +38,16 @@ public:
     static OrderedJson array(Array items);
     static OrderedJson object(Object members);
     static OrderedJson object(std::initializer_list<Member> members) { return object(Object(members)); }
+    // The same value with its JSON text written once, now: for a value that is served again and again,
+    // whose writing then costs a copy. It reads and compares as the value itself.
+    static OrderedJson written(OrderedJson value);
+    // A JSON string holding the value's JSON text: OrderedJson(QString::fromUtf8(value.toJson())), made
+    // without writing the text again when the value was written().
+    static OrderedJson jsonText(const OrderedJson& value);
 
-    bool isNull() const { return std::holds_alternative<std::monostate>(value_); }
-    bool isObject() const { return std::holds_alternative<ObjectPtr>(value_); }
-    bool isArray() const { return std::holds_alternative<ArrayPtr>(value_); }
+    bool isNull() const;
+    bool isObject() const;
+    bool isArray() const;
     // The members of an object, in order; empty for any other value.
     const Object& members() const;
     // The items of an array; empty for any other value.
@@ -60,9 +66,16 @@ public:
     bool operator==(const OrderedJson& other) const;
 
 private:
+    // A value with its JSON text written once, or the JSON string of such a text.
+    struct Written;
     using ArrayPtr = std::shared_ptr<const Array>;
     using ObjectPtr = std::shared_ptr<const Object>;
-    std::variant<std::monostate, bool, qint64, double, QString, ArrayPtr, ObjectPtr> value_;
+    using WrittenPtr = std::shared_ptr<const Written>;
+    // The value itself, seen through a written one.
+    const OrderedJson& plain() const;
+    // About the length of the JSON text, for the buffer it is written to.
+    qsizetype estimatedSize() const;
+    std::variant<std::monostate, bool, qint64, double, QString, ArrayPtr, ObjectPtr, WrittenPtr> value_;
 };
 
 } // namespace orvel

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimerEvent>
+#include <atomic>
 #include <unordered_map>
 
 namespace orvel {
@@ -14,7 +15,8 @@ public:
 };
 
 const SystemClock systemClock;
-const Clock* installed = nullptr;
+// Read from any thread (the agent server's endpoint reads the day).
+std::atomic<const Clock*> installed{nullptr};
 
 // Runs every system-clock timer of the process on the UI thread. One object, so a timer may be cancelled
 // (even from its own callback) without deleting a QObject in the middle of its event.
@@ -87,7 +89,8 @@ std::unique_ptr<ClockTimer> Clock::arm(std::chrono::milliseconds interval, bool 
 }
 
 const Clock& clock() {
-    return installed ? *installed : systemClock;
+    const Clock* current = installed.load();
+    return current ? *current : systemClock;
 }
 
 void setClock(const Clock* clock) {

@@ -11,6 +11,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace orvel {
@@ -408,17 +409,30 @@ private:
         out_.append("\r\n");
         if (closing) out_.append("connection: close\r\n");
         out_.append("\r\n");
-        out_.append(response.body);
+        // Sent from where it is: an answer can be large, and is then not copied once more.
+        outBody_ = response.body;
         closeAfterWrite_ = closing;
         reader_->setEnabled(false);
-        deadline_ = nowMs() + limits().idleTimeout.count() + allowanceMs(out_.size());
+        deadline_ = nowMs() + limits().idleTimeout.count() + allowanceMs(out_.size() + outBody_.size());
         flush();
     }
 
     void flush() {
-        while (written_ < out_.size()) {
-            const ssize_t sent = ::send(descriptor_, out_.constData() + written_,
-                                        size_t(out_.size() - written_), MSG_NOSIGNAL);
+        const qsizetype total = out_.size() + outBody_.size();
+        while (written_ < total) {
+            iovec parts[2];
+            msghdr message{};
+            message.msg_iov = parts;
+            if (written_ < out_.size()) {
+                parts[0] = {const_cast<char*>(out_.constData()) + written_, size_t(out_.size() - written_)};
+                parts[1] = {const_cast<char*>(outBody_.constData()), size_t(outBody_.size())};
+                message.msg_iovlen = outBody_.isEmpty() ? 1 : 2;
+            } else {
+                const qsizetype into = written_ - out_.size();
+                parts[0] = {const_cast<char*>(outBody_.constData()) + into, size_t(outBody_.size() - into)};
+                message.msg_iovlen = 1;
+            }
+            const ssize_t sent = ::sendmsg(descriptor_, &message, MSG_NOSIGNAL);
             if (sent > 0) {
                 written_ += sent;
                 continue;
@@ -432,6 +446,7 @@ private:
             return;
         }
         out_.clear();
+        outBody_.clear();
         written_ = 0;
         writer_->setEnabled(false);
         if (closeAfterWrite_) {
@@ -476,7 +491,9 @@ private:
     const char* feedStart_ = nullptr;
     char lastFedByte_ = 0;
     std::optional<HttpServerResponse> early_;
+    // The status line and headers being sent, then the body; written_ counts through both.
     QByteArray out_;
+    QByteArray outBody_;
     qsizetype written_ = 0;
     qsizetype held_ = 0;
     // On the app's clock, in milliseconds; 0 while the handler makes the answer.

@@ -41,7 +41,21 @@ std::optional<QJsonValue> parseJson(const QByteArray& body) {
     return wrapped.array().first();
 }
 
+thread_local int answering = 0;
+
+// Counts a request as being answered while it lives.
+struct Answering {
+    Answering() { ++answering; }
+    ~Answering() { --answering; }
+    Answering(const Answering&) = delete;
+    Answering& operator=(const Answering&) = delete;
+};
+
 } // namespace
+
+int McpHttpServer::answeringOnThisThread() {
+    return answering;
+}
 
 bool constantTimeEquals(const QByteArray& a, const QByteArray& b) {
     quint64 difference = quint64(a.size()) ^ quint64(b.size());
@@ -131,6 +145,7 @@ QCoro::Task<HttpServerResponse> McpHttpServer::handle(HttpServerRequest request)
 
 QCoro::Task<HttpServerResponse> McpHttpServer::respond(std::shared_ptr<const McpServer> dispatcher,
                                                        QJsonValue message) {
+    const Answering counted;
     const std::optional<OrderedJson> response = co_await dispatcher->handle(std::move(message));
     if (!response) co_return HttpServerResponse{.status = 202};
     co_return jsonResponse(200, *response);

@@ -47,6 +47,10 @@ public:
     // Stops listening and drops every connection, requests in progress included.
     void close();
 
+    // Requests of any server on the calling thread still being answered: a dropped request's answer is
+    // still being made until what it awaits comes back.
+    static int answeringOnThisThread();
+
 private:
     McpHttpServer(DispatcherFactory dispatcher, const QString& token);
     // The checks on the request line and headers: an answer refuses the request before its body.

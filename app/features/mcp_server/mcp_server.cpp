@@ -29,9 +29,9 @@ QString textForm(const QJsonValue& value) {
 }
 
 // Answers are built from literal keys that need no allocation: these run for every request.
-OrderedJson textContent(const QString& text) {
+OrderedJson textContent(OrderedJson text) {
     return OrderedJson::array({OrderedJson::object(
-        {{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), text}})});
+        {{QStringLiteral("type"), QStringLiteral("text")}, {QStringLiteral("text"), std::move(text)}})});
 }
 
 OrderedJson toolError(const QString& text) {
@@ -234,9 +234,9 @@ QCoro::Task<OrderedJson> McpServer::callTool(QJsonValue id, QJsonObject params) 
     }
     if (!result) co_return jsonRpcResult(id, toolError(failure));
 
-    const QString text = QString::fromUtf8(result->toJson());
+    // A result the tool keeps between calls comes written already: its two forms are copied, not written.
     co_return jsonRpcResult(id, OrderedJson::object({
-                                    {QStringLiteral("content"), textContent(text)},
+                                    {QStringLiteral("content"), textContent(OrderedJson::jsonText(*result))},
                                     {QStringLiteral("structuredContent"), *result},
                                     {QStringLiteral("isError"), false},
                                 }));

@@ -29,12 +29,15 @@ private:
 };
 
 // One tool an agent can call. The handler gets the call's arguments (an empty object when none were
-// given) and answers with a result object; it runs on the UI thread and may await.
+// given) and answers with a result object; it may await.
 struct McpTool {
     QString name;
     QString description;
     OrderedJson inputSchema;
     std::function<QCoro::Task<OrderedJson>(QJsonObject arguments)> handler;
+    // The handler reaches nothing but the database, whose reads may be awaited from any thread, so it runs
+    // on the thread the dispatcher answers on. Otherwise it runs on the UI thread (withHandlersOnUiThread).
+    bool anyThread = false;
 };
 
 // A family of resources named by one URI template such as "orvel://tasks/{id}/context-pack". The reader

@@ -64,8 +64,8 @@ inline const Provider<std::shared_ptr<const McpCatalogBuilder>> mcpCatalogProvid
 // that arrives queues a reconcile that starts the endpoint when wanted and stopped, or stops it when not
 // wanted and running. Starts, stops and token rotations run one at a time in the order they were asked
 // for; a failure inside one sets the status and never stops the ones after it. The endpoint runs on a
-// thread of its own (McpServerThread) with the dispatcher this controller last published; the handlers
-// still run on the UI thread.
+// thread of its own (McpServerThread) with the dispatcher this controller last published; the read tools
+// run there too, every other handler on the UI thread.
 class McpServerController : public Notifier<McpServerStatus> {
 public:
     // The app listens on 47623; tests pass another port (0: any free one).

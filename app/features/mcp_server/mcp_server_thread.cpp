@@ -4,6 +4,8 @@
 #include "engine/completion.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
 #include <exception>
 #include <functional>
 #include <map>
@@ -112,10 +114,11 @@ void abandonUiCalls() {
 
 McpCatalog withHandlersOnUiThread(McpCatalog catalog) {
     for (McpTool& tool : catalog.tools)
-        tool.handler = [handler = std::move(tool.handler)](QJsonObject arguments) {
-            return viaUiThread<OrderedJson>(
-                [handler, arguments = std::move(arguments)] { return handler(arguments); });
-        };
+        if (!tool.anyThread)
+            tool.handler = [handler = std::move(tool.handler)](QJsonObject arguments) {
+                return viaUiThread<OrderedJson>(
+                    [handler, arguments = std::move(arguments)] { return handler(arguments); });
+            };
     for (McpResourceTemplate& resource : catalog.resourceTemplates)
         resource =
             McpResourceTemplate(resource.uriTemplate(), resource.name(), resource.description(),
@@ -159,6 +162,13 @@ McpServerThread::~McpServerThread() {
     onThread([this] {
         endpoint_.reset();
         abandonUiCalls();
+        // Requests dropped while they wait for the database end when its answer comes back to this thread:
+        // waiting for them here leaves nothing stranded on a thread that has ended.
+        QTimer tick;
+        tick.start(std::chrono::milliseconds(50));
+        const QDeadlineTimer deadline(std::chrono::seconds(10));
+        while (McpHttpServer::answeringOnThisThread() > 0 && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     });
     thread_.quit();
     thread_.wait();

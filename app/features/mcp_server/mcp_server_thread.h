@@ -12,12 +12,14 @@ namespace orvel {
 
 // The catalog with each tool handler, resource reader and prompt renderer run on the UI thread, which owns
 // what they reach (task commands, providers), whatever thread the dispatcher answers on; the result or
-// failure goes back to the dispatcher's thread.
+// failure goes back to the dispatcher's thread. Tools that reach only the database (`anyThread`) stay
+// where the dispatcher runs them.
 McpCatalog withHandlersOnUiThread(McpCatalog catalog);
 
 // The agent server's endpoint on a thread of its own. Requests are read, checked and dispatched there, so
 // a busy UI thread (QML collecting garbage, a screen rebuilding a list) does not hold up the protocol's own
-// messages, and handlers made by withHandlersOnUiThread wait for it alone. The dispatcher factory is
+// messages nor the tools that only read the database; handlers made by withHandlersOnUiThread wait for it
+// alone. The dispatcher factory is
 // called on that thread for each request. Made, closed and destroyed on the UI thread.
 class McpServerThread {
 public:

@@ -5,6 +5,7 @@
 #include "app/core/database/app_database.h"
 #include "app/core/database/daos/meetings_dao.h"
 #include "app/core/tasks/task_commands.h"
+#include "app/features/mcp_server/mcp_answer_cache.h"
 #include "app/features/mcp_server/mcp_server.h"
 
 #include <QJsonObject>
@@ -21,12 +22,21 @@ struct ToolContext {
     bool allowWrites = false;
     // Every task write, so an agent's changes keep the rules the user's do.
     std::shared_ptr<TaskCommands> tasks;
+    // list_tasks' answers, kept until the tasks or projects change.
+    std::shared_ptr<const McpAnswerCache> taskLists;
 };
 using Context = std::shared_ptr<const ToolContext>;
 using ToolBody = QCoro::Task<OrderedJson> (*)(Context, QJsonObject);
 
+// A tool whose handler runs on the UI thread.
 McpTool tool(const Context& context, const char* name, const QString& description, OrderedJson schema,
              ToolBody body);
+// A tool that reaches nothing but the database's reads, which may run on any thread.
+McpTool readTool(const Context& context, const char* name, const QString& description, OrderedJson schema,
+                 ToolBody body);
+
+// Every table list_tasks reads, in any view: a kept answer stands until one of them changes.
+inline const QSet<QString> taskListTables{QStringLiteral("tasks"), QStringLiteral("projects")};
 
 // {"type": "object", "properties": ..., "required": ...}; "required" only when given.
 OrderedJson objectSchema(OrderedJson::Object properties, QStringList required = {});

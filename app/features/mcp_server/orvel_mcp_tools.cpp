@@ -64,39 +64,70 @@ OrderedJson::Array noteRefs(const std::vector<Note>& notes) {
     return refs;
 }
 
+// What one view of list_tasks reads, once the arguments are known to be good.
+using TaskListRead = std::function<QCoro::Task<std::vector<TaskWithProject>>()>;
+
+QCoro::Task<std::vector<TaskWithProject>> projectTasks(std::shared_ptr<AppDatabase> db, QString projectId,
+                                                       bool includeCompleted) {
+    const std::vector<Task> tasks = co_await db->tasksDao().getTasksForProject(projectId, includeCompleted);
+    std::optional<Project> project;
+    if (!tasks.empty()) project = co_await db->projectsDao().getProjectById(projectId);
+    std::vector<TaskWithProject> rows;
+    for (const Task& task : tasks)
+        rows.push_back({task, project});
+    co_return rows;
+}
+
+QCoro::Task<std::vector<TaskWithProject>> inboxTasks(std::shared_ptr<AppDatabase> db, bool includeCompleted) {
+    std::vector<TaskWithProject> rows;
+    for (const Task& task : co_await db->tasksDao().getInboxTasks(includeCompleted))
+        rows.push_back({task, std::nullopt});
+    co_return rows;
+}
+
+QCoro::Task<OrderedJson> taskListAnswer(TaskListRead read, bool includeCompleted) {
+    const std::vector<TaskWithProject> rows = co_await read();
+    co_return OrderedJson::object({{"tasks", taskList(rows, includeCompleted)}});
+}
+
 QCoro::Task<OrderedJson> listTasks(Context context, QJsonObject arguments) {
-    const AppDatabase& db = *context->database;
+    const std::shared_ptr<AppDatabase> db = context->database;
     const QString view = requiredString(arguments, KEY("view"));
     const bool includeCompleted = flag(arguments, KEY("includeCompleted"));
-    std::vector<TaskWithProject> rows;
+    // An answer depends on the day (the views read relative to it) and on the zone its days and instants
+    // are written in, besides the arguments: all of them make its key.
+    const QDateTime day = today();
+    QString key = QStringList{view, QString::number(day.toMSecsSinceEpoch()),
+                              QString::number(clockNow().offsetFromUtc()), qEnvironmentVariable("TZ"),
+                              QString::number(int(includeCompleted))}
+                      .join(u'|');
+    TaskListRead read;
     // Each view reads its own indexed query with its projects joined; none reads every project. The
     // inbox and a project hold years of finished tasks, so those are left out by the read itself.
     if (view == u"scheduled") {
-        const QDateTime day = date(arguments, KEY("date")).value_or(today());
-        rows = co_await db.tasksDao().getTodayWithProject(day);
+        const QDateTime on = date(arguments, KEY("date")).value_or(day);
+        key += u'|' + QString::number(on.toMSecsSinceEpoch());
+        read = [db, on] { return db->tasksDao().getTodayWithProject(on); };
     } else if (view == u"backlog") {
-        const QDateTime day = today();
-        rows = co_await db.tasksDao().getBacklogWithProject(day);
+        read = [db, day] { return db->tasksDao().getBacklogWithProject(day); };
     } else if (view == u"overdue") {
-        const QDateTime now = clockNow();
-        rows = co_await db.tasksDao().getOverdueWithProject(now);
+        // Overdue means due before the local day of the moment asked, so the day stands for it.
+        read = [db, now = clockNow()] { return db->tasksDao().getOverdueWithProject(now); };
     } else if (view == u"project") {
         const QString projectId = requiredString(arguments, KEY("projectId"));
-        const std::vector<Task> tasks =
-            co_await db.tasksDao().getTasksForProject(projectId, includeCompleted);
-        std::optional<Project> project;
-        if (!tasks.empty()) project = co_await db.projectsDao().getProjectById(projectId);
-        for (const Task& task : tasks)
-            rows.push_back({task, project});
+        key += u'|' + projectId;
+        read = [db, projectId, includeCompleted] { return projectTasks(db, projectId, includeCompleted); };
     } else if (view == u"inbox") {
-        for (const Task& task : co_await db.tasksDao().getInboxTasks(includeCompleted))
-            rows.push_back({task, std::nullopt});
+        read = [db, includeCompleted] { return inboxTasks(db, includeCompleted); };
     } else if (view == u"waiting") {
-        rows = co_await db.tasksDao().getWaitingWithProject();
+        read = [db] { return db->tasksDao().getWaitingWithProject(); };
     } else {
         throw McpToolException(QStringLiteral("Unknown view \"%1\".").arg(view));
     }
-    co_return OrderedJson::object({{"tasks", taskList(rows, includeCompleted)}});
+    auto answer = [read = std::move(read), includeCompleted]() -> QCoro::Task<OrderedJson> {
+        return taskListAnswer(read, includeCompleted);
+    };
+    co_return co_await context->taskLists->answer(std::move(key), taskListTables, std::move(answer));
 }
 
 QCoro::Task<OrderedJson> getTask(Context context, QJsonObject arguments) {
@@ -408,6 +439,13 @@ McpTool tool(const Context& context, const char* name, const QString& descriptio
             [context, body](QJsonObject arguments) { return body(context, std::move(arguments)); }};
 }
 
+McpTool readTool(const Context& context, const char* name, const QString& description, OrderedJson schema,
+                 ToolBody body) {
+    McpTool made = tool(context, name, description, std::move(schema), body);
+    made.anyThread = true;
+    return made;
+}
+
 OrderedJson objectSchema(OrderedJson::Object properties, QStringList required) {
     OrderedJson::Object schema{{"type", "object"},
                                {"properties", OrderedJson::object(std::move(properties))}};
@@ -504,7 +542,7 @@ QCoro::Task<ContextPack> contextPackOf(Context context, Task task) {
 
 QList<McpTool> readTools(const Context& c) {
     return {
-        tool(
+        readTool(
             c, "list_tasks",
             QStringLiteral(
                 R"~(List tasks in one view of the plan. "scheduled": tasks planned for a day (default today). "backlog": tasks with no scheduled date that are not overdue. "overdue": open tasks past their due date. "project": tasks in one project. "inbox": tasks with no project. "waiting": tasks blocked on someone or something — a person, team, ticket, or AI agent — soonest follow-up first. Completed tasks are left out unless includeCompleted.)~"),
@@ -515,34 +553,38 @@ QList<McpTool> readTools(const Context& c) {
                           {"includeCompleted", flagProperty()}},
                          {KEY("view")}),
             &listTasks),
-        tool(c, "get_task",
-             KEY("Read one task in full: its description, working note (the one note the task owns, where "
-                 "its work "
-                 "is written), linked notes (reference material), external links (pull requests, tickets), "
-                 "subtasks, the time logged against it, and any AI agent runs on it (agent time is kept "
-                 "apart from "
-                 "the user's own)."),
-             idSchema("taskId"), &getTask),
-        tool(c, "list_projects",
-             KEY("List projects — the work contexts tasks and notes belong to — with the space each sits in. "
-                 "Archived projects are left out unless includeArchived."),
-             objectSchema({{"spaceId", stringSchema()}, {"includeArchived", flagProperty()}}), &listProjects),
-        tool(c, "list_spaces", KEY("List spaces, the groups projects are organized into."), objectSchema({}),
-             &listSpaces),
-        tool(c, "list_notes",
-             KEY("List notes, most recently edited first: one project's, or every note when no projectId is "
-                 "given. "
-                 "Archived notes are left out. Use get_note to read one."),
-             objectSchema({{"projectId", stringSchema()}, {"limit", limitProperty()}}), &listNotes),
-        tool(c, "get_note",
-             KEY("Read one note as plain text, with the notes it links to and the notes that link to it "
-                 "(backlinks)."),
-             idSchema("noteId"), &getNote),
-        tool(c, "search",
-             KEY("Full-text search across task titles and descriptions, note titles and text, and Read Later "
-                 "articles (title, site, domain, and note). Words match as prefixes."),
-             objectSchema({{"query", stringSchema()}, {"limit", limitProperty()}}, {KEY("query")}), &search),
-        tool(
+        readTool(
+            c, "get_task",
+            KEY("Read one task in full: its description, working note (the one note the task owns, where "
+                "its work "
+                "is written), linked notes (reference material), external links (pull requests, tickets), "
+                "subtasks, the time logged against it, and any AI agent runs on it (agent time is kept "
+                "apart from "
+                "the user's own)."),
+            idSchema("taskId"), &getTask),
+        readTool(
+            c, "list_projects",
+            KEY("List projects — the work contexts tasks and notes belong to — with the space each sits in. "
+                "Archived projects are left out unless includeArchived."),
+            objectSchema({{"spaceId", stringSchema()}, {"includeArchived", flagProperty()}}), &listProjects),
+        readTool(c, "list_spaces", KEY("List spaces, the groups projects are organized into."),
+                 objectSchema({}), &listSpaces),
+        readTool(
+            c, "list_notes",
+            KEY("List notes, most recently edited first: one project's, or every note when no projectId is "
+                "given. "
+                "Archived notes are left out. Use get_note to read one."),
+            objectSchema({{"projectId", stringSchema()}, {"limit", limitProperty()}}), &listNotes),
+        readTool(c, "get_note",
+                 KEY("Read one note as plain text, with the notes it links to and the notes that link to it "
+                     "(backlinks)."),
+                 idSchema("noteId"), &getNote),
+        readTool(
+            c, "search",
+            KEY("Full-text search across task titles and descriptions, note titles and text, and Read Later "
+                "articles (title, site, domain, and note). Words match as prefixes."),
+            objectSchema({{"query", stringSchema()}, {"limit", limitProperty()}}, {KEY("query")}), &search),
+        readTool(
             c, "list_meetings",
             KEY("List meetings — native and mirrored from connected calendars — from one day through another "
                 "(default today only, at most 31 days), with recurring series expanded into their "
@@ -553,31 +595,33 @@ QList<McpTool> readTools(const Context& c) {
                           {"to", dateSchema(KEY("Last day, inclusive."))},
                           {"includeDeclined", flagProperty()}}),
             &listMeetings),
-        tool(c, "list_time_entries",
-             KEY("List time entries — the recorded spans of actual work — either every one on a task "
-                 "(taskId), or "
-                 "those started from one day through another (from, to; default today, at most 31 days). A "
-                 "running "
-                 "entry has no end yet."),
-             objectSchema({{"taskId", stringSchema()}, {"from", dateSchema()}, {"to", dateSchema()}}),
-             &listTimeEntries),
-        tool(c, "get_context_pack",
-             KEY("Everything relevant to working on a task, as Orvel's Context Pack assembles it: the "
-                 "working note "
-                 "and linked notes (or the project's recent notes when there is no working note), the "
-                 "project's "
-                 "most recent meeting with its recording summary, the external links, and recent work on the "
-                 "task "
-                 "and its project. Read this for grounding before doing work on a task."),
-             idSchema("taskId"), &getContextPack),
-        tool(
+        readTool(
+            c, "list_time_entries",
+            KEY("List time entries — the recorded spans of actual work — either every one on a task "
+                "(taskId), or "
+                "those started from one day through another (from, to; default today, at most 31 days). A "
+                "running "
+                "entry has no end yet."),
+            objectSchema({{"taskId", stringSchema()}, {"from", dateSchema()}, {"to", dateSchema()}}),
+            &listTimeEntries),
+        readTool(
+            c, "get_context_pack",
+            KEY("Everything relevant to working on a task, as Orvel's Context Pack assembles it: the "
+                "working note "
+                "and linked notes (or the project's recent notes when there is no working note), the "
+                "project's "
+                "most recent meeting with its recording summary, the external links, and recent work on the "
+                "task "
+                "and its project. Read this for grounding before doing work on a task."),
+            idSchema("taskId"), &getContextPack),
+        readTool(
             c, "list_articles",
             QStringLiteral(
                 R"~(List Read Later articles — saved web pages, which are not tasks. "unread" (default): everything not yet read, today's first, then the queue oldest-saved first. "today": unread articles the user plans to read today. "read": the read archive, newest first.)~"),
             objectSchema({{"filter", enumProperty({KEY("unread"), KEY("today"), KEY("read")}, KEY("unread"))},
                           {"limit", limitProperty()}}),
             &listArticles),
-        tool(
+        readTool(
             c, "get_day_load",
             KEY("How full a day already is (default today): the business-hours minutes still ahead, meeting "
                 "minutes (all day, and still ahead), the open tasks scheduled onto it with their estimated "
@@ -599,8 +643,10 @@ OrvelMcpTools::OrvelMcpTools(std::shared_ptr<AppDatabase> database, bool allowWr
         articleService = std::make_shared<const ArticleService>(
             std::shared_ptr<ArticlesDao>(database, &database->articlesDao()));
     if (!taskCommands) taskCommands = std::make_shared<TaskCommands>(database, [] { return nullptr; });
-    context_ = std::make_shared<const mcp::ToolContext>(mcp::ToolContext{
-        std::move(database), std::move(articleService), allowWrites, std::move(taskCommands)});
+    auto taskLists = std::make_shared<const McpAnswerCache>(database);
+    context_ = std::make_shared<const mcp::ToolContext>(
+        mcp::ToolContext{std::move(database), std::move(articleService), allowWrites, std::move(taskCommands),
+                         std::move(taskLists)});
 }
 
 QList<McpTool> OrvelMcpTools::tools() const {

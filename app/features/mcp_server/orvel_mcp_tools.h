@@ -14,8 +14,10 @@ struct ToolContext;
 }
 
 // What the agent server offers over the app's database: the read tools (always), the write tools (only
-// while the user allows changes), the context-pack resource and the prompts. Every tool reads afresh on
-// each call; nothing is cached between calls.
+// while the user allows changes), the context-pack resource and the prompts. Every tool answers with what
+// the database holds when it is called: list_tasks keeps its answers (McpAnswerCache) only until the tasks
+// or projects change, every other tool reads afresh. The read tools run on whatever thread the dispatcher
+// answers on; the write tools on the UI thread, where the task commands live.
 class OrvelMcpTools {
 public:
     // Without an article service one is made over the database's articles with no enrichment: links an

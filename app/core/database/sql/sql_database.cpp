@@ -4,10 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QObject>
 #include <QSet>
 #include <QThread>
 #include <atomic>
+#include <mutex>
 #include <stdexcept>
 
 namespace orvel {
@@ -35,6 +37,11 @@ struct SqlDatabase::Core {
     std::exception_ptr openError;
     quint64 openErrorCovers = 0; // the failed open also fails every job issued up to this one
     bool closedOnWorker = false;
+
+    // Changes counted for readers on any thread: written on the worker only.
+    mutable std::mutex changesMutex;
+    quint64 changeSerial = 0;
+    QHash<QString, quint64> lastChanged; // table -> the serial of the last commit that changed it
 
     // Home side.
     std::atomic<bool> closed{false}; // read by submitTo on any thread
@@ -84,6 +91,12 @@ struct SqlDatabase::Core {
     void publishChanges() {
         QSet<QString> changed = connection.takeCommittedChanges();
         if (changed.isEmpty()) return;
+        {
+            const std::lock_guard lock(changesMutex);
+            ++changeSerial;
+            for (const QString& table : changed)
+                lastChanged.insert(table, changeSerial);
+        }
         QMetaObject::invokeMethod(
             home.get(), [this, changed] { onChanged(changed); }, Qt::QueuedConnection);
     }
@@ -193,6 +206,19 @@ void SqlDatabase::shutdown() {
 
 bool SqlDatabase::isClosed() const {
     return core_->closed;
+}
+
+quint64 SqlDatabase::changeSerial() const {
+    const std::lock_guard lock(core_->changesMutex);
+    return core_->changeSerial;
+}
+
+bool SqlDatabase::unchangedSince(quint64 serial, const QSet<QString>& tables) const {
+    const std::lock_guard lock(core_->changesMutex);
+    if (core_->changeSerial == serial) return true;
+    for (const QString& table : tables)
+        if (core_->lastChanged.value(table) > serial) return false;
+    return true;
 }
 
 QThread* SqlDatabase::workerThread() const {

@@ -4,6 +4,7 @@
 #include "app/core/database/sql/sql_connection.h"
 #include "engine/completion.h"
 
+#include <QSet>
 #include <QString>
 #include <exception>
 #include <functional>
@@ -69,6 +70,14 @@ public:
     // disposal), so no coroutine is left waiting for a reply that cannot come.
     void closeSoon() { startClose(); }
     bool isClosed() const;
+
+    // How many commits so far changed a table. Any thread. A value read through this database after this
+    // call is still what it holds while unchangedSince(serial, the tables it read) is true.
+    quint64 changeSerial() const;
+    // Whether no commit counted after `serial` changed one of `tables`. Any thread, cheap. A commit is
+    // counted before the statement that made it resumes its caller, and before its live queries hear of it.
+    bool unchangedSince(quint64 serial, const QSet<QString>& tables) const;
+
     // The worker thread, for checks in tests.
     QThread* workerThread() const;
 

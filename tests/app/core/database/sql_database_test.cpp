@@ -12,6 +12,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <stdexcept>
+#include <thread>
 
 using namespace orvel;
 using test::DatabaseFixture;
@@ -182,6 +184,45 @@ TEST(SqlDatabase, Transaction_LeftOpenByRawStatementsIsRolledBack) {
                  DatabaseError);
     EXPECT_EQ(f.count(QStringLiteral("tags")), 0);
     EXPECT_EQ(f.count(QStringLiteral("tags")), 0); // and the connection is usable again
+}
+
+// What a cache of read values relies on: a commit is counted, with the tables it changed, before its
+// writer resumes, for readers on any thread; reads and rolled-back writes count nothing.
+TEST(SqlDatabase, ChangeSerial_CountsCommitsThatChangedTablesBeforeTheWriterResumes) {
+    DatabaseFixture f;
+    const auto& tags = f.db->tags();
+    const QSet<QString> tagTables{QStringLiteral("tags")};
+    const QSet<QString> taskTables{QStringLiteral("tasks")};
+    f.count(QStringLiteral("tags")); // opened
+    const quint64 start = f.db->changeSerial();
+
+    f.count(QStringLiteral("tags"));
+    struct Oops : std::runtime_error {
+        Oops() : std::runtime_error("oops") {}
+    };
+    EXPECT_THROW(f.transaction([&](SqlConnection& c) {
+        c.insert(tags, TagsCompanion::insert(QStringLiteral("undone")));
+        throw Oops();
+    }),
+                 Oops);
+    f.run([](SqlConnection& c) { c.execute(QStringLiteral("UPDATE tags SET name = 'x' WHERE 0")); });
+    EXPECT_EQ(f.db->changeSerial(), start) << "reads, rollbacks and writes that changed nothing";
+    EXPECT_TRUE(f.db->unchangedSince(start, tagTables));
+
+    f.run([&](SqlConnection& c) { c.insert(tags, TagsCompanion::insert(QStringLiteral("kept"))); });
+    // Seen at once, from this thread and from another.
+    bool seenElsewhere = true;
+    std::thread other([&] { seenElsewhere = !f.db->unchangedSince(start, tagTables); });
+    other.join();
+    EXPECT_TRUE(seenElsewhere);
+    EXPECT_FALSE(f.db->unchangedSince(start, tagTables));
+    EXPECT_TRUE(f.db->unchangedSince(start, taskTables)) << "another table's values still stand";
+    EXPECT_TRUE(f.db->unchangedSince(f.db->changeSerial(), tagTables));
+
+    // Rows a delete without triggers empties count as well (SQLite skips its update hook there).
+    const quint64 beforeDelete = f.db->changeSerial();
+    f.run([](SqlConnection& c) { c.execute(QStringLiteral("DELETE FROM tags")); });
+    EXPECT_FALSE(f.db->unchangedSince(beforeDelete, tagTables));
 }
 
 TEST(SqlDatabase, Close_IsIdempotentAndLaterStatementsFailCleanly) {

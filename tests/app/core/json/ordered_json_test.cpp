@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <limits>
@@ -34,4 +35,38 @@ TEST(OrderedJson, WritesCompactJsonThatQtReadsBack) {
         if (c.value.toJsonValue().isDouble() && std::isinf(c.value.toJsonValue().toDouble())) continue;
         EXPECT_EQ(read.array().first(), c.value.toJsonValue()) << c.name;
     }
+}
+
+// A value written once reads, writes and compares as the value itself, inside another value too, and its
+// JSON text as a string is what writing it and quoting the text gives.
+TEST(OrderedJson, AWrittenValueAndItsTextAreTheValueAndItsQuotedText) {
+    const OrderedJson value = OrderedJson::object({
+        {"title", QStringLiteral("Say \"hi\"\\ é ✓\n")},
+        {"items", OrderedJson::array({1, 2.5, true, nullptr})},
+        {"nested", OrderedJson::object({{"z", 1}, {"a", QStringLiteral("\x01")}})},
+    });
+    const OrderedJson written = OrderedJson::written(value);
+    EXPECT_EQ(written.toJson(), value.toJson());
+    EXPECT_EQ(written, value);
+    EXPECT_EQ(value, written);
+    EXPECT_TRUE(written.isObject());
+    EXPECT_FALSE(written.isNull());
+    EXPECT_EQ(written.members().size(), 3u);
+    EXPECT_EQ(written.value(QStringLiteral("items")), value.value(QStringLiteral("items")));
+    EXPECT_EQ(written.toJsonValue(), value.toJsonValue());
+    EXPECT_EQ(OrderedJson::written(written).toJson(), value.toJson()) << "writing twice changes nothing";
+
+    const OrderedJson plainText(QString::fromUtf8(value.toJson()));
+    for (const OrderedJson& text : {OrderedJson::jsonText(value), OrderedJson::jsonText(written)}) {
+        EXPECT_EQ(text.toJson(), plainText.toJson());
+        EXPECT_EQ(text, plainText);
+        EXPECT_EQ(text.toJsonValue(), plainText.toJsonValue());
+    }
+
+    const auto wrapped = [](const OrderedJson& result) {
+        return OrderedJson::object({{"text", OrderedJson::jsonText(result)}, {"structured", result}})
+            .toJson();
+    };
+    EXPECT_EQ(wrapped(written), wrapped(value));
+    EXPECT_EQ(QJsonDocument::fromJson(wrapped(written)).object()["text"].toString().toUtf8(), value.toJson());
 }
