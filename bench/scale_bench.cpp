@@ -8,9 +8,11 @@
 //   - Today's list: its first value, and its next value after one time entry is written;
 //   - the week and the month sections of the schedule (events, tasks per day, capacities);
 //   - one task read by id through the worker.
-// The agent server as the app runs it (its endpoint on a thread of its own, the tool's handler on this
-// thread) answers 50 clients on kept-alive connections over loopback: `list_tasks` for today, and ping,
-// beside a bare handler on the same listener; each reports requests per second and its p50 and p99.
+// The agent server as the app runs it (its endpoint and the read tools on a thread of their own, the
+// database on its worker) answers 50 clients on kept-alive connections over loopback: `list_tasks` for
+// today, and ping, beside a bare handler on the same listener; each reports requests per second and its
+// p50 and p99. Today's list is about 140 KB on the wire, which a 40-byte bare answer does not carry, so
+// list_tasks is also set beside a bare handler that answers with the same bytes.
 //
 // Goals: every layer read within 1.5x of raw; list_tasks at 5,000 requests a second or more and within
 // 1.5x of the bare handler.
@@ -31,6 +33,8 @@
 #include "bench/support/user_data.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 
@@ -284,14 +288,26 @@ static void BM_AgentBare(benchmark::State& state) {
 }
 BENCHMARK(BM_AgentBare)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+static const QByteArray listTasksToday =
+    post(token, R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_tasks",)"
+                R"("arguments":{"view":"scheduled"}}})");
+
 static void BM_AgentListTasksToday(benchmark::State& state) {
     const auto tools = shared().tools;
     const auto endpoint = McpServerThread::bind([tools] { return tools; }, token, 0);
-    runRounds(state, endpoint->port(),
-              post(token, R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"list_tasks",)"
-                          R"("arguments":{"view":"scheduled"}}})"));
+    runRounds(state, endpoint->port(), listTasksToday);
 }
 BENCHMARK(BM_AgentListTasksToday)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+static void BM_AgentBareSameSize(benchmark::State& state) {
+    // The very answer list_tasks gives, made once.
+    const QByteArray body = listTasksToday.mid(listTasksToday.indexOf("\r\n\r\n") + 4);
+    const QByteArray answer = wait(shared().tools->handle(QJsonDocument::fromJson(body).object()))->toJson();
+    LoopbackHttpListener listener(QHostAddress(QHostAddress::LocalHost), 0,
+                                  [answer](HttpServerRequest) { return fixedAnswer(answer); });
+    runRounds(state, listener.port(), listTasksToday);
+}
+BENCHMARK(BM_AgentBareSameSize)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 static void BM_AgentPing(benchmark::State& state) {
     const auto tools = shared().tools;
@@ -314,6 +330,8 @@ int main(int argc, char** argv) {
         {"One task by id", "BM_PointRead_Layer/real_time", "BM_PointRead_Raw/real_time", "layer / raw limit"},
         {"list_tasks for today, 50 connections", "BM_AgentListTasksToday/manual_time",
          "BM_AgentBare/manual_time", "endpoint / bare handler"},
+        {"list_tasks for today, 50 connections", "BM_AgentListTasksToday/manual_time",
+         "BM_AgentBareSameSize/manual_time", "endpoint / bare handler with the same answer"},
         {"ping, 50 connections", "BM_AgentPing/manual_time", "BM_AgentBare/manual_time",
          "endpoint / bare handler"},
     };

@@ -14,6 +14,12 @@ QCoro::Task<HttpServerResponse> bareAnswer() {
                                  .body = R"({"jsonrpc":"2.0","id":1,"result":{}})"};
 }
 
+QCoro::Task<HttpServerResponse> fixedAnswer(QByteArray body) {
+    co_return HttpServerResponse{.status = 200,
+                                 .headers = {{"content-type", "application/json; charset=utf-8"}},
+                                 .body = std::move(body)};
+}
+
 double percentile(std::vector<double>& values, double fraction) {
     if (values.empty()) return 0;
     const auto at = values.begin() + std::ptrdiff_t(fraction * double(values.size() - 1));

@@ -28,6 +28,8 @@ QByteArray post(const QString& token, const QByteArray& body);
 
 // A fixed 200 JSON-RPC answer: the bare handler the endpoints are measured beside.
 QCoro::Task<HttpServerResponse> bareAnswer();
+// A 200 JSON answer with the given body, for a bare handler that sends as many bytes as an endpoint.
+QCoro::Task<HttpServerResponse> fixedAnswer(QByteArray body);
 
 // Clients on threads of their own, each with one kept-alive connection. A round makes every client send
 // the request `requestsPerClient` times, one after another, while this thread serves them.
