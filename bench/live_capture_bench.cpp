@@ -207,8 +207,7 @@ void BM_SndfileFloor(benchmark::State& state) {
             SF_INFO info{};
             info.samplerate = int(format.sampleRate);
             info.channels = format.channels;
-            // The files the session writes: samples in this machine's byte order.
-            info.format = SF_FORMAT_CAF | SF_ENDIAN_CPU |
+            info.format = SF_FORMAT_CAF |
                           (format.sampleType == SampleType::Float32 ? SF_FORMAT_FLOAT : SF_FORMAT_PCM_16);
             return sf_open(QFile::encodeName(folder.filePath(QLatin1String(name))).constData(), SFM_WRITE,
                            &info);

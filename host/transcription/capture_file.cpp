@@ -63,9 +63,7 @@ std::unique_ptr<CaptureFile> CaptureFile::create(const QString& path, const Audi
     SF_INFO info{};
     info.samplerate = int(std::lround(format.sampleRate));
     info.channels = format.channels;
-    // Samples in this machine's byte order go to the file as they are; the format's default (big-endian)
-    // would have every sample swapped on the way.
-    info.format = SF_FORMAT_CAF | subtypeOf(format.sampleType) | SF_ENDIAN_CPU;
+    info.format = SF_FORMAT_CAF | subtypeOf(format.sampleType);
     SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
     if (!file) {
         const QString why = QString::fromUtf8(sf_strerror(nullptr));
