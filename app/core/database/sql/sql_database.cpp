@@ -9,6 +9,8 @@
 #include <QSet>
 #include <QThread>
 #include <atomic>
+#include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <stdexcept>
 
@@ -27,10 +29,17 @@ struct SqlDatabase::Core {
     explicit Core(Options o) : options(std::move(o)) {}
 
     Options options;
-    QThread thread;
-    QObject* worker = nullptr;     // lives on the worker thread
+    std::unique_ptr<QThread> thread;
     std::unique_ptr<QObject> home; // lives on the thread that created the database
     std::atomic<quint64> issued{0};
+
+    // The worker's queue. It takes everything queued at each turn, and is woken only when it sleeps: a
+    // statement asked for while it works costs no wake-up, and no event loop runs between statements.
+    std::mutex queueMutex;
+    std::condition_variable queueReady;
+    std::deque<std::function<void()>> queue;
+    bool workerSleeps = false;
+    bool stopping = false; // set by the last job; the worker ends once it has run
 
     // Worker side.
     SqlConnection connection;
@@ -48,7 +57,42 @@ struct SqlDatabase::Core {
     std::vector<std::shared_ptr<LiveQuery>> live;
 
     void post(std::function<void()> fn) {
-        QMetaObject::invokeMethod(worker, std::move(fn), Qt::QueuedConnection);
+        bool wake = false;
+        {
+            const std::scoped_lock lock(queueMutex);
+            queue.push_back(std::move(fn));
+            wake = std::exchange(workerSleeps, false);
+        }
+        if (wake) queueReady.notify_one();
+    }
+
+    void work() {
+        std::deque<std::function<void()>> batch;
+        std::unique_lock lock(queueMutex);
+        for (;;) {
+            if (queue.empty()) {
+                if (stopping) return;
+                workerSleeps = true;
+                queueReady.wait(lock, [this] { return !queue.empty(); });
+                workerSleeps = false;
+            }
+            batch.swap(queue);
+            lock.unlock();
+            for (auto& job : batch)
+                std::exchange(job, {})();
+            batch.clear();
+            lock.lock();
+        }
+    }
+
+    // Closes the file after every job already queued, and ends the worker.
+    void postStop() {
+        post([this] {
+            connection.close();
+            closedOnWorker = true;
+            const std::scoped_lock lock(queueMutex);
+            stopping = true;
+        });
     }
 
     void ensureOpen(quint64 seq) {
@@ -178,10 +222,10 @@ void reply(QObject* context, bool ownsContext, engine::Completion<bool> done, st
 SqlDatabase::SqlDatabase(Options options) : core_(std::make_shared<Core>(std::move(options))) {
     if (core_->options.fileName.isEmpty()) core_->options.fileName = QStringLiteral("database.sqlite");
     core_->home = std::make_unique<QObject>();
-    core_->worker = new QObject;
-    core_->thread.setObjectName(QStringLiteral("database"));
-    core_->worker->moveToThread(&core_->thread);
-    core_->thread.start();
+    Core* core = core_.get();
+    core_->thread.reset(QThread::create([core] { core->work(); }));
+    core_->thread->setObjectName(QStringLiteral("database"));
+    core_->thread->start();
 }
 
 SqlDatabase::~SqlDatabase() {
@@ -190,17 +234,12 @@ SqlDatabase::~SqlDatabase() {
 
 void SqlDatabase::shutdown() {
     Core* core = core_.get();
-    if (core->thread.isFinished() || !core->home) return;
+    if (!core->home) return;
     core->closed = true;
     core->endLiveQueries();
     // Statements already asked for still run: the worker stops after them.
-    core->post([core] {
-        core->connection.close();
-        core->closedOnWorker = true;
-        core->worker->deleteLater();
-        QThread::currentThread()->quit();
-    });
-    core->thread.wait();
+    core->postStop();
+    core->thread->wait();
     core->home.reset();
 }
 
@@ -222,7 +261,7 @@ bool SqlDatabase::unchangedSince(quint64 serial, const QSet<QString>& tables) co
 }
 
 QThread* SqlDatabase::workerThread() const {
-    return &core_->thread;
+    return core_->thread.get();
 }
 
 QCoro::Task<void> SqlDatabase::submit(Job job) {
@@ -231,7 +270,7 @@ QCoro::Task<void> SqlDatabase::submit(Job job) {
 
 QCoro::Task<void> SqlDatabase::submitTo(std::weak_ptr<Core> weak, Job job) {
     std::shared_ptr<Core> owner = weak.lock();
-    if (owner && QThread::currentThread() == &owner->thread)
+    if (owner && QThread::currentThread() == owner->thread.get())
         throw std::logic_error("Database work cannot wait for the database on its own worker; use the "
                                "SqlConnection it was given.");
     if (!owner || owner->closed) throw DatabaseClosedError();

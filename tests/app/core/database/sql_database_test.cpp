@@ -90,6 +90,119 @@ TEST(SqlDatabase, Statements_RunInOrderOnOneWorkerThread) {
     }
 }
 
+namespace {
+// Records, on the asking thread, the order in which statements resumed (-1 for a failure) and where.
+QCoro::Task<void> recordResume(QCoro::Task<int> statement, std::vector<int>* resumed,
+                               std::vector<QThread*>* threads) {
+    try {
+        resumed->push_back(co_await std::move(statement));
+    } catch (const SqlError&) {
+        resumed->push_back(-1);
+    }
+    threads->push_back(QThread::currentThread());
+}
+} // namespace
+
+// Statements asked for while the worker is busy share its turns; each caller still gets its own result,
+// in the order asked, on its own thread, and a failure among them reaches only its caller.
+TEST(SqlDatabase, Statements_QueuedBehindABusyWorkerResumeInOrderWithTheirOwnOutcome) {
+    DatabaseFixture f;
+    test::await(f.db->open());
+    QSemaphore busy, release;
+    auto blocker = f.db->run([&](SqlConnection&) {
+        busy.release();
+        release.acquire();
+    });
+    busy.acquire();
+    std::vector<int> resumed;
+    std::vector<QThread*> threads;
+    std::vector<QCoro::Task<void>> running;
+    for (int i = 0; i < 200; ++i)
+        running.push_back(recordResume(f.db->run([i](SqlConnection& c) {
+            if (i == 57) c.execute(QStringLiteral("SELECT * FROM no_such_table"));
+            return int(c.querySingle(QStringLiteral("SELECT ? AS n"), {i}).integer(u"n"));
+        }),
+                                       &resumed, &threads));
+    release.release();
+    ASSERT_TRUE(test::waitUntil([&] { return resumed.size() == 200; }));
+    for (int i = 0; i < 200; ++i)
+        EXPECT_EQ(resumed[size_t(i)], i == 57 ? -1 : i) << i;
+    for (QThread* t : threads)
+        EXPECT_EQ(t, QThread::currentThread());
+    test::await(std::move(blocker));
+}
+
+// A caller that runs an event loop while it handles its result (a dialog, a test waiting) still receives
+// the replies queued behind its own.
+TEST(SqlDatabase, Statements_RepliesReachAnEventLoopRunByAnEarlierCaller) {
+    DatabaseFixture f;
+    test::await(f.db->open());
+    QStringList order;
+    auto first = [&]() -> QCoro::Task<void> {
+        co_await f.db->run([](SqlConnection&) {});
+        order.push_back(QStringLiteral("first"));
+        const bool secondArrived = test::waitUntil([&] { return order.size() == 2; });
+        order.push_back(secondArrived ? QStringLiteral("second arrived") : QStringLiteral("second stuck"));
+        order.push_back(
+            QStringLiteral("inner %1").arg(test::await(f.db->run([](SqlConnection&) { return 3; }))));
+    };
+    auto second = [&]() -> QCoro::Task<void> {
+        co_await f.db->run([](SqlConnection&) {});
+        order.push_back(QStringLiteral("second"));
+    };
+    auto a = first();
+    auto b = second();
+    // Both replies are handed back before this thread looks at either.
+    QSemaphore bothReplied;
+    auto marker = f.db->run([&](SqlConnection&) { bothReplied.release(); });
+    bothReplied.acquire();
+    ASSERT_TRUE(test::waitUntil([&] { return order.size() == 4; }));
+    EXPECT_EQ(order, (QStringList{QStringLiteral("first"), QStringLiteral("second"),
+                                  QStringLiteral("second arrived"), QStringLiteral("inner 3")}));
+}
+
+// Letting go of the database, or closing it, runs what was already asked for: each caller gets its result
+// and every write is kept; what is asked for after a close fails at once.
+TEST(SqlDatabase, Close_StatementsQueuedBeforeItStillRunAndReachTheirCallers) {
+    for (const bool destroy : {false, true}) {
+        SCOPED_TRACE(destroy ? "destroyed" : "closed");
+        DatabaseFixture f;
+        test::await(f.db->open());
+        const auto& tags = f.db->tags();
+        QSemaphore busy, release;
+        auto blocker = f.db->run([&](SqlConnection&) {
+            busy.release();
+            release.acquire();
+        });
+        busy.acquire();
+        std::vector<int> resumed;
+        std::vector<QThread*> threads;
+        std::vector<QCoro::Task<void>> running;
+        for (int i = 0; i < 20; ++i)
+            running.push_back(recordResume(f.db->run([&tags, i](SqlConnection& c) {
+                c.insert(tags, TagsCompanion::insert(QStringLiteral("tag %1").arg(i)));
+                return i;
+            }),
+                                           &resumed, &threads));
+        std::optional<QCoro::Task<void>> closing;
+        if (destroy) {
+            release.release();
+            f.db.reset();
+        } else {
+            closing = f.db->close();
+            EXPECT_THROW(f.run([](SqlConnection&) {}), DatabaseClosedError);
+            release.release();
+            test::await(std::move(*closing));
+        }
+        ASSERT_TRUE(test::waitUntil([&] { return resumed.size() == 20; }));
+        for (int i = 0; i < 20; ++i)
+            EXPECT_EQ(resumed[size_t(i)], i);
+        test::await(std::move(blocker));
+        f.reopen();
+        EXPECT_EQ(f.count(QStringLiteral("tags")), 20) << "every queued write was kept";
+    }
+}
+
 TEST(SqlDatabase, Constraints_ReachTheCallerWithSQLitesExtendedCode) {
     DatabaseFixture f;
     const auto& tasks = f.db->tasks();
