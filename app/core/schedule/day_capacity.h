@@ -83,6 +83,7 @@ DayCapacity buildDayCapacity(int businessStartHour, int businessEndHour, const Q
 struct InstantSpan {
     qint64 start = 0;
     qint64 end = 0;
+    bool operator==(const InstantSpan&) const = default;
 };
 std::vector<InstantSpan> instantSpans(const std::vector<TimeWindow>& windows);
 DayCapacity buildDayCapacityFromInstants(int businessStartHour, int businessEndHour, const QDateTime& day,

@@ -8,6 +8,7 @@
 #include "app/core/meetings/recurring_meetings_providers.h"
 #include "app/core/time/current_time.h"
 #include "app/core/time/local_day.h"
+#include "app/core/time/local_days.h"
 
 #include <QHash>
 #include <algorithm>
@@ -146,6 +147,25 @@ const ProviderFamily<std::vector<CalEvent>, DateRange> rangeTimeEntryEventsProvi
     },
     autoDispose};
 
+namespace {
+// The instants of the range's tracked blocks, as their calendar blocks show them (a running one up to
+// when the list was read), taken from the stored values: converting the blocks' local times back would
+// cost a time-zone lookup for each of thousands.
+const ProviderFamily<std::vector<InstantSpan>, DateRange> rangeLoggedSpansProvider{
+    "rangeLoggedSpansProvider",
+    [](Ref& ref, const DateRange& range) {
+        const qint64 now = clockNow().toMSecsSinceEpoch();
+        const auto& rows = loadedOrEmpty(ref.watch(rangeTimeEntryRowsProvider(range)));
+        std::vector<InstantSpan> spans;
+        spans.reserve(rows.size());
+        for (const auto& row : rows)
+            spans.push_back({row.entry.startedAt.toMSecsSinceEpoch(),
+                             row.entry.endedAt ? row.entry.endedAt->toMSecsSinceEpoch() : now});
+        return spans;
+    },
+    autoDispose};
+} // namespace
+
 const ProviderFamily<QMap<QDateTime, WorkSession>, DateRange> workSessionsByDayProvider{
     "workSessionsByDayProvider",
     [](Ref& ref, const DateRange& range) {
@@ -166,25 +186,35 @@ const ProviderFamily<QMap<QDateTime, std::vector<ScheduledTask>>, DateRange> sch
         const auto& worked = loadedOrEmpty(ref.watch(rangeWorkedTaskRowsProvider(range)));
         const QDateTime tomorrow = CalDate::addDays(ref.watch(currentDayProvider), 1);
 
-        QHash<QDateTime, std::vector<const TaskWithProject*>> placed;
-        QHash<QDateTime, QSet<QString>> seen;
-        const auto place = [&](const QDateTime& day, const TaskWithProject& row) {
-            if (seen[day].contains(row.task.id)) return;
-            seen[day].insert(row.task.id);
-            placed[day].push_back(&row);
+        // Rows are placed by day index: keyed by local date-times, every hash and comparison would
+        // convert time zones again.
+        const LocalDays days(range.start, range.end);
+        std::vector<std::vector<const TaskWithProject*>> placed(size_t(days.size()));
+        std::vector<QSet<QString>> seen(size_t(days.size()));
+        const auto place = [&](qsizetype day, const TaskWithProject& row) {
+            if (day < 0) return;
+            auto& ids = seen[size_t(day)];
+            if (ids.contains(row.task.id)) return;
+            ids.insert(row.task.id);
+            placed[size_t(day)].push_back(&row);
         };
+        // The range's reads hold only rows scheduled inside it.
         for (const auto& row : scheduled)
-            if (row.task.scheduledDate) place(localDayOf(*row.task.scheduledDate), row);
+            if (row.task.scheduledDate) place(days.indexOf(*row.task.scheduledDate), row);
+        const qint64 tomorrowMs = tomorrow.toMSecsSinceEpoch();
         for (const auto& interval : worked) {
-            const QDateTime end = interval.end ? *interval.end : tomorrow;
-            for (QDateTime day = std::max(localDayOf(interval.start), range.start);
-                 day < end && day < range.end; day = CalDate::addDays(day, 1))
+            const qint64 startMs = interval.start.toMSecsSinceEpoch();
+            const qint64 endMs = interval.end ? interval.end->toMSecsSinceEpoch() : tomorrowMs;
+            qsizetype day = days.size() > 0 && startMs < days.firstInstant(0) ? 0 : days.indexOf(startMs);
+            if (day < 0) continue;
+            for (; day < days.size() && days.dayMSecs(day) < endMs; ++day)
                 place(day, interval.taskWithProject);
         }
 
         QMap<QDateTime, std::vector<ScheduledTask>> byDay;
-        for (auto it = placed.begin(); it != placed.end(); ++it) {
-            auto& rows = it.value();
+        for (qsizetype day = 0; day < days.size(); ++day) {
+            auto& rows = placed[size_t(day)];
+            if (rows.empty()) continue;
             std::stable_sort(rows.begin(), rows.end(),
                              [](const TaskWithProject* a, const TaskWithProject* b) {
                                  const auto& x = a->task.sortOrder;
@@ -193,9 +223,12 @@ const ProviderFamily<QMap<QDateTime, std::vector<ScheduledTask>>, DateRange> sch
                                  if (x && *x != *y) return *x < *y;
                                  return a->task.title < b->task.title;
                              });
-            auto& tasks = byDay[it.key()];
+            std::vector<ScheduledTask> tasks;
+            tasks.reserve(rows.size());
             for (const auto* row : rows)
                 tasks.push_back(scheduledTaskFrom(*row));
+            // In order, so each insert lands at the end.
+            byDay.insert(byDay.cend(), days.day(day), std::move(tasks));
         }
         return byDay;
     },
@@ -234,26 +267,37 @@ const ProviderFamily<QMap<QDateTime, DayCapacity>, DateRange> dayCapacitiesProvi
         for (const auto& e : ref.watch(rangeEventsProvider(range)))
             if (meetingConsumesCapacity(e))
                 meetings.push_back({e.start.toMSecsSinceEpoch(), e.end.toMSecsSinceEpoch()});
-        std::vector<InstantSpan> logged;
-        for (const auto& e : ref.watch(rangeTimeEntryEventsProvider(range)))
-            logged.push_back({e.start.toMSecsSinceEpoch(), e.end.toMSecsSinceEpoch()});
+        const auto& logged = ref.watch(rangeLoggedSpansProvider(range));
 
         const auto& summaries = loadedOrEmpty(ref.watch(rangeTaskWorkSummariesProvider(range)));
-        QHash<QDateTime, std::vector<CapacityTask>> tasksByDay;
+        // capacityDayFor, with the days worked out once: a task scheduled from today on weighs on its
+        // scheduled day; else one due before today weighs on today, and one due later on its due day.
+        const LocalDays days(range.start, range.end);
+        const qint64 todayStart = firstInstantOfDate(localDate(today));
+        const auto capacityDay = [&](const Task& task) -> qsizetype {
+            if (task.scheduledDate) {
+                const qint64 scheduled = task.scheduledDate->toMSecsSinceEpoch();
+                if (scheduled >= todayStart) return days.indexOf(scheduled);
+            }
+            if (task.dueDate) return days.indexOf(std::max(task.dueDate->toMSecsSinceEpoch(), todayStart));
+            return -1;
+        };
+        std::vector<std::vector<CapacityTask>> tasksByDay(size_t(days.size()));
         for (const auto& task : ref.watch(rangeCapacityTasksProvider(range))) {
-            const auto day = capacityDayFor(task.dueDate, task.scheduledDate, today);
-            if (!day) continue;
+            const qsizetype day = capacityDay(task);
+            if (day < 0) continue;
             const auto summary = summaries.constFind(task.id);
             const int worked = summary == summaries.cend() ? 0 : int(summary->trackedSeconds / 60);
-            tasksByDay[*day].push_back(
+            tasksByDay[size_t(day)].push_back(
                 {task.estimatedDuration ? std::optional(int(*task.estimatedDuration)) : std::nullopt,
                  worked});
         }
 
         QMap<QDateTime, DayCapacity> capacities;
-        for (QDateTime day = range.start; day < range.end; day = CalDate::addDays(day, 1))
-            capacities.insert(day, buildDayCapacityFromInstants(startHour, endHour, day, logged, meetings,
-                                                                now, tasksByDay.value(day)));
+        for (qsizetype day = 0; day < days.size(); ++day)
+            capacities.insert(capacities.cend(), days.day(day),
+                              buildDayCapacityFromInstants(startHour, endHour, days.day(day), logged,
+                                                           meetings, now, tasksByDay[size_t(day)]));
         return capacities;
     },
     autoDispose};

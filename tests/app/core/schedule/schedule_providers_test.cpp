@@ -125,6 +125,36 @@ TEST_F(ScheduleProvidersTest, TasksPerDayAreScheduledOrWorkedOn) {
     EXPECT_TRUE(byDay.value(local(2025, 3, 3))[1].isDone);
 }
 
+// Where the clocks jump over midnight a day starts at 1:00: rows still land on the day they fall in, and
+// the capacity of an overdue task weighs on today.
+TEST_F(ScheduleProvidersTest, TasksAndCapacitiesKeepTheirDaysWhereADayStartsAfterMidnight) {
+    test::ScopedTimeZone havana("America/Havana");
+    clock_.set(local(2024, 3, 11, 9));
+    const DateRange week = DateRange::week(localMidnight(QDate(2024, 3, 10))); // Sunday 10 starts at 1:00
+    ASSERT_EQ(week.start, local(2024, 3, 10, 1));
+    addTask("At the start", localMidnight(QDate(2024, 3, 10)));
+    addTask("Last minute", local(2024, 3, 10, 23, 59));
+    addTask("Before the week", local(2024, 3, 9, 23, 30));
+    const QString overnight = addTask("Overnight");
+    addEntry(overnight, local(2024, 3, 9, 22), local(2024, 3, 11, 0, 30));
+    addTask("Overdue", std::nullopt, local(2024, 3, 1), 30);
+    auto tasks = keep(scheduledTasksByDayProvider(week));
+    auto capacities = keep(dayCapacitiesProvider(week));
+    settle();
+
+    const auto& byDay = c().read(scheduledTasksByDayProvider(week));
+    EXPECT_EQ(byDay.keys(), (QList<QDateTime>{local(2024, 3, 10, 1), local(2024, 3, 11)}));
+    EXPECT_EQ(titles(byDay.value(local(2024, 3, 10, 1))),
+              (QStringList{"At the start", "Last minute", "Overnight"}));
+    EXPECT_EQ(titles(byDay.value(local(2024, 3, 11))), QStringList{"Overnight"});
+
+    const auto& capacity = c().read(dayCapacitiesProvider(week));
+    ASSERT_EQ(capacity.size(), 7);
+    EXPECT_EQ(capacity.firstKey(), local(2024, 3, 10, 1));
+    EXPECT_EQ(capacity.value(local(2024, 3, 11)).plannedMinutes, 30);
+    EXPECT_EQ(capacity.value(local(2024, 3, 10, 1)).plannedMinutes, 0);
+}
+
 TEST_F(ScheduleProvidersTest, EachDayKeepsItsLatestStartedWorkSession) {
     write([&](SqlConnection& conn) {
         for (const auto& start : {local(2025, 3, 3, 13), local(2025, 3, 3, 8), local(2025, 3, 4, 9)}) {
