@@ -91,6 +91,19 @@ TEST(SqlDatabase, Statements_RunInOrderOnOneWorkerThread) {
 }
 
 namespace {
+// Holds the worker in a statement until `release` is released, so what is asked meanwhile queues behind it.
+struct BusyWorker {
+    QSemaphore busy, release;
+    QCoro::Task<void> blocker;
+    explicit BusyWorker(SqlDatabase& db)
+        : blocker(db.run([this](SqlConnection&) {
+              busy.release();
+              release.acquire();
+          })) {
+        busy.acquire();
+    }
+};
+
 // Records, on the asking thread, the order in which statements resumed (-1 for a failure) and where.
 QCoro::Task<void> recordResume(QCoro::Task<int> statement, std::vector<int>* resumed,
                                std::vector<QThread*>* threads) {
@@ -108,12 +121,7 @@ QCoro::Task<void> recordResume(QCoro::Task<int> statement, std::vector<int>* res
 TEST(SqlDatabase, Statements_QueuedBehindABusyWorkerResumeInOrderWithTheirOwnOutcome) {
     DatabaseFixture f;
     test::await(f.db->open());
-    QSemaphore busy, release;
-    auto blocker = f.db->run([&](SqlConnection&) {
-        busy.release();
-        release.acquire();
-    });
-    busy.acquire();
+    BusyWorker worker(*f.db);
     std::vector<int> resumed;
     std::vector<QThread*> threads;
     std::vector<QCoro::Task<void>> running;
@@ -123,13 +131,13 @@ TEST(SqlDatabase, Statements_QueuedBehindABusyWorkerResumeInOrderWithTheirOwnOut
             return int(c.querySingle(QStringLiteral("SELECT ? AS n"), {i}).integer(u"n"));
         }),
                                        &resumed, &threads));
-    release.release();
+    worker.release.release();
     ASSERT_TRUE(test::waitUntil([&] { return resumed.size() == 200; }));
     for (int i = 0; i < 200; ++i)
         EXPECT_EQ(resumed[size_t(i)], i == 57 ? -1 : i) << i;
     for (QThread* t : threads)
         EXPECT_EQ(t, QThread::currentThread());
-    test::await(std::move(blocker));
+    test::await(std::move(worker.blocker));
 }
 
 // A caller that runs an event loop while it handles its result (a dialog, a test waiting) still receives
@@ -169,12 +177,7 @@ TEST(SqlDatabase, Close_StatementsQueuedBeforeItStillRunAndReachTheirCallers) {
         DatabaseFixture f;
         test::await(f.db->open());
         const auto& tags = f.db->tags();
-        QSemaphore busy, release;
-        auto blocker = f.db->run([&](SqlConnection&) {
-            busy.release();
-            release.acquire();
-        });
-        busy.acquire();
+        BusyWorker worker(*f.db);
         std::vector<int> resumed;
         std::vector<QThread*> threads;
         std::vector<QCoro::Task<void>> running;
@@ -186,18 +189,18 @@ TEST(SqlDatabase, Close_StatementsQueuedBeforeItStillRunAndReachTheirCallers) {
                                            &resumed, &threads));
         std::optional<QCoro::Task<void>> closing;
         if (destroy) {
-            release.release();
+            worker.release.release();
             f.db.reset();
         } else {
             closing = f.db->close();
             EXPECT_THROW(f.run([](SqlConnection&) {}), DatabaseClosedError);
-            release.release();
+            worker.release.release();
             test::await(std::move(*closing));
         }
         ASSERT_TRUE(test::waitUntil([&] { return resumed.size() == 20; }));
         for (int i = 0; i < 20; ++i)
             EXPECT_EQ(resumed[size_t(i)], i);
-        test::await(std::move(blocker));
+        test::await(std::move(worker.blocker));
         f.reopen();
         EXPECT_EQ(f.count(QStringLiteral("tags")), 20) << "every queued write was kept";
     }
