@@ -7,6 +7,7 @@
 #include "app/features/mcp_server/mcp_tool_context.h"
 #include "engine/completion.h"
 #include "tests/app/features/mcp_server/mcp_tools_fixture.h"
+#include "tests/app/features/mcp_server/raw_http_client.h"
 #include "tests/support/database_fixture.h"
 
 #include <QSemaphore>
@@ -350,34 +351,6 @@ TEST_F(TaskListAnswersTest, EveryViewReadsOnlyTheTablesItsAnswersWatch) {
 
 namespace {
 
-// One request from a thread of its own, so the test's thread can stay busy; answered while `busy` held.
-struct Exchange {
-    QByteArray body;
-    bool whileBusy = false;
-};
-
-void exchange(quint16 port, const QByteArray& token, const QByteArray& body, const std::atomic<bool>& busy,
-              Exchange& out) {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(5000)) return;
-    socket.write("POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token +
-                 "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
-                 "\r\n\r\n" + body);
-    QByteArray buffer;
-    while (socket.waitForReadyRead(10000)) {
-        buffer += socket.readAll();
-        const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
-        const qsizetype at = buffer.indexOf("content-length: ");
-        if (headEnd < 0 || at < 0) continue;
-        const qsizetype length = buffer.mid(at + 16, buffer.indexOf('\r', at) - at - 16).toLongLong();
-        if (buffer.size() < headEnd + 4 + length) continue;
-        out.whileBusy = busy.load();
-        out.body = buffer.mid(headEnd + 4, length);
-        return;
-    }
-}
-
 const QByteArray token = "token-0123456789abcdefghijklmnopqrstuvwxyz";
 
 } // namespace
@@ -390,9 +363,9 @@ TEST_F(TaskListAnswersTest, ReadToolsAnswerWhileTheUiThreadIsBusy) {
     const auto endpoint =
         McpServerThread::bind([dispatcher] { return dispatcher; }, QString::fromUtf8(token), 0);
     std::atomic<bool> busy{true};
-    Exchange call;
-    std::thread caller(exchange, endpoint->port(), token, callMessage(R"({"view":"scheduled"})"),
-                       std::cref(busy), std::ref(call));
+    test::Exchange call;
+    std::thread caller(test::exchangeFromOwnThread, endpoint->port(), token,
+                       callMessage(R"({"view":"scheduled"})"), std::cref(busy), std::ref(call));
     caller.join(); // busy: no event of this thread runs meanwhile
     busy = false;
     EXPECT_TRUE(call.whileBusy);
@@ -426,8 +399,8 @@ TEST(McpServerThread, ARequestWaitingForTheDatabaseWhenTheServerEndsIsLetGo) {
     QSemaphore hold;
     auto blocked = db->run([&hold](SqlConnection&) { hold.acquire(); });
     const std::atomic<bool> busy{false};
-    Exchange call;
-    std::thread caller(exchange, endpoint->port(), token,
+    test::Exchange call;
+    std::thread caller(test::exchangeFromOwnThread, endpoint->port(), token,
                        R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"slow"}})",
                        std::cref(busy), std::ref(call));
     ASSERT_TRUE(test::waitUntil([&] { return entered.load(); }));

@@ -350,44 +350,6 @@ TEST(McpServerController, DisposingTheContainerClosesTheEndpoint) {
     EXPECT_TRUE(portIsFree(port));
 }
 
-namespace {
-
-// One request on a connection of its own from a thread of its own, so the test's thread can stay busy.
-struct Exchange {
-    int status = 0;
-    QByteArray body;
-    // Whether the answer came while the test's thread was still busy.
-    bool whileBusy = false;
-};
-
-void exchange(quint16 port, const QString& token, const QByteArray& body, const std::atomic<bool>& busy,
-              Exchange& out) {
-    QTcpSocket socket;
-    socket.connectToHost(QHostAddress::LocalHost, port);
-    if (!socket.waitForConnected(5000)) return;
-    socket.write(test::RawHttpClient::request(
-        "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token.toUtf8(), body));
-    QByteArray buffer;
-    for (;;) {
-        const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
-        if (headEnd >= 0) {
-            const qsizetype at = buffer.toLower().indexOf("content-length: ");
-            const qsizetype length =
-                at < 0 ? 0 : buffer.mid(at + 16, buffer.indexOf('\r', at) - at - 16).trimmed().toLongLong();
-            if (buffer.size() >= headEnd + 4 + length) {
-                out.whileBusy = busy.load();
-                out.status = buffer.mid(9, 3).toInt();
-                out.body = buffer.mid(headEnd + 4, length);
-                return;
-            }
-        }
-        if (!socket.waitForReadyRead(10000)) return;
-        buffer += socket.readAll();
-    }
-}
-
-} // namespace
-
 // The endpoint runs on a thread of its own: ping is answered while the UI thread is busy (as when QML
 // collects garbage), and a tool call, whose handler runs on the UI thread, as soon as that thread is free.
 TEST(McpServerController, AnswersPingWhileTheUiThreadIsBusyAndToolCallsOnceItIsFree) {
@@ -399,10 +361,10 @@ TEST(McpServerController, AnswersPingWhileTheUiThreadIsBusyAndToolCallsOnceItIsF
     const quint16 port = quint16(QUrl(running.url).port());
 
     std::atomic<bool> busy{true};
-    Exchange ping, call;
-    std::thread pinger(exchange, port, running.token, R"({"jsonrpc":"2.0","id":1,"method":"ping"})",
-                       std::cref(busy), std::ref(ping));
-    std::thread caller(exchange, port, running.token,
+    test::Exchange ping, call;
+    std::thread pinger(test::exchangeFromOwnThread, port, running.token.toUtf8(),
+                       R"({"jsonrpc":"2.0","id":1,"method":"ping"})", std::cref(busy), std::ref(ping));
+    std::thread caller(test::exchangeFromOwnThread, port, running.token.toUtf8(),
                        R"({"jsonrpc":"2.0","id":2,"method":"tools/call","params":{"name":"ordered"}})",
                        std::cref(busy), std::ref(call));
     // Busy: no event of this thread runs meanwhile.
@@ -435,11 +397,12 @@ TEST(McpServerController, SwitchedOffWhileAToolRunsTheRequestEndsAndTheLateAnswe
     const McpServerStatus running = fixture.status();
 
     const std::atomic<bool> busy{false};
-    Exchange call;
+    test::Exchange call;
     std::atomic<bool> answered{false};
     std::thread caller([&] {
-        exchange(quint16(QUrl(running.url).port()), running.token,
-                 R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"wait"}})", busy, call);
+        test::exchangeFromOwnThread(
+            quint16(QUrl(running.url).port()), running.token.toUtf8(),
+            R"({"jsonrpc":"2.0","id":1,"method":"tools/call","params":{"name":"wait"}})", busy, call);
         answered = true;
     });
     ASSERT_TRUE(test::waitUntil([] { return detachedWorkRunning(); })) << "the handler runs";

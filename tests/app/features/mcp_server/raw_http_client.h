@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPair>
 #include <QTcpSocket>
+#include <atomic>
 #include <optional>
 #include <sys/socket.h>
 
@@ -105,5 +106,39 @@ private:
     QByteArray buffer_;
     bool connected_ = false;
 };
+
+// One request on a connection of its own, from a thread of its own so the test's thread can stay busy.
+struct Exchange {
+    int status = 0;
+    QByteArray body;
+    // Whether the answer came while the test's thread was still busy.
+    bool whileBusy = false;
+};
+
+inline void exchangeFromOwnThread(quint16 port, const QByteArray& token, const QByteArray& body,
+                                  const std::atomic<bool>& busy, Exchange& out) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    if (!socket.waitForConnected(5000)) return;
+    socket.write(RawHttpClient::request(
+        "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token, body));
+    QByteArray buffer;
+    for (;;) {
+        const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+        if (headEnd >= 0) {
+            const qsizetype at = buffer.toLower().indexOf("content-length: ");
+            const qsizetype length =
+                at < 0 ? 0 : buffer.mid(at + 16, buffer.indexOf('\r', at) - at - 16).trimmed().toLongLong();
+            if (buffer.size() >= headEnd + 4 + length) {
+                out.whileBusy = busy.load();
+                out.status = buffer.mid(9, 3).toInt();
+                out.body = buffer.mid(headEnd + 4, length);
+                return;
+            }
+        }
+        if (!socket.waitForReadyRead(10000)) return;
+        buffer += socket.readAll();
+    }
+}
 
 } // namespace orvel::test
