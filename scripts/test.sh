@@ -10,4 +10,11 @@ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORVEL_WERROR=ON -DO
   -DORVEL_BUILD_BENCH=OFF >/dev/null
 cmake --build build-test
 cd build-test
-ctest --output-on-failure --timeout 120 -j "$(nproc)" "$@"
+if ! ctest --output-on-failure --no-label-summary --timeout 120 -j "$(nproc)" "$@"; then
+  # A failing suite's log can be long enough to hide its failed checks: they come last.
+  echo
+  echo "Failed checks:"
+  grep -a -E -A3 ': Failure$|^\[  FAILED  \]|ERROR: [A-Za-z]*Sanitizer|runtime error:' \
+    Testing/Temporary/LastTest.log | grep -v -E '^\[  FAILED  \] [0-9]+ tests?, listed below' | tail -n 40 || true
+  exit 1
+fi

@@ -126,7 +126,10 @@ void DecoderPool::giveBack(Decoder* decoder) {
 Decoding::Decoding(DecoderLease decoder, const AudioFormat& format, bool partials, Emit onResult)
     : decoder_(std::move(decoder)), format_(format), partials_(partials), emit_(std::move(onResult)) {
     if (format_.sampleRate != modelRate) {
-        const soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_INT16_I);
+        soxr_io_spec_t io = soxr_io_spec(SOXR_FLOAT32_I, SOXR_INT16_I);
+        // Undithered: soxr seeds its dither from the clock, so the same audio would be heard differently
+        // from run to run.
+        io.flags |= SOXR_NO_DITHER;
         soxr_error_t error = nullptr;
         resampler_ = soxr_create(format_.sampleRate, modelRate, 1, &error, &io, nullptr, nullptr);
         if (error) {

@@ -92,7 +92,7 @@ inline ReadBack readBack(const QString& path) {
 // What sox writes: a sine of the given frequency and level (dBFS) or, at frequency 0, digital silence.
 inline bool renderTone(const QString& path, const host::AudioFormat& format, double seconds, double hertz,
                        double gainDb = 0.0) {
-    QStringList arguments{QStringLiteral("-n")};
+    QStringList arguments{QStringLiteral("-R"), QStringLiteral("-n")};
     arguments << soxFormat(format) << path << QStringLiteral("synth") << QString::number(seconds);
     if (hertz > 0)
         arguments << QStringLiteral("sine") << QString::number(hertz) << QStringLiteral("gain")

@@ -69,9 +69,9 @@ inline bool renderSpeech(const std::vector<Spoken>& pieces, const host::AudioFor
         const QString speech = scratch.filePath(QStringLiteral("speech%1.wav").arg(index));
         ++index;
         if (!run(QStringLiteral(ORVEL_SOX),
-                 {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"), QStringLiteral("-c"),
-                  QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"), silence,
-                  QStringLiteral("trim"), QStringLiteral("0"), QString::number(pause)}))
+                 {QStringLiteral("-R"), QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
+                  QStringLiteral("-c"), QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"),
+                  silence, QStringLiteral("trim"), QStringLiteral("0"), QString::number(pause)}))
             return false;
         // The Klatt voice at a brisk pace is the one the en-US model hears best.
         if (!run(QStringLiteral(ORVEL_ESPEAK_NG),
@@ -80,7 +80,9 @@ inline bool renderSpeech(const std::vector<Spoken>& pieces, const host::AudioFor
             return false;
         parts << silence << speech;
     }
-    QStringList arguments = parts;
+    // Repeatable: sox dithers with a fresh seed on every run, and the recognizer hears the difference.
+    QStringList arguments{QStringLiteral("-R")};
+    arguments << parts;
     if (path.endsWith(QLatin1String(".raw"))) arguments << QStringLiteral("-t") << QStringLiteral("raw");
     arguments << soxFormat(format) << path;
     return run(QStringLiteral(ORVEL_SOX), arguments);
