@@ -17,12 +17,26 @@ namespace orvel {
 template <typename T> class StreamSink {
 public:
     std::function<void(const T&)> onData;
+    // Set by a listener that keeps values: it then takes a shared value without copying it.
+    std::function<void(const std::shared_ptr<const T>&)> onShared;
     std::function<void(std::exception_ptr)> onError;
     std::function<void()> onDone;
 
     bool isActive() const { return active_; }
     void add(const T& value) {
-        if (active_ && onData) onData(value);
+        if (!active_) return;
+        if (onShared)
+            onShared(std::make_shared<const T>(value));
+        else if (onData)
+            onData(value);
+    }
+    // A value the source holds shared (a live query's result), so listeners that keep it need no copy.
+    void addShared(const std::shared_ptr<const T>& value) {
+        if (!active_) return;
+        if (onShared)
+            onShared(value);
+        else if (onData)
+            onData(*value);
     }
     void addError(std::exception_ptr error) {
         if (active_ && onError) onError(std::move(error));
@@ -68,17 +82,17 @@ public:
                         std::function<void()> onDone = {}) const {
         auto sink = std::make_shared<Sink>();
         sink->onData = std::move(onData);
-        sink->onError = std::move(onError);
-        sink->onDone = std::move(onDone);
-        if (!subscribe_) {
-            sink->close();
-            return {};
-        }
-        std::function<void()> release = (*subscribe_)(sink);
-        return Subscription([sink, release = std::move(release)] {
-            sink->deactivate();
-            if (release) release();
-        });
+        return subscribe(std::move(sink), std::move(onError), std::move(onDone));
+    }
+
+    // As listen, for a listener that keeps each value: a source that holds its values shared hands them
+    // over without a copy.
+    Subscription listenShared(std::function<void(const std::shared_ptr<const T>&)> onData,
+                              std::function<void(std::exception_ptr)> onError = {},
+                              std::function<void()> onDone = {}) const {
+        auto sink = std::make_shared<Sink>();
+        sink->onShared = std::move(onData);
+        return subscribe(std::move(sink), std::move(onError), std::move(onDone));
     }
 
     // A stream whose values are f(value).
@@ -92,7 +106,7 @@ public:
                 auto inner = std::make_shared<Subscription>(self.listen(
                     [sink, f](const T& v) {
                         try {
-                            sink->add(f(v));
+                            sink->addShared(std::make_shared<const U>(f(v)));
                         } catch (...) {
                             sink->addError(std::current_exception());
                         }
@@ -112,6 +126,21 @@ public:
 
 private:
     template <typename> friend class Stream;
+
+    Subscription subscribe(std::shared_ptr<Sink> sink, std::function<void(std::exception_ptr)> onError,
+                           std::function<void()> onDone) const {
+        sink->onError = std::move(onError);
+        sink->onDone = std::move(onDone);
+        if (!subscribe_) {
+            sink->close();
+            return {};
+        }
+        std::function<void()> release = (*subscribe_)(sink);
+        return Subscription([sink, release = std::move(release)] {
+            sink->deactivate();
+            if (release) release();
+        });
+    }
 
     static QCoro::Task<T> firstByListening(Stream self) {
         engine::Completion<T> done;
@@ -182,8 +211,15 @@ public:
 
     void add(const T& value) {
         if (state_->closed) return;
-        for (const auto& sink : snapshot())
-            sink->add(value);
+        std::shared_ptr<const T> shared; // one copy for all the listeners that keep values
+        for (const auto& sink : snapshot()) {
+            if (!sink->onShared) {
+                sink->add(value);
+                continue;
+            }
+            if (!shared) shared = std::make_shared<const T>(value);
+            sink->addShared(shared);
+        }
     }
     void addError(std::exception_ptr error) {
         if (state_->closed) return;

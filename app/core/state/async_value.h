@@ -6,6 +6,7 @@
 #include <QString>
 #include <concepts>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -18,6 +19,9 @@ namespace orvel {
 //   data(v)            hasValue
 //   reloading          isLoading && hasValue          (the provider rebuilt; v is the previous value)
 //   error after data   hasError && hasValue           (v is the last good value)
+//
+// The value is held shared and never changed, so copying the state (a rebuild, an error keeping the last
+// value, every listener's argument) does not copy a list of thousands of rows.
 template <typename T> class AsyncValue {
 public:
     using ValueType = T;
@@ -26,7 +30,14 @@ public:
     static AsyncValue data(T value) {
         AsyncValue v;
         v.loading_ = false;
-        v.value_.emplace(std::move(value));
+        v.value_ = std::make_shared<const T>(std::move(value));
+        return v;
+    }
+    // A value its source already shares (a live query's latest result), taken without a copy.
+    static AsyncValue sharedData(std::shared_ptr<const T> value) {
+        AsyncValue v;
+        v.loading_ = false;
+        v.value_ = std::move(value);
         return v;
     }
     static AsyncValue error(std::exception_ptr error) {
@@ -47,7 +58,7 @@ public:
     AsyncValue reloading() const { return loading().withPrevious(*this); }
 
     bool isLoading() const { return loading_; }
-    bool hasValue() const { return value_.has_value(); }
+    bool hasValue() const { return bool(value_); }
     bool hasError() const { return bool(error_); }
     // Settled: data or error, not loading.
     bool isSettled() const { return !loading_; }
@@ -58,20 +69,21 @@ public:
         if (error_) std::rethrow_exception(error_);
         throw StateError("The value is still loading");
     }
-    const T* valueOrNull() const { return value_ ? &*value_ : nullptr; }
+    const T* valueOrNull() const { return value_.get(); }
     T valueOr(T fallback) const { return value_ ? *value_ : std::move(fallback); }
 
     const std::exception_ptr& error() const { return error_; }
     QString errorMessage() const { return error_ ? exceptionMessage(error_) : QString(); }
 
     bool operator==(const AsyncValue& other) const requires std::equality_comparable<T> {
-        return loading_ == other.loading_ && error_ == other.error_ && value_ == other.value_;
+        return loading_ == other.loading_ && error_ == other.error_ &&
+               (value_ == other.value_ || (value_ && other.value_ && *value_ == *other.value_));
     }
 
 private:
     AsyncValue() = default;
 
-    std::optional<T> value_;
+    std::shared_ptr<const T> value_;
     std::exception_ptr error_;
     bool loading_ = true;
 };

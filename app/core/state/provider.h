@@ -359,10 +359,10 @@ protected:
     void startStream(const Stream<T>& stream) {
         const auto before = this->valueOrNull();
         const std::shared_ptr<Ref> ref = this->currentRef();
-        auto subscription = std::make_shared<Subscription>(stream.listen(
-            [ref](const T& value) {
+        auto subscription = std::make_shared<Subscription>(stream.listenShared(
+            [ref](const std::shared_ptr<const T>& value) {
                 if (auto* self = static_cast<AsyncElement*>(ref->activeElement()))
-                    self->setValue(AsyncValue<T>::data(value));
+                    self->setValue(AsyncValue<T>::sharedData(value));
             },
             [ref](std::exception_ptr error) {
                 if (auto* self = static_cast<AsyncElement*>(ref->activeElement()))

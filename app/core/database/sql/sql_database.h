@@ -166,7 +166,7 @@ template <typename F> auto SqlDatabase::watch(F f) -> Stream<std::invoke_result_
                             s->latest = value;
                             s->latestError = nullptr;
                             for (const auto& each : std::vector(s->sinks))
-                                each->add(*value);
+                                each->addShared(value);
                         };
                     },
                     [weak](std::exception_ptr error) {
@@ -192,7 +192,7 @@ template <typename F> auto SqlDatabase::watch(F f) -> Stream<std::invoke_result_
                     const auto s = weak.lock();
                     if (!s || s->latest != value || s->latestError != error) return;
                     if (value)
-                        sink->add(*value);
+                        sink->addShared(value);
                     else
                         sink->addError(error);
                 });

@@ -229,6 +229,35 @@ TEST(LiveQuery, ListenersOfOneStreamShareItsRunsAndALateOneStartsFromTheLatestVa
     EXPECT_EQ(again.values, std::vector<qint64>{2});
 }
 
+TEST(LiveQuery, ListenersThatKeepValuesAreHandedEachRunsOwnResult) {
+    DatabaseFixture f;
+    const auto& tasks = f.db->tasks();
+    auto stream = f.db->watch([&](SqlConnection& c) {
+        QStringList titles;
+        for (const Task& task : c.select(tasks).get())
+            titles << task.title;
+        return titles;
+    });
+    std::vector<std::shared_ptr<const QStringList>> first, second, late;
+    const auto keepIn = [](auto& list) { return [&list](const auto& value) { list.push_back(value); }; };
+    Subscription a = stream.listenShared(keepIn(first));
+    Subscription b = stream.listenShared(keepIn(second));
+    settle(f);
+    f.run([&](SqlConnection& c) { c.insert(tasks, TasksCompanion::insert(QStringLiteral("x"))); });
+    settle(f);
+    Subscription c = stream.listenShared(keepIn(late));
+    settle(f);
+    ASSERT_EQ(first.size(), 2u);
+    ASSERT_EQ(second.size(), 2u);
+    ASSERT_EQ(late.size(), 1u);
+    EXPECT_EQ(*first[1], QStringList{QStringLiteral("x")});
+    EXPECT_EQ(second[1].get(), first[1].get()) << "one result for every listener, not a copy each";
+    EXPECT_EQ(late[0].get(), first[1].get()) << "a late listener starts from that same result";
+    a.cancel();
+    b.cancel();
+    c.cancel();
+}
+
 // A caller that wants one value gets one plain run, with nothing left listening: on a thread of its own
 // too (the agent server's), where a live query may not be listened to; a mapped stream alike.
 TEST(LiveQuery, FirstIsOneRunThatAnyThreadMayAwait) {

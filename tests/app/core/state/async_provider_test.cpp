@@ -159,6 +159,32 @@ TEST(StreamProvider, FollowsTheStreamAndResubscribesOnRebuild) {
     EXPECT_FALSE(source.hasListener());
 }
 
+TEST(StreamProvider, ProvidersOfOneStreamShareEachValueAndKeepItWhileReloading) {
+    using Rows = std::vector<QString>;
+    static StreamController<Rows>* controller = nullptr;
+    static const StreamProvider<Rows> first{"first", [](Ref&) { return controller->stream(); },
+                                            Lifetime::autoDispose};
+    static const StreamProvider<Rows> second{"second", [](Ref&) { return controller->stream(); },
+                                             Lifetime::autoDispose};
+    StreamController<Rows> source;
+    controller = &source;
+    ProviderContainer container;
+    auto a = container.listen(first, [](const AsyncValue<Rows>&) {});
+    auto b = container.listen(second, [](const AsyncValue<Rows>&) {});
+    source.add(Rows(1000, QStringLiteral("row")));
+    const Rows* kept = container.read(first).valueOrNull();
+    ASSERT_NE(kept, nullptr);
+    EXPECT_EQ(container.read(second).valueOrNull(), kept) << "one copy for every provider";
+
+    container.invalidate(first);
+    container.flush();
+    ASSERT_TRUE(container.read(first).isLoading());
+    EXPECT_EQ(container.read(first).valueOrNull(), kept) << "reloading keeps the value itself";
+    source.add(Rows{QStringLiteral("next")});
+    EXPECT_EQ(container.read(first).value(), Rows{QStringLiteral("next")});
+    EXPECT_EQ(container.read(second).value(), Rows{QStringLiteral("next")});
+}
+
 TEST(AsyncNotifierProvider, BuildsAsyncAndThenTakesStateFromItsMethods) {
     class Profile : public AsyncNotifier<QString> {
     public:
