@@ -61,16 +61,25 @@ MergedMeeting merge(const std::vector<const MeetingWithProject*>& group) {
 } // namespace
 
 std::vector<MergedMeeting> dedupeMeetings(const std::vector<MeetingWithProject>& rows) {
+    std::vector<const MeetingWithProject*> pointers;
+    pointers.reserve(rows.size());
+    for (const MeetingWithProject& row : rows)
+        pointers.push_back(&row);
+    return dedupeMeetings(pointers);
+}
+
+std::vector<MergedMeeting> dedupeMeetings(const std::vector<const MeetingWithProject*>& rows) {
     QHash<QString, qsizetype> groupOfKey;
+    groupOfKey.reserve(qsizetype(rows.size()));
     std::vector<std::vector<const MeetingWithProject*>> groups;
-    for (const MeetingWithProject& row : rows) {
-        const QString key = dedupKey(row.meeting);
+    for (const MeetingWithProject* row : rows) {
+        const QString key = dedupKey(row->meeting);
         const auto found = groupOfKey.constFind(key);
         if (found != groupOfKey.cend()) {
-            groups[size_t(*found)].push_back(&row);
+            groups[size_t(*found)].push_back(row);
         } else {
             groupOfKey.insert(key, qsizetype(groups.size()));
-            groups.push_back({&row});
+            groups.push_back({row});
         }
     }
     std::vector<MergedMeeting> merged;
@@ -93,6 +102,8 @@ mergeResponseStatuses(const std::vector<std::optional<CalendarResponseStatus>>& 
 }
 
 QString iCalSeriesUid(const QString& uid) {
+    // Most UIDs carry no split suffix; the pattern runs only where one may be.
+    if (!uid.contains(QLatin1String("_R"))) return uid;
     // \z, not $: the suffix must end the whole text, not a line.
     static const QRegularExpression splitSuffix(QStringLiteral("_R[0-9]{8}(?:T[0-9]{6}Z?)?(?=@|\\z)"));
     return QString(uid).remove(splitSuffix);

@@ -36,6 +36,8 @@ struct MergedMeeting {
 // The rows merged by (series UID, start to the second): rows without an iCalendar UID (none or empty)
 // are never merged. Meetings come out in the order their first row came in.
 std::vector<MergedMeeting> dedupeMeetings(const std::vector<MeetingWithProject>& rows);
+// The same over rows held elsewhere, so that rows from several lists need not be copied into one.
+std::vector<MergedMeeting> dedupeMeetings(const std::vector<const MeetingWithProject*>& rows);
 
 // Accepted on any calendar wins; then no answer on any; then tentative; then needsAction; declined only
 // when every calendar declined (also for no statuses).

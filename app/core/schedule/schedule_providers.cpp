@@ -120,15 +120,28 @@ const ProviderFamily<std::vector<CalEvent>, DateRange> rangeEventsProvider{
         const auto& standalone = loadedOrEmpty(ref.watch(rangeMeetingRowsProvider(range)));
         const auto& masters = loadedOrEmpty(ref.watch(recurringMastersProvider));
         const auto& exceptions = loadedOrEmpty(ref.watch(recurringExceptionsProvider));
-        std::vector<MeetingWithProject> rows = standalone;
-        auto occurrences = expandRecurringOccurrences(masters, exceptions, {range.start, range.end});
-        rows.insert(rows.end(), std::make_move_iterator(occurrences.begin()),
-                    std::make_move_iterator(occurrences.end()));
+        const auto occurrences = expandRecurringOccurrences(masters, exceptions, {range.start, range.end});
+        std::vector<const MeetingWithProject*> rows;
+        rows.reserve(standalone.size() + occurrences.size());
+        for (const auto& row : standalone)
+            rows.push_back(&row);
+        for (const auto& row : occurrences)
+            rows.push_back(&row);
+        const std::vector<MergedMeeting> merged = dedupeMeetings(rows);
+
+        // In order of the stored instants: the events' local times would convert time zones again for
+        // every comparison.
+        std::vector<std::pair<qint64, size_t>> order;
+        order.reserve(merged.size());
+        for (size_t i = 0; i < merged.size(); ++i)
+            order.emplace_back(merged[i].row.meeting.startTime.toMSecsSinceEpoch(), i);
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
         const auto& attendance = ref.watch(occurrenceAttendanceProvider);
         std::vector<CalEvent> events;
-        for (const auto& merged : dedupeMeetings(rows))
-            events.push_back(meetingRowToCalEvent(merged, attendance));
-        sortByStart(events);
+        events.reserve(merged.size());
+        for (const auto& [start, i] : order)
+            events.push_back(meetingRowToCalEvent(merged[i], attendance));
         return events;
     },
     autoDispose};
