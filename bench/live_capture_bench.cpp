@@ -2,13 +2,15 @@
 // session (the microphone at 48 kHz mono 16-bit in 4096-frame buffers, the system audio at 48 kHz stereo
 // float in the 100 ms fragments the tap asks the sound server for), with the recognizer replaced by a sink
 // that drops what it is fed, beside the floor: libsndfile writing the same buffers to two CAF files in one
-// loop. Both sides are timed in the process's CPU seconds (reported as manual time), so the summary's ratio
-// is CPU against CPU; the main thread's own share is a counter. The stand-in devices' pacing (their
-// threads sleeping until each buffer is due) is counted out, as a real device's clock costs the process
-// nothing; their copy of each buffer and its hand-over stay in. A third run feeds PocketSphinx and reports
-// the main thread's longest stall seen by a 10 ms probe timer.
+// loop, keeping both headers current as often as the recording does. Both sides are timed in the process's
+// CPU seconds (reported as manual time), so the summary's ratio is CPU against CPU; the main thread's own
+// share is a counter. The stand-in devices' pacing (their threads sleeping until each buffer is due) is
+// counted out, as a real device's clock costs the process nothing; the copy of each buffer into the queue
+// and its hand-over stay in. A third run feeds PocketSphinx and reports the main thread's longest stall
+// seen by a 10 ms probe timer.
 #include "bench/support/audio_fixtures.h"
 #include "bench/support/bench_support.h"
+#include "host/transcription/capture_file.h"
 #include "host/transcription/live_transcription_session.h"
 
 #include <QCoreApplication>
@@ -216,17 +218,26 @@ void BM_SndfileFloor(benchmark::State& state) {
         SNDFILE* system = open("system.caf", systemFormat);
         size_t micIndex = 0;
         size_t systemIndex = 0;
+        sf_count_t micSinceHeader = 0;
+        sf_count_t systemSinceHeader = 0;
+        const auto keepHeaderCurrent = [](SNDFILE* file, sf_count_t& since, double rate) {
+            if (double(since) < host::CaptureFile::headerSeconds * rate) return;
+            sf_command(file, SFC_UPDATE_HEADER_NOW, nullptr, 0);
+            since = 0;
+        };
         // In arrival order: one system buffer per microphone buffer, roughly.
         while (micIndex < made.mic.size() || systemIndex < made.system.size()) {
             if (micIndex < made.mic.size()) {
                 const PcmBuffer& buffer = made.mic[micIndex++];
-                sf_writef_short(mic, reinterpret_cast<const short*>(buffer.data.constData()),
-                                buffer.frames());
+                micSinceHeader += sf_writef_short(
+                    mic, reinterpret_cast<const short*>(buffer.data.constData()), buffer.frames());
+                keepHeaderCurrent(mic, micSinceHeader, micFormat.sampleRate);
             }
             if (systemIndex < made.system.size()) {
                 const PcmBuffer& buffer = made.system[systemIndex++];
-                sf_writef_float(system, reinterpret_cast<const float*>(buffer.data.constData()),
-                                buffer.frames());
+                systemSinceHeader += sf_writef_float(
+                    system, reinterpret_cast<const float*>(buffer.data.constData()), buffer.frames());
+                keepHeaderCurrent(system, systemSinceHeader, systemFormat.sampleRate);
             }
         }
         sf_close(mic);
@@ -235,6 +246,32 @@ void BM_SndfileFloor(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_SndfileFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
+
+// What waking the main thread on the recording's cadence costs by itself here: an idle timer at the take
+// interval, a tenth of the recording's wakes, scaled up to all of them. On a virtual machine each wake
+// costs far more than on bare hardware, and the floor never sleeps.
+void BM_TakerWakes(benchmark::State& state) {
+    using host::LiveTranscriptionSession;
+    const int recordingWakes =
+        int(recordingSeconds * 1000 / double(LiveTranscriptionSession::takeInterval.count()));
+    const int wakes = recordingWakes / 10;
+    for (auto _ : state) {
+        QEventLoop loop;
+        QTimer taker;
+        taker.setInterval(LiveTranscriptionSession::takeInterval);
+        int woken = 0;
+        QObject::connect(&taker, &QTimer::timeout, [&] {
+            if (++woken == wakes) loop.quit();
+        });
+        const double before = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        taker.start();
+        loop.exec();
+        const double spent = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - before;
+        state.SetIterationTime(spent * recordingWakes / wakes);
+        state.counters["us_per_wake"] = spent / wakes * 1e6;
+    }
+}
+BENCHMARK(BM_TakerWakes)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();
 
 void BM_LiveCaptureRecognizing(benchmark::State& state) {
     tracks();
@@ -262,6 +299,8 @@ int main(int argc, char** argv) {
     return bench::runWithRatios(
         argc, argv,
         {{"two minutes of two-track live capture, CPU seconds", "BM_LiveCapture/iterations:1/manual_time",
-          "BM_SndfileFloor/iterations:1/manual_time", "live session / libsndfile loop (goal <= 2x)"}},
+          "BM_SndfileFloor/iterations:1/manual_time", "live session / libsndfile loop (goal <= 2x)"},
+         {"the main thread's wakes alone, CPU seconds", "BM_TakerWakes/iterations:1/manual_time",
+          "BM_SndfileFloor/iterations:1/manual_time", "idle wakes at the take interval / libsndfile loop"}},
         [] { tracks(); });
 }

@@ -75,7 +75,7 @@ void PacedSource::start(Deliver deliver) {
                 }
             }
             if (accounting_) pacing += threadCpuNanoseconds() - waitFrom;
-            deliver(host::PcmBuffer{buffer.format, QByteArray(buffer.data.constData(), buffer.data.size())});
+            deliver(buffer.format, buffer.data);
             seconds += double(buffer.frames()) / buffer.format.sampleRate;
         }
         account();

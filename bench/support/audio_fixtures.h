@@ -29,8 +29,9 @@ QStringList theirLines();
 void renderSpokenTrack(const QDir& scratch, const QString& name, const QStringList& phrases,
                        double leadSeconds, const QStringList& format, const QString& path, double seconds);
 
-// Delivers its buffers from a thread of its own, `pace` times as fast as a device would, copying each as a
-// device's callback does; counts up `finished` once all are delivered.
+// Delivers its buffers from a thread of its own, `pace` times as fast as a device would, each from its own
+// memory as a device's callback does (the recording copies it); counts up `finished` once all are
+// delivered.
 class PacedSource final : public host::AudioSource {
 public:
     // What the stand-ins of one recording share with the benchmark. The pacing (sleeping until each

@@ -8,12 +8,13 @@
 #include "host/transcription/speech_recognizer.h"
 
 #include <QByteArray>
-#include <deque>
+#include <QByteArrayView>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <vector>
 
 namespace orvel::host {
 
@@ -36,8 +37,9 @@ public:
 
 class AudioSource {
 public:
-    // Called on the source's own thread, one buffer at a time in order.
-    using Deliver = std::function<void(PcmBuffer)>;
+    // Called on the source's own thread, one buffer at a time in order. The samples are copied before it
+    // returns, so a source may hand over its own memory (a device's fragment, a slice of what it read).
+    using Deliver = std::function<void(const AudioFormat& format, QByteArrayView samples)>;
 
     virtual ~AudioSource() = default;
     // The format its buffers come in; a source may know it only once started.
@@ -52,17 +54,25 @@ using AudioSourceFactory = std::function<std::unique_ptr<AudioSource>()>;
 
 // Buffers handed from a source's thread to the main thread, in arrival order and without bound, so a busy
 // main thread loses no audio. The main thread takes them on a cadence of its own: waking it for each
-// buffer costs more than the buffer's own work.
+// buffer costs more than the buffer's own work. Buffers it has finished with come back to be filled again,
+// so a recording reuses a handful of buffers instead of allocating one for each.
 class CaptureQueue {
 public:
-    // Any thread.
-    void append(PcmBuffer buffer);
-    // The buffers queued so far, oldest first.
-    std::deque<PcmBuffer> takeAll();
+    // Any thread: a copy of the samples joins the queue.
+    void append(const AudioFormat& format, QByteArrayView samples);
+    // The buffers queued so far, oldest first, replacing what `into` held.
+    void takeAll(std::vector<PcmBuffer>& into);
+    // Buffers whose samples are no longer needed, for later appends to fill; `done` is left empty. One the
+    // recognizer still holds is left to it (it is shared, so filling it would copy it first).
+    void recycle(std::vector<PcmBuffer>& done);
 
 private:
+    // More than a busy second's worth is let go.
+    static constexpr size_t maxSpare = 64;
+
     std::mutex mutex_;
-    std::deque<PcmBuffer> buffers_;
+    std::vector<PcmBuffer> buffers_;
+    std::vector<QByteArray> spare_;
 };
 
 } // namespace orvel::host

@@ -140,6 +140,17 @@ PcmBuffer BufferConverter::convert(const PcmBuffer& buffer, const AudioFormat& t
     return converted;
 }
 
+void BufferConverter::convert(const PcmBuffer& buffer, const AudioFormat& target, QByteArray& out) {
+    if (buffer.format == target) {
+        out = buffer.data;
+        return;
+    }
+    // A buffer the recognizer still holds is let go, not copied.
+    if (!out.isDetached()) out = QByteArray();
+    out.resize(0);
+    convertAppending(buffer, target, out);
+}
+
 void BufferConverter::convertAppending(const PcmBuffer& buffer, const AudioFormat& target, QByteArray& out) {
     if (buffer.format == target) {
         out.append(buffer.data);

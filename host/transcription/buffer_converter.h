@@ -20,6 +20,8 @@ public:
     // The buffer in the target format (the same buffer when it is in it already). The target has one
     // channel or the source's count. Throws TranscriptionError "audioError".
     PcmBuffer convert(const PcmBuffer& buffer, const AudioFormat& target);
+    // The same, into `out`, whose memory is reused from call to call unless someone else still holds it.
+    void convert(const PcmBuffer& buffer, const AudioFormat& target, QByteArray& out);
 
     // Frames an output buffer has room for: the rate ratio times the input's frames, rounded up, plus
     // one, and at least one, so one conversion never needs a second buffer.

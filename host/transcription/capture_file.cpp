@@ -3,6 +3,7 @@
 #include "host/transcription/transcription_error.h"
 
 #include <QFile>
+#include <QtEndian>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -34,15 +35,38 @@ int subtypeOf(SampleType type) {
     return SF_FORMAT_FLOAT;
 }
 
-// Writes samples straight from the buffer when they are aligned for their type, else from a copy.
-template <typename T>
-sf_count_t writeFrames(SNDFILE* file, const char* bytes, sf_count_t frames, size_t samples,
-                       sf_count_t (*write)(SNDFILE*, const T*, sf_count_t)) {
-    if (reinterpret_cast<std::uintptr_t>(bytes) % alignof(T) == 0)
-        return write(file, reinterpret_cast<const T*>(bytes), frames);
-    std::vector<T> copy(samples);
-    std::memcpy(copy.data(), bytes, samples * sizeof(T));
-    return write(file, copy.data(), frames);
+// Bytes per sample in the file: unsigned 8-bit is widened to 16-bit.
+int fileSampleBytes(SampleType type) {
+    return type == SampleType::UInt8 ? 2 : bytesPerSample(type);
+}
+
+// The samples in the file's byte order, at `out`. `swapped`: the file's order is not this machine's.
+void stage(const PcmBuffer& buffer, bool swapped, char* out) {
+    const char* in = buffer.data.constData();
+    const qsizetype samples = buffer.frames() * buffer.format.channels;
+    switch (buffer.format.sampleType) {
+    case SampleType::UInt8:
+        for (qsizetype i = 0; i < samples; ++i) {
+            const auto widened = qint16((int(quint8(in[i])) - 128) << 8);
+            std::memcpy(out + 2 * i, &widened, 2);
+        }
+        if (swapped) qbswap<2>(out, samples, out);
+        return;
+    case SampleType::Int16:
+        if (swapped) {
+            qbswap<2>(in, samples, out);
+            return;
+        }
+        break;
+    case SampleType::Int32:
+    case SampleType::Float32:
+        if (swapped) {
+            qbswap<4>(in, samples, out);
+            return;
+        }
+        break;
+    }
+    std::memcpy(out, in, size_t(samples) * size_t(bytesPerSample(buffer.format.sampleType)));
 }
 
 } // namespace
@@ -73,45 +97,53 @@ std::unique_ptr<CaptureFile> CaptureFile::create(const QString& path, const Audi
     return std::unique_ptr<CaptureFile>(new CaptureFile(file, format));
 }
 
-CaptureFile::CaptureFile(sf_private_tag* file, const AudioFormat& format) : file_(file), format_(format) {}
+CaptureFile::CaptureFile(sf_private_tag* file, const AudioFormat& format)
+    : file_(file), format_(format),
+      swapped_(sf_command(file, SFC_RAW_DATA_NEEDS_ENDSWAP, nullptr, 0) == SF_TRUE) {}
 
 CaptureFile::~CaptureFile() {
     sf_close(file_);
 }
 
 void CaptureFile::write(const PcmBuffer& buffer) {
-    if (!(buffer.format == format_))
-        throw fileError(QStringLiteral("The audio does not match the recording file's format."));
-    const sf_count_t frames = buffer.frames();
-    if (frames == 0) return;
-    const size_t samples = size_t(frames) * size_t(format_.channels);
-    const char* bytes = buffer.data.constData();
-    sf_count_t done = 0;
-    switch (format_.sampleType) {
-    case SampleType::UInt8: {
-        std::vector<short> widened(samples);
-        for (size_t i = 0; i < samples; ++i)
-            widened[i] = short((int(quint8(bytes[i])) - 128) << 8);
-        done = sf_writef_short(file_, widened.data(), frames);
-        break;
+    Written written;
+    write(std::span(&buffer, 1), written);
+    if (!written.whole.front()) throw fileError(written.error);
+}
+
+void CaptureFile::write(std::span<const PcmBuffer> buffers, Written& written) {
+    written.whole.assign(buffers.size(), false);
+    written.error.clear();
+    const qsizetype frameBytes = qsizetype(fileSampleBytes(format_.sampleType)) * format_.channels;
+    qsizetype total = 0;
+    for (const PcmBuffer& buffer : buffers)
+        if (buffer.format == format_) total += buffer.frames() * frameBytes;
+    staged_.resize(total);
+    qsizetype at = 0;
+    for (size_t i = 0; i < buffers.size(); ++i) {
+        const PcmBuffer& buffer = buffers[i];
+        if (!(buffer.format == format_)) {
+            written.error = QStringLiteral("The audio does not match the recording file's format.");
+            continue;
+        }
+        stage(buffer, swapped_, staged_.data() + at);
+        at += buffer.frames() * frameBytes;
     }
-    case SampleType::Int16:
-        done = writeFrames<short>(file_, bytes, frames, samples, &sf_writef_short);
-        break;
-    case SampleType::Int32:
-        done = writeFrames<int>(file_, bytes, frames, samples, &sf_writef_int);
-        break;
-    case SampleType::Float32:
-        done = writeFrames<float>(file_, bytes, frames, samples, &sf_writef_float);
-        break;
+    const sf_count_t done = total > 0 ? sf_write_raw(file_, staged_.constData(), total) : 0;
+    if (done != total)
+        written.error = QStringLiteral("The recording could not be written: %1")
+                            .arg(QString::fromUtf8(sf_strerror(file_)));
+    // Which buffers made it whole, in order.
+    qsizetype reached = 0;
+    for (size_t i = 0; i < buffers.size(); ++i) {
+        if (!(buffers[i].format == format_)) continue;
+        reached += buffers[i].frames() * frameBytes;
+        written.whole[i] = reached <= done;
     }
-    written_ += done;
-    sinceHeader_ += done;
-    if (done != frames)
-        throw fileError(QStringLiteral("The recording could not be written: %1")
-                            .arg(QString::fromUtf8(sf_strerror(file_))));
-    // Twice a second, so a file cut short by a crash lacks well under a second.
-    if (double(sinceHeader_) * 2 >= format_.sampleRate) {
+    const qint64 frames = qint64(done) / frameBytes;
+    written_ += frames;
+    sinceHeader_ += frames;
+    if (double(sinceHeader_) >= headerSeconds * format_.sampleRate) {
         sf_command(file_, SFC_UPDATE_HEADER_NOW, nullptr, 0);
         sinceHeader_ = 0;
     }

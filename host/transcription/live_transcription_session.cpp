@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 #include <cmath>
+#include <cstring>
 
 namespace orvel::host {
 
@@ -42,16 +43,32 @@ bool onOwnThread() {
            QThread::currentThread() == QCoreApplication::instance()->thread();
 }
 
+// The largest absolute sample of a float buffer (0 for other types). Several running maxima, so the
+// comparisons do not wait on each other; a NaN never wins a comparison and so never counts.
 float peakOf(const PcmBuffer& buffer) {
     if (buffer.format.sampleType != SampleType::Float32) return 0.0f;
-    const auto* samples = buffer.data.constData();
+    constexpr int lanes = 8;
+    const char* bytes = buffer.data.constData();
     const qint64 count = buffer.frames() * buffer.format.channels;
-    float peak = 0.0f;
-    for (qint64 i = 0; i < count; ++i) {
-        float sample;
-        std::memcpy(&sample, samples + i * qint64(sizeof(float)), sizeof(float));
-        peak = std::max(peak, std::fabs(sample));
+    float peaks[lanes] = {};
+    float block[lanes];
+    qint64 i = 0;
+    for (; i + lanes <= count; i += lanes) {
+        std::memcpy(block, bytes + i * qint64(sizeof(float)), sizeof(block));
+        for (int lane = 0; lane < lanes; ++lane) {
+            const float magnitude = std::fabs(block[lane]);
+            peaks[lane] = magnitude > peaks[lane] ? magnitude : peaks[lane];
+        }
     }
+    for (; i < count; ++i) {
+        float sample;
+        std::memcpy(&sample, bytes + i * qint64(sizeof(float)), sizeof(float));
+        const float magnitude = std::fabs(sample);
+        peaks[0] = magnitude > peaks[0] ? magnitude : peaks[0];
+    }
+    float peak = 0.0f;
+    for (const float lanePeak : peaks)
+        peak = lanePeak > peak ? lanePeak : peak;
     return peak;
 }
 
@@ -115,7 +132,8 @@ void LiveTranscriptionSession::startSystemCapture(DevicePermission::Status permi
     takeQueued();
     systemTap_ = devices_.systemAudio();
     CaptureQueue* queue = systemQueue_.get();
-    systemTap_->start([queue](PcmBuffer buffer) { queue->append(std::move(buffer)); });
+    systemTap_->start(
+        [queue](const AudioFormat& format, QByteArrayView samples) { queue->append(format, samples); });
     const std::optional<AudioFormat> format = systemTap_->format();
     if (!format)
         throw TranscriptionError(systemAudioUnavailable,
@@ -162,7 +180,8 @@ void LiveTranscriptionSession::startMicCapture() {
     takeQueued();
     CaptureQueue* queue = micQueue_.get();
     try {
-        microphone_->start([queue](PcmBuffer buffer) { queue->append(std::move(buffer)); });
+        microphone_->start(
+            [queue](const AudioFormat& format, QByteArrayView samples) { queue->append(format, samples); });
     } catch (...) {
         const QString why = describe(std::current_exception());
         teardownCapture();
@@ -190,41 +209,40 @@ void LiveTranscriptionSession::takeQueued() {
 
 void LiveTranscriptionSession::feedMicrophone() {
     Q_ASSERT(onOwnThread());
-    if (!micQueue_) return;
-    for (const PcmBuffer& buffer : micQueue_->takeAll()) {
-        if (!audioFile_) return;
-        // A buffer that cannot be written is lost for recognition too; one that cannot be converted is
-        // lost for recognition only. Either way the recording goes on.
-        try {
-            audioFile_->write(buffer);
-        } catch (const std::exception& error) {
-            qCDebug(TranscriptionLog::log) << "A microphone buffer was not written:" << describe(error);
-            continue;
-        }
+    if (!micQueue_ || !audioFile_) return;
+    micQueue_->takeAll(micTaken_);
+    if (micTaken_.empty()) return;
+    // One write for the batch. A buffer that did not reach the file is lost for recognition too; one that
+    // cannot be converted is lost for recognition only. Either way the recording goes on.
+    audioFile_->write(micTaken_, micWritten_);
+    if (!micWritten_.error.isEmpty())
+        qCDebug(TranscriptionLog::log) << "A microphone buffer was not written:" << micWritten_.error;
+    for (size_t i = 0; i < micTaken_.size(); ++i) {
+        if (!micWritten_.whole[i]) continue;
         // Fed one buffer at a time even when a batch was taken: the recognizer decides where speech
         // pauses from what each feed brings.
         try {
-            const PcmBuffer converted = converter_.convert(buffer, analyzerFormat);
-            if (stream_) stream_->feed(converted.data);
+            converter_.convert(micTaken_[i], analyzerFormat, converted_);
+            if (stream_) stream_->feed(converted_);
         } catch (const std::exception& error) {
             qCDebug(TranscriptionLog::log) << "A microphone buffer was not recognized:" << describe(error);
         }
     }
+    micQueue_->recycle(micTaken_);
 }
 
 void LiveTranscriptionSession::feedSystemAudio() {
     Q_ASSERT(onOwnThread());
     if (!systemFeeding_ || !systemQueue_) return;
-    for (const PcmBuffer& buffer : systemQueue_->takeAll()) {
+    systemQueue_->takeAll(systemTaken_);
+    if (systemTaken_.empty()) return;
+    for (const PcmBuffer& buffer : systemTaken_) {
         systemRunning_.frames += buffer.frames();
         systemRunning_.peak = std::max(systemRunning_.peak, peakOf(buffer));
-        if (!systemAudioFile_) continue;
-        try {
-            systemAudioFile_->write(buffer);
-        } catch (const std::exception&) {
-            // Skipped; it still counts above.
-        }
     }
+    // A buffer that cannot be written is skipped; it still counts above.
+    if (systemAudioFile_) systemAudioFile_->write(systemTaken_, systemWritten_);
+    systemQueue_->recycle(systemTaken_);
 }
 
 void LiveTranscriptionSession::teardownCapture() {

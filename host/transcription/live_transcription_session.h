@@ -50,6 +50,9 @@ public:
     // How often the main thread takes what the sources queued. Waking it per buffer cost more than the
     // buffers' own work; a quarter of a second still keeps the partial text live.
     static constexpr std::chrono::milliseconds takeInterval{250};
+    // What a crash may cost: audio still queued, and audio written since the header was last made current.
+    static_assert(CaptureFile::headerSeconds * 1000 + double(takeInterval.count()) <= 1000,
+                  "a crash loses at most a second of either track");
 
     // Creates the recordings folder, and no file.
     LiveTranscriptionSession(QString sessionId, QString localeId,
@@ -106,10 +109,16 @@ private:
     std::unique_ptr<AudioSource> microphone_;
     std::unique_ptr<CaptureQueue> micQueue_;
     std::unique_ptr<CaptureFile> audioFile_;
+    // Kept from one take to the next, so taking allocates nothing.
+    std::vector<PcmBuffer> micTaken_;
+    CaptureFile::Written micWritten_;
+    QByteArray converted_;
 
     std::unique_ptr<AudioSource> systemTap_;
     std::unique_ptr<CaptureQueue> systemQueue_;
     std::unique_ptr<CaptureFile> systemAudioFile_;
+    std::vector<PcmBuffer> systemTaken_;
+    CaptureFile::Written systemWritten_;
     bool systemFeeding_ = false;
     SystemCaptureProbe systemRunning_;
 

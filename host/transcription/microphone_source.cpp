@@ -6,6 +6,7 @@
 #include <QAudioSource>
 #include <QMediaDevices>
 #include <QThread>
+#include <algorithm>
 
 namespace orvel::host {
 
@@ -77,10 +78,16 @@ public:
                 }
                 const qint64 chunkBytes = bufferFrames * format_->bytesPerFrame();
                 QObject::connect(io, &QIODevice::readyRead, context_, [this, io, deliver, chunkBytes] {
-                    pending_.append(io->readAll());
+                    // Read in place behind what is pending, and hand over slices of it: the queue copies
+                    // each chunk once.
+                    const qint64 available = io->bytesAvailable();
+                    const qsizetype had = pending_.size();
+                    pending_.resize(had + qsizetype(std::max<qint64>(available, 0)));
+                    const qint64 read = available > 0 ? io->read(pending_.data() + had, available) : 0;
+                    pending_.resize(had + qsizetype(std::max<qint64>(read, 0)));
                     qsizetype offset = 0;
                     while (pending_.size() - offset >= chunkBytes) {
-                        deliver(PcmBuffer{*format_, pending_.mid(offset, chunkBytes)});
+                        deliver(*format_, QByteArrayView(pending_).sliced(offset, chunkBytes));
                         offset += chunkBytes;
                     }
                     pending_.remove(0, offset);

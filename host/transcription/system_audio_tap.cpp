@@ -61,14 +61,14 @@ void SystemAudioTap::start(Deliver deliver) {
                   const auto frameBytes = size_t(format.bytesPerFrame());
                   const size_t frames = bytes / frameBytes;
                   if (!data || frames == 0) return;
-                  PcmBuffer copy{format,
-                                 QByteArray(static_cast<const char*>(data), qsizetype(frames * frameBytes))};
                   if (!*firstLogged) {
                       *firstLogged = true;
                       qCInfo(TranscriptionLog::log, "system tap: first buffer received (%u frames)",
                              unsigned(frames));
                   }
-                  deliver(std::move(copy));
+                  // Copied before the fragment is dropped.
+                  deliver(format,
+                          QByteArrayView(static_cast<const char*>(data), qsizetype(frames * frameBytes)));
               }),
           "The system-audio stream could not be opened");
     if (const int error = server_->waitUntilReady()) {

@@ -86,7 +86,7 @@ public:
                 if (QThread::currentThread() == mainThread) record_->deliveredOnMainThread = true;
                 record_->framesDelivered += buffer.frames();
                 ++record_->buffersDelivered;
-                deliver(buffer);
+                deliver(buffer.format, buffer.data);
                 seconds += double(buffer.frames()) / buffer.format.sampleRate;
             }
             record_->finished = true;

@@ -125,6 +125,60 @@ TEST(CaptureFile, KeepsTheSourceFormatAndEveryFrameInOrder) {
     }
 }
 
+// A batch goes out in one write: each buffer in the file's format lands in order, one in another format is
+// left out and said so.
+TEST(CaptureFile, WritesABatchInOrderAndLeavesOutAForeignBuffer) {
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("batch.caf"));
+    const AudioFormat format{48000, 2, SampleType::Float32};
+    const std::vector<PcmBuffer> batch = {
+        test::pcmOf(format, test::rampSamples(480, 2, 0)),
+        test::pcmOf(analyzer, test::rampSamples(100, 1)),
+        test::pcmOf(format, test::rampSamples(333, 2, 480)),
+    };
+    CaptureFile::Written written;
+    {
+        const auto file = CaptureFile::create(path, format);
+        file->write(batch, written);
+        EXPECT_EQ(file->framesWritten(), 813);
+    }
+    EXPECT_EQ(written.whole, (std::vector<bool>{true, false, true}));
+    EXPECT_EQ(written.error, QStringLiteral("The audio does not match the recording file's format."));
+    const test::ReadBack back = test::readBack(path);
+    const auto expected = test::rampSamples(813, 2);
+    ASSERT_EQ(back.samples.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i)
+        ASSERT_NEAR(back.samples[i], expected[i], 1e-7) << i;
+}
+
+// The queue fills buffers the main thread gave back, but never one the recognizer still holds.
+TEST(CaptureQueue, ReusesReturnedBuffersWithoutTouchingOnesStillHeld) {
+    host::CaptureQueue queue;
+    const AudioFormat format{48000, 1, SampleType::Int16};
+    const QByteArray first(4096, 'a');
+    const QByteArray second(4096, 'b');
+    queue.append(format, first);
+    queue.append(format, second);
+    std::vector<PcmBuffer> taken;
+    queue.takeAll(taken);
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].data, first);
+    EXPECT_EQ(taken[1].data, second);
+    const QByteArray held = taken[0].data;
+    const char* reusable = taken[1].data.constData();
+    queue.recycle(taken);
+    EXPECT_TRUE(taken.empty());
+
+    queue.append(format, QByteArray(4096, 'c'));
+    queue.append(format, QByteArray(4096, 'd'));
+    queue.takeAll(taken);
+    ASSERT_EQ(taken.size(), 2u);
+    EXPECT_EQ(taken[0].data, QByteArray(4096, 'c'));
+    EXPECT_EQ(taken[0].data.constData(), reusable);
+    EXPECT_EQ(taken[1].data, QByteArray(4096, 'd'));
+    EXPECT_EQ(held, first);
+}
+
 TEST(CaptureFile, ReadsAsCafInSoxi) {
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("abc.caf"));

@@ -157,22 +157,29 @@ TEST_F(LiveCapture, ProbesTheSystemTrackForSilenceAndLevel) {
     const QString sine = scratch.filePath(QStringLiteral("sine.caf"));
     ASSERT_TRUE(test::renderTone(silent, systemFormat, 1.0, 0));
     ASSERT_TRUE(test::renderTone(sine, systemFormat, 1.0, 1000, -6.0206));
+    // Eleven stereo frames, the loudest sample negative and last, beside a NaN that must not count.
+    std::vector<double> odd(22, 0.125);
+    odd[3] = std::nan("");
+    odd[21] = -0.75;
     const struct {
         const char* name;
         QString file;
         qint64 frames;
         float peak;
         float tolerance;
+        std::vector<double> samples;
     } cases[] = {
-        {"digital silence", silent, 48000, 0.0f, 0.0f},
-        {"1 kHz at -6 dBFS", sine, 48000, 0.5f, 0.05f},
-        {"nothing delivered", QString(), 0, 0.0f, 0.0f},
+        {"digital silence", silent, 48000, 0.0f, 0.0f, {}},
+        {"1 kHz at -6 dBFS", sine, 48000, 0.5f, 0.05f, {}},
+        {"nothing delivered", QString(), 0, 0.0f, 0.0f, {}},
+        {"loudest in an odd buffer's last frame", QString(), 11, 0.75f, 0.0f, odd},
     };
     int index = 0;
     for (const auto& c : cases) {
         system = Track{};
         system.script =
             c.file.isEmpty() ? test::FedSourceScript{systemFormat, {}} : test::scriptFromFile(c.file, 512);
+        if (!c.samples.empty()) system.script.buffers.push_back(test::pcmOf(systemFormat, c.samples));
         system.script.formatOnlyOnceStarted = true;
         const auto recording = session(QStringLiteral("probe%1").arg(index++));
         test::await(recording->start());

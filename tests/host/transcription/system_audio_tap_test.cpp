@@ -26,7 +26,7 @@ TEST(SystemAudioTap, AsksForFloatAtTheMonitorsRateAndChannels) {
     script.monitorSpec = {PA_SAMPLE_S16LE, 44100, 2};
     auto tap = test::scriptedTap(script, record);
     EXPECT_FALSE(tap->format().has_value());
-    tap->start([](PcmBuffer) {});
+    tap->start([](const AudioFormat&, QByteArrayView) {});
 
     ASSERT_TRUE(record->requested.has_value());
     EXPECT_EQ(record->requested->format, PA_SAMPLE_FLOAT32NE);
@@ -56,10 +56,10 @@ TEST(SystemAudioTap, CopiesEachFragmentIntoABufferUntilStopped) {
     std::vector<PcmBuffer> delivered;
     QThread* mainThread = QCoreApplication::instance()->thread();
     std::atomic<bool> onMainThread{false};
-    tap->start([&](PcmBuffer buffer) {
+    tap->start([&](const AudioFormat& bufferFormat, QByteArrayView samples) {
         if (QThread::currentThread() == mainThread) onMainThread = true;
         const std::lock_guard lock(mutex);
-        delivered.push_back(std::move(buffer));
+        delivered.push_back({bufferFormat, samples.toByteArray()});
     });
     ASSERT_TRUE(test::waitUntil([&] { return record->fragmentsPlayed == 7; }));
     tap->stop();
@@ -102,7 +102,9 @@ TEST(SystemAudioTap, RecordsTheRealDevicesWhereASoundServerAnswers) {
         Recorded* self = &track;
         track.queue = std::make_unique<host::CaptureQueue>();
         try {
-            track.source->start([self](PcmBuffer buffer) { self->queue->append(std::move(buffer)); });
+            track.source->start([self](const AudioFormat& format, QByteArrayView samples) {
+                self->queue->append(format, samples);
+            });
         } catch (const std::exception& error) {
             FAIL() << track.path.toStdString() << ": " << error.what();
         }
@@ -110,7 +112,9 @@ TEST(SystemAudioTap, RecordsTheRealDevicesWhereASoundServerAnswers) {
     QTest::qWait(2000);
     for (auto& track : tracks) {
         track.source->stop();
-        for (const auto& buffer : track.queue->takeAll()) {
+        std::vector<PcmBuffer> taken;
+        track.queue->takeAll(taken);
+        for (const auto& buffer : taken) {
             if (!track.file) track.file = host::CaptureFile::create(track.path, buffer.format);
             track.file->write(buffer);
         }
