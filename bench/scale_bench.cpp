@@ -270,11 +270,19 @@ static void BM_PointRead_Raw(benchmark::State& state) {
 }
 BENCHMARK(BM_PointRead_Raw)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// Awaited from the running event loop, as the app's coroutines are: a nested loop started and quit for
+// every read would charge the harness's own wake-up to the layer.
 static void BM_PointRead_Layer(benchmark::State& state) {
     const TasksDao& dao = shared().db->tasksDao();
     const QString id = shared().data.openTaskToday;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(wait(dao.getTaskById(id)));
+    for (auto _ : state) {
+        std::optional<std::optional<Task>> task;
+        auto reader = [&]() -> QCoro::Task<void> { task = co_await dao.getTaskById(id); };
+        auto running = reader();
+        while (!task)
+            spin();
+        benchmark::DoNotOptimize(task);
+    }
 }
 BENCHMARK(BM_PointRead_Layer)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

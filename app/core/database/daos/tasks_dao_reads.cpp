@@ -34,21 +34,16 @@ Select TasksDao::withProject() const {
 std::vector<TaskWithProject> TasksDao::readWithProject(SqlConnection& c, const Select& select) const {
     const auto& t = db_.tasks();
     const auto& p = db_.projects();
-    const SqlRows rows = c.query(select);
     std::vector<TaskWithProject> out;
-    out.reserve(rows.size());
-    for (const auto& r : rows)
-        out.push_back({t.mapJoined(r), p.mapJoinedOrNull(r)});
+    c.eachRow(select, [&](const SqlRow& r) { out.push_back({t.mapJoined(r), p.mapJoinedOrNull(r)}); });
     return out;
 }
 
 std::vector<Task> TasksDao::readTasks(SqlConnection& c, const Select& select) const {
     const auto& t = db_.tasks();
-    const SqlRows rows = c.query(select);
     std::vector<Task> out;
-    out.reserve(rows.size());
-    for (const auto& r : rows)
-        out.push_back(select.hasJoins() ? t.mapJoined(r) : t.map(r));
+    const bool joined = select.hasJoins();
+    c.eachRow(select, [&](const SqlRow& r) { out.push_back(joined ? t.mapJoined(r) : t.map(r)); });
     return out;
 }
 
@@ -172,11 +167,10 @@ Stream<std::vector<TaskWithProject>> TasksDao::watchTodayTaskList(const QDateTim
     return db_.watch([this, sql = std::move(sql), args = std::move(args)](SqlConnection& c) {
         const auto& tasks = db_.tasks();
         const auto& projects = db_.projects();
-        const SqlRows rows = c.query(sql, args);
         std::vector<TaskWithProject> out;
-        out.reserve(rows.size());
-        for (const auto& r : rows)
+        c.eachRow(sql, args, [&](const SqlRow& r) {
             out.push_back({tasks.mapJoined(r), projects.mapJoinedOrNull(r)});
+        });
         return out;
     });
 }
@@ -481,13 +475,12 @@ Stream<std::vector<TaskWorkInterval>> TasksDao::watchWorkedOnInRange(const QDate
     return db_.watch([this, select](SqlConnection& c) {
         const auto& tasks = db_.tasks();
         const auto& projects = db_.projects();
-        const SqlRows rows = c.query(select);
         std::vector<TaskWorkInterval> out;
-        out.reserve(rows.size());
-        for (const auto& r : rows)
+        c.eachRow(select, [&](const SqlRow& r) {
             out.push_back({{tasks.mapJoined(r), projects.mapJoinedOrNull(r)},
                            r.dateTime(u"time_entries.started_at"),
                            r.dateTimeOrNull(u"time_entries.ended_at")});
+        });
         return out;
     });
 }

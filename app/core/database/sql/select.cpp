@@ -51,7 +51,22 @@ Select& Select::columns(std::vector<Expr> resultColumns) {
 }
 
 QString Select::sql() const {
-    QString s = distinct_ ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
+    // Sized once: the column lists run to kilobytes, and growing the text piece by piece copied them
+    // several times for every statement.
+    qsizetype size = 128 + where_.sql().size();
+    if (columns_)
+        for (const auto& c : *columns_)
+            size += c.sql().size() + 2;
+    else
+        size += from_->selectList(!joins_.empty()).size();
+    for (const auto& j : joins_)
+        size += j.table->selectList(true).size() + j.on.sql().size() + 64;
+    for (const auto& g : groupBy_)
+        size += g.sql().size() + 2;
+    size += qsizetype(orderBy_.size()) * 48;
+    QString s;
+    s.reserve(size);
+    s += distinct_ ? QStringLiteral("SELECT DISTINCT ") : QStringLiteral("SELECT ");
     if (columns_) {
         QStringList parts;
         for (const auto& c : *columns_)

@@ -84,6 +84,13 @@ struct ResetOnExit {
         sqlite3_clear_bindings(stmt);
     }
 };
+struct CountWhileAlive {
+    int& count;
+    explicit CountWhileAlive(int& c) : count(++c) {}
+    ~CountWhileAlive() { --count; }
+    CountWhileAlive(const CountWhileAlive&) = delete;
+    CountWhileAlive& operator=(const CountWhileAlive&) = delete;
+};
 } // namespace
 
 SqlConnection::SqlConnection() = default;
@@ -160,6 +167,9 @@ void SqlConnection::fail(int rc, const QString& sql) {
 SqlConnection::Statement& SqlConnection::prepare(const QString& sql) {
     if (!db_) throw DatabaseClosedError();
     if (clearCachePending_ || statements_.size() >= maxCachedStatements) clearStatementCache();
+    // A statement started while rows are handed out could reset or finalize the one being read.
+    if (readingRows_)
+        throw SqlError(SQLITE_MISUSE, QStringLiteral("No statement can run while rows are being read."), sql);
     if (auto it = statements_.find(sql); it != statements_.end()) {
         if (tracking_) trackedReads_.unite(it->second->reads);
         return *it->second;
@@ -235,7 +245,7 @@ void SqlConnection::bindAll(Statement& st, const SqlArgs& args) {
         bindValue(st.stmt, i + 1, args[size_t(i)]);
 }
 
-void SqlConnection::step(Statement& st, SqlRows* rows, SqlRow* single) {
+void SqlConnection::step(Statement& st, SqlRows* rows, const std::function<void(const SqlRow&)>* each) {
     ResetOnExit reset{st.stmt};
     const int columns = sqlite3_column_count(st.stmt);
     if (columns > 0 && (!st.header || st.header->names().size() != columns)) {
@@ -244,18 +254,27 @@ void SqlConnection::step(Statement& st, SqlRows* rows, SqlRow* single) {
             names << QString::fromUtf8(sqlite3_column_name(st.stmt, i));
         st.header = std::make_shared<const SqlHeader>(std::move(names));
     }
+    std::vector<SqlValue> values;
     for (;;) {
         const int rc = sqlite3_step(st.stmt);
         if (rc == SQLITE_ROW) {
-            if (!rows && !single) continue;
-            std::vector<SqlValue> values;
+            if (!rows && !each) continue;
+            values.clear();
             values.reserve(size_t(columns));
             for (int i = 0; i < columns; ++i)
                 values.push_back(columnValue(st.stmt, i));
-            if (rows)
+            if (rows) {
                 rows->emplace_back(st.header, std::move(values));
-            else if (single)
-                *single = SqlRow(st.header, std::move(values));
+                values = {};
+            } else {
+                // One row's storage serves them all.
+                SqlRow row(st.header, std::move(values));
+                {
+                    const CountWhileAlive reading{readingRows_};
+                    (*each)(row);
+                }
+                values = std::move(row).takeValues();
+            }
             continue;
         }
         if (rc == SQLITE_DONE) break;
@@ -277,7 +296,7 @@ void SqlConnection::step(Statement& st, SqlRows* rows, SqlRow* single) {
 int SqlConnection::execute(const QString& sql, const SqlArgs& args) {
     Statement& st = prepare(sql);
     bindAll(st, args);
-    step(st, nullptr, nullptr);
+    step(st, nullptr);
     return st.isDml ? int(sqlite3_changes64(db_)) : 0;
 }
 
@@ -285,7 +304,7 @@ SqlRows SqlConnection::query(const QString& sql, const SqlArgs& args) {
     Statement& st = prepare(sql);
     bindAll(st, args);
     SqlRows rows;
-    step(st, &rows, nullptr);
+    step(st, &rows);
     return rows;
 }
 
@@ -306,6 +325,17 @@ std::optional<SqlRow> SqlConnection::querySingleOrNull(const QString& sql, const
 
 SqlRows SqlConnection::query(const Select& select) {
     return query(select.sql(), select.args());
+}
+
+void SqlConnection::eachRow(const Select& select, const std::function<void(const SqlRow&)>& f) {
+    eachRow(select.sql(), select.args(), f);
+}
+
+void SqlConnection::eachRow(const QString& sql, const SqlArgs& args,
+                            const std::function<void(const SqlRow&)>& f) {
+    Statement& st = prepare(sql);
+    bindAll(st, args);
+    step(st, nullptr, &f);
 }
 
 void SqlConnection::executeScript(const QString& sql) {
@@ -424,16 +454,18 @@ qint64 SqlConnection::insertCells(const TableBase& table, ColumnCells cells, con
         if (cells[i]) bindValue(st.stmt, index++, cellToSql(schema.columns[i], *cells[i]));
     if (returning) {
         *returning = SqlRow();
-        step(st, nullptr, returning);
+        const std::function<void(const SqlRow&)> keepRow = [returning](const SqlRow& r) { *returning = r; };
+        step(st, nullptr, &keepRow);
         if (!returning->header()) throw RowCountError(QStringLiteral("The insert wrote no row to return."));
         return 0;
     }
     if (upsertTarget) {
         SqlRow row;
-        step(st, nullptr, &row);
+        const std::function<void(const SqlRow&)> keepRow = [&row](const SqlRow& r) { row = r; };
+        step(st, nullptr, &keepRow);
         return row.header() ? row.at(0).toInteger() : 0;
     }
-    step(st, nullptr, nullptr);
+    step(st, nullptr);
     if (mode == InsertMode::insertOrIgnore && sqlite3_changes64(db_) == 0) return 0;
     return sqlite3_last_insert_rowid(db_);
 }

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -64,6 +65,10 @@ public:
 
     // ---- Built statements ----
     SqlRows query(const Select& select);
+    // Hands each result row to f as it is read, keeping no list of them: for reads that turn rows into
+    // records. The row is only valid during the call, and f must not run the same statement again.
+    void eachRow(const Select& select, const std::function<void(const SqlRow&)>& f);
+    void eachRow(const QString& sql, const SqlArgs& args, const std::function<void(const SqlRow&)>& f);
     // c.select(tasks).where(tasks.status == TaskStatus::done).orderBy({tasks.sortOrder.asc()}).get()
     template <typename TableT> TableQuery<TableT> select(const TableT& table) {
         return TableQuery<TableT>(*this, table);
@@ -145,7 +150,7 @@ private:
 
     Statement& prepare(const QString& sql);
     void bindAll(Statement& st, const SqlArgs& args);
-    void step(Statement& st, SqlRows* rows, SqlRow* single);
+    void step(Statement& st, SqlRows* rows, const std::function<void(const SqlRow&)>* each = nullptr);
     [[noreturn]] void fail(int rc, const QString& sql);
     void clearStatementCache();
 
@@ -187,6 +192,7 @@ private:
     Statement* preparing_ = nullptr;
     bool clearCachePending_ = false;
     int transactionDepth_ = 0;
+    int readingRows_ = 0; // rows being handed to eachRow's callback
     bool tracking_ = false;
     QSet<QString> trackedReads_;
     QSet<QString> pending_;
@@ -271,11 +277,8 @@ public:
     SqlRows rows() const { return c_->query(select_); }
     // Each result row through f, for joins read into records of their own.
     template <typename F> auto map(F f) const -> std::vector<std::invoke_result_t<F&, const SqlRow&>> {
-        SqlRows rows = c_->query(select_);
         std::vector<std::invoke_result_t<F&, const SqlRow&>> out;
-        out.reserve(rows.size());
-        for (const auto& r : rows)
-            out.push_back(f(r));
+        c_->eachRow(select_, [&](const SqlRow& r) { out.push_back(f(r)); });
         return out;
     }
     const Select& statement() const { return select_; }

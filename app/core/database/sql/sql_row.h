@@ -63,6 +63,8 @@ public:
     const SqlHeader* header() const { return header_.get(); }
     const std::vector<SqlValue>& values() const { return values_; }
     const SqlValue& at(int position) const { return values_[size_t(position)]; }
+    // Gives the values back, for a reader that fills the next row in the same storage.
+    std::vector<SqlValue> takeValues() && { return std::move(values_); }
 
 private:
     std::shared_ptr<const SqlHeader> header_;

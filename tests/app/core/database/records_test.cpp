@@ -265,6 +265,42 @@ TEST(Records, AJoinReadsEachTableUnderItsOwnName) {
     EXPECT_FALSE(rows[1].project);
 }
 
+TEST(Records, RowsHandedOutOneByOneKeepNothingOfTheRowBeforeAndRunNoOtherStatementMeanwhile) {
+    DatabaseFixture f;
+    const auto& tasks = f.db->tasks();
+    f.run([&](SqlConnection& c) {
+        auto a = TasksCompanion::insert(QStringLiteral("a"));
+        a.description = QStringLiteral("only on a");
+        a.sortOrder = 1;
+        c.insert(tasks, a);
+        auto b = TasksCompanion::insert(QStringLiteral("b"));
+        b.sortOrder = 2;
+        c.insert(tasks, b);
+    });
+    const Select byOrder = Select(tasks).orderBy({tasks.sortOrder.asc()});
+    // The storage of one row is reused for the next: a NULL after a text reads as NULL.
+    const auto read = f.run([&](SqlConnection& c) {
+        std::vector<Task> out;
+        c.eachRow(byOrder, [&](const SqlRow& r) { out.push_back(tasks.map(r)); });
+        return out;
+    });
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[0].description, QStringLiteral("only on a"));
+    EXPECT_EQ(read[1].title, QStringLiteral("b"));
+    EXPECT_FALSE(read[1].description);
+
+    // A statement started from the callback would restart or finalize the one being read: it is refused,
+    // and so is a failing callback's read left ready for the next run.
+    const auto afterwards = f.run([&](SqlConnection& c) {
+        EXPECT_THROW(c.eachRow(byOrder, [&](const SqlRow&) { c.select(tasks).get(); }), SqlError);
+        EXPECT_THROW(c.eachRow(byOrder, [&](const SqlRow&) { throw RowReadError(QStringLiteral("no")); }),
+                     RowReadError);
+        return c.select(tasks).orderBy({tasks.sortOrder.asc()}).get();
+    });
+    ASSERT_EQ(afterwards.size(), 2u);
+    EXPECT_EQ(afterwards[0].title, QStringLiteral("a"));
+}
+
 TEST(Records, RowsAreReadByColumnNameWhateverThePhysicalOrder) {
     // An upgraded file can hold the columns of a table in another order than a new one.
     DatabaseFixture f;
