@@ -33,8 +33,21 @@ function(orvel_layer_library target)
   endif()
 endfunction()
 
-# Off until a full sanitized build and test run have passed with it on.
+# Off until a full sanitized build and test run have passed with it and ORVEL_UNITY on.
 option(ORVEL_PCH "Precompile the Qt, QCoro and standard headers that nearly every file includes" OFF)
+
+# The test build compiles a target's files a few at a time as one file: each batch parses the headers
+# once and emits the inline functions and templates they share once instead of once per file. A file
+# whose file-local names clash with another's is left out with SKIP_UNITY_BUILD_INCLUSION.
+option(ORVEL_UNITY "Compile each target's files in batches (unity build)" OFF)
+set(ORVEL_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
+if(ORVEL_UNITY)
+  set(CMAKE_UNITY_BUILD ON)
+  set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ORVEL_UNITY_BATCH})
+  # GCC warns when a type from an included file holds one of the anonymous namespace, which in a batch is
+  # every coroutine frame of a .cpp file that awaits a file-local type: meant for headers, wrong here.
+  add_compile_options(-Wno-subobject-linkage)
+endif()
 
 # The precompiled headers: Qt, QCoro and the standard library, never a header of ours, so editing our
 # code never rebuilds them. One target compiles them and every target with the same flags reuses its

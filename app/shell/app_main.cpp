@@ -9,6 +9,7 @@
 #include "app/core/storage/app_data_directory_provider.h"
 #include "app/shell/app_features.h"
 #include "app/shell/app_provider_container.h"
+#include "app/shell/shell_log.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,10 +19,6 @@
 #include <stdexcept>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcShell, "orvel.shell")
-} // namespace
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "app/core/theme/theme.h"
 #include "app/shell/orvel_app.h"
 #include "app/shell/orvel_views.h"
+#include "app/shell/shell_log.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -24,10 +25,6 @@
 #include <utility>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcShell, "orvel.shell")
-} // namespace
 
 namespace {
 AppRuntime* runningInstance = nullptr;

@@ -1,15 +1,13 @@
 #include "app/shell/orvel_views.h"
 
+#include "app/shell/shell_log.h"
+
 #include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickWindow>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcShell, "orvel.shell")
-} // namespace
 
 OrvelViews::OrvelViews(engine::EngineApi& engine, QQmlEngine& qml, QVariantMap mainViewProperties)
     : engine_(engine), qml_(qml), mainViewProperties_(std::move(mainViewProperties)) {

@@ -12,7 +12,7 @@
 namespace orvel::host {
 
 namespace {
-namespace contract = protocol::companion;
+namespace companion_contract = protocol::companion;
 using engine::ChannelValue;
 
 // The verbs' option names and what each takes.
@@ -43,13 +43,13 @@ struct CommandKeys {
     int count;
 };
 constexpr std::array commandKeys{
-    CommandKeys{contract::startTimer, {{{u"taskId", true}, {}}}, 1},
-    CommandKeys{contract::stopTimer, {}, 0},
-    CommandKeys{contract::clockIn, {}, 0},
-    CommandKeys{contract::clockOut, {}, 0},
-    CommandKeys{contract::captureTask, {{{u"text", true}, {u"today", false}}}, 2},
-    CommandKeys{contract::captureNote, {{{u"text", true}, {}}}, 1},
-    CommandKeys{contract::whatsNext, {}, 0},
+    CommandKeys{companion_contract::startTimer, {{{u"taskId", true}, {}}}, 1},
+    CommandKeys{companion_contract::stopTimer, {}, 0},
+    CommandKeys{companion_contract::clockIn, {}, 0},
+    CommandKeys{companion_contract::clockOut, {}, 0},
+    CommandKeys{companion_contract::captureTask, {{{u"text", true}, {u"today", false}}}, 2},
+    CommandKeys{companion_contract::captureNote, {{{u"text", true}, {}}}, 1},
+    CommandKeys{companion_contract::whatsNext, {}, 0},
 };
 
 QJsonValue toJson(const ChannelValue& value) {
@@ -218,19 +218,19 @@ std::variant<CommandLineRequest, QString> commandLineRequest(const QCommandLineP
         return QStringLiteral("--today goes with --capture-task.");
 
     if (parser.isSet(QStringLiteral("start-timer")))
-        return command(contract::startTimer,
+        return command(companion_contract::startTimer,
                        {{QStringLiteral("taskId"), parser.value(QStringLiteral("start-timer"))}});
-    if (parser.isSet(QStringLiteral("stop-timer"))) return command(contract::stopTimer);
-    if (parser.isSet(QStringLiteral("clock-in"))) return command(contract::clockIn);
-    if (parser.isSet(QStringLiteral("clock-out"))) return command(contract::clockOut);
+    if (parser.isSet(QStringLiteral("stop-timer"))) return command(companion_contract::stopTimer);
+    if (parser.isSet(QStringLiteral("clock-in"))) return command(companion_contract::clockIn);
+    if (parser.isSet(QStringLiteral("clock-out"))) return command(companion_contract::clockOut);
     if (parser.isSet(QStringLiteral("capture-task")))
-        return command(contract::captureTask,
+        return command(companion_contract::captureTask,
                        {{QStringLiteral("text"), parser.value(QStringLiteral("capture-task"))},
                         {QStringLiteral("today"), today}});
     if (parser.isSet(QStringLiteral("capture-note")))
-        return command(contract::captureNote,
+        return command(companion_contract::captureNote,
                        {{QStringLiteral("text"), parser.value(QStringLiteral("capture-note"))}});
-    if (parser.isSet(QStringLiteral("whats-next"))) return command(contract::whatsNext);
+    if (parser.isSet(QStringLiteral("whats-next"))) return command(companion_contract::whatsNext);
     if (parser.isSet(QStringLiteral("quick-capture")))
         return CommandLineRequest{CommandLineRequest::Verb::QuickCapture, {}, {}, {}};
     if (parser.isSet(QStringLiteral("find-tasks")) || parser.isSet(QStringLiteral("task-ids"))) {

@@ -12,7 +12,7 @@ namespace orvel::host {
 namespace {
 Q_LOGGING_CATEGORY(lcCompanion, "orvel.companion", QtInfoMsg)
 
-namespace contract = protocol::companion;
+namespace companion_contract = protocol::companion;
 using engine::ChannelValue;
 using engine::MethodReply;
 using Kind = ChannelValue::Kind;
@@ -56,19 +56,19 @@ struct CompanionBridge::Life {
 };
 
 CompanionBridge::CompanionBridge(const ServiceContext& context)
-    : ChannelService(context.messenger, contract::channelName(), lcCompanion()), clock_(context.clock),
-      lastSnapshot_(engine::ChannelMap{}), onNeedsApp_(context.bringForward),
+    : ChannelService(context.messenger, companion_contract::channelName(), lcCompanion()),
+      clock_(context.clock), lastSnapshot_(engine::ChannelMap{}), onNeedsApp_(context.bringForward),
       life_(std::make_shared<Life>()) {
-    answer(contract::update, [this](const ChannelValue& snapshot) {
+    answer(companion_contract::update, [this](const ChannelValue& snapshot) {
         lastSnapshot_ = isStringKeyedMap(snapshot) ? snapshot : ChannelValue(engine::ChannelMap{});
         if (onSnapshot_) onSnapshot_(lastSnapshot_);
         return ChannelValue();
     });
-    answer(contract::ready, [this](const ChannelValue&) {
+    answer(companion_contract::ready, [this](const ChannelValue&) {
         ready_ = true;
         return ChannelValue();
     });
-    answer(contract::captureClosed, [this](const ChannelValue&) {
+    answer(companion_contract::captureClosed, [this](const ChannelValue&) {
         if (onCaptureClosed_) onCaptureClosed_();
         return ChannelValue();
     });
@@ -97,7 +97,7 @@ void CompanionBridge::setOnCaptureClosed(std::function<void()> listener) {
 QCoro::Task<CompanionReply> CompanionBridge::run(ChannelValue command) {
     const std::weak_ptr<Life> life = life_;
     co_await waitUntilReady();
-    const ChannelValue answer = co_await invoke(contract::run.toString(), std::move(command));
+    const ChannelValue answer = co_await invoke(companion_contract::run.toString(), std::move(command));
     if (life.expired()) throw CompanionError::notRunning();
     const CompanionReply reply = CompanionReply::decode(answer);
     if (reply.needsApp && onNeedsApp_) onNeedsApp_();
@@ -110,12 +110,12 @@ QCoro::Task<std::vector<CompanionTaskRef>> CompanionBridge::findTasks(std::optio
     protocol::MapBuilder arguments;
     arguments.putIf(u"query", query);
     if (ids) arguments.put(u"ids", protocol::textList(*ids));
-    const ChannelValue answer = co_await invoke(contract::findTasks.toString(), arguments.build());
+    const ChannelValue answer = co_await invoke(companion_contract::findTasks.toString(), arguments.build());
     co_return CompanionTaskRef::decodeList(answer);
 }
 
 void CompanionBridge::openCapture(const ChannelValue& payload) const {
-    send(contract::openCapture, payload);
+    send(companion_contract::openCapture, payload);
 }
 
 QCoro::Task<void> CompanionBridge::waitUntilReady() {
@@ -125,7 +125,7 @@ QCoro::Task<void> CompanionBridge::waitUntilReady() {
         if (ready_) co_return;
         // Up, but with its command handler not attached yet, the library answers false; an error or no
         // answer counts the same and is not reported.
-        const MethodReply pong = co_await request(contract::ping.toString(), ChannelValue());
+        const MethodReply pong = co_await request(companion_contract::ping.toString(), ChannelValue());
         if (life.expired()) throw CompanionError::notRunning();
         if (pong.kind == MethodReply::Kind::Success && protocol::isTrue(pong.value)) ready_ = true;
         if (ready_) co_return;

@@ -3,6 +3,7 @@
 #include "engine/protocol/payload.h"
 #include "host/decisions/decision_prompt.h"
 #include "host/decisions/decision_schema.h"
+#include "host/decisions/decisions_log.h"
 #include "host/system/idle_inhibitor.h"
 
 #include <QLoggingCategory>
@@ -10,17 +11,14 @@
 
 namespace orvel::host {
 
-namespace {
-Q_LOGGING_CATEGORY(lcDecisions, "orvel.decisions", QtInfoMsg)
-} // namespace
-
-namespace contract = protocol::on_device_decisions;
+namespace on_device_decisions_contract = protocol::on_device_decisions;
 using engine::ChannelValue;
 
 namespace {
 
 ModelUseCase useCaseOf(const QString& model) {
-    return model == contract::contentTaggingModel ? ModelUseCase::contentTagging : ModelUseCase::general;
+    return model == on_device_decisions_contract::contentTaggingModel ? ModelUseCase::contentTagging
+                                                                      : ModelUseCase::general;
 }
 
 // A question id answered again, by a later subject, takes the later answer.
@@ -44,17 +42,17 @@ void skipSubject(const char* why) {
 QString availabilityName(ModelAvailability availability) {
     switch (availability) {
     case ModelAvailability::available:
-        return contract::availableName.toString();
+        return on_device_decisions_contract::availableName.toString();
     case ModelAvailability::deviceNotEligible:
-        return contract::deviceNotEligibleName.toString();
+        return on_device_decisions_contract::deviceNotEligibleName.toString();
     case ModelAvailability::notEnabled:
-        return contract::modelNotEnabledName.toString();
+        return on_device_decisions_contract::modelNotEnabledName.toString();
     case ModelAvailability::notReady:
-        return contract::modelNotReadyName.toString();
+        return on_device_decisions_contract::modelNotReadyName.toString();
     case ModelAvailability::otherReason:
         break;
     }
-    return contract::unknownName.toString();
+    return on_device_decisions_contract::unknownName.toString();
 }
 
 DecisionEngine::DecisionEngine(std::shared_ptr<LocalModel> model, QDBusConnection bus)
@@ -65,7 +63,7 @@ QString DecisionEngine::overallAvailability() const {
         const ModelAvailability availability = model_->availability(useCase);
         if (availability != ModelAvailability::available) return availabilityName(availability);
     }
-    return contract::availableName.toString();
+    return on_device_decisions_contract::availableName.toString();
 }
 
 QCoro::Task<ChannelValue> DecisionEngine::evaluate(DecisionRequest request) const {
@@ -74,7 +72,8 @@ QCoro::Task<ChannelValue> DecisionEngine::evaluate(DecisionRequest request) cons
     const ModelUseCase useCase = useCaseOf(request.model);
     const ModelAvailability availability = model->availability(useCase);
     if (availability != ModelAvailability::available)
-        throw DecisionError(contract::unavailableError.toString(), availabilityName(availability));
+        throw DecisionError(on_device_decisions_contract::unavailableError.toString(),
+                            availabilityName(availability));
 
     const IdleInhibitor activity(bus_, QStringLiteral("Answering AI Assist decisions"));
     // Greedy: the same question about the same subject gets the same answer.
@@ -90,10 +89,10 @@ QCoro::Task<ChannelValue> DecisionEngine::evaluate(DecisionRequest request) cons
             content = co_await session->generate(prompt, schema, /*includeSchemaInPrompt=*/true, options);
         } catch (const LocalModelError& error) {
             if (error.kind == LocalModelError::Kind::assetsUnavailable)
-                throw DecisionError(contract::unavailableError.toString(),
-                                    contract::modelNotReadyName.toString());
+                throw DecisionError(on_device_decisions_contract::unavailableError.toString(),
+                                    on_device_decisions_contract::modelNotReadyName.toString());
             if (error.kind == LocalModelError::Kind::rateLimited)
-                throw DecisionError(contract::failedError.toString(),
+                throw DecisionError(on_device_decisions_contract::failedError.toString(),
                                     QStringLiteral("The on-device model is rate limited."));
             skipSubject(error.what());
         } catch (const std::exception& error) {
@@ -101,7 +100,9 @@ QCoro::Task<ChannelValue> DecisionEngine::evaluate(DecisionRequest request) cons
         }
         if (content) merge(answers, DecisionSchema::read(*content, subject));
     }
-    co_return protocol::MapBuilder().put(contract::answersKey, ChannelValue(std::move(answers))).build();
+    co_return protocol::MapBuilder()
+        .put(on_device_decisions_contract::answersKey, ChannelValue(std::move(answers)))
+        .build();
 }
 
 } // namespace orvel::host

@@ -7,7 +7,7 @@
 
 namespace orvel::host::DecisionSchema {
 
-namespace contract = protocol::on_device_decisions;
+namespace on_device_decisions_contract = protocol::on_device_decisions;
 using json_text::Object;
 
 namespace {
@@ -18,7 +18,7 @@ QString label(std::size_t position) {
 
 QStringList certaintyNames() {
     QStringList names;
-    for (QStringView certainty : contract::certainties)
+    for (QStringView certainty : on_device_decisions_contract::certainties)
         names << certainty.toString();
     return names;
 }
@@ -97,13 +97,15 @@ engine::ChannelMap read(const QJsonObject& content, const DecisionSubject& subje
                 std::any_of(question.options.begin(), question.options.end(),
                             [&](const DecisionOption& o) { return o.key == given.toString(); });
             if (!offered) continue;
-            map.put(contract::typeKey, contract::choiceType.toString())
-                .put(contract::choiceKey, given.toString());
+            map.put(on_device_decisions_contract::typeKey,
+                    on_device_decisions_contract::choiceType.toString())
+                .put(on_device_decisions_contract::choiceKey, given.toString());
         } else {
             if (!given.isBool()) continue;
-            map.put(contract::typeKey, contract::noulType.toString()).put(contract::holdsKey, given.toBool());
+            map.put(on_device_decisions_contract::typeKey, on_device_decisions_contract::noulType.toString())
+                .put(on_device_decisions_contract::holdsKey, given.toBool());
         }
-        map.put(contract::certaintyKey, certainty.toString());
+        map.put(on_device_decisions_contract::certaintyKey, certainty.toString());
         answers.emplace_back(engine::ChannelValue(question.id), map.build());
     }
     return answers;

@@ -1,12 +1,10 @@
 #include "host/decisions/on_device_decisions_service.h"
 
+#include "host/decisions/decisions_log.h"
+
 namespace orvel::host {
 
-namespace {
-Q_LOGGING_CATEGORY(lcDecisions, "orvel.decisions", QtInfoMsg)
-} // namespace
-
-namespace contract = protocol::on_device_decisions;
+namespace on_device_decisions_contract = protocol::on_device_decisions;
 using engine::ChannelValue;
 
 namespace {
@@ -17,7 +15,8 @@ QCoro::Task<ChannelValue> runRequest(std::shared_ptr<const DecisionEngine> engin
     } catch (const DecisionError& error) {
         throw engine::PlatformError(error.code, error.message);
     } catch (const std::exception& error) {
-        throw engine::PlatformError(contract::failedError.toString(), QString::fromUtf8(error.what()));
+        throw engine::PlatformError(on_device_decisions_contract::failedError.toString(),
+                                    QString::fromUtf8(error.what()));
     }
 }
 
@@ -25,15 +24,15 @@ QCoro::Task<ChannelValue> runRequest(std::shared_ptr<const DecisionEngine> engin
 
 OnDeviceDecisionsService::OnDeviceDecisionsService(const ServiceContext& context,
                                                    std::shared_ptr<LocalModel> model, QDBusConnection bus)
-    : ChannelService(context.messenger, contract::channelName(), lcDecisions()) {
+    : ChannelService(context.messenger, on_device_decisions_contract::channelName(), lcDecisions()) {
     // The answers hold the engine, not the service: a request may end after the service.
     const auto engine = std::make_shared<const DecisionEngine>(std::move(model), std::move(bus));
-    answer(contract::availability,
+    answer(on_device_decisions_contract::availability,
            [engine](const ChannelValue&) { return ChannelValue(engine->overallAvailability()); });
-    answerAsync(contract::evaluate, [engine](ChannelValue arguments) {
-        auto request = contract::decodeEvaluateRequest(arguments);
+    answerAsync(on_device_decisions_contract::evaluate, [engine](ChannelValue arguments) {
+        auto request = on_device_decisions_contract::decodeEvaluateRequest(arguments);
         if (!request)
-            throw engine::PlatformError(contract::invalidArgsError.toString(),
+            throw engine::PlatformError(on_device_decisions_contract::invalidArgsError.toString(),
                                         QStringLiteral("Malformed decision request"));
         return runRequest(engine, std::move(*request));
     });

@@ -1,57 +1,56 @@
 #include "host/join_overlay/join_overlay_service.h"
 
+#include "host/join_overlay/join_overlay_log.h"
 #include "host/presence/presence_source.h"
 #include "host/system/desktop_session.h"
 
 namespace orvel::host {
 
-namespace {
-Q_LOGGING_CATEGORY(lcJoinOverlay, "orvel.join_overlay", QtInfoMsg)
-} // namespace
-
-namespace contract = protocol::join_overlay;
+namespace join_overlay_contract = protocol::join_overlay;
 using engine::ChannelValue;
 
 JoinOverlayService::JoinOverlayService(const ServiceContext& context, OverlayDesktop desktop)
-    : ChannelService(context.messenger, contract::channelName(), lcJoinOverlay()), clock_(context.clock),
-      desktop_(std::move(desktop)), model_(std::make_unique<JoinOverlayModel>()),
+    : ChannelService(context.messenger, join_overlay_contract::channelName(), lcJoinOverlay()),
+      clock_(context.clock), desktop_(std::move(desktop)), model_(std::make_unique<JoinOverlayModel>()),
       windows_(std::make_unique<JoinOverlayWindows>(*model_, desktop_)) {
-    answer(contract::show, [this](const ChannelValue& arguments) {
+    answer(join_overlay_contract::show, [this](const ChannelValue& arguments) {
         // A new overlay: whatever the user asked of the one before is over.
         dismissAsked_ = false;
-        model_->show(contract::readCards(arguments));
+        model_->show(join_overlay_contract::readCards(arguments));
         windows_->raise();
         return ChannelValue();
     });
-    answer(contract::append, [this](const ChannelValue& arguments) {
-        model_->append(contract::readCards(arguments));
+    answer(join_overlay_contract::append, [this](const ChannelValue& arguments) {
+        model_->append(join_overlay_contract::readCards(arguments));
         windows_->raise();
         return ChannelValue();
     });
-    answer(contract::removeCard, [this](const ChannelValue& arguments) {
-        if (const auto key = contract::readKey(arguments)) model_->removeCard(*key);
+    answer(join_overlay_contract::removeCard, [this](const ChannelValue& arguments) {
+        if (const auto key = join_overlay_contract::readKey(arguments)) model_->removeCard(*key);
         return ChannelValue();
     });
-    answer(contract::dismiss, [this](const ChannelValue&) {
+    answer(join_overlay_contract::dismiss, [this](const ChannelValue&) {
         close();
         return ChannelValue();
     });
-    answer(contract::showError, [this](const ChannelValue& arguments) {
-        if (const auto error = contract::readError(arguments)) model_->setError(error->message, error->key);
+    answer(join_overlay_contract::showError, [this](const ChannelValue& arguments) {
+        if (const auto error = join_overlay_contract::readError(arguments))
+            model_->setError(error->message, error->key);
         return ChannelValue();
     });
-    answer(contract::setRecording, [this](const ChannelValue& arguments) {
-        if (const auto recording = contract::readRecording(arguments))
+    answer(join_overlay_contract::setRecording, [this](const ChannelValue& arguments) {
+        if (const auto recording = join_overlay_contract::readRecording(arguments))
             model_->setRecording(recording->key, recording->recording);
         return ChannelValue();
     });
     model_->setCallbacks({
-        .join = [this](const QString& key) { send(contract::onJoin, key); },
-        .skip = [this](const QString& key) { send(contract::onSkip, key); },
+        .join = [this](const QString& key) { send(join_overlay_contract::onJoin, key); },
+        .skip = [this](const QString& key) { send(join_overlay_contract::onSkip, key); },
         .dismiss = [this] { askToDismiss(); },
         .recordToggle =
             [this](const QString& key, bool on) {
-                send(contract::onRecordToggle, contract::encodeRecordToggle({key, on}));
+                send(join_overlay_contract::onRecordToggle,
+                     join_overlay_contract::encodeRecordToggle({key, on}));
             },
     });
     const auto follow = [this] {
@@ -74,7 +73,7 @@ void JoinOverlayService::askToDismiss() {
         close();
         return;
     }
-    send(contract::onDismiss);
+    send(join_overlay_contract::onDismiss);
     if (!windows_->isRaised()) return;
     dismissAsked_ = true;
     const int ask = ++dismissAsk_;

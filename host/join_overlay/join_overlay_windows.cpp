@@ -1,5 +1,7 @@
 #include "host/join_overlay/join_overlay_windows.h"
 
+#include "host/join_overlay/join_overlay_log.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLoggingCategory>
@@ -10,7 +12,6 @@
 namespace orvel::host {
 
 namespace {
-Q_LOGGING_CATEGORY(lcJoinOverlay, "orvel.join_overlay", QtInfoMsg)
 
 const QUrl contentUrl(QStringLiteral("qrc:/qt/qml/OrvelHost/JoinOverlay/JoinOverlayContent.qml"));
 } // namespace

@@ -1,3 +1,4 @@
+#include "host/join_overlay/join_overlay_log.h"
 #include "host/join_overlay/overlay_desktop.h"
 #include "host/x11/x11_root.h"
 
@@ -8,7 +9,6 @@
 namespace orvel::host {
 
 namespace {
-Q_LOGGING_CATEGORY(lcJoinOverlay, "orvel.join_overlay", QtInfoMsg)
 
 class X11OverlayWindowing final : public OverlayWindowing {
 public:

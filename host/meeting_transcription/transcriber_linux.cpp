@@ -8,20 +8,20 @@ namespace orvel::host {
 
 namespace {
 
-namespace contract = protocol::meeting_transcription;
+namespace meeting_transcription_contract = protocol::meeting_transcription;
 using Status = DevicePermission::Status;
 
 QString statusText(Status status) {
     switch (status) {
     case Status::authorized:
-        return contract::authorized.toString();
+        return meeting_transcription_contract::authorized.toString();
     case Status::undetermined:
-        return contract::undetermined.toString();
+        return meeting_transcription_contract::undetermined.toString();
     case Status::denied:
     case Status::restricted:
         break;
     }
-    return contract::denied.toString();
+    return meeting_transcription_contract::denied.toString();
 }
 
 // A failure the library sees: the engine's own code, or "transcriberError" with what went wrong.

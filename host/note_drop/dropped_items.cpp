@@ -9,7 +9,7 @@
 
 namespace orvel::host {
 
-namespace contract = protocol::note_drop;
+namespace note_drop_contract = protocol::note_drop;
 
 namespace {
 
@@ -50,14 +50,14 @@ engine::ChannelList droppedItems(const QMimeData& data) {
     engine::ChannelList items;
     const QList<QUrl> urls = data.urls();
     for (const QUrl& url : urls)
-        if (url.isLocalFile()) items.push_back(contract::fileItem(url.toLocalFile()));
+        if (url.isLocalFile()) items.push_back(note_drop_contract::fileItem(url.toLocalFile()));
     if (!items.empty()) return items;
 
     for (const auto& [format, extension] :
          {std::pair{QStringLiteral("image/png"), QStringLiteral(".png")},
           std::pair{QStringLiteral("image/tiff"), QStringLiteral(".tiff")}}) {
         const QByteArray bytes = data.data(format);
-        if (!bytes.isEmpty()) return {contract::imageBytesItem(bytes, extension)};
+        if (!bytes.isEmpty()) return {note_drop_contract::imageBytesItem(bytes, extension)};
     }
 
     const std::optional<NamedLink> link = namedLink(data);
@@ -68,7 +68,7 @@ engine::ChannelList droppedItems(const QMimeData& data) {
     const QString url = first.toString(QUrl::FullyEncoded);
     std::optional<QString> name;
     if (link && !link->title.isEmpty() && QUrl(link->url) == first) name = link->title;
-    return {contract::urlItem(url, name)};
+    return {note_drop_contract::urlItem(url, name)};
 }
 
 } // namespace orvel::host

@@ -10,12 +10,12 @@ namespace {
 Q_LOGGING_CATEGORY(lcNoteDrop, "orvel.note_drop", QtInfoMsg)
 } // namespace
 
-namespace contract = protocol::note_drop;
+namespace note_drop_contract = protocol::note_drop;
 using engine::ChannelValue;
 
 NoteDropService::NoteDropService(const ServiceContext& context)
-    : ChannelService(context.messenger, contract::channelName(), lcNoteDrop()) {
-    answer(contract::setActive, [state = state_](const ChannelValue& active) {
+    : ChannelService(context.messenger, note_drop_contract::channelName(), lcNoteDrop()) {
+    answer(note_drop_contract::setActive, [state = state_](const ChannelValue& active) {
         state->active = protocol::isTrue(active);
         if (!state->active) state->libraryAccepts = false;
         qCDebug(lcNoteDrop) << "Drops into notes" << (state->active ? "welcome" : "off");
@@ -26,7 +26,7 @@ NoteDropService::NoteDropService(const ServiceContext& context)
 bool NoteDropService::dragOver(QStringView event, QPointF position) {
     if (!state_->active) return false;
     std::weak_ptr<State> weak = state_;
-    call(event, contract::encodePoint(position), [weak](const engine::MethodReply& reply) {
+    call(event, note_drop_contract::encodePoint(position), [weak](const engine::MethodReply& reply) {
         // Anything but a plain yes, an error or no handler included, refuses the point.
         if (const auto state = weak.lock())
             state->libraryAccepts =
@@ -37,7 +37,7 @@ bool NoteDropService::dragOver(QStringView event, QPointF position) {
 
 void NoteDropService::dragLeft() {
     state_->libraryAccepts = false;
-    if (state_->active) send(contract::exited);
+    if (state_->active) send(note_drop_contract::exited);
 }
 
 bool NoteDropService::drop(const QMimeData& data, QPointF position) {
@@ -47,7 +47,7 @@ bool NoteDropService::drop(const QMimeData& data, QPointF position) {
     engine::ChannelList items = droppedItems(data);
     if (items.empty()) return false;
     qCDebug(lcNoteDrop) << "Dropping" << items.size() << "items at" << position;
-    send(contract::drop, contract::encodeDrop(position, std::move(items)));
+    send(note_drop_contract::drop, note_drop_contract::encodeDrop(position, std::move(items)));
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "engine/method_codec.h"
 #include "host/nudges/notifier.h"
+#include "host/nudges/nudges_log.h"
 // moc cannot read <coroutine>; the class it reads here needs nothing of it.
 #ifndef Q_MOC_RUN
 #include "engine/completion.h"
@@ -19,7 +20,6 @@
 namespace orvel::host {
 
 namespace {
-Q_LOGGING_CATEGORY(lcNudges, "orvel.nudges", QtInfoMsg)
 
 const QString server = QStringLiteral("org.freedesktop.Notifications");
 const QString serverPath = QStringLiteral("/org/freedesktop/Notifications");

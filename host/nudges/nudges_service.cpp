@@ -2,16 +2,13 @@
 
 #include "engine/method_codec.h"
 #include "engine/protocol/payload.h"
+#include "host/nudges/nudges_log.h"
 
 #include <utility>
 
 namespace orvel::host {
 
-namespace {
-Q_LOGGING_CATEGORY(lcNudges, "orvel.nudges", QtInfoMsg)
-} // namespace
-
-namespace contract = protocol::nudges;
+namespace nudges_contract = protocol::nudges;
 using engine::ChannelValue;
 
 namespace {
@@ -23,19 +20,19 @@ std::optional<QString> textAt(const ChannelValue& arguments, QStringView key) {
 } // namespace
 
 NudgesService::NudgesService(const ServiceContext& context, std::unique_ptr<Notifier> notifier)
-    : ChannelService(context.messenger, contract::channelName(), lcNudges()), notifier_(std::move(notifier)),
-      bringForward_(context.bringForward) {
+    : ChannelService(context.messenger, nudges_contract::channelName(), lcNudges()),
+      notifier_(std::move(notifier)), bringForward_(context.bringForward) {
     // Nothing asks for a permission here: notifications are allowed wherever a server shows them.
     const auto available = [this](ChannelValue) { return availability(); };
-    answerAsync(contract::isPermitted, available);
-    answerAsync(contract::requestPermission, available);
-    answer(contract::listening, [this](const ChannelValue&) {
+    answerAsync(nudges_contract::isPermitted, available);
+    answerAsync(nudges_contract::requestPermission, available);
+    answer(nudges_contract::listening, [this](const ChannelValue&) {
         listening_ = true;
-        if (const auto tap = std::exchange(keptTap_, std::nullopt)) send(contract::onTap, *tap);
+        if (const auto tap = std::exchange(keptTap_, std::nullopt)) send(nudges_contract::onTap, *tap);
         return ChannelValue();
     });
-    answerAsync(contract::post, [this](ChannelValue arguments) { return post(std::move(arguments)); });
-    answer(contract::withdraw, [this](const ChannelValue& arguments) {
+    answerAsync(nudges_contract::post, [this](ChannelValue arguments) { return post(std::move(arguments)); });
+    answer(nudges_contract::withdraw, [this](const ChannelValue& arguments) {
         const std::optional<QString> id = textAt(arguments, u"id");
         if (!id)
             throw engine::PlatformError(QStringLiteral("bad_args"), QStringLiteral("withdraw needs id"),
@@ -61,7 +58,7 @@ QCoro::Task<ChannelValue> NudgesService::post(ChannelValue arguments) {
     if (!id || !title || !body)
         throw engine::PlatformError(QStringLiteral("bad_args"), QStringLiteral("post needs id/title/body"),
                                     arguments);
-    contract::Notification notification{*id, *title, *body, textAt(arguments, u"payload")};
+    nudges_contract::Notification notification{*id, *title, *body, textAt(arguments, u"payload")};
     co_return ChannelValue(co_await notifier_->post(std::move(notification)));
 }
 
@@ -69,7 +66,7 @@ void NudgesService::clicked(const std::optional<QString>& payload) {
     if (bringForward_) bringForward_();
     if (!payload) return;
     if (listening_)
-        send(contract::onTap, *payload);
+        send(nudges_contract::onTap, *payload);
     else
         keptTap_ = payload;
 }

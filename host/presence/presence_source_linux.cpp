@@ -1,3 +1,4 @@
+#include "host/presence/presence_log.h"
 #include "host/presence/presence_source.h"
 #include "host/system/deadline.h"
 
@@ -15,7 +16,6 @@
 namespace orvel::host {
 
 namespace {
-Q_LOGGING_CATEGORY(lcPresence, "orvel.presence", QtInfoMsg)
 
 const QString login1 = QStringLiteral("org.freedesktop.login1");
 const QString sessionInterface = QStringLiteral("org.freedesktop.login1.Session");

@@ -11,16 +11,16 @@ namespace {
 Q_LOGGING_CATEGORY(lcQuickCapture, "orvel.quick_capture", QtInfoMsg)
 } // namespace
 
-namespace contract = protocol::quick_capture;
+namespace quick_capture_contract = protocol::quick_capture;
 using engine::ChannelValue;
 
 QuickCaptureService::QuickCaptureService(const ServiceContext& context, std::unique_ptr<GlobalHotkey> hotkey,
                                          std::unique_ptr<FrontApplication> front)
-    : ChannelService(context.messenger, contract::channelName(), lcQuickCapture()),
+    : ChannelService(context.messenger, quick_capture_contract::channelName(), lcQuickCapture()),
       hotkey_(std::move(hotkey)), front_(std::move(front)), bringForward_(context.bringForward) {
-    answer(contract::getRegistrationStatus,
+    answer(quick_capture_contract::getRegistrationStatus,
            [this](const ChannelValue&) { return ChannelValue(hotkey_->isRegistered()); });
-    answer(contract::captureDidDismiss, [this](const ChannelValue&) {
+    answer(quick_capture_contract::captureDidDismiss, [this](const ChannelValue&) {
         front_->restorePrevious();
         return ChannelValue();
     });
@@ -42,8 +42,8 @@ void QuickCaptureService::openInMainWindow() {
     const std::optional<QString> application = willRestore ? front_->previousApplicationId() : std::nullopt;
     const BrowserTabCapture tab = captureFrontTab(application);
     if (bringForward_) bringForward_();
-    send(contract::hotkeyPressed,
-         contract::encodeCapturePayload(capturePayload(willRestore, application, tab)));
+    send(quick_capture_contract::hotkeyPressed,
+         quick_capture_contract::encodeCapturePayload(capturePayload(willRestore, application, tab)));
 }
 
 } // namespace orvel::host

@@ -1,3 +1,4 @@
+#include "host/sleep/sleep_log.h"
 #include "host/sleep/sleep_source.h"
 #include "host/system/deadline.h"
 
@@ -18,7 +19,6 @@
 namespace orvel::host {
 
 namespace {
-Q_LOGGING_CATEGORY(lcSleep, "orvel.sleep", QtInfoMsg)
 
 const QString login1 = QStringLiteral("org.freedesktop.login1");
 const QString managerPath = QStringLiteral("/org/freedesktop/login1");

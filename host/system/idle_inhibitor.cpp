@@ -1,5 +1,7 @@
 #include "host/system/idle_inhibitor.h"
 
+#include "host/system/system_log.h"
+
 #include <QCoreApplication>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -8,10 +10,6 @@
 #include <QLoggingCategory>
 
 namespace orvel::host {
-
-namespace {
-Q_LOGGING_CATEGORY(lcSystem, "orvel.system", QtInfoMsg)
-} // namespace
 
 struct IdleInhibitor::Lock {
     QDBusUnixFileDescriptor held;

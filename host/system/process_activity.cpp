@@ -1,6 +1,7 @@
 #include "host/system/process_activity.h"
 
 #include "host/system/idle_inhibitor.h"
+#include "host/system/system_log.h"
 
 #include <QCoreApplication>
 #include <QDBusMessage>
@@ -14,7 +15,6 @@
 namespace orvel::host {
 
 namespace {
-Q_LOGGING_CATEGORY(lcSystem, "orvel.system", QtInfoMsg)
 
 const QString portalService = QStringLiteral("org.freedesktop.portal.Desktop");
 // The portal's flags for suspend (4) and idle (8).

@@ -1,5 +1,7 @@
 #include "host/system/process_runner.h"
 
+#include "host/system/system_log.h"
+
 #include <QLoggingCategory>
 #include <QProcess>
 #include <qcoro/qcoroprocess.h>
@@ -7,7 +9,6 @@
 namespace orvel::host {
 
 namespace {
-Q_LOGGING_CATEGORY(lcSystem, "orvel.system", QtInfoMsg)
 
 constexpr auto runLimit = std::chrono::minutes(1);
 

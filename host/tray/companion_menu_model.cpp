@@ -9,7 +9,7 @@
 namespace orvel::host {
 
 namespace {
-namespace contract = protocol::companion;
+namespace companion_contract = protocol::companion;
 using engine::ChannelValue;
 using Kind = ChannelValue::Kind;
 
@@ -43,15 +43,15 @@ std::optional<ChannelValue> CompanionMenuAction::command() const {
     const auto named = [](QStringView command) { return engine::mapOf({{"command", command.toString()}}); };
     switch (kind) {
     case Kind::StartTimer:
-        return engine::mapOf({{"command", contract::startTimer.toString()}, {"taskId", argument}});
+        return engine::mapOf({{"command", companion_contract::startTimer.toString()}, {"taskId", argument}});
     case Kind::JoinMeeting:
-        return engine::mapOf({{"command", contract::joinMeeting.toString()}, {"key", argument}});
+        return engine::mapOf({{"command", companion_contract::joinMeeting.toString()}, {"key", argument}});
     case Kind::StopTimer:
-        return named(contract::stopTimer);
+        return named(companion_contract::stopTimer);
     case Kind::ClockIn:
-        return named(contract::clockIn);
+        return named(companion_contract::clockIn);
     case Kind::ClockOut:
-        return named(contract::clockOut);
+        return named(companion_contract::clockOut);
     case Kind::QuickCapture:
     case Kind::OpenOrvel:
     case Kind::Quit:

@@ -17,16 +17,18 @@ namespace {
 
 using engine::ChannelValue;
 using engine::MethodReply;
-namespace contract = protocol::note_drop;
+namespace note_drop_contract = protocol::note_drop;
 
 // The library's end: it answers positions as told and records every call.
 struct Library {
     enum class Answer { Yes, No, Error, NoHandler };
 
-    explicit Library(engine::BinaryMessenger& messenger) : channel(messenger, contract::channelName()) {
+    explicit Library(engine::BinaryMessenger& messenger)
+        : channel(messenger, note_drop_contract::channelName()) {
         channel.setMethodCallHandler([this](const engine::MethodCall& call, engine::MethodResult result) {
             calls.push_back({call.method, call.arguments});
-            if (call.method != contract::entered && call.method != contract::moved) return result.success();
+            if (call.method != note_drop_contract::entered && call.method != note_drop_contract::moved)
+                return result.success();
             switch (answer) {
             case Answer::Yes:
                 return result.success(true);
@@ -40,7 +42,7 @@ struct Library {
         });
     }
     void setActive(ChannelValue active) const {
-        ASSERT_EQ(test::await(channel.call(contract::setActive.toString(), std::move(active))).kind,
+        ASSERT_EQ(test::await(channel.call(note_drop_contract::setActive.toString(), std::move(active))).kind,
                   MethodReply::Kind::Success);
     }
     QStringList methods() const {
@@ -59,13 +61,13 @@ struct Library {
 struct Window {
     Window() {
         window.startServices(pair.first(),
-                             {{contract::name.toString(), [](const host::ServiceContext& context) {
+                             {{note_drop_contract::name.toString(), [](const host::ServiceContext& context) {
                                    return std::unique_ptr<host::HostService>(
                                        std::make_unique<host::NoteDropService>(context));
                                }}});
     }
     host::NoteDropService& service() const {
-        return *static_cast<host::NoteDropService*>(window.service(contract::name.toString()));
+        return *static_cast<host::NoteDropService*>(window.service(note_drop_contract::name.toString()));
     }
 
     // Each returns whether the window took the event, as Qt tells the dragging app.
@@ -121,39 +123,39 @@ TEST(NoteDrop, ReadsWhatADropCarriesFirstKindFirst) {
         {"three files, in order",
          mime({}, {QUrl::fromLocalFile("/home/u/a.png"), QUrl::fromLocalFile("/home/u/b c.pdf"),
                    QUrl::fromLocalFile("/tmp/photo.JPG")}),
-         {contract::fileItem("/home/u/a.png"), contract::fileItem("/home/u/b c.pdf"),
-          contract::fileItem("/tmp/photo.JPG")}},
+         {note_drop_contract::fileItem("/home/u/a.png"), note_drop_contract::fileItem("/home/u/b c.pdf"),
+          note_drop_contract::fileItem("/tmp/photo.JPG")}},
         {"files before an image",
          mime({{"image/png", png}}, {QUrl::fromLocalFile("/home/u/a.png")}),
-         {contract::fileItem("/home/u/a.png")}},
+         {note_drop_contract::fileItem("/home/u/a.png")}},
         {"only the local files of a mixed list",
          mime({}, {page, QUrl::fromLocalFile("/home/u/a.png")}),
-         {contract::fileItem("/home/u/a.png")}},
+         {note_drop_contract::fileItem("/home/u/a.png")}},
         {"PNG data and a URL: the image only",
          mime({{"image/png", png}, {"image/tiff", "II*"}}, {page}),
-         {contract::imageBytesItem(png, ".png")}},
+         {note_drop_contract::imageBytesItem(png, ".png")}},
         {"TIFF without PNG",
          mime({{"image/tiff", "II*-tiff"}}),
-         {contract::imageBytesItem("II*-tiff", ".tiff")}},
+         {note_drop_contract::imageBytesItem("II*-tiff", ".tiff")}},
         {"the first URL, named by its x-moz-url title",
          mime({{"text/x-moz-url", utf16("https://example.com/a%20b?q=1\nThe page")}},
               {page, QUrl("https://example.com/other")}),
-         {contract::urlItem(page.toString(QUrl::FullyEncoded), QStringLiteral("The page"))}},
+         {note_drop_contract::urlItem(page.toString(QUrl::FullyEncoded), QStringLiteral("The page"))}},
         {"a title from _NETSCAPE_URL",
          mime({{"_NETSCAPE_URL", "mailto:a@b.c\nWrite to A"}}, {QUrl("mailto:a@b.c")}),
-         {contract::urlItem("mailto:a@b.c", QStringLiteral("Write to A"))}},
+         {note_drop_contract::urlItem("mailto:a@b.c", QStringLiteral("Write to A"))}},
         {"a title from _NETSCAPE_URL when x-moz-url has none",
          mime({{"text/x-moz-url", utf16("https://example.com/ns\n")},
                {"_NETSCAPE_URL", "https://example.com/ns\nNS"}},
               {QUrl("https://example.com/ns")}),
-         {contract::urlItem("https://example.com/ns", QStringLiteral("NS"))}},
+         {note_drop_contract::urlItem("https://example.com/ns", QStringLiteral("NS"))}},
         {"a title of another URL is not its name",
          mime({{"text/x-moz-url", utf16("https://example.com/other\nOther")}}, {page}),
-         {contract::urlItem(page.toString(QUrl::FullyEncoded))}},
+         {note_drop_contract::urlItem(page.toString(QUrl::FullyEncoded))}},
         {"a link carried only as x-moz-url",
          mime({{"text/x-moz-url", utf16("https://example.com/x\nX")}}),
-         {contract::urlItem("https://example.com/x", QStringLiteral("X"))}},
-        {"no title", mime({}, {page}), {contract::urlItem(page.toString(QUrl::FullyEncoded))}},
+         {note_drop_contract::urlItem("https://example.com/x", QStringLiteral("X"))}},
+        {"no title", mime({}, {page}), {note_drop_contract::urlItem(page.toString(QUrl::FullyEncoded))}},
         {"nothing readable", mime({{"text/plain", "just words"}, {"image/png", ""}}), {}},
     };
     for (const Case& c : cases)
@@ -176,17 +178,18 @@ TEST(NoteDrop, SendsOneDropOfWhatCanGoIntoANoteOnlyWhileActive) {
                    QUrl::fromLocalFile("/a/3.gif")}),
          true,
          true,
-         {contract::fileItem("/a/1.png"), contract::fileItem("/a/2.jpg"), contract::fileItem("/a/3.gif")}},
+         {note_drop_contract::fileItem("/a/1.png"), note_drop_contract::fileItem("/a/2.jpg"),
+          note_drop_contract::fileItem("/a/3.gif")}},
         {"PNG data and a URL",
          mime({{"image/png", png}}, {QUrl("https://example.com/")}),
          true,
          true,
-         {contract::imageBytesItem(png, ".png")}},
+         {note_drop_contract::imageBytesItem(png, ".png")}},
         {"a link with its title",
          mime({{"text/x-moz-url", utf16("https://example.com/\nExample")}}, {QUrl("https://example.com/")}),
          true,
          true,
-         {contract::urlItem("https://example.com/", QStringLiteral("Example"))}},
+         {note_drop_contract::urlItem("https://example.com/", QStringLiteral("Example"))}},
         {"nothing readable", mime({{"text/plain", "words"}}), true, false, {}},
         {"inactive", mime({}, {QUrl::fromLocalFile("/a/1.png")}), false, false, {}},
     };
@@ -206,7 +209,7 @@ TEST(NoteDrop, SendsOneDropOfWhatCanGoIntoANoteOnlyWhileActive) {
             continue;
         }
         ASSERT_EQ(w.library.methods(), QStringList{"drop"}) << c.name;
-        EXPECT_EQ(w.library.calls[0].second, contract::encodeDrop({12.5, 22}, c.items)) << c.name;
+        EXPECT_EQ(w.library.calls[0].second, note_drop_contract::encodeDrop({12.5, 22}, c.items)) << c.name;
     }
 }
 
@@ -220,7 +223,7 @@ TEST(NoteDrop, AnswersEachPositionFromTheReplyToTheOneBefore) {
     EXPECT_FALSE(w.move({10, 20}, *data));
     w.settle();
     ASSERT_EQ(w.library.methods(), QStringList{"entered"});
-    EXPECT_EQ(w.library.calls[0].second, contract::encodePoint({10, 20}));
+    EXPECT_EQ(w.library.calls[0].second, note_drop_contract::encodePoint({10, 20}));
     EXPECT_TRUE(w.service().libraryAccepts());
     EXPECT_TRUE(w.move({30, 40}, *data));
     w.settle();
@@ -287,7 +290,7 @@ TEST(NoteDrop, WithoutTheServiceEveryDragIsRefused) {
     engine::MessengerPair pair;
     Library library(pair.second());
     host::MainWindow window;
-    window.startServices(pair.first(), {host::emptyStep(contract::name.toString())});
+    window.startServices(pair.first(), {host::emptyStep(note_drop_contract::name.toString())});
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile("/a/1.png")});
     QDragEnterEvent enter({1, 1}, Qt::CopyAction, &data, Qt::LeftButton, {});

@@ -17,7 +17,7 @@
 namespace orvel {
 namespace {
 
-namespace contract = protocol::on_device_decisions;
+namespace on_device_decisions_contract = protocol::on_device_decisions;
 using engine::ChannelList;
 using engine::ChannelMap;
 using engine::ChannelValue;
@@ -27,20 +27,20 @@ using host::ModelAvailability;
 using host::ModelUseCase;
 using test::ScriptedLocalModel;
 
-contract::Question choice(const QString& id, const QString& instructions,
-                          std::vector<contract::Option> options) {
+on_device_decisions_contract::Question choice(const QString& id, const QString& instructions,
+                                              std::vector<on_device_decisions_contract::Option> options) {
     return {id, instructions, true, std::move(options)};
 }
-contract::Question noul(const QString& id, const QString& instructions) {
+on_device_decisions_contract::Question noul(const QString& id, const QString& instructions) {
     return {id, instructions, false, {}};
 }
-ChannelValue request(std::vector<contract::Subject> subjects,
+ChannelValue request(std::vector<on_device_decisions_contract::Subject> subjects,
                      const QString& model = QStringLiteral("general")) {
-    return contract::encodeEvaluateRequest(
+    return on_device_decisions_contract::encodeEvaluateRequest(
         {model, QStringLiteral(R"({"today":"2025-03-07 Friday"})"), std::move(subjects)});
 }
 // A subject with one yes/no question "<id>.q".
-contract::Subject yesNoSubject(const QString& id) {
+on_device_decisions_contract::Subject yesNoSubject(const QString& id) {
     return {
         id, QStringLiteral(R"({"title":"%1"})").arg(id), {noul(id + QStringLiteral(".q"), "It is urgent")}};
 }
@@ -76,13 +76,13 @@ struct Decisions {
         return test::await(library.call(method.toString(), std::move(arguments)));
     }
     MethodReply evaluate(ChannelValue arguments) const {
-        return call(contract::evaluate, std::move(arguments));
+        return call(on_device_decisions_contract::evaluate, std::move(arguments));
     }
 
     engine::MessengerPair pair;
     host::ServiceContext context{pair.first(), nullptr, host::systemClock()};
     host::OnDeviceDecisionsService service;
-    engine::MethodChannel library{pair.second(), contract::channelName()};
+    engine::MethodChannel library{pair.second(), on_device_decisions_contract::channelName()};
 };
 
 std::string describe(const MethodReply& reply) {
@@ -138,16 +138,17 @@ TEST(DecisionRequests, AreReadForgivinglyBelowTheTopLevel) {
         if (!model.isNull()) map.emplace_back(ChannelValue("model"), std::move(model));
         return ChannelValue(std::move(map));
     };
-    const contract::Question yesNoQuestion = noul("n", "Urgent");
-    const auto expected = [](std::vector<contract::Subject> subjects, const char* model = "general") {
-        return std::optional<contract::EvaluateRequest>(
-            contract::EvaluateRequest{model, "{}", std::move(subjects)});
+    const on_device_decisions_contract::Question yesNoQuestion = noul("n", "Urgent");
+    const auto expected = [](std::vector<on_device_decisions_contract::Subject> subjects,
+                             const char* model = "general") {
+        return std::optional<on_device_decisions_contract::EvaluateRequest>(
+            on_device_decisions_contract::EvaluateRequest{model, "{}", std::move(subjects)});
     };
 
     struct Case {
         const char* name;
         ChannelValue arguments;
-        std::optional<contract::EvaluateRequest> request; // none: refused as malformed
+        std::optional<on_device_decisions_contract::EvaluateRequest> request; // none: refused as malformed
     };
     const Case cases[] = {
         {"not a map", list({ChannelValue("context")}), std::nullopt},
@@ -192,7 +193,7 @@ TEST(DecisionRequests, AreReadForgivinglyBelowTheTopLevel) {
         {"all subjects dropped", args(list({engine::mapOf({{"id", "s0"}, {"facts", "{}"}})})), expected({})},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(contract::decodeEvaluateRequest(c.arguments), c.request) << c.name;
+        EXPECT_EQ(on_device_decisions_contract::decodeEvaluateRequest(c.arguments), c.request) << c.name;
 
         // Through the channel: refused at once, or one generation per subject left.
         const auto model = std::make_shared<ScriptedLocalModel>();
@@ -216,7 +217,7 @@ TEST(DecisionRequests, AreReadForgivinglyBelowTheTopLevel) {
 }
 
 TEST(DecisionRequests, ReadBackExactlyWhatTheLibrarySends) {
-    const contract::EvaluateRequest sent{
+    const on_device_decisions_contract::EvaluateRequest sent{
         "contentTagging",
         R"({"now":"2025-03-07 09:05 Friday"})",
         {{"t1",
@@ -224,7 +225,9 @@ TEST(DecisionRequests, ReadBackExactlyWhatTheLibrarySends) {
           {choice("t1.route", "Which project?", {{"p1", "Billing"}, {"p2", "Hiring"}}),
            noul("t1.urgent", "Urgent")}},
          {"t2", R"("plain text")", {noul("t2.urgent", "Urgent")}}}};
-    EXPECT_EQ(contract::decodeEvaluateRequest(contract::encodeEvaluateRequest(sent)), sent);
+    EXPECT_EQ(on_device_decisions_contract::decodeEvaluateRequest(
+                  on_device_decisions_contract::encodeEvaluateRequest(sent)),
+              sent);
 }
 
 // Orvel's own model: nothing can run, so nothing is ever generated.
@@ -251,7 +254,7 @@ public:
 TEST(OnDeviceDecisionsService, OverOrvelsOwnModelSaysTheDeviceIsNotEligibleAndNeverGenerates) {
     const auto model = std::make_shared<CountingModel>();
     Decisions decisions(model);
-    const MethodReply availability = decisions.call(contract::availability);
+    const MethodReply availability = decisions.call(on_device_decisions_contract::availability);
     EXPECT_EQ(availability.kind, MethodReply::Kind::Success);
     EXPECT_EQ(availability.value, ChannelValue("deviceNotEligible"));
     for (const QString& model : {QStringLiteral("general"), QStringLiteral("contentTagging")})
@@ -289,7 +292,8 @@ TEST(OnDeviceDecisionsService, RefusesEachModelWithItsOwnReasonAndReportsTheGene
         model->availabilities = {{ModelUseCase::general, c.general},
                                  {ModelUseCase::contentTagging, c.tagging}};
         Decisions decisions(model);
-        EXPECT_EQ(decisions.call(contract::availability).value, ChannelValue(c.overall)) << c.name;
+        EXPECT_EQ(decisions.call(on_device_decisions_contract::availability).value, ChannelValue(c.overall))
+            << c.name;
         const auto check = [&](const QString& modelName, const char* refusal) {
             const MethodReply reply = decisions.evaluate(request({yesNoSubject("s1")}, modelName));
             if (refusal)
@@ -305,7 +309,7 @@ TEST(OnDeviceDecisionsService, RefusesEachModelWithItsOwnReasonAndReportsTheGene
 }
 
 TEST(DecisionPrompt, ListsTheContextTheFactsAndTheQuestionsByPosition) {
-    const contract::Subject subject{
+    const on_device_decisions_contract::Subject subject{
         "task-42",
         R"({"title":"Send invoice"})",
         {choice("route.task-42", "Which project does it belong to?", {{"p1", "Billing"}, {"p2", "Hiring"}})}};
@@ -322,7 +326,7 @@ TEST(DecisionPrompt, ListsTheContextTheFactsAndTheQuestionsByPosition) {
                       "  - p2: Hiring");
     EXPECT_EQ(prompt.split('\n').size(), 10);
 
-    const contract::Subject two{
+    const on_device_decisions_contract::Subject two{
         "s-7", "facts", {noul("zz", "It is due today."), choice("aa", "Mode?", {{"n", "Note"}})}};
     EXPECT_EQ(host::DecisionPrompt::text("ctx", two),
               "Context:\nctx\n\nSubject:\nfacts\n\nQuestions:\n"
@@ -341,7 +345,7 @@ TEST(DecisionPrompt, ListsTheContextTheFactsAndTheQuestionsByPosition) {
 }
 
 TEST(DecisionSchema, DescribesEachQuestionByPositionInOrder) {
-    const contract::Subject subject{
+    const on_device_decisions_contract::Subject subject{
         "s1",
         "{}",
         {choice("route", "Which \"project\"?", {{"p2", "Hiring"}, {"p1", "Billing"}}),
@@ -365,7 +369,7 @@ TEST(DecisionSchema, DescribesEachQuestionByPositionInOrder) {
 }
 
 TEST(DecisionSchema, ReadsBackOnlyTheUsableAnswers) {
-    const contract::Subject subject{
+    const on_device_decisions_contract::Subject subject{
         "s1",
         "{}",
         {choice("route", "Which?", {{"p1", "Billing"}, {"p2", "Hiring"}}), noul("urgent", "Urgent.")}};
@@ -405,10 +409,10 @@ TEST(OnDeviceDecisionsService, AsksEachSubjectInAFreshGreedySessionAndMergesTheA
     model->outcomes = {ScriptedLocalModel::answer(content({{"q0", answerOf("p1")}, {"q1", answerOf(true)}})),
                        ScriptedLocalModel::answer(content({{"q0", answerOf(false, "low")}}))};
     Decisions decisions(model);
-    const contract::Subject first{
+    const on_device_decisions_contract::Subject first{
         "s1", "{\"n\":1}", {choice("route", "Which?", {{"p1", "Billing"}}), noul("shared", "A")}};
     // The same question id again: the later subject's answer wins.
-    const contract::Subject second{"s2", "{\"n\":2}", {noul("shared", "B")}};
+    const on_device_decisions_contract::Subject second{"s2", "{\"n\":2}", {noul("shared", "B")}};
     const MethodReply reply = decisions.evaluate(request({first, second}, "contentTagging"));
 
     ASSERT_EQ(reply.kind, MethodReply::Kind::Success) << describe(reply);
@@ -504,10 +508,11 @@ TEST(OnDeviceDecisionsService, AnswersAvailabilityWhileARequestRunsAndHoldsOneId
     // Held mid-run: the channel still answers availability.
     model->outcomes = {ScriptedLocalModel::held(content({{"q0", answerOf(true)}}))};
     std::optional<MethodReply> held;
-    decisions.library.invokeMethod(contract::evaluate.toString(), request({yesNoSubject("s1")}),
+    decisions.library.invokeMethod(on_device_decisions_contract::evaluate.toString(),
+                                   request({yesNoSubject("s1")}),
                                    [&held](MethodReply reply) { held = std::move(reply); });
     ASSERT_TRUE(test::waitUntil([&] { return model->holding() == 1; }));
-    EXPECT_EQ(decisions.call(contract::availability).value, ChannelValue("available"));
+    EXPECT_EQ(decisions.call(on_device_decisions_contract::availability).value, ChannelValue("available"));
     ASSERT_TRUE(test::waitUntil([&] { return logind.heldInhibitors() == 1; }));
     EXPECT_EQ(logind.inhibitRequests, QStringList{"idle|Orvel|Answering AI Assist decisions|block"});
     EXPECT_FALSE(held);

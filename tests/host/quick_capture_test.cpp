@@ -16,7 +16,7 @@ namespace {
 using engine::ChannelValue;
 using engine::mapOf;
 using host::BrowserTabCapture;
-namespace contract = protocol::quick_capture;
+namespace quick_capture_contract = protocol::quick_capture;
 
 TEST(CapturePanelPlacement, CentresUnderTheAnchorInsideTheScreenOrOneFifthDown) {
     const QSize panel(508, 560);
@@ -93,8 +93,8 @@ TEST(CapturePayload, CarriesTheTabTheRefusalOrNothingOfTheBrowser) {
          mapOf({{"willRestorePrevious", false}})},
     };
     for (const Case& c : cases) {
-        const ChannelValue sent =
-            contract::encodeCapturePayload(host::capturePayload(c.willRestore, c.application, c.tab));
+        const ChannelValue sent = quick_capture_contract::encodeCapturePayload(
+            host::capturePayload(c.willRestore, c.application, c.tab));
         EXPECT_EQ(sent, c.expected) << c.name;
         EXPECT_TRUE(hasNoNull(sent)) << c.name;
     }
@@ -134,7 +134,7 @@ struct QuickCaptureOverPair {
     FakeFront* front = nullptr;
     int broughtForward = 0;
     std::vector<ChannelValue> pressed;
-    engine::MethodChannel library{pair.second(), contract::channelName()};
+    engine::MethodChannel library{pair.second(), quick_capture_contract::channelName()};
     std::unique_ptr<host::QuickCaptureService> service;
 
     QuickCaptureOverPair() {
@@ -144,7 +144,7 @@ struct QuickCaptureOverPair {
             host::ServiceContext{pair.first(), nullptr, host::systemClock(), [this] { ++broughtForward; }},
             std::make_unique<PressableHotkey>(&press), std::move(fakeFront));
         library.setMethodCallHandler([this](const engine::MethodCall& call, engine::MethodResult result) {
-            if (call.method == contract::hotkeyPressed) pressed.push_back(call.arguments);
+            if (call.method == quick_capture_contract::hotkeyPressed) pressed.push_back(call.arguments);
             result.success({});
         });
     }
@@ -180,14 +180,15 @@ TEST(QuickCaptureService, DismissGivesTheNotedApplicationTheFocusBackOnce) {
     capture.press();
     test::drainEvents();
     const auto dismiss = [&] {
-        return test::await(capture.library.call(contract::captureDidDismiss.toString(), {}));
+        return test::await(capture.library.call(quick_capture_contract::captureDidDismiss.toString(), {}));
     };
     EXPECT_EQ(dismiss().kind, engine::MethodReply::Kind::Success);
     EXPECT_EQ(capture.front->restored, 1);
     dismiss();
     EXPECT_EQ(capture.front->restored, 1) << "a second dismiss has nothing to go back to";
-    EXPECT_EQ(test::await(capture.library.call(contract::getRegistrationStatus.toString(), {})).value,
-              ChannelValue(true));
+    EXPECT_EQ(
+        test::await(capture.library.call(quick_capture_contract::getRegistrationStatus.toString(), {})).value,
+        ChannelValue(true));
 }
 
 } // namespace

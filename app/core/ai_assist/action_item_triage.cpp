@@ -1,6 +1,7 @@
 #include "app/core/ai_assist/action_item_triage.h"
 
 #include "app/core/ai_assist/ai_assist_gate.h"
+#include "app/core/ai_assist/ai_assist_log.h"
 #include "app/core/ai_assist/on_device_decision_client.h"
 #include "app/core/ai_assist/time_budget.h"
 #include "app/core/database/daos/calendar_accounts_dao.h"
@@ -14,8 +15,6 @@
 namespace orvel {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcAiAssist, "orvel.ai_assist")
 
 using Sources = ActionItemTriageService::Sources;
 

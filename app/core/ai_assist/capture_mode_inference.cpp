@@ -1,6 +1,7 @@
 #include "app/core/ai_assist/capture_mode_inference.h"
 
 #include "app/core/ai_assist/ai_assist_gate.h"
+#include "app/core/ai_assist/ai_assist_log.h"
 #include "app/core/ai_assist/on_device_decision_client.h"
 #include "app/core/ai_assist/time_budget.h"
 #include "app/core/async/exception_message.h"
@@ -14,8 +15,6 @@
 namespace orvel {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcAiAssist, "orvel.ai_assist")
 
 const QString modeQuestion = QStringLiteral("mode");
 

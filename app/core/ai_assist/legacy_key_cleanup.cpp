@@ -1,15 +1,12 @@
 #include "app/core/ai_assist/legacy_key_cleanup.h"
 
+#include "app/core/ai_assist/ai_assist_log.h"
 #include "app/core/state/async_value.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcAiAssist, "orvel.ai_assist")
-} // namespace
 
 QCoro::Task<void> removeLegacyBrevantKey(std::shared_ptr<SecureTokenStore> tokenStore) {
     const QString key = QLatin1String(legacyBrevantKey);

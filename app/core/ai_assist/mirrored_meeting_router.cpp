@@ -1,5 +1,6 @@
 #include "app/core/ai_assist/mirrored_meeting_router.h"
 
+#include "app/core/ai_assist/ai_assist_log.h"
 #include "app/core/ai_assist/project_routing.h"
 #include "app/core/async/exception_message.h"
 #include "app/core/database/app_database.h"
@@ -15,8 +16,6 @@
 namespace orvel {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcAiAssist, "orvel.ai_assist")
 
 // Each meeting stands alone: one that fails to be written leaves those before it filed.
 QCoro::Task<bool> fileMeeting(std::shared_ptr<AppDatabase> database, QString meetingId,

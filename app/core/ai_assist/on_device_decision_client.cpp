@@ -1,15 +1,12 @@
 #include "app/core/ai_assist/on_device_decision_client.h"
 
+#include "app/core/ai_assist/ai_assist_log.h"
 #include "app/core/platform/platform_providers.h"
 #include "engine/protocol/on_device_decisions.h"
 
 #include <QLoggingCategory>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcAiAssist, "orvel.ai_assist")
-} // namespace
 
 namespace wire = protocol::on_device_decisions;
 using engine::ChannelValue;

@@ -1,5 +1,6 @@
 #include "app/core/ai_assist/project_router.h"
 
+#include "app/core/ai_assist/ai_assist_log.h"
 #include "app/core/ai_assist/on_device_decision_client.h"
 
 #include <QDebug>
@@ -8,8 +9,6 @@
 namespace orvel {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcAiAssist, "orvel.ai_assist")
 
 ProjectRoutingSuggestion suggestionFor(const ChoiceAnswer& answer, const ProjectRoutingRequest& request,
                                        const ProjectRoutingThresholds& thresholds) {

@@ -1,6 +1,7 @@
 #include "app/core/ai_assist/project_routing.h"
 
 #include "app/core/ai_assist/ai_assist_gate.h"
+#include "app/core/ai_assist/ai_assist_log.h"
 #include "app/core/ai_assist/project_router.h"
 #include "app/core/ai_assist/time_budget.h"
 #include "app/core/database/daos/projects_dao.h"
@@ -19,8 +20,6 @@
 namespace orvel {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcAiAssist, "orvel.ai_assist")
 
 using Sources = ProjectRoutingService::Sources;
 using Suggestions = QHash<QString, ProjectRoutingSuggestion>;

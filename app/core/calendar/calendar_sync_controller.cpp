@@ -5,6 +5,7 @@
 #include "app/core/async/exception_message.h"
 #include "app/core/async/shared_future.h"
 #include "app/core/calendar/calendar_error_message.h"
+#include "app/core/calendar/calendar_log.h"
 #include "app/core/calendar/calendar_sync_service.h"
 
 #include <QLoggingCategory>
@@ -13,8 +14,6 @@
 namespace orvel {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcCalendar, "orvel.calendar")
 
 const CalendarSyncStatus syncing{CalendarSyncActivity::syncing, QStringLiteral("Syncing calendars...")};
 const CalendarSyncStatus crashed{CalendarSyncActivity::failed, QStringLiteral("Couldn't sync calendars.")};

@@ -1,6 +1,7 @@
 #include "app/core/calendar/calendar_sync_service.h"
 
 #include "app/core/async/exception_message.h"
+#include "app/core/calendar/calendar_log.h"
 #include "app/core/meetings/google_event_mapper.h"
 #include "app/core/recording/meeting_transcription_service.h"
 #include "app/core/state/clock.h"
@@ -10,12 +11,6 @@
 #include <QSet>
 
 namespace orvel {
-
-namespace {
-
-Q_LOGGING_CATEGORY(lcCalendar, "orvel.calendar")
-
-} // namespace
 
 CalendarSyncService::CalendarSyncService(std::shared_ptr<CalendarAccountsDao> accounts,
                                          std::shared_ptr<CalendarSubscriptionsDao> subscriptions,

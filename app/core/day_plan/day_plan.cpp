@@ -8,16 +8,13 @@
 #include "app/core/database/daos/tasks_dao.h"
 #include "app/core/database/daos/time_entries_dao.h"
 #include "app/core/database/database_provider.h"
+#include "app/core/day_plan/day_plan_log.h"
 #include "app/core/tasks/task_commands.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcDayPlan, "orvel.day_plan")
-} // namespace
 
 namespace {
 

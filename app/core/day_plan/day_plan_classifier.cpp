@@ -1,6 +1,7 @@
 #include "app/core/day_plan/day_plan_classifier.h"
 
 #include "app/core/ai_assist/on_device_decision_client.h"
+#include "app/core/day_plan/day_plan_log.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
@@ -9,8 +10,6 @@
 namespace orvel {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcDayPlan, "orvel.day_plan")
 
 constexpr std::size_t mostSuggested = 7;
 

@@ -9,10 +9,10 @@ namespace orvel {
 
 using engine::ChannelValue;
 using engine::PlatformError;
-namespace contract = protocol::companion;
+namespace companion_contract = protocol::companion;
 
 CompanionChannel::CompanionChannel(engine::BinaryMessenger& messenger)
-    : channel_(messenger, contract::channelName()) {
+    : channel_(messenger, companion_contract::channelName()) {
     channel_.setAsyncMethodCallHandler([this](engine::MethodCall call) { return handle(std::move(call)); });
 }
 
@@ -29,15 +29,15 @@ void CompanionChannel::dispose() {
 }
 
 void CompanionChannel::ready() const {
-    platform::notify(channel_, contract::ready.toString());
+    platform::notify(channel_, companion_contract::ready.toString());
 }
 
 void CompanionChannel::update(const CompanionSnapshot& snapshot) const {
-    platform::notify(channel_, contract::update.toString(), snapshot.toNative());
+    platform::notify(channel_, companion_contract::update.toString(), snapshot.toNative());
 }
 
 void CompanionChannel::captureClosed() const {
-    platform::notify(channel_, contract::captureClosed.toString());
+    platform::notify(channel_, companion_contract::captureClosed.toString());
 }
 
 namespace {
@@ -51,7 +51,7 @@ QString valueText(const ChannelValue& value) {
 QString requiredText(const ChannelValue& arguments, const QString& command, QStringView name) {
     const ChannelValue value = arguments.value(name);
     if (value.kind() != ChannelValue::Kind::String)
-        throw PlatformError(contract::badArgsCode.toString(),
+        throw PlatformError(companion_contract::badArgsCode.toString(),
                             command + QStringLiteral(" needs \"") + name.toString() + QLatin1Char('"'));
     return value.toString();
 }
@@ -59,13 +59,13 @@ QString requiredText(const ChannelValue& arguments, const QString& command, QStr
 // Each step after an await uses only what it was given: the client may be gone by then.
 QCoro::Task<ChannelValue> runCommand(CompanionChannel::RunHandler run, CompanionCommand command) {
     const CompanionOutcome outcome = co_await run(std::move(command));
-    co_return contract::encodeOutcome(outcome);
+    co_return companion_contract::encodeOutcome(outcome);
 }
 
 QCoro::Task<ChannelValue> findTasks(CompanionChannel::FindTasksHandler find, std::optional<QString> query,
                                     std::optional<QStringList> ids) {
     const std::vector<CompanionTask> tasks = co_await find(std::move(query), std::move(ids));
-    co_return contract::encodeTasks(tasks);
+    co_return companion_contract::encodeTasks(tasks);
 }
 
 } // namespace
@@ -75,36 +75,39 @@ CompanionCommand CompanionChannel::decodeCommand(const ChannelValue& arguments) 
     const ChannelValue command = arguments.value(u"command");
     if (command.kind() == ChannelValue::Kind::String) {
         const QString& name = command.toString();
-        if (name == contract::clockIn) return ClockIn{};
-        if (name == contract::clockOut) return ClockOut{};
-        if (name == contract::startTimer) return StartTimer{requiredText(arguments, name, u"taskId")};
-        if (name == contract::stopTimer) return StopTimer{};
-        if (name == contract::captureTask)
+        if (name == companion_contract::clockIn) return ClockIn{};
+        if (name == companion_contract::clockOut) return ClockOut{};
+        if (name == companion_contract::startTimer)
+            return StartTimer{requiredText(arguments, name, u"taskId")};
+        if (name == companion_contract::stopTimer) return StopTimer{};
+        if (name == companion_contract::captureTask)
             return CaptureTask{requiredText(arguments, name, u"text"),
                                platform::isTrue(arguments.value(u"today"))};
-        if (name == contract::captureNote) return CaptureNote{requiredText(arguments, name, u"text")};
-        if (name == contract::whatsNext) return WhatsNext{};
-        if (name == contract::joinMeeting) return JoinMeeting{requiredText(arguments, name, u"key")};
+        if (name == companion_contract::captureNote)
+            return CaptureNote{requiredText(arguments, name, u"text")};
+        if (name == companion_contract::whatsNext) return WhatsNext{};
+        if (name == companion_contract::joinMeeting)
+            return JoinMeeting{requiredText(arguments, name, u"key")};
     }
-    throw PlatformError(contract::unknownCommandCode.toString(),
+    throw PlatformError(companion_contract::unknownCommandCode.toString(),
                         QStringLiteral("Unknown command: ") + valueText(command));
 }
 
 QCoro::Task<ChannelValue> CompanionChannel::handle(engine::MethodCall call) {
     const ChannelValue arguments = platform::argumentMap(call.arguments);
-    if (call.method == contract::ping) co_return bool(onRun_);
-    if (call.method == contract::openCapture) {
+    if (call.method == companion_contract::ping) co_return bool(onRun_);
+    if (call.method == companion_contract::openCapture) {
         if (const OpenCaptureHandler open = onOpenCapture_)
             open(QuickCaptureHotkey::fromNative(call.arguments));
         co_return ChannelValue();
     }
-    if (call.method == contract::run) {
+    if (call.method == companion_contract::run) {
         if (!onRun_) throw PlatformError(notReadyCode, notReadyMessage);
         co_return co_await runCommand(onRun_, decodeCommand(arguments));
     }
-    if (call.method == contract::findTasks) {
+    if (call.method == companion_contract::findTasks) {
         if (!onFindTasks_) throw PlatformError(notReadyCode, notReadyMessage);
-        contract::TaskQuery query = contract::decodeTaskQuery(arguments);
+        companion_contract::TaskQuery query = companion_contract::decodeTaskQuery(arguments);
         co_return co_await findTasks(onFindTasks_, std::move(query.query), std::move(query.ids));
     }
     qCWarning(lcPlatform).noquote() << channel_.name() << QStringLiteral("No such method: ") + call.method;

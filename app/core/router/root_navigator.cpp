@@ -1,5 +1,6 @@
 #include "app/core/router/root_navigator.h"
 
+#include "app/core/router/router_log.h"
 #include "engine/completion.h"
 
 #include <QJSValue>
@@ -7,10 +8,6 @@
 #include <QQmlEngine>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcRouter, "orvel.router")
-} // namespace
 
 struct RootNavigator::Entry {
     int id = 0;

@@ -1,15 +1,13 @@
 #include "app/core/router/router.h"
 
+#include "app/core/router/router_log.h"
+
 #include <QDateTime>
 #include <QLoggingCategory>
 #include <QQmlEngine>
 #include <QRegularExpression>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcRouter, "orvel.router")
-} // namespace
 
 std::optional<QDate> parseLenientIsoDate(const QString& text) {
     static const QRegularExpression iso(

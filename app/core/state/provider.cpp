@@ -1,5 +1,6 @@
 #include "app/core/state/provider.h"
 
+#include "app/core/state/state_log.h"
 #include "app/core/state/timer.h"
 
 #include <QDebug>
@@ -8,10 +9,6 @@
 #include <algorithm>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcState, "orvel.state")
-} // namespace
 
 namespace detail {
 void reportListenerError(const char* name, const std::exception_ptr& error) {

@@ -1,13 +1,11 @@
 #include "app/core/state/view_model.h"
 
+#include "app/core/state/state_log.h"
+
 #include <QLoggingCategory>
 #include <QQmlEngine>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcState, "orvel.state")
-} // namespace
 
 namespace {
 constexpr const char* containerProperty = "_orvelProviderContainer";

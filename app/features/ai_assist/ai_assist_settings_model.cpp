@@ -1,5 +1,6 @@
 #include "app/features/ai_assist/ai_assist_settings_model.h"
 
+#include "app/core/ai_assist/ai_assist_log.h"
 #include "app/core/ai_assist/ai_assist_settings.h"
 #include "app/core/ai_assist/on_device_decision_client.h"
 #include "app/core/async/detached.h"
@@ -10,10 +11,6 @@
 #include <QLoggingCategory>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcAiAssist, "orvel.ai_assist")
-} // namespace
 
 AiFeatureRowsModel::AiFeatureRowsModel(QObject* parent)
     : RowListModel<AiFeatureRow>(

@@ -1,5 +1,6 @@
 #include "app/features/ai_assist/routed_project_banner_model.h"
 
+#include "app/core/ai_assist/ai_assist_log.h"
 #include "app/core/ai_assist/project_routing.h"
 #include "app/core/async/detached.h"
 #include "app/core/async/exception_message.h"
@@ -13,8 +14,6 @@
 namespace orvel {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcAiAssist, "orvel.ai_assist")
 
 std::optional<RoutedEntityType> entityTypeNamed(const QString& name) {
     for (const RoutedEntityType type : enumValues<RoutedEntityType>())

@@ -2,16 +2,13 @@
 
 #include "app/core/async/detached.h"
 #include "app/core/github_client/github_providers.h"
+#include "app/features/github/github_log.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
 #include <QPointer>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcGitHub, "orvel.github")
-} // namespace
 
 namespace {
 

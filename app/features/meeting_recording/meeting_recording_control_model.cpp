@@ -12,6 +12,7 @@
 #include "app/core/recording/transcript_note.h"
 #include "app/core/router/router.h"
 #include "app/core/state/clock.h"
+#include "app/features/meeting_recording/meeting_recording_log.h"
 
 #include <QLoggingCategory>
 #include <chrono>
@@ -19,7 +20,6 @@
 namespace orvel {
 
 namespace {
-Q_LOGGING_CATEGORY(lcRecording, "orvel.meeting_recording")
 
 using namespace std::chrono_literals;
 
@@ -340,7 +340,7 @@ void MeetingRecordingControlModel::failed(const std::exception_ptr& error) {
         return;
     } catch (...) {
     }
-    qCWarning(lcRecording).noquote() << "A recording action failed:" << exceptionDetails(error);
+    qCWarning(lcMeetingRecording).noquote() << "A recording action failed:" << exceptionDetails(error);
     say(somethingWentWrong);
 }
 

@@ -9,6 +9,7 @@
 #include "app/core/router/root_navigator.h"
 #include "app/core/router/router.h"
 #include "app/core/state/clock.h"
+#include "app/features/meeting_recording/meeting_recording_log.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
@@ -18,7 +19,6 @@
 namespace orvel {
 
 namespace {
-Q_LOGGING_CATEGORY(lcRecording, "orvel.meeting_recording")
 
 const QString dialogName = QStringLiteral("RecordingEndDialog");
 
@@ -133,7 +133,7 @@ QCoro::Task<void> RecordingEndPrompt::ask() {
         QCoro::Task<MeetingRecording> stop = service->stopRecording(session_->id);
         const Failure failure = co_await attempt(std::move(stop));
         if (failure)
-            qCInfo(lcRecording).noquote()
+            qCInfo(lcMeetingRecording).noquote()
                 << "Stopping at the meeting's end failed:" << exceptionDetails(failure.error);
         co_return;
     }

@@ -10,7 +10,7 @@
 namespace orvel {
 
 using engine::ChannelValue;
-namespace contract = protocol::note_drop;
+namespace note_drop_contract = protocol::note_drop;
 
 namespace {
 const QStringList imageExtensions{".png", ".jpg", ".jpeg", ".gif", ".webp", ".heic", ".bmp", ".tiff"};
@@ -30,21 +30,21 @@ std::optional<NoteDropPayload> resolveDroppedItem(const ChannelValue& item) {
     if (item.kind() != ChannelValue::Kind::Map) return std::nullopt;
     const ChannelValue kind = item.value(u"kind");
     if (!isText(kind)) return std::nullopt;
-    if (kind.toString() == contract::fileKind) {
+    if (kind.toString() == note_drop_contract::fileKind) {
         const ChannelValue path = item.value(u"path");
         if (!isText(path)) return std::nullopt;
         const qsizetype dot = path.toString().lastIndexOf(u'.');
         if (dot < 0 || !imageExtensions.contains(path.toString().mid(dot).toLower())) return std::nullopt;
         return DroppedImageFile{path.toString()};
     }
-    if (kind.toString() == contract::imageBytesKind) {
+    if (kind.toString() == note_drop_contract::imageBytesKind) {
         const ChannelValue bytes = item.value(u"bytes");
         const ChannelValue extension = item.value(u"extension");
         if (bytes.kind() != ChannelValue::Kind::Bytes || bytes.toBytes().isEmpty() || !isText(extension))
             return std::nullopt;
         return DroppedImageBytes{bytes.toBytes(), extension.toString()};
     }
-    if (kind.toString() == contract::urlKind) {
+    if (kind.toString() == note_drop_contract::urlKind) {
         const ChannelValue url = item.value(u"url");
         if (!isText(url)) return std::nullopt;
         const QUrl parsed(url.toString(), QUrl::StrictMode);
@@ -91,13 +91,13 @@ QCoro::Task<void> applyNoteDrop(NoteEditingController& controller, NoteDropPaylo
 // ---- The region ---------------------------------------------------------------------------------------
 
 NoteDropRegion::NoteDropRegion(engine::BinaryMessenger& messenger, DropCallback onDrop, QObject* parent)
-    : QObject(parent), channel_(messenger, contract::channelName()), onDrop_(std::move(onDrop)) {
+    : QObject(parent), channel_(messenger, note_drop_contract::channelName()), onDrop_(std::move(onDrop)) {
     activeSlot() = this;
     QPointer<NoteDropRegion> self(this);
     channel_.setAsyncMethodCallHandler(
         [self](engine::MethodCall call) { return handle(self, std::move(call)); });
     // A host without the channel answers "not implemented", which changes nothing here.
-    channel_.invokeMethod(contract::setActive.toString(), true);
+    channel_.invokeMethod(note_drop_contract::setActive.toString(), true);
 }
 
 NoteDropRegion::~NoteDropRegion() {
@@ -113,7 +113,7 @@ void NoteDropRegion::dispose() {
     if (activeSlot() != this) return;
     activeSlot() = nullptr;
     channel_.clearMethodCallHandler();
-    channel_.invokeMethod(contract::setActive.toString(), false);
+    channel_.invokeMethod(note_drop_contract::setActive.toString(), false);
 }
 
 void NoteDropRegion::setWindowRect(const QRectF& rect) {
@@ -138,21 +138,21 @@ void NoteDropRegion::setHovering(bool hovering) {
 }
 
 QCoro::Task<ChannelValue> NoteDropRegion::handle(QPointer<NoteDropRegion> region, engine::MethodCall call) {
-    if (!region) throw engine::MissingHandlerError(contract::channelName(), call.method);
-    if (call.method == contract::entered || call.method == contract::moved) {
-        const bool inside = region->contains(contract::decodePoint(call.arguments));
+    if (!region) throw engine::MissingHandlerError(note_drop_contract::channelName(), call.method);
+    if (call.method == note_drop_contract::entered || call.method == note_drop_contract::moved) {
+        const bool inside = region->contains(note_drop_contract::decodePoint(call.arguments));
         region->setHovering(inside);
         co_return inside;
     }
-    if (call.method == contract::exited) {
+    if (call.method == note_drop_contract::exited) {
         region->setHovering(false);
         co_return ChannelValue();
     }
-    if (call.method != contract::drop)
-        throw engine::MissingHandlerError(contract::channelName(), call.method);
+    if (call.method != note_drop_contract::drop)
+        throw engine::MissingHandlerError(note_drop_contract::channelName(), call.method);
 
     region->setHovering(false);
-    if (!region->contains(contract::decodePoint(call.arguments))) co_return false;
+    if (!region->contains(note_drop_contract::decodePoint(call.arguments))) co_return false;
     const ChannelValue items = platform::argumentMap(call.arguments).value(u"items");
     bool taken = false;
     if (items.kind() != ChannelValue::Kind::List) co_return false;

@@ -14,6 +14,7 @@
 #include "app/features/notes/note_embed_inserts.h"
 #include "app/features/notes/note_export_flows.h"
 #include "app/features/notes/note_image_store.h"
+#include "app/features/notes/notes_log.h"
 #include "app/features/notes/notes_providers.h"
 #include "app/shared/widgets/layout/external_link.h"
 
@@ -22,10 +23,6 @@
 #include <QTextDocument>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcNotes, "orvel.notes")
-} // namespace
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "app/features/notes/note_editor_rules.h"
 #include "app/features/notes/note_export_flows.h"
 #include "app/features/notes/note_image_store.h"
+#include "app/features/notes/notes_log.h"
 #include "app/features/notes/notes_providers.h"
 
 #include <QLocale>
@@ -17,10 +18,6 @@
 #include <algorithm>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcNotes, "orvel.notes")
-} // namespace
 
 namespace {
 

@@ -13,15 +13,12 @@
 #include "app/core/timer/timer_controller.h"
 #include "app/core/today/today_providers.h"
 #include "app/features/nudges/nudge_log.h"
+#include "app/features/nudges/nudges_log.h"
 
 #include <QLoggingCategory>
 #include <QPointer>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcNudges, "orvel.nudges", QtInfoMsg)
-} // namespace
 
 std::vector<StandupMeeting> standupMeetingsFrom(const std::vector<MeetingWithProject>& standalone,
                                                 const std::vector<MeetingWithProject>& occurrences,

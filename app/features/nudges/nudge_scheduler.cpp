@@ -4,14 +4,11 @@
 #include "app/core/async/exception_message.h"
 #include "app/core/state/clock.h"
 #include "app/core/time/local_day.h"
+#include "app/features/nudges/nudges_log.h"
 
 #include <QLoggingCategory>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcNudges, "orvel.nudges", QtInfoMsg)
-} // namespace
 
 NudgeScheduler::NudgeScheduler(SnapshotBuilder buildSnapshot, std::shared_ptr<NudgeLog> log,
                                std::shared_ptr<NudgeNotificationsChannel> channel, Stream<Event> changes)

@@ -8,6 +8,7 @@
 #include "app/core/github_client/github_providers.h"
 #include "app/core/router/router.h"
 #include "app/core/tasks/task_commands.h"
+#include "app/features/projects/projects_log.h"
 #include "app/shared/widgets/pickers/task_project_selector.h"
 
 #include <QDebug>
@@ -15,10 +16,6 @@
 #include <QPointer>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcProjects, "orvel.projects")
-} // namespace
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "app/core/projects/project_providers.h"
 #include "app/core/projects/user_action.h"
 #include "app/core/router/router.h"
+#include "app/features/projects/projects_log.h"
 #include "app/features/projects/projects_screen_model.h"
 
 #include <QCoroSignal>
@@ -21,10 +22,6 @@
 #include <algorithm>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcProjects, "orvel.projects")
-} // namespace
 
 namespace {
 

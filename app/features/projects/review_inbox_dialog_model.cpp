@@ -12,6 +12,7 @@
 #include "app/core/time/current_time.h"
 #include "app/core/time/day_text.h"
 #include "app/core/time/local_day.h"
+#include "app/features/projects/projects_log.h"
 #include "app/shared/widgets/pickers/date_picker.h"
 
 #include <QDebug>
@@ -20,10 +21,6 @@
 #include <QPointer>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcProjects, "orvel.projects")
-} // namespace
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "app/core/async/detached.h"
 #include "app/core/github_client/github_providers.h"
 #include "app/core/jira/jira_providers.h"
+#include "app/features/projects/projects_log.h"
 #include "app/shared/widgets/layout/external_link.h"
 
 #include <QDebug>
@@ -10,10 +11,6 @@
 #include <QPointer>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcProjects, "orvel.projects")
-} // namespace
 
 QString transitionText(const JiraTransition& transition) {
     if (transition.toStatusName && *transition.toStatusName != transition.name)

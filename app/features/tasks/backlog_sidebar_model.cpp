@@ -13,6 +13,7 @@
 #include "app/core/theme/orvel_colors.h"
 #include "app/core/time/local_day.h"
 #include "app/core/timer/timer_controller.h"
+#include "app/features/tasks/tasks_log.h"
 #include "app/shared/widgets/layout/user_action_context.h"
 #include "app/shared/widgets/tasks/task_drag.h"
 
@@ -22,10 +23,6 @@
 #include <QVariantMap>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcTasks, "orvel.tasks")
-} // namespace
 
 namespace {
 

@@ -4,15 +4,12 @@
 #include "app/core/database/database_provider.h"
 #include "app/core/time/current_time.h"
 #include "app/core/time/local_day.h"
+#include "app/features/tasks/tasks_log.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcTasks, "orvel.tasks")
-} // namespace
 
 QCoro::Task<bool> sweepRecurringTasks(std::shared_ptr<TasksDao> tasks, QDateTime day) {
     try {

@@ -7,16 +7,13 @@
 #include "app/core/tasks/task_editor.h"
 #include "app/core/time/day_text.h"
 #include "app/core/time/local_day.h"
+#include "app/features/tasks/tasks_log.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
 #include <QPointer>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcTasks, "orvel.tasks")
-} // namespace
 
 namespace {
 

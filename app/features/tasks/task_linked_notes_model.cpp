@@ -3,16 +3,13 @@
 #include "app/core/async/detached.h"
 #include "app/core/async/exception_message.h"
 #include "app/features/tasks/task_section_providers.h"
+#include "app/features/tasks/tasks_log.h"
 #include "app/shared/widgets/layout/snack_bar.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcTasks, "orvel.tasks")
-} // namespace
 
 TaskLinkedNotesModel::TaskLinkedNotesModel(QObject* parent)
     : SnackBarViewModel(parent), list_(new NotePickerListModel(this)) {}

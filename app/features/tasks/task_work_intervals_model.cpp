@@ -8,16 +8,13 @@
 #include "app/core/time/tracked_time.h"
 #include "app/core/timer/timer_controller.h"
 #include "app/features/tasks/task_section_providers.h"
+#include "app/features/tasks/tasks_log.h"
 #include "app/shared/widgets/layout/snack_bar.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcTasks, "orvel.tasks")
-} // namespace
 
 namespace {
 

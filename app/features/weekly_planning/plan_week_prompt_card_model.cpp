@@ -7,6 +7,7 @@
 #include "app/core/router/week_routes.h"
 #include "app/core/time/local_day.h"
 #include "app/features/weekly_planning/weekly_planning.h"
+#include "app/features/weekly_planning/weekly_planning_log.h"
 #include "app/features/weekly_planning/weekly_planning_providers.h"
 #include "app/features/weekly_planning/weekly_planning_settings.h"
 
@@ -17,8 +18,6 @@
 namespace orvel {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcWeeklyPlanning, "orvel.weekly_planning")
 
 QCoro::Task<void> undoSkip(std::shared_ptr<SettingsDao> settings, std::optional<QDateTime> plannedWeek,
                            std::optional<QString> noteId, QPointer<SnackBarMessenger> messenger) {

@@ -21,6 +21,7 @@
 #include "app/core/time/current_time.h"
 #include "app/core/time/local_day.h"
 #include "app/core/today/carry_over_message.h"
+#include "app/features/weekly_planning/weekly_planning_log.h"
 #include "app/features/weekly_planning/weekly_planning_settings.h"
 #include "app/shared/widgets/tasks/task_drag.h"
 
@@ -31,8 +32,6 @@
 namespace orvel {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcWeeklyPlanning, "orvel.weekly_planning")
 
 const QString module = QStringLiteral("Orvel.WeeklyPlanning");
 

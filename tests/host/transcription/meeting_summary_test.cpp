@@ -20,7 +20,7 @@
 namespace orvel {
 namespace {
 
-namespace contract = protocol::meeting_transcription;
+namespace meeting_transcription_contract = protocol::meeting_transcription;
 using engine::MethodReply;
 using host::LocalModelError;
 using host::ModelAvailability;
@@ -50,8 +50,8 @@ struct Summaries {
           service(context, host::engineTranscriber(transcription)) {}
 
     MethodReply summarize(const QString& transcript) const {
-        return test::await(
-            library.call(contract::summarize.toString(), contract::encodeTranscript(transcript)));
+        return test::await(library.call(meeting_transcription_contract::summarize.toString(),
+                                        meeting_transcription_contract::encodeTranscript(transcript)));
     }
     QStringList prompts() const {
         QStringList prompts;
@@ -65,7 +65,7 @@ struct Summaries {
     engine::MessengerPair pair;
     host::ServiceContext context{pair.first(), nullptr, host::systemClock()};
     host::MeetingTranscriptionService service;
-    engine::MethodChannel library{pair.second(), contract::channelName()};
+    engine::MethodChannel library{pair.second(), meeting_transcription_contract::channelName()};
 };
 
 // "<code>|<message>" of an error reply, or what else came back.
@@ -144,7 +144,8 @@ TEST(MeetingSummaries, AskForAWholeTranscriptsSummaryInOneSession) {
 
     const MethodReply reply = summaries.summarize(QStringLiteral("Me: Hello.\nThem: Hi."));
     ASSERT_EQ(reply.kind, MethodReply::Kind::Success) << outcome(reply);
-    EXPECT_EQ(contract::decodeSummary(reply.value), (contract::Summary{"We met.", {"Ann sends notes"}, {}}));
+    EXPECT_EQ(meeting_transcription_contract::decodeSummary(reply.value),
+              (meeting_transcription_contract::Summary{"We met.", {"Ann sends notes"}, {}}));
     EXPECT_EQ(summaries.model->sessionsOpened, 1);
     ASSERT_EQ(summaries.model->generations.size(), 1u);
     const auto& generation = summaries.model->generations[0];
@@ -220,7 +221,7 @@ TEST(MeetingSummaries, RetryWithHalfThePieceWhileTheContextOverflows) {
                             ScriptedLocalModel::answer(summaryContent("Whole."))};
     const MethodReply recovered = once.summarize(transcript);
     ASSERT_EQ(recovered.kind, MethodReply::Kind::Success) << outcome(recovered);
-    EXPECT_EQ(contract::decodeSummary(recovered.value).summary, "Whole.");
+    EXPECT_EQ(meeting_transcription_contract::decodeSummary(recovered.value).summary, "Whole.");
     // The overflowing first piece, then the second try's pieces of 4000 and their combining prompt.
     EXPECT_EQ(pieceLengths(once), (std::vector<qsizetype>{8000, 4000, 4000, 4000, -1}));
 
@@ -288,8 +289,9 @@ TEST(MeetingSummaries, SayWhyTheModelIsUnavailableWithoutAskingIt) {
 std::string summarizeWhileHeld(Summaries& summaries, const std::function<bool()>& held) {
     std::optional<MethodReply> reply;
     auto run = [&]() -> QCoro::Task<void> {
-        reply = co_await summaries.library.call(contract::summarize.toString(),
-                                                contract::encodeTranscript(QStringLiteral("Me: Hello.")));
+        reply = co_await summaries.library.call(
+            meeting_transcription_contract::summarize.toString(),
+            meeting_transcription_contract::encodeTranscript(QStringLiteral("Me: Hello.")));
     };
     auto running = run();
     EXPECT_TRUE(test::waitUntil([&] { return summaries.model->holding() == 1 && held(); }))

@@ -14,28 +14,28 @@
 namespace orvel {
 namespace {
 
-namespace contract = protocol::meeting_transcription;
+namespace meeting_transcription_contract = protocol::meeting_transcription;
 using engine::MethodReply;
 
 TEST(SummaryInHost, SaysThisComputerCannotRunTheModelAndKeepsNothingAwake) {
     const auto& services = host::hostServices();
     const auto entry = std::find_if(services.begin(), services.end(), [](const host::HostServiceEntry& each) {
-        return each.name == contract::name;
+        return each.name == meeting_transcription_contract::name;
     });
     ASSERT_NE(entry, services.end());
     engine::MessengerPair pair;
     const host::ServiceContext context{pair.first(), nullptr, host::systemClock()};
     const std::unique_ptr<host::HostService> service = entry->create(context);
     ASSERT_NE(service, nullptr);
-    const engine::MethodChannel library(pair.second(), contract::channelName());
+    const engine::MethodChannel library(pair.second(), meeting_transcription_contract::channelName());
 
     test::FakePortalInhibit portal(
         QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("summary-portal")));
     ASSERT_TRUE(portal.registerOn());
 
-    const MethodReply reply =
-        test::await(library.call(contract::summarize.toString(),
-                                 contract::encodeTranscript(QStringLiteral("Me: Ship it.\nThem: Agreed."))));
+    const MethodReply reply = test::await(library.call(
+        meeting_transcription_contract::summarize.toString(),
+        meeting_transcription_contract::encodeTranscript(QStringLiteral("Me: Ship it.\nThem: Agreed."))));
     ASSERT_EQ(reply.kind, MethodReply::Kind::Error);
     EXPECT_EQ(reply.error.code, "summaryUnavailable");
     // Said before any model work: a generation would fail with another message.
@@ -50,39 +50,46 @@ TEST(RecordingInHost, AnswersEveryCallOnThisMachinesDevices) {
     test::OwnDataFolder data;
     const auto& services = host::hostServices();
     const auto entry = std::find_if(services.begin(), services.end(), [](const host::HostServiceEntry& each) {
-        return each.name == contract::name;
+        return each.name == meeting_transcription_contract::name;
     });
     ASSERT_NE(entry, services.end());
     engine::MessengerPair pair;
     const host::ServiceContext context{pair.first(), nullptr, host::systemClock()};
     const std::unique_ptr<host::HostService> service = entry->create(context);
-    const engine::MethodChannel library(pair.second(), contract::channelName());
+    const engine::MethodChannel library(pair.second(), meeting_transcription_contract::channelName());
     const auto call = [&](QStringView method, engine::ChannelValue arguments = {}) {
         return test::await(library.call(method.toString(), std::move(arguments)));
     };
 
-    EXPECT_EQ(call(contract::micPermissionStatus).value, engine::ChannelValue("authorized"));
-    const MethodReply availability = call(contract::checkAvailability);
+    EXPECT_EQ(call(meeting_transcription_contract::micPermissionStatus).value,
+              engine::ChannelValue("authorized"));
+    const MethodReply availability = call(meeting_transcription_contract::checkAvailability);
     ASSERT_EQ(availability.kind, MethodReply::Kind::Success);
     EXPECT_TRUE(availability.value.contains(u"localeId"));
-    const MethodReply started = call(contract::startRecording, contract::encodeSession(QStringLiteral("s1")));
+    const MethodReply started = call(meeting_transcription_contract::startRecording,
+                                     meeting_transcription_contract::encodeSession(QStringLiteral("s1")));
     if (started.kind == MethodReply::Kind::Error) {
         EXPECT_EQ(started.error.code, "audioError") << started.error.message.toStdString();
         EXPECT_TRUE(started.error.message.startsWith("The microphone could not be started: "));
         EXPECT_TRUE(QDir(data.recordings()).entryList(QDir::Files).isEmpty());
     } else {
         ASSERT_EQ(started.kind, MethodReply::Kind::Success);
-        EXPECT_EQ(call(contract::cancelRecording, contract::encodeSession(QStringLiteral("s1"))).kind,
+        EXPECT_EQ(call(meeting_transcription_contract::cancelRecording,
+                       meeting_transcription_contract::encodeSession(QStringLiteral("s1")))
+                      .kind,
                   MethodReply::Kind::Success);
     }
-    const MethodReply stopped = call(contract::stopRecording, contract::encodeSession(QStringLiteral("s1")));
+    const MethodReply stopped = call(meeting_transcription_contract::stopRecording,
+                                     meeting_transcription_contract::encodeSession(QStringLiteral("s1")));
     EXPECT_EQ(stopped.error.code, "noSession");
-    const MethodReply retried =
-        call(contract::retryTranscription,
-             contract::encodeRetry(QStringLiteral("/r/s1.caf"), QStringLiteral("en-US")));
+    const MethodReply retried = call(
+        meeting_transcription_contract::retryTranscription,
+        meeting_transcription_contract::encodeRetry(QStringLiteral("/r/s1.caf"), QStringLiteral("en-US")));
     EXPECT_EQ(retried.error.code, "audioMissing");
-    EXPECT_EQ(call(contract::downloadLocale).kind, MethodReply::Kind::Success);
-    EXPECT_EQ(call(contract::deleteAudio, contract::encodeAudio(QStringLiteral("/r/s1.caf"))).kind,
+    EXPECT_EQ(call(meeting_transcription_contract::downloadLocale).kind, MethodReply::Kind::Success);
+    EXPECT_EQ(call(meeting_transcription_contract::deleteAudio,
+                   meeting_transcription_contract::encodeAudio(QStringLiteral("/r/s1.caf")))
+                  .kind,
               MethodReply::Kind::Success);
 }
 

@@ -17,7 +17,7 @@
 namespace orvel {
 namespace {
 
-namespace contract = protocol::meeting_transcription;
+namespace meeting_transcription_contract = protocol::meeting_transcription;
 using engine::ChannelValue;
 using engine::MethodReply;
 using host::AudioFormat;
@@ -65,7 +65,7 @@ protected:
     std::shared_ptr<test::FedSourceRecord> systemRecord = std::make_shared<test::FedSourceRecord>();
     engine::MessengerPair pair;
     host::ServiceContext context{pair.first(), nullptr, host::systemClock()};
-    engine::MethodChannel library{pair.second(), contract::channelName()};
+    engine::MethodChannel library{pair.second(), meeting_transcription_contract::channelName()};
     std::shared_ptr<host::TranscriptionEngine> engine;
     std::unique_ptr<host::MeetingTranscriptionService> service;
     std::vector<std::pair<QString, ChannelValue>> received;
@@ -91,24 +91,27 @@ TEST_F(TranscriptionChannel, ChecksArgumentsBeforeAnythingRuns) {
         ChannelValue arguments;
         QString message;
     } cases[] = {
-        {"start without arguments", contract::startRecording, ChannelValue(),
+        {"start without arguments", meeting_transcription_contract::startRecording, ChannelValue(),
          QStringLiteral("startRecording needs a sessionId")},
-        {"start with a list", contract::startRecording, ChannelValue(engine::ChannelList{ChannelValue("s1")}),
+        {"start with a list", meeting_transcription_contract::startRecording,
+         ChannelValue(engine::ChannelList{ChannelValue("s1")}),
          QStringLiteral("startRecording needs a sessionId")},
-        {"start with a number", contract::startRecording, engine::mapOf({{"sessionId", 7}}),
-         QStringLiteral("startRecording needs a sessionId")},
-        {"start with an empty id", contract::startRecording, engine::mapOf({{"sessionId", ""}}), sessionRule},
-        {"start with a path", contract::startRecording, engine::mapOf({{"sessionId", "../outside"}}),
-         sessionRule},
-        {"start with a hidden name", contract::startRecording, engine::mapOf({{"sessionId", ".caf"}}),
-         sessionRule},
-        {"start with 129 characters", contract::startRecording,
+        {"start with a number", meeting_transcription_contract::startRecording,
+         engine::mapOf({{"sessionId", 7}}), QStringLiteral("startRecording needs a sessionId")},
+        {"start with an empty id", meeting_transcription_contract::startRecording,
+         engine::mapOf({{"sessionId", ""}}), sessionRule},
+        {"start with a path", meeting_transcription_contract::startRecording,
+         engine::mapOf({{"sessionId", "../outside"}}), sessionRule},
+        {"start with a hidden name", meeting_transcription_contract::startRecording,
+         engine::mapOf({{"sessionId", ".caf"}}), sessionRule},
+        {"start with 129 characters", meeting_transcription_contract::startRecording,
          engine::mapOf({{"sessionId", QString(129, u'a')}}), sessionRule},
-        {"stop with a number", contract::stopRecording, engine::mapOf({{"sessionId", 7}}),
-         QStringLiteral("stopRecording needs a sessionId")},
-        {"retry with only a path", contract::retryTranscription, engine::mapOf({{"audioPath", "/r/a.caf"}}),
+        {"stop with a number", meeting_transcription_contract::stopRecording,
+         engine::mapOf({{"sessionId", 7}}), QStringLiteral("stopRecording needs a sessionId")},
+        {"retry with only a path", meeting_transcription_contract::retryTranscription,
+         engine::mapOf({{"audioPath", "/r/a.caf"}}),
          QStringLiteral("retryTranscription needs audioPath and localeId")},
-        {"summary without a transcript", contract::summarize, engine::mapOf({}),
+        {"summary without a transcript", meeting_transcription_contract::summarize, engine::mapOf({}),
          QStringLiteral("summarize needs a transcript")},
     };
     for (const auto& c : cases) {
@@ -124,9 +127,12 @@ TEST_F(TranscriptionChannel, ChecksArgumentsBeforeAnythingRuns) {
         QDir(data.recordings()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 
     // The longest id allowed, and an empty transcript, pass.
-    EXPECT_EQ(call(contract::startRecording, engine::mapOf({{"sessionId", QString(128, u'a')}})).kind,
+    EXPECT_EQ(call(meeting_transcription_contract::startRecording,
+                   engine::mapOf({{"sessionId", QString(128, u'a')}}))
+                  .kind,
               MethodReply::Kind::Success);
-    const MethodReply summary = call(contract::summarize, contract::encodeTranscript(QString()));
+    const MethodReply summary = call(meeting_transcription_contract::summarize,
+                                     meeting_transcription_contract::encodeTranscript(QString()));
     ASSERT_EQ(summary.kind, MethodReply::Kind::Error);
     EXPECT_EQ(summary.error.code, QStringLiteral("summaryUnavailable"));
     EXPECT_EQ(summary.error.message, QStringLiteral("This computer does not support the on-device model"));
@@ -138,49 +144,56 @@ TEST_F(TranscriptionChannel, ChecksArgumentsBeforeAnythingRuns) {
 TEST_F(TranscriptionChannel, RecordsAndAnswersWithEveryKey) {
     recognizer->partialText = QStringLiteral("hel");
     startService();
-    const QString statuses[] = {call(contract::micPermissionStatus).value.toString(),
-                                call(u"systemAudioPermissionStatus").value.toString(),
-                                call(contract::requestSystemAudioPermission).value.toString()};
+    const QString statuses[] = {
+        call(meeting_transcription_contract::micPermissionStatus).value.toString(),
+        call(u"systemAudioPermissionStatus").value.toString(),
+        call(meeting_transcription_contract::requestSystemAudioPermission).value.toString()};
     for (const QString& status : statuses)
         EXPECT_EQ(status, QStringLiteral("authorized"));
-    EXPECT_EQ(call(contract::requestMicPermission).value, ChannelValue(true));
+    EXPECT_EQ(call(meeting_transcription_contract::requestMicPermission).value, ChannelValue(true));
 
-    const MethodReply availability = call(contract::checkAvailability);
+    const MethodReply availability = call(meeting_transcription_contract::checkAvailability);
     expectEveryKey(availability, {u"supported", u"localeInstalled", u"localeId"}, "availability");
     EXPECT_EQ(availability.value.value(u"localeId"), ChannelValue("en-US"));
 
-    const MethodReply started = call(contract::startRecording, contract::encodeSession(QStringLiteral("s1")));
+    const MethodReply started = call(meeting_transcription_contract::startRecording,
+                                     meeting_transcription_contract::encodeSession(QStringLiteral("s1")));
     expectEveryKey(started, {u"audioPath", u"localeId", u"systemAudio"}, "start");
     EXPECT_EQ(started.value.value(u"audioPath"), ChannelValue(data.recordings() + QStringLiteral("/s1.caf")));
     EXPECT_EQ(started.value.value(u"systemAudio"), ChannelValue(true));
     ASSERT_TRUE(test::waitUntil([&] { return !received.empty(); }));
-    EXPECT_EQ(received.front().first, contract::onVolatileTranscript.toString());
+    EXPECT_EQ(received.front().first, meeting_transcription_contract::onVolatileTranscript.toString());
     EXPECT_EQ(received.front().second, engine::mapOf({{"sessionId", "s1"}, {"text", "hel"}}));
 
-    const MethodReply stopped = call(contract::stopRecording, contract::encodeSession(QStringLiteral("s1")));
+    const MethodReply stopped = call(meeting_transcription_contract::stopRecording,
+                                     meeting_transcription_contract::encodeSession(QStringLiteral("s1")));
     expectEveryKey(stopped, {u"transcript", u"systemAudioSilent"}, "stop");
     EXPECT_EQ(stopped.value.value(u"transcript"), ChannelValue("hello there"));
 
-    const MethodReply again = call(contract::stopRecording, contract::encodeSession(QStringLiteral("s1")));
+    const MethodReply again = call(meeting_transcription_contract::stopRecording,
+                                   meeting_transcription_contract::encodeSession(QStringLiteral("s1")));
     ASSERT_EQ(again.kind, MethodReply::Kind::Error);
     EXPECT_EQ(again.error.code, QStringLiteral("noSession"));
     EXPECT_TRUE(again.error.details.isNull());
-    EXPECT_EQ(call(contract::cancelRecording, contract::encodeSession(QStringLiteral("s1"))).kind,
+    EXPECT_EQ(call(meeting_transcription_contract::cancelRecording,
+                   meeting_transcription_contract::encodeSession(QStringLiteral("s1")))
+                  .kind,
               MethodReply::Kind::Success);
 }
 
 TEST_F(TranscriptionChannel, AnswersWithoutALocaleWithEveryKeyEmpty) {
     recognizer->locales = {};
     startService();
-    const MethodReply availability = call(contract::checkAvailability);
+    const MethodReply availability = call(meeting_transcription_contract::checkAvailability);
     expectEveryKey(availability, {u"supported", u"localeInstalled", u"localeId"}, "availability");
     EXPECT_EQ(availability.value,
               engine::mapOf({{"supported", false}, {"localeInstalled", false}, {"localeId", ""}}));
-    const MethodReply started = call(contract::startRecording, contract::encodeSession(QStringLiteral("s1")));
+    const MethodReply started = call(meeting_transcription_contract::startRecording,
+                                     meeting_transcription_contract::encodeSession(QStringLiteral("s1")));
     ASSERT_EQ(started.kind, MethodReply::Kind::Error);
     EXPECT_EQ(started.error.code, QStringLiteral("unsupported"));
     EXPECT_EQ(started.error.message, QStringLiteral("No supported transcription locale is available."));
-    EXPECT_EQ(call(contract::downloadLocale).value, ChannelValue(false));
+    EXPECT_EQ(call(meeting_transcription_contract::downloadLocale).value, ChannelValue(false));
 }
 
 // Failures the engine has no code for still reach the library with one.
@@ -188,7 +201,8 @@ TEST_F(TranscriptionChannel, GivesEveryFailureACode) {
     recognizer->failStreamStart = [] { throw std::runtime_error("The decoder could not be loaded."); };
     recognizer->installation = std::make_shared<test::ScriptedRecognizer::Installation>();
     startService();
-    const MethodReply started = call(contract::startRecording, contract::encodeSession(QStringLiteral("s1")));
+    const MethodReply started = call(meeting_transcription_contract::startRecording,
+                                     meeting_transcription_contract::encodeSession(QStringLiteral("s1")));
     ASSERT_EQ(started.kind, MethodReply::Kind::Error);
     EXPECT_EQ(started.error.code, QStringLiteral("transcriberError"));
     EXPECT_EQ(started.error.message, QStringLiteral("The decoder could not be loaded."));
@@ -196,10 +210,10 @@ TEST_F(TranscriptionChannel, GivesEveryFailureACode) {
 
     recognizer->installation->fraction = 0.25;
     std::optional<MethodReply> download;
-    library.invokeMethod(contract::downloadLocale.toString(), {},
+    library.invokeMethod(meeting_transcription_contract::downloadLocale.toString(), {},
                          [&](MethodReply reply) { download = reply; });
     ASSERT_TRUE(test::waitUntil([&] { return !received.empty(); }));
-    EXPECT_EQ(received.front().first, contract::onDownloadProgress.toString());
+    EXPECT_EQ(received.front().first, meeting_transcription_contract::onDownloadProgress.toString());
     EXPECT_EQ(received.front().second, ChannelValue(0.25));
     recognizer->installation->done.reject(std::make_exception_ptr(std::runtime_error("The disk is full.")));
     ASSERT_TRUE(test::waitUntil([&] { return download.has_value(); }));
@@ -231,31 +245,31 @@ TEST_F(TranscriptionChannel, DeletesOnlyRecordings) {
     } cases[] = {
         {"both files",
          {folder.filePath("a.caf"), folder.filePath("a-system.caf")},
-         contract::encodeAudio(folder.filePath("a.caf")),
+         meeting_transcription_contract::encodeAudio(folder.filePath("a.caf")),
          {folder.filePath("a.caf"), folder.filePath("a-system.caf")},
          {}},
         {"no system file",
          {folder.filePath("b.caf")},
-         contract::encodeAudio(folder.filePath("b.caf")),
+         meeting_transcription_contract::encodeAudio(folder.filePath("b.caf")),
          {folder.filePath("b.caf")},
          {}},
         {"no microphone file",
          {folder.filePath("c-system.caf")},
-         contract::encodeAudio(folder.filePath("c.caf")),
+         meeting_transcription_contract::encodeAudio(folder.filePath("c.caf")),
          {folder.filePath("c-system.caf")},
          {}},
         {"no path", {folder.filePath("d.caf")}, engine::mapOf({}), {}, {folder.filePath("d.caf")}},
         {"climbing out",
          {victim, QString(victim).replace(".caf", "-system.caf")},
-         contract::encodeAudio(folder.path() + QStringLiteral("/../victim.caf")),
+         meeting_transcription_contract::encodeAudio(folder.path() + QStringLiteral("/../victim.caf")),
          {},
          {victim, QString(victim).replace(".caf", "-system.caf")}},
-        {"elsewhere", {outside}, contract::encodeAudio(outside), {}, {outside}},
+        {"elsewhere", {outside}, meeting_transcription_contract::encodeAudio(outside), {}, {outside}},
     };
     for (const auto& c : cases) {
         for (const QString& path : c.present)
             ASSERT_TRUE(write(path)) << c.name;
-        const MethodReply reply = call(contract::deleteAudio, c.arguments);
+        const MethodReply reply = call(meeting_transcription_contract::deleteAudio, c.arguments);
         EXPECT_EQ(reply.kind, MethodReply::Kind::Success) << c.name;
         EXPECT_TRUE(reply.value.isNull()) << c.name;
         for (const QString& path : c.gone)
@@ -270,7 +284,9 @@ TEST_F(TranscriptionChannel, DeletesOnlyRecordings) {
     ASSERT_TRUE(write(target) && write(targetSystem));
     ASSERT_TRUE(QFile::link(target, folder.filePath("e.caf")));
     ASSERT_TRUE(QFile::link(targetSystem, folder.filePath("e-system.caf")));
-    EXPECT_EQ(call(contract::deleteAudio, contract::encodeAudio(folder.filePath("e.caf"))).kind,
+    EXPECT_EQ(call(meeting_transcription_contract::deleteAudio,
+                   meeting_transcription_contract::encodeAudio(folder.filePath("e.caf")))
+                  .kind,
               MethodReply::Kind::Success);
     EXPECT_FALSE(QFileInfo(folder.filePath("e.caf")).isSymLink());
     EXPECT_FALSE(QFileInfo(folder.filePath("e-system.caf")).isSymLink());

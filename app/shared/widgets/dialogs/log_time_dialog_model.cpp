@@ -7,6 +7,7 @@
 #include "app/core/time/day_text.h"
 #include "app/core/time/local_day.h"
 #include "app/core/time/tracked_time.h"
+#include "app/shared/widgets/widgets_log.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
@@ -14,10 +15,6 @@
 #include <QTime>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcWidgets, "orvel.widgets")
-} // namespace
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "app/core/feature/feature_slots.h"
 #include "app/core/state/view_model.h"
+#include "app/shared/widgets/widgets_log.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
@@ -10,10 +11,6 @@
 #include <QQmlEngine>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcWidgets, "orvel.widgets")
-} // namespace
 
 FeatureSlot::FeatureSlot(QQuickItem* parent) : QQuickItem(parent) {
     // A layout leaves an item that is not visible out, spacing and all; the pieces stand for the slot.

@@ -9,6 +9,7 @@
 #include "app/core/router/root_navigator.h"
 #include "app/core/router/router.h"
 #include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/widgets_log.h"
 
 #include <QLoggingCategory>
 #include <QVariantMap>
@@ -17,7 +18,6 @@
 namespace orvel {
 
 namespace {
-Q_LOGGING_CATEGORY(lcWidgets, "orvel.widgets")
 
 constexpr int declinedMs = 3000;
 constexpr int failureMs = 4000;

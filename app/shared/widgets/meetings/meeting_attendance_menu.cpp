@@ -11,6 +11,7 @@
 #include "app/core/theme/icons.h"
 #include "app/shared/widgets/layout/snack_bar.h"
 #include "app/shared/widgets/meetings/decline_offer.h"
+#include "app/shared/widgets/widgets_log.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
@@ -19,7 +20,6 @@
 namespace orvel {
 
 namespace {
-Q_LOGGING_CATEGORY(lcWidgets, "orvel.widgets")
 
 // How long a recording that cannot start or stop says why.
 constexpr int recordingFailureMs = 6000;

@@ -17,6 +17,7 @@
 #include "app/shared/widgets/layout/external_link.h"
 #include "app/shared/widgets/layout/snack_bar.h"
 #include "app/shared/widgets/meetings/decline_offer.h"
+#include "app/shared/widgets/widgets_log.h"
 
 #include <QDebug>
 #include <QLoggingCategory>
@@ -24,10 +25,6 @@
 #include <QVariantMap>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcWidgets, "orvel.widgets")
-} // namespace
 
 namespace {
 

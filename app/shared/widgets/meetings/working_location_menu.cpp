@@ -9,6 +9,7 @@
 #include "app/core/theme/icons.h"
 #include "app/core/time/local_day.h"
 #include "app/shared/widgets/layout/snack_bar.h"
+#include "app/shared/widgets/widgets_log.h"
 
 #include <QAccessible>
 #include <QLoggingCategory>
@@ -19,7 +20,6 @@
 namespace orvel {
 
 namespace {
-Q_LOGGING_CATEGORY(lcWidgets, "orvel.widgets")
 
 constexpr std::chrono::milliseconds messageDuration{4000};
 

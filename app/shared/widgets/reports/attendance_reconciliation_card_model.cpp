@@ -6,6 +6,7 @@
 #include "app/core/database/database_provider.h"
 #include "app/core/report/report_providers.h"
 #include "app/core/time/local_day.h"
+#include "app/shared/widgets/widgets_log.h"
 
 #include <QLocale>
 #include <QLoggingCategory>
@@ -13,8 +14,6 @@
 namespace orvel {
 
 namespace {
-
-Q_LOGGING_CATEGORY(lcWidgets, "orvel.widgets")
 
 const QString separator = QStringLiteral(" · ");
 
