@@ -12,10 +12,11 @@
 // database on its worker) answers 50 clients on kept-alive connections over loopback: `list_tasks` for
 // today, and ping, beside a bare handler on the same listener; each reports requests per second and its
 // p50 and p99. Today's list is about 140 KB on the wire, which a 40-byte bare answer does not carry, so
-// list_tasks is also set beside a bare handler that answers with the same bytes.
+// list_tasks is also set beside a bare handler that answers with the same bytes. And ping from a single
+// agent while nothing else runs, beside the bare handler the same way.
 //
 // Goals: every layer read within 1.5x of raw; list_tasks at 5,000 requests a second or more and within
-// 1.5x of the bare handler.
+// 1.5x of the bare handler; ping at rest under 20 ms at p99.
 #include "app/core/database/daos/tasks_dao.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/database/gen_id.h"
@@ -324,6 +325,45 @@ static void BM_AgentPing(benchmark::State& state) {
 }
 BENCHMARK(BM_AgentPing)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// One agent pinging five times a second for twenty seconds while nothing else runs: what an agent waits
+// for when the app is at rest. The time is the sum of the waits; the counters give their p50 and p99.
+constexpr int restPings = 100;
+constexpr auto restGap = std::chrono::milliseconds(200);
+
+void pingAtRest(benchmark::State& state, quint16 port) {
+    std::vector<double> all;
+    for (auto _ : state) {
+        std::vector<double> latencies = pacedRequests(
+            port, post(token, R"({"jsonrpc":"2.0","id":1,"method":"ping"})"), restPings, restGap);
+        if (latencies.empty()) {
+            state.SkipWithError("a request failed");
+            break;
+        }
+        double total = 0;
+        for (const double l : latencies)
+            total += l;
+        state.SetIterationTime(total / 1e6);
+        all.insert(all.end(), latencies.begin(), latencies.end());
+    }
+    state.counters["p50_us"] = percentile(all, 0.50);
+    state.counters["p99_us"] = percentile(all, 0.99);
+}
+
+static void BM_AgentBareAtRest(benchmark::State& state) {
+    shared();
+    LoopbackHttpListener listener(QHostAddress(QHostAddress::LocalHost), 0,
+                                  [](HttpServerRequest) { return bareAnswer(); });
+    pingAtRest(state, listener.port());
+}
+BENCHMARK(BM_AgentBareAtRest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+static void BM_AgentPingAtRest(benchmark::State& state) {
+    const auto tools = shared().tools;
+    const auto endpoint = McpServerThread::bind([tools] { return tools; }, token, 0);
+    pingAtRest(state, endpoint->port());
+}
+BENCHMARK(BM_AgentPingAtRest)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     const std::vector<Ratio> ratios{
@@ -342,6 +382,8 @@ int main(int argc, char** argv) {
          "BM_AgentBareSameSize/manual_time", "endpoint / bare handler with the same answer"},
         {"ping, 50 connections", "BM_AgentPing/manual_time", "BM_AgentBare/manual_time",
          "endpoint / bare handler"},
+        {"ping at rest, one agent", "BM_AgentPingAtRest/iterations:1/manual_time",
+         "BM_AgentBareAtRest/iterations:1/manual_time", "endpoint / bare handler"},
     };
     const int status = runWithRatios(argc, argv, ratios);
     sharedInstance.reset();

@@ -4,6 +4,10 @@
 // start has opened, as a user's second start would find it. The starts are interleaved (bare, empty,
 // 100k, then the next round in a rotated order), so a machine that slows down meanwhile slows all three;
 // the benchmarks then report those samples in the usual table and the summary prints the ratios.
+//
+// At rest: the three again, started side by side and left running after their first frame. Ten seconds
+// later each one's resident memory is read (VmRSS), and its CPU time (user and system) over the next ten
+// seconds; the summary prints the memory against the bare window's and the CPU as a share of one core.
 #include "app/core/time/local_day.h"
 #include "bench/support/bench_support.h"
 #include "bench/support/user_data.h"
@@ -17,10 +21,14 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
+#include <unistd.h>
 
 using namespace orvel;
 using namespace orvel::bench;
@@ -28,6 +36,11 @@ using namespace orvel::bench;
 namespace {
 
 constexpr int rounds = 10;
+// Starts measured at rest, each side once per round.
+constexpr int restRounds = 3;
+// From the first frame to the memory reading, and the span the CPU time is read over after it.
+constexpr auto settleTime = std::chrono::seconds(10);
+constexpr auto cpuSpan = std::chrono::seconds(10);
 
 // A home of its own per side: its data, config, cache and runtime folders.
 struct Home {
@@ -143,6 +156,129 @@ bool collect(const std::vector<Side>& sides) {
     return true;
 }
 
+// ---- At rest ----------------------------------------------------------------------------------------
+
+// One field of /proc/<pid>/status ("VmRSS:   123456 kB") in kB.
+std::optional<double> statusKb(qint64 pid, const QByteArray& field) {
+    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (!line.startsWith(field + ':')) continue;
+        bool ok = false;
+        const double kb = line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble(&ok);
+        if (ok) return kb;
+    }
+    return std::nullopt;
+}
+
+// The process's CPU time so far, user and system, in seconds.
+std::optional<double> cpuSeconds(qint64 pid) {
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray stat = file.readAll();
+    // The fields after the command's name, which may itself hold spaces and parentheses; utime and
+    // stime are the 14th and 15th fields of the whole line.
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13) return std::nullopt;
+    return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
+}
+
+struct Rest {
+    std::vector<double> residentMiB;
+    std::vector<double> cpuPercent;
+};
+
+std::map<std::string, Rest>& rests() {
+    static std::map<std::string, Rest> all;
+    return all;
+}
+
+// One round: every side started at once and left running; false when one never drew its content.
+bool measureAtRest(const std::vector<Side>& sides) {
+    std::vector<std::unique_ptr<QProcess>> running;
+    bool ok = true;
+    for (const Side& side : sides) {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(side.home->environment());
+        process->setStandardErrorFile(side.home->folder("stderr.txt"));
+        QStringList arguments = side.arguments;
+        arguments.removeAll(QStringLiteral("--report-first-frame"));
+        arguments << QStringLiteral("--report-first-frame-and-stay");
+        process->start(side.program, arguments);
+        running.push_back(std::move(process));
+    }
+    QDeadlineTimer deadline(std::chrono::minutes(3));
+    for (size_t i = 0; i < sides.size() && ok; ++i) {
+        QProcess& process = *running[i];
+        QByteArray output;
+        while (!output.contains("first content frame") && process.state() != QProcess::NotRunning &&
+               !deadline.hasExpired()) {
+            process.waitForReadyRead(200);
+            output += process.readAllStandardOutput();
+        }
+        if (!output.contains("first content frame")) {
+            QFile said(sides[i].home->folder("stderr.txt"));
+            said.open(QIODevice::ReadOnly);
+            std::fprintf(stderr, "%s showed no content at rest; it said:\n%s\n", sides[i].name,
+                         said.readAll().right(4000).constData());
+            ok = false;
+        }
+    }
+    if (ok) {
+        QThread::sleep(static_cast<unsigned long>(settleTime.count()));
+        std::vector<std::optional<double>> before;
+        for (size_t i = 0; i < sides.size(); ++i) {
+            const std::optional<double> kb = statusKb(running[i]->processId(), "VmRSS");
+            if (kb) rests()[sides[i].name].residentMiB.push_back(*kb / 1024);
+            before.push_back(cpuSeconds(running[i]->processId()));
+        }
+        QThread::sleep(static_cast<unsigned long>(cpuSpan.count()));
+        for (size_t i = 0; i < sides.size(); ++i) {
+            const std::optional<double> after = cpuSeconds(running[i]->processId());
+            if (before[i] && after)
+                rests()[sides[i].name].cpuPercent.push_back(100 * (*after - *before[i]) /
+                                                            std::chrono::duration<double>(cpuSpan).count());
+        }
+    }
+    for (auto& process : running) {
+        process->terminate();
+        if (!process->waitForFinished(30000)) {
+            process->kill();
+            process->waitForFinished();
+        }
+    }
+    return ok;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+void printRest() {
+    const Rest& bare = rests()["bare"];
+    if (bare.residentMiB.empty()) return;
+    std::printf(
+        "\nAt rest (%d rounds; memory %lld s after the first frame, CPU over the %lld s after that):\n",
+        restRounds, qint64(settleTime.count()), qint64(cpuSpan.count()));
+    for (const char* side : {"bare", "empty", "100k"}) {
+        const Rest& rest = rests()[side];
+        if (rest.residentMiB.empty() || rest.cpuPercent.empty()) continue;
+        std::printf("  %-5s resident %.1f MiB (median), CPU %.2f%% of a core (median), %.2f%% (highest)\n",
+                    side, median(rest.residentMiB), median(rest.cpuPercent),
+                    *std::max_element(rest.cpuPercent.begin(), rest.cpuPercent.end()));
+    }
+    const double bareMiB = median(bare.residentMiB);
+    for (const auto& [side, what] : {std::pair{"empty", "empty database"}, std::pair{"100k", "100k tasks"}}) {
+        const Rest& rest = rests()[side];
+        if (!rest.residentMiB.empty() && bareMiB > 0)
+            std::printf("Orvel / bare Material window, resident memory at rest, %s: %.2fx\n", what,
+                        median(rest.residentMiB) / bareMiB);
+    }
+}
+
 void replay(benchmark::State& state, const char* side) {
     const std::vector<double>& times = samples()[side];
     size_t next = 0;
@@ -183,14 +319,23 @@ int main(int argc, char** argv) {
                                   {"empty", besideThis("Orvel"), report, &emptyHome},
                                   {"100k", besideThis("Orvel"), report, &userHome}};
     const std::string suffix = "/iterations:" + std::to_string(rounds) + "/manual_time";
-    return runWithRatios(argc, argv,
-                         {{"start to Today drawn, empty database", "BM_Start_Orvel_Empty" + suffix,
-                           "BM_Start_BareMaterialWindow" + suffix, "Orvel / bare Material window"},
-                          {"start to Today drawn, 100k tasks", "BM_Start_Orvel_100kTasks" + suffix,
-                           "BM_Start_BareMaterialWindow" + suffix, "Orvel / bare Material window"}},
-                         [&] {
-                             fillWithUserData(userHome);
-                             if (!collect(sides))
-                                 std::fprintf(stderr, "The start-up figures are incomplete.\n");
-                         });
+    const int status =
+        runWithRatios(argc, argv,
+                      {{"start to Today drawn, empty database", "BM_Start_Orvel_Empty" + suffix,
+                        "BM_Start_BareMaterialWindow" + suffix, "Orvel / bare Material window"},
+                       {"start to Today drawn, 100k tasks", "BM_Start_Orvel_100kTasks" + suffix,
+                        "BM_Start_BareMaterialWindow" + suffix, "Orvel / bare Material window"}},
+                      [&] {
+                          fillWithUserData(userHome);
+                          if (!collect(sides)) std::fprintf(stderr, "The start-up figures are incomplete.\n");
+                      });
+    // A mistyped flag measures nothing.
+    for (int round = 0; status == 0 && round < restRounds; ++round) {
+        if (!measureAtRest(sides)) {
+            std::fprintf(stderr, "The figures at rest are incomplete.\n");
+            break;
+        }
+    }
+    if (status == 0) printRest();
+    return status;
 }

@@ -90,6 +90,9 @@ extern "C" Q_DECL_EXPORT int orvel_host_main(int argc, char** argv,
     // Today drawn with its tasks, not the first frame with any item: the shell alone shows long before.
     if (parser.isSet(options.firstFrame))
         orvel::host::reportFirstContentFrame(window, orvel::host::hasReadyContent);
+    else if (parser.isSet(options.firstFrameThenStay))
+        orvel::host::reportFirstContentFrame(window, orvel::host::hasReadyContent,
+                                             orvel::host::AfterFirstContent::stay);
 
     // A verb given to the first Orvel runs here, once the library can take it.
     if (request && request->verb != orvel::host::CommandLineRequest::Verb::Raise) {

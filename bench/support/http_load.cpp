@@ -20,6 +20,55 @@ QCoro::Task<HttpServerResponse> fixedAnswer(QByteArray body) {
                                  .body = std::move(body)};
 }
 
+bool readResponse(QTcpSocket& socket, QByteArray& buffer) {
+    for (;;) {
+        const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
+        if (headEnd >= 0) {
+            const qsizetype at = buffer.indexOf("content-length: ");
+            const qsizetype length =
+                at < 0 ? 0 : buffer.mid(at + 16, buffer.indexOf('\r', at) - at - 16).toLongLong();
+            if (buffer.size() >= headEnd + 4 + length) {
+                const bool ok = buffer.startsWith("HTTP/1.1 200") || buffer.startsWith("HTTP/1.1 202");
+                buffer.remove(0, headEnd + 4 + length);
+                return ok;
+            }
+        }
+        if (!socket.waitForReadyRead(10000)) return false;
+        buffer += socket.readAll();
+    }
+}
+
+std::vector<double> pacedRequests(quint16 port, const QByteArray& request, int count,
+                                  std::chrono::milliseconds gap) {
+    std::vector<double> latencies;
+    std::atomic<bool> done{false};
+    bool failed = false;
+    std::thread agent([&] {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        socket.setSocketOption(QAbstractSocket::LowDelayOption, 1);
+        failed = !socket.waitForConnected(5000);
+        QByteArray buffer;
+        for (int i = 0; i < count && !failed; ++i) {
+            std::this_thread::sleep_for(gap);
+            const auto start = std::chrono::steady_clock::now();
+            socket.write(request);
+            failed = !readResponse(socket, buffer);
+            latencies.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+        }
+        done = true;
+        // Wakes the serving thread, which may be waiting for events.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(), [] {}, Qt::QueuedConnection);
+    });
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    agent.join();
+    if (failed) latencies.clear();
+    return latencies;
+}
+
 double percentile(std::vector<double>& values, double fraction) {
     if (values.empty()) return 0;
     const auto at = values.begin() + std::ptrdiff_t(fraction * double(values.size() - 1));

@@ -33,6 +33,10 @@ QCoro::Task<HttpServerResponse> fixedAnswer(QByteArray body);
 
 // Clients on threads of their own, each with one kept-alive connection. A round makes every client send
 // the request `requestsPerClient` times, one after another, while this thread serves them.
+// Reads one whole response (headers and content-length body) off the socket; false unless it is a 200 or
+// 202.
+bool readResponse(QTcpSocket& socket, QByteArray& buffer);
+
 class LoadClients {
 public:
     explicit LoadClients(quint16 port, int clients = clientCount) : clients_(clients) {
@@ -117,25 +121,6 @@ private:
         }
     }
 
-    // Reads one whole response (headers and content-length body) off the socket.
-    static bool readResponse(QTcpSocket& socket, QByteArray& buffer) {
-        for (;;) {
-            const qsizetype headEnd = buffer.indexOf("\r\n\r\n");
-            if (headEnd >= 0) {
-                const qsizetype at = buffer.indexOf("content-length: ");
-                const qsizetype length =
-                    at < 0 ? 0 : buffer.mid(at + 16, buffer.indexOf('\r', at) - at - 16).toLongLong();
-                if (buffer.size() >= headEnd + 4 + length) {
-                    const bool ok = buffer.startsWith("HTTP/1.1 200") || buffer.startsWith("HTTP/1.1 202");
-                    buffer.remove(0, headEnd + 4 + length);
-                    return ok;
-                }
-            }
-            if (!socket.waitForReadyRead(10000)) return false;
-            buffer += socket.readAll();
-        }
-    }
-
     int clients_;
     std::vector<std::thread> threads_;
     std::mutex mutex_;
@@ -151,6 +136,12 @@ private:
 
 // The value at `fraction` (0.99: the 99th percentile) of the values, reordering them.
 double percentile(std::vector<double>& values, double fraction);
+
+// One agent at rest: `count` requests, `gap` apart, on one kept-alive connection from a thread of its own,
+// while this thread's event loop serves them and otherwise idles. The latency of each in microseconds;
+// none when one failed.
+std::vector<double> pacedRequests(quint16 port, const QByteArray& request, int count,
+                                  std::chrono::milliseconds gap);
 
 // Rounds of requests from `clientTotal` clients as the benchmark's iterations: requests per second,
 // and p50 and p99 latency in microseconds.

@@ -14,6 +14,8 @@ OrvelOptions::OrvelOptions()
       firstFrame(QStringLiteral("report-first-frame"),
                  QStringLiteral("Print \"first content frame <n>\" once a frame shows the first screen's "
                                 "content (Today's task list drawn), then quit.")),
+      firstFrameThenStay(QStringLiteral("report-first-frame-and-stay"),
+                         QStringLiteral("As --report-first-frame, but keep running afterwards.")),
       // Host tests run Orvel with an App library that plays the channels from their script.
       library(QStringLiteral("app-library"),
               QStringLiteral("Load the application library from <file> instead of the one beside Orvel."),
@@ -25,6 +27,7 @@ void OrvelOptions::addTo(QCommandLineParser& parser) const {
     parser.addOption(screenshot);
     parser.addOption(smoke);
     parser.addOption(firstFrame);
+    parser.addOption(firstFrameThenStay);
     parser.addOption(library);
     addCommandLineVerbs(parser);
 }

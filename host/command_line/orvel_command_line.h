@@ -12,6 +12,7 @@ struct OrvelOptions {
     QCommandLineOption screenshot;
     QCommandLineOption smoke;
     QCommandLineOption firstFrame;
+    QCommandLineOption firstFrameThenStay;
     QCommandLineOption library;
 
     OrvelOptions();

@@ -30,7 +30,7 @@ bool hasReadyContent(const QQuickWindow& window) {
     return anyReady(window.contentItem());
 }
 
-void reportFirstContentFrame(QQuickWindow& window, ContentCheck hasContent) {
+void reportFirstContentFrame(QQuickWindow& window, ContentCheck hasContent, AfterFirstContent after) {
     struct Frames {
         std::vector<bool> withContent; // per frame prepared, whether its scene held content
         size_t swapped = 0;
@@ -46,14 +46,14 @@ void reportFirstContentFrame(QQuickWindow& window, ContentCheck hasContent) {
                      });
     QObject::connect(
         &window, &QQuickWindow::frameSwapped, &window,
-        [&window, frames] {
+        [&window, frames, after] {
             const size_t frame = frames->swapped++;
             if (frames->reported || frame >= frames->withContent.size() || !frames->withContent[frame])
                 return;
             frames->reported = true;
             std::printf("first content frame %zu\n", frame + 1);
             std::fflush(stdout);
-            window.close();
+            if (after == AfterFirstContent::close) window.close();
         },
         Qt::QueuedConnection);
 }

@@ -18,9 +18,14 @@ bool hasAnyItem(const QQuickWindow& window);
 // once its content (Today: the task list's rows, read and laid out) is in place.
 bool hasReadyContent(const QQuickWindow& window);
 
+// What the window does once it has reported its first content frame: close (which ends the app), or stay
+// open for the start-up benchmark to measure the app at rest.
+enum class AfterFirstContent { close, stay };
+
 // For the start-up benchmark: prints "first content frame <n>" once a frame is shown whose scene held
-// content by `hasContent`, then closes the window. Frames count from 1.
-void reportFirstContentFrame(QQuickWindow& window, ContentCheck hasContent = hasAnyItem);
+// content by `hasContent`, then closes the window or leaves it be. Frames count from 1.
+void reportFirstContentFrame(QQuickWindow& window, ContentCheck hasContent = hasAnyItem,
+                             AfterFirstContent after = AfterFirstContent::close);
 
 // Shows the window as soon as an item is put under its root, or after `fallback` at the latest.
 void showWithFirstContent(QQuickWindow& window, std::chrono::milliseconds fallback);
