@@ -13,8 +13,10 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QImage>
 #include <QLocale>
 #include <QLoggingCategory>
+#include <QPixmap>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -124,7 +126,9 @@ void AppRuntime::bindUiToolkit() {
     QFont font = QGuiApplication::font();
     font.setFamilies({Theme::fontFamily()});
     QGuiApplication::setFont(font);
-    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/assets/images/app-icon.png")));
+    // Read as PNG by name: from a bare path Qt loads every image-format plugin to guess the format.
+    QGuiApplication::setWindowIcon(
+        QIcon(QPixmap::fromImage(QImage(QStringLiteral(":/assets/images/app-icon.png"), "PNG"))));
     // The style can only be chosen before any Quick Controls QML loads; a host (or a test run) that
     // already chose Material may have loaded some.
     if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));

@@ -25,6 +25,59 @@ Item {
         id: briefing
     }
 
+    // A long briefing (thousands of tasks carried over) builds only the rows near what its scroller
+    // shows: a scroller's height above and below it. The others stand in at their height and are built
+    // as they come near. Without a scroller every row is built; until the card is in a window, none.
+    readonly property var placedIn: Window.window
+    property Flickable scroller: null
+    // The card's own span that counts as seen, or null while unknown; set whole, so no row is built on
+    // half of it.
+    property var seen: null
+
+    function sees(top, height) {
+        return seen !== null && (seen.all || (top + height >= seen.top && top <= seen.bottom))
+    }
+    function findScroller() {
+        for (let item = parent; item; item = item.parent) {
+            if (item instanceof Flickable)
+                return item
+        }
+        return null
+    }
+    function updateSeen() {
+        if (placedIn === null) {
+            seen = null
+        } else if (scroller === null) {
+            seen = { "all": true }
+        } else {
+            const at = card.mapFromItem(scroller, 0, 0)
+            seen = { "all": false, "top": at.y - scroller.height, "bottom": at.y + 2 * scroller.height }
+        }
+    }
+
+    function place() {
+        scroller = placedIn === null ? null : findScroller()
+        updateSeen()
+    }
+
+    onPlacedInChanged: place()
+    onYChanged: updateSeen()
+    Component.onCompleted: place()
+
+    Connections {
+        target: card.scroller
+
+        function onContentYChanged() {
+            card.updateSeen()
+        }
+        function onHeightChanged() {
+            card.updateSeen()
+        }
+        function onContentHeightChanged() {
+            card.updateSeen()
+        }
+    }
+
     // Section and action icons by the model's keys.
     readonly property var sectionGlyphs: ({
             "meetings": Icons.videoCall,
@@ -225,99 +278,29 @@ Item {
                         Repeater {
                             model: section.modelData.rows
 
-                            Rectangle {
-                                id: row
+                            // A row far from what the scroller shows stands in at its height, empty.
+                            Item {
+                                id: slot
 
                                 required property var modelData
+                                required property int index
 
-                                objectName: "briefing-row-" + modelData.id
+                                // Measured on a row of the same kind, so it is what the built row takes.
+                                readonly property real standIn: panel.rowHeightFor(modelData)
+
                                 Layout.fillWidth: true
-                                implicitHeight: line.implicitHeight + 12
-                                radius: 8
-                                color: modelData.warning ? Theme.palette.warmSoft : Theme.palette.fillSubtle
-                                border.width: modelData.warning ? Theme.hairline : 0
-                                border.color: Theme.palette.warmBorder
+                                implicitHeight: shown.item ? shown.item.implicitHeight : standIn
 
-                                RowLayout {
-                                    id: line
+                                Loader {
+                                    id: shown
 
-                                    anchors.fill: parent
-                                    anchors.leftMargin: 10
-                                    anchors.rightMargin: 6
-                                    anchors.topMargin: 6
-                                    anchors.bottomMargin: 6
-                                    spacing: 8
-
-                                    Rectangle {
-                                        objectName: "briefing-row-color"
-                                        visible: row.modelData.hasColor
-                                        Layout.alignment: Qt.AlignVCenter
-                                        implicitWidth: 4
-                                        implicitHeight: 26
-                                        radius: 2
-                                        color: row.modelData.color
-                                    }
-
-                                    ColumnLayout {
-                                        Layout.fillWidth: true
-                                        spacing: 1
-
-                                        Label {
-                                            objectName: "briefing-row-title"
-                                            Layout.fillWidth: true
-                                            text: row.modelData.title
-                                            textFormat: Text.PlainText
-                                            elide: Text.ElideRight
-                                            maximumLineCount: 1
-                                            font: Theme.uiFont(Theme.textSize.body, 600)
-                                            color: Theme.palette.textPrimary
-                                        }
-
-                                        RowLayout {
-                                            visible: row.modelData.subtitle.length > 0
-                                            Layout.fillWidth: true
-                                            spacing: 4
-
-                                            IconLabel {
-                                                visible: row.modelData.warning
-                                                glyph: Icons.warning
-                                                size: 13
-                                                color: Theme.warning
-                                            }
-
-                                            Label {
-                                                objectName: "briefing-row-subtitle"
-                                                Layout.fillWidth: true
-                                                text: row.modelData.subtitle
-                                                textFormat: Text.PlainText
-                                                elide: Text.ElideRight
-                                                maximumLineCount: 1
-                                                font: Theme.uiFont(Theme.textSize.caption, 500)
-                                                color: row.modelData.warning ? Theme.palette.textPrimary : Theme.palette.textSecondary
-                                            }
-                                        }
-                                    }
-
-                                    Repeater {
-                                        model: row.modelData.actions
-
-                                        RowAction {
-                                            id: rowAction
-
-                                            required property var modelData
-
-                                            spec: modelData
-                                            iconOnly: card.compact
-                                            glyph: card.actionGlyphs[modelData.kind] || Icons.more
-                                            Layout.alignment: Qt.AlignVCenter
-                                            onClicked: {
-                                                if (modelData.menu)
-                                                    followUpMenu.openFor(rowAction, modelData.menu)
-                                                else
-                                                    briefing.act(modelData.key)
-                                            }
-                                        }
-                                    }
+                                    width: slot.width
+                                    // Until the section lays its rows out they all sit at 0: only the first
+                                    // one is where it will stay.
+                                    active: (slot.index === 0 || slot.y > 0)
+                                            && card.sees(column.y + section.y + slot.y, slot.standIn)
+                                    sourceComponent: briefingRow
+                                    onLoaded: item.modelData = Qt.binding(() => slot.modelData)
                                 }
                             }
                         }
@@ -330,6 +313,135 @@ Item {
                     rightMargin: 0
                     bottomMargin: 0
                     messenger: briefing.messenger
+                }
+            }
+
+            // What a row holds before its data is in.
+            readonly property var blankRow: ({
+                    "id": "",
+                    "title": "",
+                    "subtitle": "",
+                    "warning": false,
+                    "hasColor": false,
+                    "color": "transparent",
+                    "actions": []
+                })
+            // Row heights by what decides them (subtitle, colour bar, actions, warning), each measured once on a
+            // hidden row of that kind, so the rows that stand in take exactly the room the real ones would.
+            property var rowHeights: ({})
+
+            function rowHeightFor(data) {
+                const kind = [data.subtitle.length > 0, data.hasColor, data.actions.length > 0, data.warning].join()
+                if (rowHeights[kind] === undefined) {
+                    const probe = briefingRow.createObject(probeShelf, { "modelData": data })
+                    rowHeights[kind] = probe ? probe.implicitHeight : 0
+                    if (probe)
+                        probe.destroy()
+                }
+                return rowHeights[kind]
+            }
+
+            Item {
+                id: probeShelf
+                visible: false
+            }
+
+            Component {
+                id: briefingRow
+
+                Rectangle {
+                    id: row
+
+                    property var modelData: panel.blankRow
+
+                    objectName: "briefing-row-" + modelData.id
+                    implicitHeight: line.implicitHeight + 12
+                    radius: 8
+                    color: modelData.warning ? Theme.palette.warmSoft : Theme.palette.fillSubtle
+                    border.width: modelData.warning ? Theme.hairline : 0
+                    border.color: Theme.palette.warmBorder
+
+                    RowLayout {
+                        id: line
+
+                        anchors.fill: parent
+                        anchors.leftMargin: 10
+                        anchors.rightMargin: 6
+                        anchors.topMargin: 6
+                        anchors.bottomMargin: 6
+                        spacing: 8
+
+                        Rectangle {
+                            objectName: "briefing-row-color"
+                            visible: row.modelData.hasColor
+                            Layout.alignment: Qt.AlignVCenter
+                            implicitWidth: 4
+                            implicitHeight: 26
+                            radius: 2
+                            color: row.modelData.color
+                        }
+
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 1
+
+                            Label {
+                                objectName: "briefing-row-title"
+                                Layout.fillWidth: true
+                                text: row.modelData.title
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                font: Theme.uiFont(Theme.textSize.body, 600)
+                                color: Theme.palette.textPrimary
+                            }
+
+                            RowLayout {
+                                visible: row.modelData.subtitle.length > 0
+                                Layout.fillWidth: true
+                                spacing: 4
+
+                                IconLabel {
+                                    visible: row.modelData.warning
+                                    glyph: Icons.warning
+                                    size: 13
+                                    color: Theme.warning
+                                }
+
+                                Label {
+                                    objectName: "briefing-row-subtitle"
+                                    Layout.fillWidth: true
+                                    text: row.modelData.subtitle
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    maximumLineCount: 1
+                                    font: Theme.uiFont(Theme.textSize.caption, 500)
+                                    color: row.modelData.warning ? Theme.palette.textPrimary : Theme.palette.textSecondary
+                                }
+                            }
+                        }
+
+                        Repeater {
+                            model: row.modelData.actions
+
+                            RowAction {
+                                id: rowAction
+
+                                required property var modelData
+
+                                spec: modelData
+                                iconOnly: card.compact
+                                glyph: card.actionGlyphs[modelData.kind] || Icons.more
+                                Layout.alignment: Qt.AlignVCenter
+                                onClicked: {
+                                    if (modelData.menu)
+                                        followUpMenu.openFor(rowAction, modelData.menu)
+                                    else
+                                        briefing.act(modelData.key)
+                                }
+                            }
+                        }
+                    }
                 }
             }
 

@@ -1,6 +1,7 @@
 // The morning briefing card on screen, in New York on Tuesday 10 March 2026: every section in its order
-// in both themes at two widths with no QML warning, and its buttons and the follow-up menu reaching their
-// writes. With ORVEL_SCREENSHOT_DIR set it saves what it drew.
+// in both themes at two widths with no QML warning, its buttons and the follow-up menu reaching their
+// writes, and a long briefing building only the rows near what its scroller shows. With
+// ORVEL_SCREENSHOT_DIR set it saves what it drew.
 #include "app/core/database/daos/settings_dao.h"
 #include "app/core/theme/theme.h"
 #include "tests/app/core/schedule/schedule_data_fixture.h"
@@ -40,6 +41,7 @@ ApplicationWindow {
 
     // Hidden while the cards have no height, as Today's wide layout hides its cards' scroller.
     Flickable {
+        objectName: "cards-scroller"
         anchors.fill: parent
         visible: column.implicitHeight > 0
         contentHeight: column.implicitHeight + 24
@@ -179,4 +181,39 @@ TEST_F(MorningBriefingCardView, TheButtonsAndTheFollowUpMenuReachTheirWrites) {
     EXPECT_TRUE(waitUntil([&] { return showsText(find("snack-bar"), "Briefing skipped for today"); }));
     EXPECT_EQ(await(db().settingsDao().watchSettings().first()).morningBriefingDismissedOn,
               local(2026, 3, 10));
+}
+
+TEST_F(MorningBriefingCardView, ALongBriefingBuildsOnlyTheRowsNearWhatItsScrollerShows) {
+    // Years of tasks left open on earlier days, as a real user's planner has them.
+    QStringList carried;
+    write([&](SqlConnection& conn) {
+        for (int i = 0; i < 400; ++i) {
+            const QString id = genId();
+            auto t = TasksCompanion::insert(QStringLiteral("Left over %1").arg(i));
+            t.id = id;
+            t.scheduledDate = local(2026, 3, 9);
+            t.sortOrder = i;
+            conn.insert(db().tasks(), t);
+            carried << id;
+        }
+    });
+    ASSERT_NO_FATAL_FAILURE(show());
+    QQuickItem* scroller = find("cards-scroller");
+    ASSERT_TRUE(scroller);
+    QQuickItem* card = find("morning-briefing-card");
+    const qreal height = card->implicitHeight();
+    EXPECT_GT(height, 400 * 30) << "every row takes its room";
+    EXPECT_TRUE(find("briefing-row-" + carried.first()));
+    EXPECT_FALSE(find("briefing-row-" + carried.last())) << "a row far below is not built";
+
+    // At the bottom the last rows are built and the first ones let go; the rows that stood in had the
+    // very height the built ones have, so nothing moved.
+    scroller->setProperty("contentY", scroller->property("contentHeight").toReal() - scroller->height());
+    drainEvents();
+    window_->grabWindow();
+    ASSERT_TRUE(waitUntil([&] { return find("briefing-row-" + carried.last()); }));
+    EXPECT_FALSE(find("briefing-row-" + carried.first())) << "a row far above is let go";
+    EXPECT_EQ(card->implicitHeight(), height);
+    EXPECT_EQ(textIn("briefing-row-" + carried.last(), "briefing-row-title"), "Left over 399");
+    EXPECT_TRUE(showsText(find("briefing-today-" + carried.last()), "Do today"));
 }
