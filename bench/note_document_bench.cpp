@@ -1,7 +1,8 @@
 // A long note in the editor: loading a 1 MB body (about 20,000 lines of mixed formats with 200 embeds)
 // into the text document, opening it as the editor page does (the body, then its saved content and
 // outline read back), and saving it back (operations, plain text and outline), each beside
-// QJsonDocument parsing and writing the same JSON; the summary prints the ratios.
+// QJsonDocument parsing and writing the same JSON; and the outline refreshed after a keystroke, beside
+// reading the whole body back for it. The summary prints the ratios.
 #include "app/core/notes/note_code_block.h"
 #include "app/core/notes/note_document.h"
 #include "app/core/notes/note_table.h"
@@ -136,6 +137,31 @@ void BM_Save(benchmark::State& state) {
 }
 BENCHMARK(BM_Save)->Unit(benchmark::kMillisecond);
 
+// The outline after one keystroke, as the editor page refreshes it: from the text document's heading
+// lines, beside reading the whole body back for it.
+void outlineAfterKeystroke(benchmark::State& state, bool readBack) {
+    NoteEditorController controller;
+    controller.loadContent(longBody());
+    for (auto _ : state) {
+        state.PauseTiming();
+        controller.replaceText(0, 0, QStringLiteral("x"));
+        controller.replaceText(0, 1, QString());
+        state.ResumeTiming();
+        if (readBack)
+            benchmark::DoNotOptimize(buildNoteOutline(controller.document()));
+        else
+            benchmark::DoNotOptimize(buildNoteOutline(*controller.textDocument()));
+    }
+}
+void BM_OutlineAfterKeystroke(benchmark::State& state) {
+    outlineAfterKeystroke(state, false);
+}
+BENCHMARK(BM_OutlineAfterKeystroke)->Unit(benchmark::kMillisecond);
+void BM_OutlineAfterKeystroke_ReadBack(benchmark::State& state) {
+    outlineAfterKeystroke(state, true);
+}
+BENCHMARK(BM_OutlineAfterKeystroke_ReadBack)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -146,5 +172,7 @@ int main(int argc, char** argv) {
             {"load", "BM_Load", "BM_JsonParse", "into the text document / JSON parse"},
             {"open", "BM_Open", "BM_JsonParse", "opened in the editor page / JSON parse"},
             {"save", "BM_Save", "BM_JsonWrite", "operations, plain text, outline / JSON write"},
+            {"outline after a keystroke", "BM_OutlineAfterKeystroke", "BM_OutlineAfterKeystroke_ReadBack",
+             "from the heading lines / from the body read back"},
         });
 }

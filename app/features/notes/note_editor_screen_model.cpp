@@ -437,7 +437,7 @@ void NoteEditorScreenModel::backToNotes() {
 
 void NoteEditorScreenModel::refreshOutline() {
     QList<NoteOutlineEntry> entries =
-        body_ ? buildNoteOutline(body_->document())
+        body_ ? buildNoteOutline(*body_->textDocument())
               : (pendingBody_ ? buildNoteOutline(*pendingBody_) : QList<NoteOutlineEntry>());
     if (entries == outlineEntries_) return;
     outlineEntries_ = std::move(entries);

@@ -1,6 +1,7 @@
 #include "app/features/notes/note_outline.h"
 
 #include <QHash>
+#include <QTextBlock>
 #include <cmath>
 #include <optional>
 
@@ -47,6 +48,18 @@ QList<NoteOutlineEntry> buildNoteOutline(const NoteDocument& document) {
         }
         line += QStringView(op.text).mid(from);
         offset += int(op.text.size() - from);
+    }
+    return entries;
+}
+
+QList<NoteOutlineEntry> buildNoteOutline(const QTextDocument& document) {
+    QList<NoteOutlineEntry> entries;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const int level = block.blockFormat().headingLevel();
+        if (level < 1 || level > 4) continue;
+        // An embed stands in the line as one object character, which the stored form keeps apart.
+        entries << NoteOutlineEntry{level, block.text().remove(QChar::ObjectReplacementCharacter).trimmed(),
+                                    block.position()};
     }
     return entries;
 }

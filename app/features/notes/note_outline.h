@@ -6,6 +6,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QTextDocument>
 
 namespace orvel {
 
@@ -24,6 +25,9 @@ size_t qHash(const NoteOutlineEntry& entry, size_t seed = 0);
 // The headings of levels 1 to 4, in document order. Other levels, and a "header" that is not a whole
 // number, are left out.
 QList<NoteOutlineEntry> buildNoteOutline(const NoteDocument& document);
+// The same from the editor's text document, reading only its heading lines: the editor refreshes the
+// outline on every keystroke, and reading the whole body back costs as much as saving it.
+QList<NoteOutlineEntry> buildNoteOutline(const QTextDocument& document);
 
 // One key per entry that survives edits elsewhere in the note: "h" + level + ":" + text + "#" + how many
 // earlier entries have the same level and text.

@@ -37,6 +37,10 @@ inline const StreamProvider<std::vector<Note>> allNotesProvider{
 inline const StreamProvider<std::vector<Note>> archivedNotesProvider{
     "archivedNotesProvider", [](Ref& ref) { return ref.watch(notesDaoProvider)->watchArchivedNotes(); },
     Lifetime::autoDispose};
+// How many notes are archived, for the list's header; live.
+inline const StreamProvider<int> archivedNoteCountProvider{
+    "archivedNoteCountProvider",
+    [](Ref& ref) { return ref.watch(notesDaoProvider)->watchArchivedNoteCount(); }, Lifetime::autoDispose};
 
 // Every tag, by name; live.
 inline const StreamProvider<std::vector<Tag>> allTagsProvider{

@@ -129,8 +129,8 @@ void NotesScreenModel::bind(ProviderContainer& container) {
         activeCount_ = value.hasValue() ? int(value.value().size()) : 0;
         emit headerChanged();
     });
-    watch(archivedNotesProvider, [this](const AsyncValue<std::vector<Note>>& value) {
-        archivedCount_ = value.hasValue() ? int(value.value().size()) : 0;
+    watch(archivedNoteCountProvider, [this](const AsyncValue<int>& value) {
+        archivedCount_ = value.hasValue() ? value.value() : 0;
         emit headerChanged();
     });
     watch(allProjectsProvider, [this](const AsyncValue<std::vector<Project>>& value) {

@@ -154,6 +154,13 @@ Stream<std::vector<Note>> NotesDao::watchArchivedNotes() const {
     return archivedNotes_;
 }
 
+Stream<int> NotesDao::watchArchivedNoteCount() const {
+    return db_.watch([](SqlConnection& c) {
+        return int(c.querySingle(QStringLiteral("SELECT COUNT(*) AS cnt FROM notes WHERE is_archived = 1"))
+                       .integer(u"cnt"));
+    });
+}
+
 namespace {
 
 auto notesForProject(const NotesTable* notes, QString projectId, std::optional<int> limit) {

@@ -55,6 +55,8 @@ public:
     Stream<std::vector<Note>> watchAllNotes() const;
     QCoro::Task<std::vector<Note>> getAllNotes() const;
     Stream<std::vector<Note>> watchArchivedNotes() const;
+    // How many notes are archived; live. Counted in SQL, so the header does not read every archived body.
+    Stream<int> watchArchivedNoteCount() const;
     // The project's notes, archived ones included.
     Stream<std::vector<Note>> watchNotesForProject(const QString& projectId,
                                                    std::optional<int> limit = std::nullopt) const;

@@ -179,6 +179,15 @@ TEST(NoteEditorController, OffsetsMatchTheStoredForm) {
     controller->replaceText(0, 0, QStringLiteral("😀"));
     EXPECT_EQ(buildNoteOutline(controller->document()).value(1).offset, 18);
 
+    // The outline read straight from the text document is the one of the body read back.
+    auto headings = controllerWith({textOp("Plan"), textOp("\n", h1), embedOp("image", "note-images/a.png"),
+                                    textOp("\n", h2), textOp("Five"), textOp("\n", {{"header", 5}}),
+                                    textOp(" End "), textOp("\n", {{"header", 4}})});
+    headings->replaceText(2, 0, QStringLiteral("😀"));
+    EXPECT_EQ(buildNoteOutline(*headings->textDocument()), buildNoteOutline(headings->document()));
+    EXPECT_EQ(buildNoteOutline(*headings->textDocument()),
+              (QList<NoteOutlineEntry>{{1, "Pl😀an", 0}, {2, "", 7}, {4, "End", 14}}));
+
     auto withCode = controllerWith(exampleBody());
     EXPECT_EQ(withCode->embedAt(16)->type, "code");
     EXPECT_EQ(NoteCodeBlock::decode(withCode->embedAt(16)->data).code, "print(1)");

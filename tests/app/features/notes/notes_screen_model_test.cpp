@@ -237,8 +237,10 @@ TEST_F(NotesList, DeletingAsksAndArchivingMovesTheRow) {
     ASSERT_TRUE(waitUntil([&] { return model->contentState() == NotesScreenModel::Empty; }));
     model->toggleArchivedView();
     ASSERT_TRUE(waitUntil([&] { return model->rows()->count() == 1; }));
+    EXPECT_TRUE(waitUntil([&] { return model->count() == 1; })) << "the archived view counts its notes";
     model->unarchiveNote(other);
     EXPECT_TRUE(waitUntil([&] { return model->contentState() == NotesScreenModel::ArchivedEmpty; }));
+    EXPECT_TRUE(waitUntil([&] { return model->count() == 0; }));
 }
 
 TEST_F(NotesList, BulkExports) {
