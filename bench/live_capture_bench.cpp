@@ -26,7 +26,9 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <sndfile.h>
+#include <unistd.h>
 
 using namespace orvel;
 using host::AudioFormat;
@@ -44,6 +46,32 @@ double cpuSeconds(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID) {
     clock_gettime(clock, &now);
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
+
+// How long the calling thread has waited, runnable, for a processor so far (the kernel's run delay), in
+// seconds; negative where the kernel does not say.
+class RunDelay {
+public:
+    RunDelay() : fd_(::open("/proc/thread-self/schedstat", O_RDONLY | O_CLOEXEC)) {}
+    ~RunDelay() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    RunDelay(const RunDelay&) = delete;
+    RunDelay& operator=(const RunDelay&) = delete;
+
+    double seconds() const {
+        char text[128];
+        const ssize_t read = fd_ >= 0 ? ::pread(fd_, text, sizeof(text) - 1, 0) : -1;
+        if (read <= 0) return -1.0;
+        text[read] = 0;
+        unsigned long long running = 0;
+        unsigned long long waiting = 0;
+        if (std::sscanf(text, "%llu %llu", &running, &waiting) != 2) return -1.0;
+        return double(waiting) / 1e9;
+    }
+
+private:
+    int fd_;
+};
 
 // A tone with a little noise, as buffers of the given length.
 std::vector<PcmBuffer> track(const AudioFormat& format, qint64 framesPerBuffer, double hertz) {
@@ -143,24 +171,32 @@ Recorded recordOnce(std::shared_ptr<host::SpeechRecognizer> recognizer, int inde
     probe.setTimerType(Qt::PreciseTimer);
     probe.setInterval(10);
     qint64 longestAt = 0;
-    // The main thread's own CPU time across the longest stall: near the stall, the thread was working;
-    // near zero, it was waiting for a processor (a loaded machine), not busy.
+    // The main thread's own CPU time across the longest stall: near the stall, the thread was working.
+    // Its run delay across it: near the stall, it was runnable and waiting for a processor (a loaded
+    // machine); neither, it was blocked (a lock, the disk).
     double lastCpu = 0.0;
     double longestCpu = 0.0;
+    const RunDelay runDelay;
+    double lastDelay = 0.0;
+    double longestDelay = 0.0;
     QObject::connect(&probe, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
         const double cpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+        const double delay = runDelay.seconds();
         if (now - last - 10'000'000 > longest) {
             longest = now - last - 10'000'000;
             longestAt = now;
             longestCpu = cpu - lastCpu;
+            longestDelay = delay - lastDelay;
         }
         last = now;
         lastCpu = cpu;
+        lastDelay = delay;
     });
     bench::wait(session.start());
     clock.start();
     lastCpu = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
+    lastDelay = runDelay.seconds();
     if (probing) probe.start();
     if (finished < 2) loop.exec();
     const qint64 stopAt = clock.nsecsElapsed();
@@ -168,9 +204,11 @@ Recorded recordOnce(std::shared_ptr<host::SpeechRecognizer> recognizer, int inde
     probe.stop();
     benchmark::DoNotOptimize(segments);
     if (probing)
-        std::printf("longest stall %.1f ms (%.1f ms of it on the main thread's CPU), ended %.2f s into the "
-                    "recording (the stop began at %.2f s)\n",
-                    double(longest) / 1e6, longestCpu * 1e3, double(longestAt) / 1e9, double(stopAt) / 1e9);
+        std::printf(
+            "longest stall %.1f ms (%.1f ms of it on the main thread's CPU, %.1f ms waiting for one), "
+            "ended %.2f s into the recording (the stop began at %.2f s)\n",
+            double(longest) / 1e6, longestCpu * 1e3, longestDelay * 1e3, double(longestAt) / 1e9,
+            double(stopAt) / 1e9);
     return {double(longest) / 1e6,
             double(accounting.pacingCpuNanoseconds.load()) / 1e9,
             {session.audioPath(), session.systemAudioPath()}};

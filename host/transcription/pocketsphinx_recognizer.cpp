@@ -10,12 +10,21 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QThreadPool>
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <exception>
 #include <mutex>
+#include <pthread.h>
 #include <sndfile.h>
+#include <sys/resource.h>
 #include <thread>
+#include <unistd.h>
+#include <utility>
+#include <vector>
 
 #ifndef ORVEL_POCKETSPHINX_MODELDIR
 #define ORVEL_POCKETSPHINX_MODELDIR "/usr/share/pocketsphinx/model"
@@ -93,6 +102,23 @@ std::vector<RecognitionResult> decodeFile(sphinx::DecoderPool& pool, const QStri
     return results;
 }
 
+// Live recognition may fall behind and catch up later; the main thread, which takes the audio and shows the
+// text, may not. So on a busy computer the main thread gets a processor first: the calling thread runs this
+// much nicer than the thread that made it. A thread cannot be made less nice again without privileges, so
+// this is only for a thread of its own.
+constexpr int recognizerNiceness = 10;
+
+void yieldToTheMainThread() {
+    pthread_setname_np(pthread_self(), "orvel-recognize");
+    const auto self = id_t(::gettid());
+    errno = 0;
+    const int nice = ::getpriority(PRIO_PROCESS, self);
+    if (errno != 0) return;
+    if (::setpriority(PRIO_PROCESS, self, std::min(nice + recognizerNiceness, 19)) != 0)
+        qCDebug(TranscriptionLog::log)
+            << "The recognizer's thread keeps its priority:" << std::strerror(errno);
+}
+
 // A live recognition: buffers queue up on the main thread, a thread of its own decodes them in order and
 // posts each result back, and the end of input is answered once every result has been delivered.
 class SphinxStream final : public RecognitionStream {
@@ -134,6 +160,7 @@ public:
 
 private:
     void decode(sphinx::DecoderPool& pool) {
+        yieldToTheMainThread();
         QObject* receiver = receiver_.get();
         const auto post = [receiver](auto deliver) {
             QMetaObject::invokeMethod(receiver, std::move(deliver), Qt::QueuedConnection);
@@ -144,17 +171,40 @@ private:
             post([done = finished_]() mutable { done.reject(std::make_exception_ptr(modelUnavailable())); });
             return;
         }
+        // Results wait here until the decoder has caught up with what was fed (or a quarter of a second,
+        // when it falls behind), then go to the main thread together: buffers arrive several at a time,
+        // and a partial text followed at once by a longer one would only wake the main thread to be
+        // replaced. Every final result goes, and the partial text last seen before each.
+        constexpr auto longestHold = std::chrono::milliseconds(250);
+        auto delivered = std::chrono::steady_clock::now();
+        std::vector<RecognitionResult> pending;
         sphinx::Decoding decoding(std::move(decoder), format_, /*partials*/ true,
-                                  [post, onResult = onResult_](RecognitionResult result) {
-                                      post([onResult, result = std::move(result)] {
-                                          if (onResult) onResult(result);
-                                      });
+                                  [&pending](RecognitionResult result) {
+                                      if (!result.isFinal && !pending.empty() && !pending.back().isFinal)
+                                          pending.back() = std::move(result);
+                                      else
+                                          pending.push_back(std::move(result));
                                   });
+        const auto deliver = [&] {
+            if (pending.empty()) return;
+            delivered = std::chrono::steady_clock::now();
+            post([onResult = onResult_, results = std::exchange(pending, {})] {
+                if (!onResult) return;
+                for (const RecognitionResult& result : results)
+                    onResult(result);
+            });
+        };
         const int frameBytes = format_.bytesPerFrame();
         while (true) {
             QByteArray buffer;
             {
                 std::unique_lock lock(mutex_);
+                if (!pending.empty() &&
+                    (queue_.empty() || std::chrono::steady_clock::now() - delivered >= longestHold)) {
+                    lock.unlock();
+                    deliver();
+                    lock.lock();
+                }
                 wake_.wait(lock, [this] { return !queue_.empty() || closed_; });
                 if (cancelled_) return;
                 if (queue_.empty()) break;
@@ -164,6 +214,7 @@ private:
             decoding.feedRaw(buffer.constData(), size_t(buffer.size() / frameBytes));
         }
         decoding.finish();
+        deliver();
         post([done = finished_]() mutable { done.resolve(true); });
     }
 

@@ -8,10 +8,15 @@
 #include "tests/host/transcription/spoken_audio.h"
 #include "tests/support/test_support.h"
 
+#include <QDir>
 #include <QTextStream>
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <optional>
+#include <sys/resource.h>
 
 namespace orvel {
 namespace {
@@ -134,6 +139,61 @@ TEST(SpeechRecognition, ADroppedStreamStopsAndItsDecoderServesTheNext) {
         next->feed(audio.mid(offset, chunk));
     test::await(next->finish());
     expectRecognized(finals, spokenText(digits), "the next stream");
+}
+
+// A long stretch fed at once is decoded before its results go to the main thread: each utterance's final
+// result and the partial text last seen before it (an utterance of noise alone may end without a final
+// one), not one partial for every step of the decoder.
+TEST(SpeechRecognition, PartialTextReplacedBeforeItCouldBeShownIsLeftOut) {
+    const AudioFormat format{48000, 1, SampleType::Int16};
+    QTemporaryDir folder;
+    const QString raw = folder.filePath(QStringLiteral("speech.raw"));
+    ASSERT_TRUE(test::renderSpeech(digits, format, raw));
+    std::vector<RecognitionResult> finals;
+    QStringList partials;
+    auto stream = recognizer()->startStream(QStringLiteral("en-US"), format, [&](const RecognitionResult& r) {
+        if (r.isFinal)
+            finals.push_back(r);
+        else
+            partials << r.text;
+    });
+    stream->feed(test::bytesOf(raw));
+    test::await(stream->finish());
+    expectRecognized(finals, spokenText(digits), "fed at once");
+    EXPECT_GE(partials.size(), 1);
+    EXPECT_LE(partials.size(), qsizetype(finals.size()) + 2)
+        << partials.join(QLatin1String(" | ")).toStdString();
+}
+
+// The niceness of this process's thread with the given name, if it has one.
+std::optional<int> nicenessOfThread(const QByteArray& name) {
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(tid + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != name) continue;
+        errno = 0;
+        const int nice = getpriority(PRIO_PROCESS, id_t(tid.toInt()));
+        if (errno == 0) return nice;
+    }
+    return std::nullopt;
+}
+
+// While it decodes, a live stream's thread gives way to the rest of the app; the thread ends with the
+// stream, and the app's own threads keep their priority.
+TEST(SpeechRecognition, ALiveStreamDecodesOnAThreadThatGivesWay) {
+    const int ours = getpriority(PRIO_PROCESS, 0);
+    {
+        auto stream = recognizer()->startStream(QStringLiteral("en-US"), {16000, 1, SampleType::Int16},
+                                                [](const RecognitionResult&) {});
+        stream->feed(QByteArray(3200, '\0'));
+        std::optional<int> nice;
+        ASSERT_TRUE(
+            test::waitUntil([&] { return (nice = nicenessOfThread("orvel-recognize")).has_value(); }));
+        EXPECT_EQ(*nice, std::min(ours + 10, 19));
+        test::await(stream->finish());
+    }
+    EXPECT_EQ(nicenessOfThread("orvel-recognize"), std::nullopt);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, 0), ours);
 }
 
 TEST(SpeechRecognition, WithoutTheModelNoLocaleIsSupported) {
