@@ -7,7 +7,10 @@
 //
 // At rest: the three again, started side by side and left running after their first frame. Ten seconds
 // later each one's resident memory is read (VmRSS), and its CPU time (user and system) over the next ten
-// seconds; the summary prints the memory against the bare window's and the CPU as a share of one core.
+// seconds; the summary prints the memory against the bare window's and the CPU as a share of one core,
+// and where each side's memory lies (its largest mappings, from /proc/<pid>/smaps) in the last round.
+//
+// "--at-rest-only" skips the timed starts, for work on memory that needs only the figures at rest.
 #include "app/core/time/local_day.h"
 #include "bench/support/bench_support.h"
 #include "bench/support/user_data.h"
@@ -183,9 +186,38 @@ std::optional<double> cpuSeconds(qint64 pid) {
     return (fields[11].toDouble() + fields[12].toDouble()) / double(sysconf(_SC_CLK_TCK));
 }
 
+// Where a process's resident memory lies, in kB per mapping name: a file's name, "[heap]", "[stack]", or
+// "[anonymous]" for the nameless mappings (other arenas' heaps, thread stacks, the JS heap, GPU buffers).
+std::map<std::string, double> residentByMapping(qint64 pid) {
+    std::map<std::string, double> kb;
+    QFile file(QStringLiteral("/proc/%1/smaps").arg(pid));
+    if (!file.open(QIODevice::ReadOnly)) return kb;
+    std::string name;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (line.isEmpty()) continue;
+        // A mapping's header starts with its address range, in lower-case hex; a field starts with a
+        // capitalised name and a colon.
+        const char first = line.at(0);
+        if ((first >= '0' && first <= '9') || (first >= 'a' && first <= 'f')) {
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            const QByteArray path = fields.size() >= 6 ? fields.mid(5).join(' ') : QByteArray();
+            if (path.isEmpty())
+                name = "[anonymous]";
+            else if (path.startsWith('['))
+                name = path.left(path.indexOf(']') + 1).toStdString();
+            else
+                name = path.mid(path.lastIndexOf('/') + 1).toStdString();
+        } else if (line.startsWith("Rss:")) {
+            kb[name] += line.mid(4).trimmed().split(' ').value(0).toDouble();
+        }
+    }
+    return kb;
+}
+
 struct Rest {
     std::vector<double> residentMiB;
     std::vector<double> cpuPercent;
+    std::map<std::string, double> lastByMapping; // kB
 };
 
 std::map<std::string, Rest>& rests() {
@@ -230,6 +262,7 @@ bool measureAtRest(const std::vector<Side>& sides) {
         for (size_t i = 0; i < sides.size(); ++i) {
             const std::optional<double> kb = statusKb(running[i]->processId(), "VmRSS");
             if (kb) rests()[sides[i].name].residentMiB.push_back(*kb / 1024);
+            rests()[sides[i].name].lastByMapping = residentByMapping(running[i]->processId());
             before.push_back(cpuSeconds(running[i]->processId()));
         }
         QThread::sleep(static_cast<unsigned long>(cpuSpan.count()));
@@ -269,6 +302,26 @@ void printRest() {
         std::printf("  %-5s resident %.1f MiB (median), CPU %.2f%% of a core (median), %.2f%% (highest)\n",
                     side, median(rest.residentMiB), median(rest.cpuPercent),
                     *std::max_element(rest.cpuPercent.begin(), rest.cpuPercent.end()));
+    }
+    // Where it lies, largest first; the rest of each side's mappings summed.
+    std::printf("\nResident memory by mapping, last round (MiB):\n");
+    for (const char* side : {"bare", "empty", "100k"}) {
+        std::vector<std::pair<double, std::string>> sorted;
+        double total = 0;
+        for (const auto& [name, kb] : rests()[side].lastByMapping) {
+            sorted.emplace_back(kb, name);
+            total += kb;
+        }
+        if (sorted.empty()) continue;
+        std::sort(sorted.rbegin(), sorted.rend());
+        std::printf("  %-5s %.1f in all:", side, total / 1024);
+        constexpr size_t shown = 10;
+        double others = total;
+        for (size_t i = 0; i < std::min(shown, sorted.size()); ++i) {
+            std::printf(" %s %.1f,", sorted[i].second.c_str(), sorted[i].first / 1024);
+            others -= sorted[i].first;
+        }
+        std::printf(" the rest %.1f\n", others / 1024);
     }
     const double bareMiB = median(bare.residentMiB);
     for (const auto& [side, what] : {std::pair{"empty", "empty database"}, std::pair{"100k", "100k tasks"}}) {
@@ -310,6 +363,15 @@ BENCHMARK(BM_Start_Orvel_100kTasks)->UseManualTime()->Unit(benchmark::kMilliseco
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // Taken out before the benchmark library reads the rest, as it refuses flags it does not know.
+    bool atRestOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::string(argv[i]) != "--at-rest-only") continue;
+        atRestOnly = true;
+        std::copy(argv + i + 1, argv + argc + 1, argv + i);
+        --argc;
+        break;
+    }
     // As the executable names itself, so the data folder found here is the one it opens.
     QCoreApplication::setApplicationName(QStringLiteral("Orvel"));
     QCoreApplication::setOrganizationName(QStringLiteral("Halvenor"));
@@ -327,6 +389,12 @@ int main(int argc, char** argv) {
                         "BM_Start_BareMaterialWindow" + suffix, "Orvel / bare Material window"}},
                       [&] {
                           fillWithUserData(userHome);
+                          if (atRestOnly) {
+                              // Each side's first start, untimed, as the timed starts would begin.
+                              for (const Side& side : sides)
+                                  startUntilContent(side.program, side.arguments, *side.home);
+                              return;
+                          }
                           if (!collect(sides)) std::fprintf(stderr, "The start-up figures are incomplete.\n");
                       });
     // A mistyped flag measures nothing.
