@@ -33,6 +33,18 @@ function(orvel_layer_library target)
   endif()
 endfunction()
 
+# orvel_entry_library(<target>): a library the executable loads at run time and only calls through its
+# entry function. Built from static layers it exports that function alone: the dynamic loader then binds
+# the library's own calls and vtables by offset instead of looking up tens of thousands of names at every
+# start. Shared layers must stay visible to each other, so there it changes nothing.
+function(orvel_entry_library target)
+  if(ORVEL_SHARED_LAYERS)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_options(${target} PRIVATE LINKER:--exclude-libs,ALL LINKER:-O1 LINKER:--as-needed)
+endfunction()
+
 # Off until a full sanitized build and test run have passed with it and ORVEL_UNITY on.
 option(ORVEL_PCH "Precompile the Qt, QCoro and standard headers that nearly every file includes" OFF)
 

@@ -26,6 +26,31 @@ Item {
     implicitWidth: 520
     implicitHeight: 720
 
+    // A day of hundreds of blocks builds the contents only of those near what the scroller shows: the
+    // grid's span from a view's height above it to one below, widened to whole steps so that scrolling
+    // re-decides which blocks are built only now and then. The others are placed but empty until then.
+    readonly property real seenStep: 480
+    property real seenTop: 0
+    property real seenBottom: -1
+    // The scroll view's own flickable.
+    property Flickable scroller: null
+
+    function updateSeen() {
+        const view = scroller
+        if (!view || grid.width <= 0)
+            return
+        const top = grid.mapFromItem(view, 0, 0).y
+        const height = Math.max(view.height, timeline.height)
+        seenTop = Math.floor((top - height) / seenStep) * seenStep
+        seenBottom = Math.ceil((top + 2 * height) / seenStep) * seenStep
+    }
+
+    onHeightChanged: updateSeen()
+    Component.onCompleted: {
+        scroller = scroll.contentItem
+        updateSeen()
+    }
+
     TodayTimelineModel {
         id: timelineModel
 
@@ -97,6 +122,7 @@ Item {
 
         Loader {
             anchors.fill: parent
+            active: blockItem.y + blockItem.height >= timeline.seenTop && blockItem.y <= timeline.seenBottom
             sourceComponent: blockItem.block.meeting ? meetingFrame : taskFrame
         }
 
@@ -310,6 +336,17 @@ Item {
         }
     }
 
+    Connections {
+        target: timeline.scroller
+
+        function onContentYChanged() {
+            timeline.updateSeen()
+        }
+        function onHeightChanged() {
+            timeline.updateSeen()
+        }
+    }
+
     ScrollView {
         id: scroll
 
@@ -397,6 +434,9 @@ Item {
                     objectName: "timeline-grid"
                     width: parent.width
                     height: timelineModel.gridHeight
+
+                    onYChanged: timeline.updateSeen()
+                    onWidthChanged: timeline.updateSeen()
 
                     Repeater {
                         model: timelineModel.labels

@@ -181,12 +181,15 @@ void DayPlannerScreenModel::setDismissedDay(std::optional<QDateTime> day) {
 // ---- What the screen shows ------------------------------------------------------------------------
 
 void DayPlannerScreenModel::recomputeGroups() {
-    filtered_ = filterTaskGroups(groups_, filters_, today_);
+    TaskGroups filtered = filterTaskGroups(groups_, filters_, today_);
+    const bool changed = filtered != filtered_;
+    filtered_ = std::move(filtered);
     const std::vector<TodayTask> planned = filtered_.scheduledForToday();
     done_ = orvel::doneCount(planned);
     total_ = int(planned.size());
     lingerEligible_ = lingerEligibleIds(filtered_);
     suggestion_ = idleSuggestion(filtered_);
+    if (changed) emit groupsChanged();
     emit contentChanged();
     refreshIdle();
 }
@@ -196,6 +199,7 @@ void DayPlannerScreenModel::recomputeSchedule() {
     outOfOfficeMarkers_.clear();
     for (const DayMarker& marker : split_.markers)
         if (!marker.isWorkingLocation()) outOfOfficeMarkers_ << QVariant::fromValue(marker);
+    emit scheduleChanged();
     emit contentChanged();
     refreshIdle();
 }

@@ -51,16 +51,17 @@ class DayPlannerScreenModel : public ViewModel {
     Q_PROPERTY(QString longDate READ longDate NOTIFY headerChanged)
     Q_PROPERTY(QString reportRoute READ reportRoute NOTIFY headerChanged)
     // Out-of-office markers (dayMarker values); working-location ones show through their own control.
-    Q_PROPERTY(QVariantList outOfOfficeMarkers READ outOfOfficeMarkers NOTIFY contentChanged)
+    Q_PROPERTY(QVariantList outOfOfficeMarkers READ outOfOfficeMarkers NOTIFY scheduleChanged)
     Q_PROPERTY(int doneCount READ doneCount NOTIFY contentChanged)
     Q_PROPERTY(int totalCount READ totalCount NOTIFY contentChanged)
     Q_PROPERTY(bool filtersHideEverything READ filtersHideEverything NOTIFY contentChanged)
     // The schedule without day markers (std::vector<ScheduleItem>): all of it for the narrow schedule
-    // card, and split into timed and all-day items for the timeline.
-    Q_PROPERTY(QVariant scheduleValues READ scheduleValues NOTIFY contentChanged)
-    Q_PROPERTY(QVariant timedValues READ timedValues NOTIFY contentChanged)
-    Q_PROPERTY(QVariant allDayValues READ allDayValues NOTIFY contentChanged)
-    Q_PROPERTY(QVariant groups READ groupsValue NOTIFY contentChanged)
+    // card, and split into timed and all-day items for the timeline. These and the groups, copied whole
+    // on every read, have signals of their own, so a change elsewhere does not hand them on again.
+    Q_PROPERTY(QVariant scheduleValues READ scheduleValues NOTIFY scheduleChanged)
+    Q_PROPERTY(QVariant timedValues READ timedValues NOTIFY scheduleChanged)
+    Q_PROPERTY(QVariant allDayValues READ allDayValues NOTIFY scheduleChanged)
+    Q_PROPERTY(QVariant groups READ groupsValue NOTIFY groupsChanged)
     Q_PROPERTY(QVariant businessHours READ businessHoursValue NOTIFY contentChanged)
     Q_PROPERTY(int carryOverCount READ carryOverCount NOTIFY contentChanged)
     Q_PROPERTY(bool idlePromptShown READ idlePromptShown NOTIFY idleChanged)
@@ -180,6 +181,8 @@ signals:
     void layoutChanged();
     void headerChanged();
     void contentChanged();
+    void groupsChanged();
+    void scheduleChanged();
     void idleChanged();
     void timerChanged();
     void workSessionChanged();

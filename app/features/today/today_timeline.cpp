@@ -14,6 +14,7 @@
 #include "app/shared/widgets/meetings/meeting_attendance_menu.h"
 
 #include <QJSValue>
+#include <QSet>
 #include <algorithm>
 #include <cmath>
 
@@ -168,6 +169,11 @@ TimelineGesture timelineGesture(const std::vector<ScheduleItem>& items, int inde
     return NoGesture{};
 }
 
+bool timelineBlockOpens(const ScheduleItem& item) {
+    return (!item.isMeeting && item.taskId) || (item.timeEntryId && !item.isRunning) ||
+           meetingToOpen(item).has_value();
+}
+
 std::optional<AttendanceMenuRequest> attendanceMenuFor(const ScheduleItem& item, const QDateTime& now) {
     if (!item.isMeeting || !item.meetingId || !item.attendance) return std::nullopt;
     return AttendanceMenuRequest{*item.attendance, item.end < now};
@@ -235,15 +241,22 @@ QHash<int, QByteArray> TimelineBlockList::roleNames() const {
     return {{BlockRole, "block"}};
 }
 
+namespace {
+
+QStringList identitiesOf(const QList<QVariantMap>& blocks) {
+    QStringList ids;
+    ids.reserve(blocks.size());
+    for (const auto& block : blocks)
+        ids << block.value(QStringLiteral("identity")).toString();
+    return ids;
+}
+
+} // namespace
+
 void TimelineBlockList::update(QList<QVariantMap> blocks) {
-    const auto sameRows = [&] {
-        if (blocks.size() != blocks_.size()) return false;
-        for (int i = 0; i < blocks.size(); ++i)
-            if (blocks[i].value(QStringLiteral("identity")) != blocks_[i].value(QStringLiteral("identity")))
-                return false;
-        return true;
-    };
-    if (!sameRows()) {
+    const QStringList before = identitiesOf(blocks_);
+    const QStringList after = identitiesOf(blocks);
+    if (before != after && !moveRows(before, after, blocks)) {
         beginResetModel();
         blocks_ = std::move(blocks);
         endResetModel();
@@ -254,6 +267,51 @@ void TimelineBlockList::update(QList<QVariantMap> blocks) {
         blocks_[i] = std::move(blocks[i]);
         emit dataChanged(index(i), index(i), {BlockRole});
     }
+}
+
+bool TimelineBlockList::moveRows(const QStringList& before, const QStringList& after,
+                                 const QList<QVariantMap>& blocks) {
+    const QSet<QString> old(before.begin(), before.end());
+    const QSet<QString> next(after.begin(), after.end());
+    if (old.size() != before.size() || next.size() != after.size()) return false;
+    // Blocks that stay must keep their order; anything else is laid out afresh.
+    QStringList keptBefore, keptAfter;
+    for (const QString& id : before)
+        if (next.contains(id)) keptBefore << id;
+    for (const QString& id : after)
+        if (old.contains(id)) keptAfter << id;
+    if (keptBefore != keptAfter) return false;
+    // With nothing kept, one reset builds the list at once.
+    if (keptBefore.isEmpty()) return false;
+
+    for (int end = int(before.size()); end > 0;) {
+        if (next.contains(before[end - 1])) {
+            --end;
+            continue;
+        }
+        int first = end - 1;
+        while (first > 0 && !next.contains(before[first - 1]))
+            --first;
+        beginRemoveRows({}, first, end - 1);
+        blocks_.remove(first, end - first);
+        endRemoveRows();
+        end = first;
+    }
+    for (int first = 0; first < int(after.size());) {
+        if (old.contains(after[first])) {
+            ++first;
+            continue;
+        }
+        int end = first + 1;
+        while (end < int(after.size()) && !old.contains(after[end]))
+            ++end;
+        beginInsertRows({}, first, end - 1);
+        for (int i = first; i < end; ++i)
+            blocks_.insert(i, blocks[i]);
+        endInsertRows();
+        first = end;
+    }
+    return true;
 }
 
 namespace {
@@ -382,8 +440,31 @@ void TodayTimelineModel::setTimerState(const QVariant& value) {
 
 void TodayTimelineModel::setTimer(std::optional<TimerSession> timer) {
     if (timer == timer_) return;
+    const bool sameMinute = tickWithinMinute(timer);
     timer_ = std::move(timer);
     emit inputsChanged();
+    if (!sameMinute) rebuild();
+}
+
+bool TodayTimelineModel::tickWithinMinute(const std::optional<TimerSession>& timer) {
+    if (!timer || !timer_ || building_ || timer->copyWith(timer_->elapsedSeconds) != *timer_) return false;
+    // The grid places times by the minute, and every zone's minutes start with UTC's.
+    const QDateTime end = timer->startedAt.addSecs(timer->elapsedSeconds);
+    const QDateTime shown = timer_->startedAt.addSecs(timer_->elapsedSeconds);
+    if (end.toSecsSinceEpoch() / 60 != shown.toSecsSinceEpoch() / 60 || localDate(end) != localDate(shown))
+        return false;
+    for (auto& item : layoutItems_)
+        if (item.isRunning && item.timeEntryId) item = item.withEndTime(end);
+    return true;
+}
+
+void TodayTimelineModel::classBegin() {
+    building_ = true;
+}
+
+void TodayTimelineModel::componentComplete() {
+    SnackBarViewModel::componentComplete();
+    building_ = false;
     rebuild();
 }
 
@@ -415,6 +496,7 @@ void TodayTimelineModel::bind(ProviderContainer&) {
 }
 
 void TodayTimelineModel::rebuild() {
+    if (building_) return;
     const QDateTime now = clockNow();
     layoutItems_.clear();
     for (const auto& item : timelineLayoutItems(items_, timer_))
@@ -423,8 +505,8 @@ void TodayTimelineModel::rebuild() {
 
     QList<QVariantMap> blocks;
     for (const auto& block : layout_.blocks) {
-        const bool opens = !std::holds_alternative<NoGesture>(timelineGesture(layoutItems_, block.index));
-        blocks << blockView(layoutItems_[block.index], block, timer_, now, opens);
+        const ScheduleItem& item = layoutItems_[block.index];
+        blocks << blockView(item, block, timer_, now, timelineBlockOpens(item));
     }
     blocks_.update(std::move(blocks));
 

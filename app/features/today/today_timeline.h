@@ -129,6 +129,8 @@ struct AttendanceMenuRequest {
     bool ended = false;
     bool operator==(const AttendanceMenuRequest&) const = default;
 };
+// Whether a double tap on the item opens anything (what timelineGesture answers is not NoGesture).
+bool timelineBlockOpens(const ScheduleItem& item);
 // A secondary click on a meeting with an id and an attendance target opens its attendance menu.
 std::optional<AttendanceMenuRequest> attendanceMenuFor(const ScheduleItem& item, const QDateTime& now);
 
@@ -147,8 +149,8 @@ BusinessHours businessHoursFromVariant(const QVariant& value);
 // none).
 QVariantMap attendanceTargetMap(const AttendanceTarget& target);
 
-// The blocks for the view. A tick that only moves the running block updates that row in place, so
-// the delegates of the other blocks are kept.
+// The blocks for the view. A tick that only moves the running block updates that row in place, and
+// blocks that come or go are inserted or removed, so the delegates of the other blocks are kept.
 class TimelineBlockList : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -165,6 +167,10 @@ public:
     const QList<QVariantMap>& blocks() const { return blocks_; }
 
 private:
+    // Removes the rows that went and inserts the new ones, so the delegates of the blocks that stay are
+    // kept; false (nothing changed) when blocks that stay changed order.
+    bool moveRows(const QStringList& before, const QStringList& after, const QList<QVariantMap>& blocks);
+
     QList<QVariantMap> blocks_;
 };
 
@@ -217,6 +223,10 @@ public:
     TimelineBlockList* blockList() { return &blocks_; }
     const std::vector<ScheduleItem>& layoutItems() const { return layoutItems_; }
 
+    // QML sets the inputs one by one as the view is built: the blocks are laid out once, when it is done.
+    void classBegin() override;
+    void componentComplete() override;
+
     // A double tap on block `row`.
     Q_INVOKABLE void activate(int row);
     // A secondary click on block `row` at `position` (window coordinates).
@@ -235,6 +245,8 @@ protected:
 
 private:
     void rebuild();
+    // A tick within the minute the running block already reaches: its end moves for the gestures only.
+    bool tickWithinMinute(const std::optional<TimerSession>& timer);
     void run(const TimelineGesture& gesture);
 
     std::vector<ScheduleItem> items_;
@@ -249,6 +261,7 @@ private:
     TimelineLayout layout_;
     QVariantList allDayChips_;
     TimelineBlockList blocks_;
+    bool building_ = false;
 };
 
 } // namespace orvel

@@ -318,6 +318,84 @@ TEST_F(TimelineModel, ATickMovesOnlyTheRunningBlock) {
     EXPECT_NEAR(block(1).value("height").toDouble(), 3900.0 / 3600 * 120 - 4, 1e-9);
 }
 
+TEST_F(TimelineModel, ATickWithinTheMinuteLeavesTheBlocksAlone) {
+    ScheduleItem running = entry("e1", at(11, 0, 11, 30), "t1");
+    running.isRunning = true;
+    model.setItems({meeting("m1", at(9, 0, 10, 0)), running});
+    const QDateTime started = at(11, 0, 11, 0).start;
+    model.setTimer(TimerSession{"t1", 3600, started, "e1"});
+    const QList<QVariantMap> before = model.blockList()->blocks();
+
+    QSignalSpy resets(model.blockList(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(model.blockList(), &QAbstractItemModel::dataChanged);
+    QSignalSpy layouts(&model, &TodayTimelineModel::layoutChanged);
+    model.setTimer(TimerSession{"t1", 3630, started, "e1"});
+    model.setTimer(TimerSession{"t1", 3659, started, "e1"});
+    EXPECT_EQ(resets.count() + changes.count() + layouts.count(), 0);
+    EXPECT_EQ(model.blockList()->blocks(), before);
+
+    // The free grid still counts the running work up to the second the timer is at.
+    model.logTime(at(14, 0, 14, 0).start, at(14, 30, 14, 30).start);
+    drainEvents();
+    EXPECT_EQ(busyRangesFromList(lastDialog().value("busyRanges")),
+              (std::vector<BusyRange>{{at(9, 0, 9, 0).start, at(10, 0, 10, 0).start},
+                                      {started, started.addSecs(3659)}}));
+    navigator()->dismissAll();
+    drainEvents();
+
+    // The next minute grows the block; another session is laid out at once.
+    model.setTimer(TimerSession{"t1", 3660, started, "e1"});
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(0).toModelIndex().row(), 1);
+    model.setTimer(TimerSession{"t2", 3661, started, "e1"});
+    EXPECT_FALSE(block(1).value("running").toBool());
+}
+
+TEST_F(TimelineModel, BlocksThatComeOrGoLeaveTheOthersInPlace) {
+    model.setItems({entry("e1", at(8, 0, 9, 0)), entry("e3", at(12, 0, 13, 0))});
+    QSignalSpy resets(model.blockList(), &QAbstractItemModel::modelReset);
+    QSignalSpy inserts(model.blockList(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removals(model.blockList(), &QAbstractItemModel::rowsRemoved);
+
+    model.setItems({entry("e1", at(8, 0, 9, 0)), meeting("m1", at(10, 0, 11, 0)),
+                    meeting("m2", at(10, 30, 11, 0)), entry("e3", at(12, 0, 13, 0))});
+    ASSERT_EQ(inserts.count(), 1);
+    EXPECT_EQ(inserts.at(0).at(1).toInt(), 1);
+    EXPECT_EQ(inserts.at(0).at(2).toInt(), 2);
+    EXPECT_EQ(block(2).value("key"), "timeline-meeting-card-m2");
+    EXPECT_EQ(block(3).value("row"), 3) << "a shifted block learns its new row";
+
+    model.setItems(
+        {meeting("m1", at(10, 0, 11, 0)), entry("e3", at(12, 0, 13, 0)), entry("e4", at(14, 0, 15, 0))});
+    EXPECT_EQ(removals.count(), 2) << "e1, and m2 apart from it";
+    EXPECT_EQ(inserts.count(), 2);
+    EXPECT_DOUBLE_EQ(block(0).value("width").toDouble(), 400) << "m1 has its lane to itself again";
+    EXPECT_EQ(block(2).value("key"), "timeline-time-entry-card-e4");
+
+    // Blocks that trade places are laid out afresh.
+    model.setItems({entry("e3", at(12, 0, 13, 0)), meeting("m1", at(10, 0, 11, 0))});
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(model.blockList()->rowCount(), 2);
+}
+
+TEST_F(TimelineModel, ABuildingViewLaysTheBlocksOutOnceItIsComplete) {
+    QSignalSpy resets(model.blockList(), &QAbstractItemModel::modelReset);
+    QSignalSpy layouts(&model, &TodayTimelineModel::layoutChanged);
+    model.classBegin();
+    model.setItems({meeting("m1", at(9, 0, 10, 0)), entry("e1", at(10, 0, 11, 0))});
+    model.setBusinessHours(QVariantMap{{"start", 7}, {"end", 18}});
+    model.setContentWidth(600);
+    EXPECT_EQ(resets.count() + layouts.count(), 0);
+    EXPECT_EQ(model.blockList()->rowCount(), 0);
+
+    model.componentComplete();
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(layouts.count(), 1);
+    ASSERT_EQ(model.blockList()->rowCount(), 2);
+    EXPECT_EQ(model.startHour(), 7);
+    EXPECT_DOUBLE_EQ(block(1).value("width").toDouble(), 600);
+}
+
 TEST_F(TimelineModel, GesturesReachTheTimeDialogs) {
     ScheduleItem running = entry("e1", at(11, 0, 11, 30));
     running.isRunning = true;
