@@ -1,9 +1,33 @@
 // Runs the GoogleTest suites inside a Qt application, so event loops, timers and QML work in tests.
+#include "app/core/database/sql/sql_database.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QThread>
 #include <cstdlib>
 #include <gtest/gtest.h>
+
+namespace {
+
+// Hands on the replies of the statements the last test left behind (a disposed provider's read, say), so
+// their coroutines end and let go of their databases before the application goes; discarded with it, they
+// would leak the databases, whose workers could still be running as the process ends. Only what was posted
+// to the application object (where the replies go) is delivered: nothing else of the last test runs on.
+void settleDatabaseWork() {
+    const QDeadlineTimer deadline(10000);
+    for (;;) {
+        while (orvel::SqlDatabase::workInFlight() && !deadline.hasExpired())
+            QThread::msleep(5);
+        QCoreApplication::sendPostedEvents(QCoreApplication::instance(), QEvent::MetaCall);
+        // A reply may have asked for more.
+        if (!orvel::SqlDatabase::workInFlight() || deadline.hasExpired()) return;
+    }
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     // Tests never need a real display.
@@ -19,5 +43,7 @@ int main(int argc, char** argv) {
     }
     ::testing::InitGoogleTest(&argc, argv);
     QGuiApplication app(argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    settleDatabaseWork();
+    return result;
 }

@@ -1,8 +1,10 @@
 #include "app/core/database/sql/sql_database.h"
 
+#include "app/core/database/database_log.h"
 #include "engine/completion.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QHash>
 #include <QObject>
@@ -40,6 +42,7 @@ struct SqlDatabase::Core {
     std::deque<std::function<void()>> queue;
     bool workerSleeps = false;
     bool stopping = false; // set by the last job; the worker ends once it has run
+    bool workerEnded = false;
 
     // Worker side.
     SqlConnection connection;
@@ -60,7 +63,10 @@ struct SqlDatabase::Core {
         bool wake = false;
         {
             const std::scoped_lock lock(queueMutex);
+            // Nothing runs any more (stopped as the application went): dropped, not left counted.
+            if (workerEnded) return;
             queue.push_back(std::move(fn));
+            jobsInFlight().fetch_add(1, std::memory_order_relaxed);
             wake = std::exchange(workerSleeps, false);
         }
         if (wake) queueReady.notify_one();
@@ -71,18 +77,29 @@ struct SqlDatabase::Core {
         std::unique_lock lock(queueMutex);
         for (;;) {
             if (queue.empty()) {
-                if (stopping) return;
+                if (stopping) {
+                    workerEnded = true;
+                    return;
+                }
                 workerSleeps = true;
                 queueReady.wait(lock, [this] { return !queue.empty(); });
                 workerSleeps = false;
             }
             batch.swap(queue);
             lock.unlock();
-            for (auto& job : batch)
+            for (auto& job : batch) {
                 std::exchange(job, {})();
+                jobsInFlight().fetch_sub(1, std::memory_order_release);
+            }
             batch.clear();
             lock.lock();
         }
+    }
+
+    // Statements queued or running on every worker of the process.
+    static std::atomic<qint64>& jobsInFlight() {
+        static std::atomic<qint64> count{0};
+        return count;
     }
 
     // Closes the file after every job already queued, and ends the worker.
@@ -196,6 +213,49 @@ struct SqlDatabase::Core {
     }
 };
 
+// Every database alive, so that the workers can be stopped before the process takes down its static data.
+// Never destroyed, as a database may go during that teardown too.
+struct SqlDatabase::Registry {
+    std::mutex mutex;
+    std::vector<std::weak_ptr<Core>> cores;
+    bool stopRegistered = false;
+
+    static Registry& instance() {
+        static auto* registry = new Registry;
+        return *registry;
+    }
+
+    void add(const std::shared_ptr<Core>& core) {
+        const std::scoped_lock lock(mutex);
+        cores.push_back(core);
+        // Post routines run once per application object: a later one registers again.
+        if (!std::exchange(stopRegistered, true))
+            qAddPostRoutine([] {
+                {
+                    const std::scoped_lock lock(instance().mutex);
+                    instance().stopRegistered = false;
+                }
+                stopEveryWorker();
+            });
+    }
+
+    void remove(const Core* core) {
+        const std::scoped_lock lock(mutex);
+        std::erase_if(cores, [core](const std::weak_ptr<Core>& each) {
+            const auto alive = each.lock();
+            return !alive || alive.get() == core;
+        });
+    }
+
+    std::vector<std::shared_ptr<Core>> alive() {
+        const std::scoped_lock lock(mutex);
+        std::vector<std::shared_ptr<Core>> result;
+        for (const auto& each : cores)
+            if (auto core = each.lock()) result.push_back(std::move(core));
+        return result;
+    }
+};
+
 namespace {
 // Where a reply resumes its coroutine: the application object on the main thread (it outlives any
 // database), or a small object made for the reply on any other thread with an event loop.
@@ -226,10 +286,30 @@ SqlDatabase::SqlDatabase(Options options) : core_(std::make_shared<Core>(std::mo
     core_->thread.reset(QThread::create([core] { core->work(); }));
     core_->thread->setObjectName(QStringLiteral("database"));
     core_->thread->start();
+    Registry::instance().add(core_);
 }
 
 SqlDatabase::~SqlDatabase() {
+    Registry::instance().remove(core_.get());
     shutdown();
+}
+
+void SqlDatabase::stopEveryWorker() {
+    // Each core is held while its worker is waited for, should its database go meanwhile.
+    const auto cores = Registry::instance().alive();
+    for (const auto& core : cores) {
+        core->closed = true;
+        core->postStop();
+    }
+    // A statement that never ends (a bug) must not keep the process from ending.
+    const QDeadlineTimer deadline(std::chrono::seconds(30));
+    for (const auto& core : cores)
+        if (!core->thread->wait(deadline))
+            qCWarning(lcDatabase) << "A database statement was still running when the application ended.";
+}
+
+bool SqlDatabase::workInFlight() {
+    return Core::jobsInFlight().load(std::memory_order_acquire) > 0;
 }
 
 void SqlDatabase::shutdown() {

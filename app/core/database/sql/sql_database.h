@@ -81,6 +81,16 @@ public:
     // The worker thread, for checks in tests.
     QThread* workerThread() const;
 
+    // Stops the worker of every database still alive after the statements already asked for, and waits for
+    // each to end; they take no more statements (DatabaseClosedError). Runs by itself as the application
+    // object goes: a database that something never let go of (a coroutine whose reply never came) would
+    // otherwise keep working while the process takes down its static data, and a write asked for just
+    // before quitting would be cut off.
+    static void stopEveryWorker();
+    // Whether a statement is queued or running on any database's worker. Its reply is posted before it
+    // stops counting, so a loop turned until this is false, and then once more, has handed every reply on.
+    static bool workInFlight();
+
 protected:
     // Lets the statements already asked for finish, closes the file and stops the worker. The
     // destructor does it; a derived database whose members the queued work uses calls it first.
@@ -89,6 +99,7 @@ protected:
 private:
     struct Core;
     struct LiveQuery;
+    struct Registry;
     using Job = std::function<void(SqlConnection&)>;
     using LiveRun = std::function<std::function<void()>(SqlConnection&)>;
 

@@ -169,11 +169,16 @@ TEST(SqlDatabase, Statements_RepliesReachAnEventLoopRunByAnEarlierCaller) {
                                   QStringLiteral("second arrived"), QStringLiteral("inner 3")}));
 }
 
-// Letting go of the database, or closing it, runs what was already asked for: each caller gets its result
-// and every write is kept; what is asked for after a close fails at once.
+// Letting go of the database, closing it, or the application going while something still holds it, runs
+// what was already asked for: each caller gets its result and every write is kept; what is asked for after
+// a close fails at once. As the application goes, the worker has ended before the process moves on to take
+// down its static data, which the statements use.
 TEST(SqlDatabase, Close_StatementsQueuedBeforeItStillRunAndReachTheirCallers) {
-    for (const bool destroy : {false, true}) {
-        SCOPED_TRACE(destroy ? "destroyed" : "closed");
+    enum class End { closed, destroyed, applicationGone };
+    for (const End end : {End::closed, End::destroyed, End::applicationGone}) {
+        SCOPED_TRACE(end == End::closed      ? "closed"
+                     : end == End::destroyed ? "destroyed"
+                                             : "application gone");
         DatabaseFixture f;
         test::await(f.db->open());
         const auto& tags = f.db->tags();
@@ -188,9 +193,15 @@ TEST(SqlDatabase, Close_StatementsQueuedBeforeItStillRunAndReachTheirCallers) {
             }),
                                            &resumed, &threads));
         std::optional<QCoro::Task<void>> closing;
-        if (destroy) {
+        if (end == End::destroyed) {
             worker.release.release();
             f.db.reset();
+        } else if (end == End::applicationGone) {
+            worker.release.release();
+            SqlDatabase::stopEveryWorker();
+            EXPECT_TRUE(f.db->workerThread()->isFinished());
+            EXPECT_FALSE(SqlDatabase::workInFlight());
+            EXPECT_THROW(f.run([](SqlConnection&) {}), DatabaseClosedError);
         } else {
             closing = f.db->close();
             EXPECT_THROW(f.run([](SqlConnection&) {}), DatabaseClosedError);
