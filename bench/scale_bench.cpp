@@ -126,7 +126,7 @@ struct Shared {
         const auto settled = [](const auto& value) { return value.hasValue() && value.isSettled(); };
         while (!(settled(c.read(rangeMeetingRowsProvider(range))) &&
                  settled(c.read(rangeTaskRowsProvider(range))) &&
-                 settled(c.read(rangeTimeEntryRowsProvider(range))) &&
+                 settled(c.read(rangeTrackedSpanRowsProvider(range))) &&
                  settled(c.read(rangeWorkedTaskRowsProvider(range))) &&
                  settled(c.read(openTasksDueBeforeProvider(range.end))) &&
                  settled(c.read(rangeTaskWorkSummariesProvider(range)))))
@@ -286,6 +286,23 @@ static void BM_PointRead_Layer(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PointRead_Layer)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The same way there and back with nothing to run: what a read through the worker costs beyond its
+// statement (the worker's wake-up and the reply's), for reading the point read's ratio.
+static void BM_WorkerRoundTrip(benchmark::State& state) {
+    AppDatabase& db = *shared().db;
+    for (auto _ : state) {
+        bool done = false;
+        auto empty = [&]() -> QCoro::Task<void> {
+            co_await db.run([](SqlConnection&) {});
+            done = true;
+        };
+        auto running = empty();
+        while (!done)
+            spin();
+    }
+}
+BENCHMARK(BM_WorkerRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 // ---- The agent server -----------------------------------------------------------------------------
 

@@ -138,6 +138,9 @@ public:
         const int before = offsetAt(asUtc.addDays(-1));
         const int after = offsetAt(asUtc.addDays(1));
         const QDateTime withBefore = asUtc.addSecs(-before);
+        // With no change around the reading, every branch below gives the same instant: the checks would
+        // only cost two more time-zone conversions for each occurrence of every series.
+        if (before == after) return withBefore;
         const QDateTime withAfter = asUtc.addSecs(-after);
         const bool beforeHolds = offsetAt(withBefore) == before;
         const bool afterHolds = offsetAt(withAfter) == after;

@@ -141,6 +141,42 @@ std::vector<DayMarker> dayMarkersOn(const std::vector<CalEvent>& events, const Q
     return markers;
 }
 
+std::vector<DayEvents> eventsByDay(const std::vector<CalEvent>& events, const QDateTime& firstDay,
+                                   int count) {
+    std::vector<DayEvents> days(size_t(std::max(count, 0)));
+    if (days.empty()) return days;
+    // Checking every event against every day converts time zones for each pair: a month's grid would
+    // make hundreds of thousands of conversions. Each day here spans from its local midnight to the
+    // next one's, as overlapsDay reads it.
+    const QDate first = localDate(firstDay);
+    std::vector<qint64> midnights;
+    midnights.reserve(days.size() + 1);
+    for (int i = 0; i <= count; ++i)
+        midnights.push_back(localMidnight(first.addDays(i)).toMSecsSinceEpoch());
+    const auto overlapped = [&](const CalEvent& e, const auto& place) {
+        const qint64 start = e.start.toMSecsSinceEpoch();
+        const qint64 end = e.end.toMSecsSinceEpoch();
+        auto day =
+            size_t(std::upper_bound(midnights.begin() + 1, midnights.end(), start) - (midnights.begin() + 1));
+        for (; day < days.size() && midnights[day] < end; ++day)
+            place(day);
+    };
+    std::vector<std::vector<CalEvent>> markerEvents(days.size());
+    for (const auto& e : events) {
+        if (isDayMarkerType(e.eventType)) {
+            overlapped(e, [&](size_t day) { markerEvents[day].push_back(e); });
+        } else if (e.isAllDay) {
+            overlapped(e, [&](size_t day) { days[day].allDay.push_back(e); });
+        } else if (const qint64 day = first.daysTo(localDate(e.start)); day >= 0 && day < count) {
+            days[size_t(day)].timed.push_back(e);
+        }
+    }
+    for (size_t day = 0; day < days.size(); ++day)
+        if (!markerEvents[day].empty())
+            days[day].markers = dayMarkersOn(markerEvents[day], localMidnight(first.addDays(qint64(day))));
+    return days;
+}
+
 std::pair<int, int> weekGridHours(int businessStartHour, int businessEndHour,
                                   const std::vector<QDateTime>& days, const std::vector<CalEvent>& events) {
     int first = businessStartHour;

@@ -92,6 +92,15 @@ std::vector<CalEvent> allDayEventsOn(const std::vector<CalEvent>& events, const 
 // replaces a recurring one in its place.
 std::vector<DayMarker> dayMarkersOn(const std::vector<CalEvent>& events, const QDateTime& day);
 
+// What each of `count` consecutive days from `firstDay` shows of the events: the lists allDayEventsOn,
+// timedEventsOn and dayMarkersOn give for each day, with each event's days worked out once.
+struct DayEvents {
+    std::vector<CalEvent> allDay;
+    std::vector<CalEvent> timed;
+    std::vector<DayMarker> markers;
+};
+std::vector<DayEvents> eventsByDay(const std::vector<CalEvent>& events, const QDateTime& firstDay, int count);
+
 // The first and last hour the week grid draws: the business hours, widened to every timed event of the
 // shown days; an event that ends on a later day makes the last hour 24.
 std::pair<int, int> weekGridHours(int businessStartHour, int businessEndHour,

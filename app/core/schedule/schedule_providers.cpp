@@ -19,11 +19,6 @@ namespace {
 
 constexpr auto autoDispose = Lifetime::autoDispose;
 
-void sortByStart(std::vector<CalEvent>& events) {
-    std::stable_sort(events.begin(), events.end(),
-                     [](const CalEvent& a, const CalEvent& b) { return a.start < b.start; });
-}
-
 bool isOpen(TaskStatus status) {
     return status == TaskStatus::todo || status == TaskStatus::inProgress;
 }
@@ -114,13 +109,32 @@ const StreamProviderFamily<TaskWorkSummaries, DateRange> rangeTaskWorkSummariesP
     },
     autoDispose};
 
-const ProviderFamily<std::vector<CalEvent>, DateRange> rangeEventsProvider{
-    "rangeEventsProvider",
+namespace {
+// The range's occurrences of every series, expanded once: the standalone meetings arrive later and would
+// otherwise expand every series again.
+const ProviderFamily<std::vector<MeetingWithProject>, DateRange> rangeOccurrencesProvider{
+    "rangeOccurrencesProvider",
     [](Ref& ref, const DateRange& range) {
-        const auto& standalone = loadedOrEmpty(ref.watch(rangeMeetingRowsProvider(range)));
         const auto& masters = loadedOrEmpty(ref.watch(recurringMastersProvider));
         const auto& exceptions = loadedOrEmpty(ref.watch(recurringExceptionsProvider));
-        const auto occurrences = expandRecurringOccurrences(masters, exceptions, {range.start, range.end});
+        return expandRecurringOccurrences(masters, exceptions, {range.start, range.end});
+    },
+    autoDispose};
+
+// The range's meeting events, and the stored instants of those that take up capacity: the events hold
+// local times, and turning thousands of them back into instants at every capacity build would look up
+// the time zone for each.
+struct RangeMeetings {
+    std::vector<CalEvent> events;
+    std::vector<InstantSpan> capacitySpans;
+    bool operator==(const RangeMeetings&) const = default;
+};
+
+const ProviderFamily<RangeMeetings, DateRange> rangeMeetingsProvider{
+    "rangeMeetingsProvider",
+    [](Ref& ref, const DateRange& range) {
+        const auto& standalone = loadedOrEmpty(ref.watch(rangeMeetingRowsProvider(range)));
+        const auto& occurrences = ref.watch(rangeOccurrencesProvider(range));
         std::vector<const MeetingWithProject*> rows;
         rows.reserve(standalone.size() + occurrences.size());
         for (const auto& row : standalone)
@@ -138,25 +152,48 @@ const ProviderFamily<std::vector<CalEvent>, DateRange> rangeEventsProvider{
         std::stable_sort(order.begin(), order.end(),
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         const auto& attendance = ref.watch(occurrenceAttendanceProvider);
-        std::vector<CalEvent> events;
-        events.reserve(merged.size());
-        for (const auto& [start, i] : order)
-            events.push_back(meetingRowToCalEvent(merged[i], attendance));
-        return events;
+        RangeMeetings meetings;
+        meetings.events.reserve(merged.size());
+        for (const auto& [start, i] : order) {
+            meetings.events.push_back(meetingRowToCalEvent(merged[i], attendance));
+            if (meetingConsumesCapacity(meetings.events.back()))
+                meetings.capacitySpans.push_back({start, merged[i].row.meeting.endTime.toMSecsSinceEpoch()});
+        }
+        return meetings;
     },
+    autoDispose};
+} // namespace
+
+const ProviderFamily<std::vector<CalEvent>, DateRange> rangeEventsProvider{
+    "rangeEventsProvider",
+    [](Ref& ref, const DateRange& range) { return ref.watch(rangeMeetingsProvider(range)).events; },
     autoDispose};
 
 const ProviderFamily<std::vector<CalEvent>, DateRange> rangeTimeEntryEventsProvider{
     "rangeTimeEntryEventsProvider",
     [](Ref& ref, const DateRange& range) {
         const QDateTime now = clockNow();
-        std::vector<CalEvent> events;
         const auto& rows = loadedOrEmpty(ref.watch(rangeTimeEntryRowsProvider(range)));
+        // In order of the stored instants, as for meetings: comparing local times converts each time.
+        std::vector<std::pair<qint64, size_t>> order;
+        order.reserve(rows.size());
+        for (size_t i = 0; i < rows.size(); ++i)
+            order.emplace_back(rows[i].entry.startedAt.toMSecsSinceEpoch(), i);
+        std::stable_sort(order.begin(), order.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<CalEvent> events;
         events.reserve(rows.size());
-        for (const auto& row : rows)
-            events.push_back(timeEntryToCalEvent(row, now));
-        sortByStart(events);
+        for (const auto& [start, i] : order)
+            events.push_back(timeEntryToCalEvent(rows[i], now));
         return events;
+    },
+    autoDispose};
+
+// The capacities need no more of the month's thousands of entries than when they ran.
+const StreamProviderFamily<std::vector<TrackedSpan>, DateRange> rangeTrackedSpanRowsProvider{
+    "rangeTrackedSpanRowsProvider",
+    [](Ref& ref, const DateRange& range) {
+        return ref.watch(timeEntriesDaoProvider)->watchSpansInRange(range.start, range.end);
     },
     autoDispose};
 
@@ -168,12 +205,11 @@ const ProviderFamily<std::vector<InstantSpan>, DateRange> rangeLoggedSpansProvid
     "rangeLoggedSpansProvider",
     [](Ref& ref, const DateRange& range) {
         const qint64 now = clockNow().toMSecsSinceEpoch();
-        const auto& rows = loadedOrEmpty(ref.watch(rangeTimeEntryRowsProvider(range)));
+        const auto& rows = loadedOrEmpty(ref.watch(rangeTrackedSpanRowsProvider(range)));
         std::vector<InstantSpan> spans;
         spans.reserve(rows.size());
         for (const auto& row : rows)
-            spans.push_back({row.entry.startedAt.toMSecsSinceEpoch(),
-                             row.entry.endedAt ? row.entry.endedAt->toMSecsSinceEpoch() : now});
+            spans.push_back({row.startSeconds * 1000, row.endSeconds ? *row.endSeconds * 1000 : now});
         return spans;
     },
     autoDispose};
@@ -275,11 +311,7 @@ const ProviderFamily<QMap<QDateTime, DayCapacity>, DateRange> dayCapacitiesProvi
         const QDateTime now = ref.watch(currentMinuteProvider);
         const QDateTime today = ref.watch(currentDayProvider);
 
-        // Each interval's instant is worked out once here, not once for every day of the range.
-        std::vector<InstantSpan> meetings;
-        for (const auto& e : ref.watch(rangeEventsProvider(range)))
-            if (meetingConsumesCapacity(e))
-                meetings.push_back({e.start.toMSecsSinceEpoch(), e.end.toMSecsSinceEpoch()});
+        const auto& meetings = ref.watch(rangeMeetingsProvider(range)).capacitySpans;
         const auto& logged = ref.watch(rangeLoggedSpansProvider(range));
 
         const auto& summaries = loadedOrEmpty(ref.watch(rangeTaskWorkSummariesProvider(range)));

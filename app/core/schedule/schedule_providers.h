@@ -31,6 +31,8 @@ extern const StreamProvider<std::vector<TaskWithProject>> backlogTaskRowsProvide
 // Time entries started within the range.
 extern const StreamProviderFamily<std::vector<TimeEntryWithTaskAndProject>, DateRange>
     rangeTimeEntryRowsProvider;
+// When each time entry started within the range ran, without its task and project.
+extern const StreamProviderFamily<std::vector<TrackedSpan>, DateRange> rangeTrackedSpanRowsProvider;
 // Standalone meetings overlapping the range.
 extern const StreamProviderFamily<std::vector<MeetingWithProject>, DateRange> rangeMeetingRowsProvider;
 // One interval per time entry overlapping the range, with its task.

@@ -137,25 +137,34 @@ std::vector<MonthCell> monthCells(const QDateTime& month, const QDateTime& today
 
     std::vector<MonthCell> cells;
     const auto days = monthGridDays(month);
+    const QDate first = localDate(days.front());
+    const int shownMonth = localDate(month).month();
+    const QDate todayDate = localDate(today);
+    const QDate selectedDate = selected.isValid() ? localDate(selected) : QDate();
+    std::vector<DayEvents> eventsOfDay = eventsByDay(events, days.front(), int(days.size()));
     for (int i = 0; i < int(days.size()); ++i) {
         MonthCell cell;
         cell.day = days[i];
-        cell.inMonth = localDate(cell.day).month() == localDate(month).month();
-        cell.isToday = CalDate::isSameDay(cell.day, today);
-        cell.isSelected = selected.isValid() && CalDate::isSameDay(cell.day, selected);
+        const QDate date = first.addDays(i);
+        cell.inMonth = date.month() == shownMonth;
+        cell.isToday = date == todayDate;
+        cell.isSelected = selectedDate.isValid() && date == selectedDate;
         cell.isWeekend = i % 7 == 0 || i % 7 == 6;
         cell.hasTopLine = i >= 7;
         cell.hasLeftLine = i % 7 != 0;
-        cell.events = allDayEventsOn(events, cell.day);
-        for (CalEvent& timed : timedEventsOn(events, cell.day))
+        DayEvents& shown = eventsOfDay[size_t(i)];
+        cell.events = std::move(shown.allDay);
+        for (CalEvent& timed : shown.timed)
             cell.events.push_back(std::move(timed));
-        cell.markers = dayMarkersOn(events, cell.day);
-        for (const ScheduledTask& task : data.tasksByDay.value(cell.day))
-            if (data.filters.matchesScheduledTask(task, today)) cell.tasks.push_back(task);
-        if (data.sessionsByDay.contains(cell.day)) cell.session = data.sessionsByDay.value(cell.day);
-        const auto capacity = data.capacities.contains(cell.day)
-                                  ? std::optional<DayCapacity>(data.capacities.value(cell.day))
-                                  : std::nullopt;
+        cell.markers = std::move(shown.markers);
+        if (const auto tasks = data.tasksByDay.constFind(cell.day); tasks != data.tasksByDay.cend())
+            for (const ScheduledTask& task : *tasks)
+                if (data.filters.matchesScheduledTask(task, today)) cell.tasks.push_back(task);
+        if (const auto session = data.sessionsByDay.constFind(cell.day); session != data.sessionsByDay.cend())
+            cell.session = *session;
+        const auto found = data.capacities.constFind(cell.day);
+        const auto capacity =
+            found != data.capacities.cend() ? std::optional<DayCapacity>(*found) : std::nullopt;
         cell.dropCapacity = plannableCapacity(capacity, today);
         cell.capacity = shownCapacity(capacity, today, cell.isWeekend);
         cell.sessionEditable = cell.session.has_value() && cell.day < today;

@@ -1,18 +1,14 @@
 #include "app/core/database/daos/tasks_dao.h"
 #include "app/core/database/daos/tasks_dao_rules.h"
+#include "app/core/database/database_log.h"
 #include "app/core/database/gen_id.h"
 #include "app/core/state/clock.h"
 #include "app/core/time/local_day.h"
 #include "app/core/time/task_recurrence.h"
 
 #include <QDebug>
-#include <QLoggingCategory>
 
 namespace orvel {
-
-namespace {
-Q_LOGGING_CATEGORY(lcDatabase, "orvel.database")
-} // namespace
 
 using namespace tasks_dao_rules;
 

@@ -292,6 +292,21 @@ TimeEntriesDao::getInRangeWithTaskAndProject(const QDateTime& from, const QDateT
     return db_.run(inRangeWithTaskAndProject(&db_, from, to));
 }
 
+Stream<std::vector<TrackedSpan>> TimeEntriesDao::watchSpansInRange(const QDateTime& from,
+                                                                   const QDateTime& to) const {
+    return db_.watch([from, to](SqlConnection& c) {
+        std::vector<TrackedSpan> spans;
+        c.eachRow(QStringLiteral("SELECT started_at, ended_at FROM time_entries WHERE started_at >= ? AND "
+                                 "started_at < ? ORDER BY started_at"),
+                  {from, to}, [&](const SqlRow& r) {
+                      const SqlValue& end = r.at(1);
+                      spans.push_back({r.at(0).toInteger(),
+                                       end.isNull() ? std::nullopt : std::optional(end.toInteger())});
+                  });
+        return spans;
+    });
+}
+
 Stream<std::vector<TimeEntryWithTaskAndProject>>
 TimeEntriesDao::watchRecentForProjectWithTask(const QString& projectId) const {
     return db_.watch(recentForProjectWithTask(&db_, projectId));

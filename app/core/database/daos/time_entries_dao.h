@@ -37,6 +37,13 @@ struct TaskWorkSummary {
 // What a task without entries has tracked.
 inline const TaskWorkSummary emptyTaskWorkSummary{};
 
+// When an entry ran, as stored: seconds since the epoch, with no end while it runs.
+struct TrackedSpan {
+    qint64 startSeconds = 0;
+    std::optional<qint64> endSeconds;
+    bool operator==(const TrackedSpan&) const = default;
+};
+
 // Task id -> summary; tasks without entries are absent.
 using TaskWorkSummaries = QHash<QString, TaskWorkSummary>;
 
@@ -105,6 +112,8 @@ public:
     watchInRangeWithTaskAndProject(const QDateTime& from, const QDateTime& to) const;
     QCoro::Task<std::vector<TimeEntryWithTaskAndProject>>
     getInRangeWithTaskAndProject(const QDateTime& from, const QDateTime& to) const;
+    // Only the spans of the entries started in [from, to), for reads that need no more; oldest first.
+    Stream<std::vector<TrackedSpan>> watchSpansInRange(const QDateTime& from, const QDateTime& to) const;
     // The project's latest finished entries, newest first.
     Stream<std::vector<TimeEntryWithTaskAndProject>>
     watchRecentForProjectWithTask(const QString& projectId) const;

@@ -1,4 +1,6 @@
+#include "app/core/schedule/cal_date.h"
 #include "app/core/schedule/cal_event.h"
+#include "app/core/time/local_day.h"
 #include "tests/app/core/schedule/schedule_rows.h"
 #include "tests/support/scoped_time_zone.h"
 
@@ -164,4 +166,42 @@ TEST_F(CalEventTest, HoursAreFractionsWithoutSeconds) {
     const auto e = block("b", local(2025, 3, 4, 10, 45, 59), local(2025, 3, 4, 13, 6));
     EXPECT_DOUBLE_EQ(e.startHour(), 10.75);
     EXPECT_DOUBLE_EQ(e.endHour(), 13.1);
+}
+
+// The grid's day lists, worked out once per event, are the day-by-day lists: around a clock change an hour
+// from midnight (New York) and one at midnight (Havana, whose 9 March starts at 01:00).
+TEST(CalEventDays, EventsByDayMatchTheDayByDayListsAcrossClockChanges) {
+    struct Case {
+        const char* zone;
+        QDate from;
+    };
+    for (const Case& c :
+         {Case{"America/New_York", QDate(2025, 2, 23)}, Case{"America/New_York", QDate(2025, 10, 26)},
+          Case{"America/Havana", QDate(2025, 2, 23)}}) {
+        test::ScopedTimeZone zone(c.zone);
+        SCOPED_TRACE(c.zone);
+        const QDateTime first = localMidnight(c.from);
+        const auto day = [&](int i) { return localMidnight(c.from.addDays(i)); };
+        std::vector<CalEvent> events;
+        // Timed blocks every seven hours from before the grid to after it, so some straddle each midnight.
+        for (QDateTime at = day(-2); at < day(44); at = at.addSecs(7 * 3600))
+            events.push_back(block(QStringLiteral("timed %1").arg(events.size()), at, at.addSecs(3600)));
+        for (int i = -3; i < 44; i += 4) {
+            events.push_back(block(QStringLiteral("all-day %1").arg(i), day(i), day(i + 1 + i % 3),
+                                   MeetingEventType::standard, true));
+            events.push_back(block(QStringLiteral("away %1").arg(i), day(i + 1), day(i + 3),
+                                   MeetingEventType::outOfOffice, true));
+            events.push_back(block(QStringLiteral("office %1").arg(i), day(i).addSecs(8 * 3600),
+                                   day(i).addSecs(17 * 3600), MeetingEventType::workingLocation));
+        }
+        const std::vector<DayEvents> byDay = eventsByDay(events, first, 42);
+        ASSERT_EQ(byDay.size(), 42u);
+        for (int i = 0; i < 42; ++i) {
+            SCOPED_TRACE(c.from.addDays(i).toString(Qt::ISODate).toStdString());
+            const QDateTime cell = CalDate::addDays(first, i);
+            EXPECT_EQ(ids(byDay[size_t(i)].allDay), ids(allDayEventsOn(events, cell)));
+            EXPECT_EQ(ids(byDay[size_t(i)].timed), ids(timedEventsOn(events, cell)));
+            EXPECT_EQ(ids(byDay[size_t(i)].markers), ids(dayMarkersOn(events, cell)));
+        }
+    }
 }

@@ -273,3 +273,33 @@ TEST_F(ScheduleProvidersTest, BacklogOverlayOpens) {
     c().notifier(backlogOverlayOpenProvider).close();
     EXPECT_FALSE(c().read(backlogOverlayOpenProvider));
 }
+
+// Tracked time in what is left of a day's window counts as logged, a running entry up to now; the spans
+// are read from the entries alone and follow a new one. Days of entries are their local days, also on the
+// day the clocks go forward.
+TEST_F(ScheduleProvidersTest, TrackedTimeFillsEachDaysLoggedMinutesAndFollowsNewEntries) {
+    const QString task = addTask("tracked");
+    addEntry(task, local(2025, 3, 4, 11), local(2025, 3, 4, 11, 30));
+    addEntry(std::nullopt, local(2025, 3, 4, 11, 15), local(2025, 3, 4, 12)); // overlaps: counted once
+    addEntry(task, local(2025, 3, 9, 13), local(2025, 3, 9, 14));             // after the week
+    addEntry(task, local(2025, 3, 5, 9), local(2025, 3, 5, 9, 20));
+    addEntry(task, local(2025, 3, 4, 9), std::nullopt); // running: ends now, before the rest of today
+    auto keepIt = keep(dayCapacitiesProvider(week_));
+    settle();
+    const auto logged = [&](int day) {
+        return c().read(dayCapacitiesProvider(week_)).value(local(2025, 3, day)).loggedMinutes;
+    };
+    EXPECT_EQ(logged(4), 60);
+    EXPECT_EQ(logged(5), 20);
+    EXPECT_EQ(logged(8), 0);
+
+    addEntry(task, local(2025, 3, 4, 15), local(2025, 3, 4, 15, 45));
+    settle();
+    EXPECT_EQ(logged(4), 105);
+
+    // Sunday 9 March springs forward at 2:00 and belongs to the week after.
+    const DateRange next = DateRange::week(local(2025, 3, 9));
+    auto keepNext = keep(dayCapacitiesProvider(next));
+    settle();
+    EXPECT_EQ(c().read(dayCapacitiesProvider(next)).value(local(2025, 3, 9)).loggedMinutes, 60);
+}
