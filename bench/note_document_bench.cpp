@@ -120,15 +120,20 @@ void BM_JsonWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_JsonWrite)->Unit(benchmark::kMillisecond);
 
+// One character typed and taken back, outside the timing, so the body read back before is stale.
+void untimedKeystroke(benchmark::State& state, NoteEditorController& controller) {
+    state.PauseTiming();
+    controller.replaceText(0, 0, QStringLiteral("x"));
+    controller.replaceText(0, 1, QString());
+    state.ResumeTiming();
+}
+
 void BM_Save(benchmark::State& state) {
     NoteEditorController controller;
     controller.loadContent(longBody());
     for (auto _ : state) {
         // A save follows an edit: the body read back before it no longer holds.
-        state.PauseTiming();
-        controller.replaceText(0, 0, QStringLiteral("x"));
-        controller.replaceText(0, 1, QString());
-        state.ResumeTiming();
+        untimedKeystroke(state, controller);
         const NoteDocument document = controller.document();
         benchmark::DoNotOptimize(document.toJson());
         benchmark::DoNotOptimize(notePlainText(document));
@@ -143,10 +148,7 @@ void outlineAfterKeystroke(benchmark::State& state, bool readBack) {
     NoteEditorController controller;
     controller.loadContent(longBody());
     for (auto _ : state) {
-        state.PauseTiming();
-        controller.replaceText(0, 0, QStringLiteral("x"));
-        controller.replaceText(0, 1, QString());
-        state.ResumeTiming();
+        untimedKeystroke(state, controller);
         if (readBack)
             benchmark::DoNotOptimize(buildNoteOutline(controller.document()));
         else
