@@ -86,8 +86,10 @@ const Provider<std::vector<MeetingWithProject>> todayRecurringMeetingRowsProvide
 const Provider<TaskGroups> todayTaskGroupsProvider{
     "todayTaskGroupsProvider",
     [](Ref& ref) {
-        return todayTaskGroups(ref.watch(todayTaskListRowsProvider).valueOr({}),
-                               ref.watch(reviewTaskIdsProvider).valueOr({}),
+        // The rows are read where the stream holds them: thousands of tasks are not copied first.
+        static const std::vector<TaskWithProject> noRows;
+        const std::vector<TaskWithProject>* rows = ref.watch(todayTaskListRowsProvider).valueOrNull();
+        return todayTaskGroups(rows ? *rows : noRows, ref.watch(reviewTaskIdsProvider).valueOr({}),
                                ref.watch(openAgentRunsProvider).valueOr({}), ref.watch(currentDayProvider));
     },
     autoDispose};

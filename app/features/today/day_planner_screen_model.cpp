@@ -118,7 +118,7 @@ void DayPlannerScreenModel::setPhone(bool phone) {
 }
 
 void DayPlannerScreenModel::setGroups(TaskGroups groups) {
-    groups_ = std::move(groups);
+    groups_ = std::make_shared<const TaskGroups>(std::move(groups));
     recomputeGroups();
 }
 
@@ -181,14 +181,20 @@ void DayPlannerScreenModel::setDismissedDay(std::optional<QDateTime> day) {
 // ---- What the screen shows ------------------------------------------------------------------------
 
 void DayPlannerScreenModel::recomputeGroups() {
-    TaskGroups filtered = filterTaskGroups(groups_, filters_, today_);
-    const bool changed = filtered != filtered_;
-    filtered_ = std::move(filtered);
-    const std::vector<TodayTask> planned = filtered_.scheduledForToday();
-    done_ = orvel::doneCount(planned);
-    total_ = int(planned.size());
-    lingerEligible_ = lingerEligibleIds(filtered_);
-    suggestion_ = idleSuggestion(filtered_);
+    // Without filters the screen shows today's groups themselves, shared.
+    SharedTaskGroups filtered =
+        filters_.hasFilters()
+            ? std::make_shared<const TaskGroups>(filterTaskGroups(*groups_, filters_, today_))
+            : groups_;
+    const bool changed = filtered != filtered_ && *filtered != *filtered_;
+    if (changed) filtered_ = std::move(filtered);
+    done_ = 0;
+    total_ = 0;
+    for (const auto* group : {&filtered_->today, &filtered_->review, &filtered_->overdue}) {
+        done_ += orvel::doneCount(*group);
+        total_ += int(group->size());
+    }
+    suggestion_ = idleSuggestion(*filtered_);
     if (changed) emit groupsChanged();
     emit contentChanged();
     refreshIdle();
@@ -269,11 +275,17 @@ void DayPlannerScreenModel::toggle(const QString& taskId) {
 
 QCoro::Task<void> DayPlannerScreenModel::runToggle(QString taskId) {
     QPointer<DayPlannerScreenModel> self(this);
-    const std::vector<TodayTask> all = groups_.all();
-    const auto found =
-        std::find_if(all.begin(), all.end(), [&](const TodayTask& task) { return task.id == taskId; });
-    if (found == all.end()) co_return;
-    const TodayTask task = *found;
+    std::optional<TodayTask> found;
+    for (const auto* group :
+         {&groups_->today, &groups_->review, &groups_->overdue, &groups_->waiting, &groups_->backlog}) {
+        const auto at = std::find_if(group->begin(), group->end(),
+                                     [&](const TodayTask& task) { return task.id == taskId; });
+        if (at == group->end()) continue;
+        found = *at;
+        break;
+    }
+    if (!found) co_return;
+    const TodayTask task = *std::move(found);
     const bool markDone = !task.done;
     ProviderContainer& container = this->container();
     const auto commands = container.read(taskCommandsProvider);
@@ -290,7 +302,7 @@ QCoro::Task<void> DayPlannerScreenModel::runToggle(QString taskId) {
         co_return;
     }
     CompletionLinger& linger = self->container().notifier(completionLingerProvider);
-    if (markDone && self->lingerEligible_.contains(taskId))
+    if (markDone && lingerEligibleIds(*self->filtered_).contains(taskId))
         linger.linger(taskId);
     else if (!markDone)
         linger.cancel(taskId);

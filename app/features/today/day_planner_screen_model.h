@@ -10,6 +10,7 @@
 #include "app/core/timer/timer_session.h"
 #include "app/core/timer/work_session_controller.h"
 #include "app/core/today/today_values.h"
+#include "app/features/today/shared_task_groups.h"
 #include "app/features/today/today_screen_rules.h"
 #include "app/shared/widgets/layout/snack_bar.h"
 
@@ -56,8 +57,9 @@ class DayPlannerScreenModel : public ViewModel {
     Q_PROPERTY(int totalCount READ totalCount NOTIFY contentChanged)
     Q_PROPERTY(bool filtersHideEverything READ filtersHideEverything NOTIFY contentChanged)
     // The schedule without day markers (std::vector<ScheduleItem>): all of it for the narrow schedule
-    // card, and split into timed and all-day items for the timeline. These and the groups, copied whole
-    // on every read, have signals of their own, so a change elsewhere does not hand them on again.
+    // card, and split into timed and all-day items for the timeline. These, copied whole on every read,
+    // and the groups (SharedTaskGroups, shared) have signals of their own, so a change elsewhere does not
+    // hand them on again.
     Q_PROPERTY(QVariant scheduleValues READ scheduleValues NOTIFY scheduleChanged)
     Q_PROPERTY(QVariant timedValues READ timedValues NOTIFY scheduleChanged)
     Q_PROPERTY(QVariant allDayValues READ allDayValues NOTIFY scheduleChanged)
@@ -108,7 +110,7 @@ public:
     int doneCount() const { return done_; }
     int totalCount() const { return total_; }
     bool filtersHideEverything() const {
-        return filters_.hasFilters() && filtered_.isEmpty() && split_.timelineItems.empty();
+        return filters_.hasFilters() && filtered_->isEmpty() && split_.timelineItems.empty();
     }
     QVariant scheduleValues() const { return QVariant::fromValue(split_.timelineItems); }
     QVariant timedValues() const { return timelineItemsWhere(false); }
@@ -130,10 +132,9 @@ public:
     SnackBarMessenger* messenger() const { return messenger_; }
 
     // What the screen derives, for the timeline, the list and the tests.
-    const TaskGroups& filteredGroups() const { return filtered_; }
+    const TaskGroups& filteredGroups() const { return *filtered_; }
     const std::vector<DayMarker>& dayMarkers() const { return split_.markers; }
     const std::vector<ScheduleItem>& timelineItems() const { return split_.timelineItems; }
-    const QSet<QString>& lingerEligible() const { return lingerEligible_; }
     const std::optional<TodayTask>& suggestion() const { return suggestion_; }
     // The instant the idle refresh is armed for, if any.
     const std::optional<QDateTime>& idleRefreshAt() const { return idleRefreshAt_; }
@@ -211,15 +212,14 @@ private:
     bool phone_ = false;
     QDateTime today_;
     QString greeting_;
-    TaskGroups groups_;
-    TaskGroups filtered_;
+    SharedTaskGroups groups_ = emptyTaskGroups();
+    SharedTaskGroups filtered_ = emptyTaskGroups();
     std::vector<ScheduleItem> schedule_;
     ScheduleFilters filters_;
     TodayScheduleSplit split_;
     QVariantList outOfOfficeMarkers_;
     int done_ = 0;
     int total_ = 0;
-    QSet<QString> lingerEligible_;
     std::optional<TodayTask> suggestion_;
     BusinessHours businessHours_;
     std::optional<Setting> settings_;

@@ -26,52 +26,6 @@ Q_LOGGING_CATEGORY(lcToday, "orvel.today")
 
 namespace {
 
-TaskListRow taskRow(const QString& section, const TodayTask& task, int position) {
-    TaskListRow row;
-    row.kind = TaskListRow::Kind::task;
-    row.section = section;
-    row.taskId = task.id;
-    row.title = task.title;
-    row.projectName = task.projectName;
-    row.color = task.projectColor ? task.projectColor->name(QColor::HexRgb) : QString();
-    row.done = task.done;
-    row.firstMeta = task.scheduledLabel.value_or(QString());
-    row.secondMeta = task.dueLabel.value_or(QString());
-    row.estimate = task.estimateLabel.value_or(QString());
-    row.repeats = task.isRecurring;
-    row.waiting = task.waitingLabel.has_value();
-    row.waitingLabel = task.waitingLabel.value_or(QString());
-    row.waitingOnAgent = task.waitingOnAgent;
-    row.followUp = task.followUpDue ? followUpDueText : QString();
-    row.position = position;
-    return row;
-}
-
-void addSection(std::vector<TaskListRow>& rows, const QString& key, const QString& title, const QString& tone,
-                bool dropTarget, const QString& emptyHint, const std::vector<TodayTask>& tasks) {
-    const int count = int(tasks.size());
-    TaskListRow heading;
-    heading.kind = TaskListRow::Kind::heading;
-    heading.section = key;
-    heading.heading = taskGroupHeading(title, count);
-    heading.tone = tone;
-    heading.dropTarget = dropTarget;
-    heading.emptyHint = emptyHint;
-    heading.sectionEmpty = tasks.empty();
-    heading.sectionCount = count;
-    rows.push_back(std::move(heading));
-    for (int i = 0; i < count; ++i)
-        rows.push_back(taskRow(key, tasks[size_t(i)], i));
-    if (dropTarget && count > 0) {
-        TaskListRow end;
-        end.kind = TaskListRow::Kind::end;
-        end.section = key;
-        end.dropTarget = true;
-        end.sectionCount = count;
-        rows.push_back(std::move(end));
-    }
-}
-
 QStringList idsOf(const std::vector<TodayTask>& rows) {
     QStringList ids;
     for (const TodayTask& row : rows)
@@ -88,54 +42,37 @@ std::optional<TaskListSection> sectionNamed(const QString& key) {
 
 } // namespace
 
-QString taskGroupHeading(const QString& title, int count) {
-    return title.toUpper() + QStringLiteral("  ·  ") + QString::number(count);
-}
-
 QString TaskListCardModel::deleteQuestion(const QString& title) {
     return u'"' + title + QStringLiteral("\" will be permanently removed.");
 }
 
 void TaskListCardModel::setGroups(TaskGroups groups) {
-    if (groups == groups_ && built_) return;
+    setGroups(std::make_shared<const TaskGroups>(std::move(groups)));
+}
+
+void TaskListCardModel::setGroups(SharedTaskGroups groups) {
+    if (!groups) groups = emptyTaskGroups();
+    // The rows are built once, even for the empty groups the list starts with.
+    const bool same = groups == groups_ || *groups == *groups_;
+    if (same && rows_->groups()) return;
     groups_ = std::move(groups);
-    rebuild();
+    rows_->setGroups(groups_);
     emit groupsChanged();
     updateLoaded();
 }
 
 void TaskListCardModel::updateLoaded() {
     // Groups given by the screen may still be the empty ones it started with when the rows arrive.
-    if (loaded_ || !rowsRead_ || (!rowsEmpty_ && groups_.isEmpty())) return;
+    if (loaded_ || !rowsRead_ || (!rowsEmpty_ && groups_->isEmpty())) return;
     loaded_ = true;
     emit loadedChanged();
 }
 
 void TaskListCardModel::setGroupsValue(const QVariant& value) {
-    if (value.metaType() != QMetaType::fromType<TaskGroups>()) return;
+    SharedTaskGroups groups = sharedTaskGroupsFromVariant(value);
+    if (!groups) return;
     groupsGiven_ = true;
-    setGroups(value.value<TaskGroups>());
-}
-
-void TaskListCardModel::rebuild() {
-    std::vector<TaskListRow> rows;
-    rows.reserve(groups_.today.size() + groups_.review.size() + groups_.overdue.size() +
-                 groups_.waiting.size() + groups_.backlog.size() + 8);
-    addSection(rows, QStringLiteral("today"), QStringLiteral("Today"), {}, true,
-               QStringLiteral("Drop here to schedule for today"), groups_.today);
-    if (!groups_.review.empty())
-        addSection(rows, QStringLiteral("reviewQueue"), QStringLiteral("Review queue"), {}, true,
-                   QStringLiteral("Drop here to schedule for today"), groups_.review);
-    if (!groups_.overdue.empty())
-        addSection(rows, QStringLiteral("overdue"), QStringLiteral("Overdue"), QStringLiteral("overdue"),
-                   false, {}, groups_.overdue);
-    if (!groups_.waiting.empty())
-        addSection(rows, QStringLiteral("waiting"), QStringLiteral("Waiting"), QStringLiteral("muted"), false,
-                   {}, groups_.waiting);
-    addSection(rows, QStringLiteral("backlog"), QStringLiteral("Backlog"), {}, true,
-               QStringLiteral("Drop here to move to the backlog"), groups_.backlog);
-    built_ = true;
-    rows_->setRows(std::move(rows));
+    setGroups(std::move(groups));
 }
 
 void TaskListCardModel::bind(ProviderContainer&) {
@@ -146,9 +83,13 @@ void TaskListCardModel::bind(ProviderContainer&) {
         rowsEmpty_ = !rows.hasValue() || rows.value().empty();
         updateLoaded();
     });
-    watch(filteredTodayTaskGroupsProvider, [this](const TaskGroups& groups) {
-        if (!groupsGiven_) setGroups(groups);
-    });
+    // Given groups (the wide screen's) are the screen's to follow; filtering today's own a second time
+    // for nothing would copy them all on every change.
+    if (!groupsGiven_) {
+        watch(filteredTodayTaskGroupsProvider, [this](const TaskGroups& groups) {
+            if (!groupsGiven_) setGroups(groups);
+        });
+    }
     watch(completionLingerProvider, [this](const LingerState& linger) {
         QStringList ids(linger.fadingIds.begin(), linger.fadingIds.end());
         ids.sort();
@@ -180,9 +121,9 @@ void TaskListCardModel::setFadingIds(const QStringList& ids) {
 
 QStringList TaskListCardModel::sectionIds(const QString& key) const {
     // Overdue and waiting tasks take no drops, so they are in no section's order.
-    if (key == u"today") return idsOf(groups_.today);
-    if (key == u"reviewQueue") return idsOf(groups_.review);
-    if (key == u"backlog") return idsOf(groups_.backlog);
+    if (key == u"today") return idsOf(groups_->today);
+    if (key == u"reviewQueue") return idsOf(groups_->review);
+    if (key == u"backlog") return idsOf(groups_->backlog);
     return {};
 }
 

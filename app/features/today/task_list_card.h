@@ -16,24 +16,18 @@
 
 namespace orvel {
 
-// "TODAY  ·  3": the group's title in capitals and its count.
-QString taskGroupHeading(const QString& title, int count);
-// What the waiting line says after "Follow up · " when the follow-up is due.
-inline const QString followUpDueText = QStringLiteral("due");
-
 // The Today task list (TaskListCard.qml): its sections as rows, the drops between them, and the row
 // actions it carries out itself (stop waiting, delete, open). Completing and timing are the screen's. Once
 // bound it follows today's task groups as the schedule filters leave them, the completion linger and the
 // task timer.
 //
-// Sections in order: "today", "reviewQueue", "overdue", "waiting", "backlog"; "Today" and "Backlog"
-// always show, the others only with tasks. Each is a heading row, its task rows, and for the sections
-// that take drops and have tasks an end row (TaskListRows).
+// Its rows (TaskListRows) read the groups it is given without copying them.
 class TaskListCardModel : public SnackBarViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(orvel::TaskListRows* rows READ rows CONSTANT)
-    // Groups the caller filtered (TaskGroups); once given, the list shows them instead of today's own.
+    // Groups the caller filtered (SharedTaskGroups, or TaskGroups); once given, the list shows them
+    // instead of today's own.
     Q_PROPERTY(QVariant groups READ groupsValue WRITE setGroupsValue NOTIFY groupsChanged)
     // The list shows today's tasks as read from the database, not the empty list it starts with. (With
     // filters that hide every task it stays false.)
@@ -49,8 +43,9 @@ public:
 
     TaskListRows* rows() const { return rows_; }
     bool loaded() const { return loaded_; }
-    const TaskGroups& groups() const { return groups_; }
+    const TaskGroups& groups() const { return *groups_; }
     void setGroups(TaskGroups groups);
+    void setGroups(SharedTaskGroups groups);
     QVariant groupsValue() const { return QVariant::fromValue(groups_); }
     void setGroupsValue(const QVariant& value);
 
@@ -86,12 +81,10 @@ protected:
 
 private:
     QCoro::Task<void> runDrop(QString taskId, TaskListSection section, QStringList ids, int position);
-    void rebuild();
     void updateLoaded();
 
-    TaskGroups groups_;
+    SharedTaskGroups groups_ = emptyTaskGroups();
     bool groupsGiven_ = false;
-    bool built_ = false;
     // Today's rows have been read (empty or not), so the groups that follow them are the day's own.
     bool rowsRead_ = false;
     bool rowsEmpty_ = false;

@@ -3,19 +3,111 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <utility>
 
 namespace orvel {
 
-QString TaskListRow::key() const {
-    switch (kind) {
-    case Kind::heading:
-        return QStringLiteral("h:") + section;
-    case Kind::end:
-        return QStringLiteral("e:") + section;
-    case Kind::task:
-        break;
+namespace {
+
+using Kind = TaskListRow::Kind;
+using Section = TaskListRow::Section;
+
+struct SectionLook {
+    Section section;
+    const char16_t* key;
+    const char16_t* title;
+    const char16_t* tone;
+    bool dropTarget;
+    const char16_t* emptyHint;
+    // Shown even without tasks.
+    bool always;
+    const std::vector<TodayTask> TaskGroups::*tasks;
+};
+
+constexpr SectionLook sectionLooks[] = {
+    {Section::today, u"today", u"Today", u"", true, u"Drop here to schedule for today", true,
+     &TaskGroups::today},
+    {Section::reviewQueue, u"reviewQueue", u"Review queue", u"", true, u"Drop here to schedule for today",
+     false, &TaskGroups::review},
+    {Section::overdue, u"overdue", u"Overdue", u"overdue", false, u"", false, &TaskGroups::overdue},
+    {Section::waiting, u"waiting", u"Waiting", u"muted", false, u"", false, &TaskGroups::waiting},
+    {Section::backlog, u"backlog", u"Backlog", u"", true, u"Drop here to move to the backlog", true,
+     &TaskGroups::backlog},
+};
+
+const SectionLook& lookOf(Section section) {
+    return sectionLooks[int(section)];
+}
+
+std::vector<TaskListRow> rowsOf(const TaskGroups& groups) {
+    std::vector<TaskListRow> rows;
+    rows.reserve(groups.today.size() + groups.review.size() + groups.overdue.size() + groups.waiting.size() +
+                 groups.backlog.size() + 8);
+    for (const SectionLook& look : sectionLooks) {
+        const std::vector<TodayTask>& tasks = groups.*look.tasks;
+        if (tasks.empty() && !look.always) continue;
+        const int count = int(tasks.size());
+        rows.push_back({.kind = Kind::heading, .section = look.section, .sectionCount = count});
+        for (int i = 0; i < count; ++i)
+            rows.push_back(
+                {.kind = Kind::task, .section = look.section, .position = i, .task = &tasks[size_t(i)]});
+        if (look.dropTarget && count > 0)
+            rows.push_back({.kind = Kind::end, .section = look.section, .sectionCount = count});
     }
-    return QStringLiteral("t:") + section + u':' + taskId;
+    return rows;
+}
+
+// What stays the same while a row's content changes: its kind, its section and its task. The id is a
+// view of a string in the groups, which outlive the keys.
+struct RowKey {
+    Kind kind;
+    Section section;
+    QStringView taskId;
+
+    bool operator==(const RowKey&) const = default;
+};
+
+size_t qHash(const RowKey& key, size_t seed = 0) {
+    return qHashMulti(seed, int(key.kind) * 8 + int(key.section), key.taskId);
+}
+
+RowKey keyOf(const TaskListRow& row) {
+    return {row.kind, row.section, row.task ? QStringView(row.task->id) : QStringView()};
+}
+
+bool sameContent(const TaskListRow& a, const TaskListRow& b) {
+    return a.sectionCount == b.sectionCount && a.position == b.position &&
+           (a.task == b.task || (a.task && b.task && *a.task == *b.task));
+}
+
+QString text(const char16_t* chars) {
+    return QString::fromUtf16(chars);
+}
+
+} // namespace
+
+QString taskGroupHeading(const QString& title, int count) {
+    return title.toUpper() + QStringLiteral("  ·  ") + QString::number(count);
+}
+
+QString TaskListRow::sectionKey() const {
+    return text(lookOf(section).key);
+}
+
+QString TaskListRow::heading() const {
+    return kind == Kind::heading ? taskGroupHeading(text(lookOf(section).title), sectionCount) : QString();
+}
+
+QString TaskListRow::tone() const {
+    return kind == Kind::heading ? text(lookOf(section).tone) : QString();
+}
+
+bool TaskListRow::dropTarget() const {
+    return lookOf(section).dropTarget;
+}
+
+QString TaskListRow::emptyHint() const {
+    return kind == Kind::heading ? text(lookOf(section).emptyHint) : QString();
 }
 
 int TaskListRows::rowCount(const QModelIndex& parent) const {
@@ -28,56 +120,63 @@ QVariant TaskListRows::data(const QModelIndex& index, int role) const {
     switch (role) {
     case KindRole:
         switch (row.kind) {
-        case TaskListRow::Kind::heading:
+        case Kind::heading:
             return QStringLiteral("heading");
-        case TaskListRow::Kind::end:
+        case Kind::end:
             return QStringLiteral("end");
-        case TaskListRow::Kind::task:
+        case Kind::task:
             return QStringLiteral("task");
         }
         return {};
     case SectionRole:
-        return row.section;
+        return row.sectionKey();
     case HeadingRole:
-        return row.heading;
+        return row.heading();
     case ToneRole:
-        return row.tone;
+        return row.tone();
     case DropTargetRole:
-        return row.dropTarget;
+        return row.dropTarget();
     case EmptyHintRole:
-        return row.emptyHint;
+        return row.emptyHint();
     case SectionEmptyRole:
-        return row.sectionEmpty;
+        return row.kind == Kind::heading && row.sectionCount == 0;
     case SectionCountRole:
         return row.sectionCount;
-    case TaskIdRole:
-        return row.taskId;
-    case TitleRole:
-        return row.title;
-    case ProjectNameRole:
-        return row.projectName;
-    case ColorRole:
-        return row.color;
-    case DoneRole:
-        return row.done;
-    case FirstMetaRole:
-        return row.firstMeta;
-    case SecondMetaRole:
-        return row.secondMeta;
-    case EstimateRole:
-        return row.estimate;
-    case RepeatsRole:
-        return row.repeats;
-    case WaitingRole:
-        return row.waiting;
-    case WaitingLabelRole:
-        return row.waitingLabel;
-    case WaitingOnAgentRole:
-        return row.waitingOnAgent;
-    case FollowUpRole:
-        return row.followUp;
     case PositionRole:
         return row.position;
+    default:
+        break;
+    }
+    // The task's own roles; heading and end rows have none.
+    static const TodayTask none;
+    const TodayTask& task = row.task ? *row.task : none;
+    switch (role) {
+    case TaskIdRole:
+        return task.id;
+    case TitleRole:
+        return task.title;
+    case ProjectNameRole:
+        return task.projectName;
+    case ColorRole:
+        return task.projectColor ? task.projectColor->name(QColor::HexRgb) : QString();
+    case DoneRole:
+        return task.done;
+    case FirstMetaRole:
+        return task.scheduledLabel.value_or(QString());
+    case SecondMetaRole:
+        return task.dueLabel.value_or(QString());
+    case EstimateRole:
+        return task.estimateLabel.value_or(QString());
+    case RepeatsRole:
+        return task.isRecurring;
+    case WaitingRole:
+        return task.waitingLabel.has_value();
+    case WaitingLabelRole:
+        return task.waitingLabel.value_or(QString());
+    case WaitingOnAgentRole:
+        return task.waitingOnAgent;
+    case FollowUpRole:
+        return task.followUpDue ? followUpDueText : QString();
     default:
         return {};
     }
@@ -110,11 +209,16 @@ QHash<int, QByteArray> TaskListRows::roleNames() const {
     };
 }
 
-void TaskListRows::changed(int first, int last) {
-    emit dataChanged(index(first), index(last));
+void TaskListRows::setGroups(SharedTaskGroups groups) {
+    if (!groups) groups = emptyTaskGroups();
+    if (groups == groups_) return;
+    // The rows being replaced point into the groups shown so far: those stay alive until the last row
+    // that points into them is gone.
+    const SharedTaskGroups previous = std::exchange(groups_, std::move(groups));
+    apply(rowsOf(*groups_));
 }
 
-void TaskListRows::setRows(std::vector<TaskListRow> next) {
+void TaskListRows::apply(std::vector<TaskListRow> next) {
     const int countBefore = count();
     const auto finish = [this, countBefore] {
         if (count() != countBefore) emit countChanged();
@@ -125,22 +229,30 @@ void TaskListRows::setRows(std::vector<TaskListRow> next) {
         endResetModel();
         finish();
     };
+    if (next.empty() && rows_.empty()) return;
+    // The first groups: every row arrives at once.
+    if (rows_.empty()) {
+        beginInsertRows({}, 0, int(next.size()) - 1);
+        rows_ = std::move(next);
+        endInsertRows();
+        return finish();
+    }
 
-    std::vector<QString> nextKeys;
+    std::vector<RowKey> nextKeys;
     nextKeys.reserve(next.size());
-    QHash<QString, int> nextIndex;
+    QHash<RowKey, int> nextIndex;
     nextIndex.reserve(qsizetype(next.size()));
     for (const TaskListRow& row : next) {
-        nextKeys.push_back(row.key());
+        nextKeys.push_back(keyOf(row));
         nextIndex.insert(nextKeys.back(), int(nextKeys.size()) - 1);
     }
     // A key twice (a task listed twice in one section) has no single place to move to.
     if (nextIndex.size() != qsizetype(next.size())) return reset();
 
-    std::vector<QString> keys;
+    std::vector<RowKey> keys;
     keys.reserve(rows_.size());
     for (const TaskListRow& row : rows_)
-        keys.push_back(row.key());
+        keys.push_back(keyOf(row));
 
     // Rows that go, from the end so the indexes before them stay put.
     for (int i = int(rows_.size()) - 1; i >= 0; --i) {
@@ -158,20 +270,20 @@ void TaskListRows::setRows(std::vector<TaskListRow> next) {
     // Contiguous changed rows are reported together.
     int changedFirst = -1, changedLast = -1;
     const auto flushChanged = [&] {
-        if (changedFirst >= 0) changed(changedFirst, changedLast);
+        if (changedFirst >= 0) emit dataChanged(index(changedFirst), index(changedLast));
         changedFirst = changedLast = -1;
     };
 
     // The rest are all in `next`: walk it, inserting what is new and moving what is out of place. The
     // searches for out-of-place rows are bounded; a list reordered beyond that is reset instead.
-    const QSet<QString> present(keys.begin(), keys.end());
+    const QSet<RowKey> present(keys.begin(), keys.end());
     qint64 budget = 8 * qint64(next.size()) + 20000;
     const int size = int(next.size());
     for (int i = 0; i < size; ++i) {
         if (budget < 0) return reset();
         const int have = int(rows_.size());
         if (i < have && keys[size_t(i)] == nextKeys[size_t(i)]) {
-            if (!(rows_[size_t(i)] == next[size_t(i)])) {
+            if (!sameContent(rows_[size_t(i)], next[size_t(i)])) {
                 rows_[size_t(i)] = next[size_t(i)];
                 if (changedLast != i - 1) flushChanged();
                 if (changedFirst < 0) changedFirst = i;
@@ -195,7 +307,7 @@ void TaskListRows::setRows(std::vector<TaskListRow> next) {
         // it in the new order, rather than every row after it moving up one by one.
         if (i + 1 < have && keys[size_t(i + 1)] == nextKeys[size_t(i)]) {
             const int target = nextIndex.value(keys[size_t(i)]);
-            const QString& after = nextKeys[size_t(target - 1)];
+            const RowKey& after = nextKeys[size_t(target - 1)];
             int at = -1;
             for (int j = i + 1; j < have && at < 0; ++j, --budget)
                 if (keys[size_t(j)] == after) at = j;
@@ -209,7 +321,7 @@ void TaskListRows::setRows(std::vector<TaskListRow> next) {
             }
         }
         int from = i + 1;
-        while (from < have && keys[size_t(from)] != nextKeys[size_t(i)]) {
+        while (from < have && !(keys[size_t(from)] == nextKeys[size_t(i)])) {
             ++from;
             --budget;
         }
@@ -222,6 +334,9 @@ void TaskListRows::setRows(std::vector<TaskListRow> next) {
     }
     flushChanged();
     if (rows_.size() != next.size()) return reset();
+    // Rows whose content stayed the same still point into the groups replaced: the new rows are the
+    // same rows, pointing into the groups shown now.
+    rows_ = std::move(next);
     finish();
 }
 

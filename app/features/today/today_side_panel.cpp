@@ -4,27 +4,24 @@ namespace orvel {
 
 TaskProgress taskProgressOf(const TaskGroups& groups) {
     TaskProgress progress;
-    for (const auto& task : groups.scheduledForToday()) {
-        ++progress.total;
-        if (task.done) ++progress.done;
+    for (const auto* group : {&groups.today, &groups.review, &groups.overdue}) {
+        progress.total += int(group->size());
+        for (const TodayTask& task : *group)
+            if (task.done) ++progress.done;
     }
     progress.fraction = progress.total > 0 ? double(progress.done) / progress.total : 0;
     return progress;
 }
 
-std::optional<TaskGroups> taskGroupsFromVariant(const QVariant& value) {
-    if (value.metaType() == QMetaType::fromType<TaskGroups>()) return value.value<TaskGroups>();
-    return std::nullopt;
-}
-
 void TodaySidePanelModel::setGroups(const QVariant& value) {
-    setGroups(taskGroupsFromVariant(value).value_or(TaskGroups{}));
+    setGroups(sharedTaskGroupsFromVariant(value));
 }
 
-void TodaySidePanelModel::setGroups(TaskGroups groups) {
-    if (groups == groups_) return;
+void TodaySidePanelModel::setGroups(SharedTaskGroups groups) {
+    if (!groups) groups = emptyTaskGroups();
+    if (groups == groups_ || *groups == *groups_) return;
     groups_ = std::move(groups);
-    progress_ = taskProgressOf(groups_);
+    progress_ = taskProgressOf(*groups_);
     emit groupsChanged();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/core/timer/timer_session.h"
 #include "app/core/today/today_values.h"
+#include "app/features/today/shared_task_groups.h"
 
 #include <QObject>
 #include <QVariant>
@@ -23,13 +24,10 @@ struct TaskProgress {
 // Over the tasks scheduled for today (today, review, overdue).
 TaskProgress taskProgressOf(const TaskGroups& groups);
 
-// TaskGroups, or none (null, undefined or anything else).
-std::optional<TaskGroups> taskGroupsFromVariant(const QVariant& value);
-
 class TodaySidePanelModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The task groups as the screen filtered them.
+    // The task groups as the screen filtered them (SharedTaskGroups, or TaskGroups).
     Q_PROPERTY(QVariant groups READ groups WRITE setGroups NOTIFY groupsChanged)
     Q_PROPERTY(int carryOverCount READ carryOverCount WRITE setCarryOverCount NOTIFY carryOverCountChanged)
     Q_PROPERTY(int done READ done NOTIFY groupsChanged)
@@ -43,7 +41,8 @@ public:
 
     QVariant groups() const { return QVariant::fromValue(groups_); }
     void setGroups(const QVariant& value);
-    void setGroups(TaskGroups groups);
+    void setGroups(SharedTaskGroups groups);
+    void setGroups(const TaskGroups& groups) { setGroups(std::make_shared<const TaskGroups>(groups)); }
     int carryOverCount() const { return carryOverCount_; }
     void setCarryOverCount(int count);
 
@@ -59,7 +58,7 @@ signals:
     void carryOverCountChanged();
 
 private:
-    TaskGroups groups_;
+    SharedTaskGroups groups_ = emptyTaskGroups();
     TaskProgress progress_;
     int carryOverCount_ = 0;
 };

@@ -95,6 +95,13 @@ std::vector<ScheduleItem> timelineLayoutItems(const std::vector<ScheduleItem>& i
     return layout;
 }
 
+std::optional<double> timelineNowTop(const BusinessHours& hours, const QDate& day, const QDateTime& now) {
+    if (now < dayStart(day) || !(now < nextDayStart(day))) return std::nullopt;
+    const double offset = timelineHour(now, day) - hours.start;
+    if (offset < 0 || offset > hours.rowCount()) return std::nullopt;
+    return offset * timeline::hourHeight;
+}
+
 TimelineLayout layoutTimeline(const std::vector<ScheduleItem>& items, const BusinessHours& businessHours,
                               const QDate& day, const QDateTime& now, double contentWidth) {
     using namespace timeline;
@@ -104,10 +111,7 @@ TimelineLayout layoutTimeline(const std::vector<ScheduleItem>& items, const Busi
     layout.gridHeight = layout.labels.size() * hourHeight;
 
     const auto offset = [&](const QDateTime& time) { return timelineHour(time, day) - layout.hours.start; };
-    if (!(now < dayStart(day)) && now < nextDayStart(day)) {
-        const double nowOffset = offset(now);
-        if (nowOffset >= 0 && nowOffset <= layout.labels.size()) layout.nowTop = nowOffset * hourHeight;
-    }
+    layout.nowTop = timelineNowTop(layout.hours, day, now);
 
     const auto laneSlots = layoutOverlaps(
         items, [&](const ScheduleItem& item) { return offset(item.start); },
@@ -267,6 +271,12 @@ void TimelineBlockList::update(QList<QVariantMap> blocks) {
         blocks_[i] = std::move(blocks[i]);
         emit dataChanged(index(i), index(i), {BlockRole});
     }
+}
+
+void TimelineBlockList::replace(int row, QVariantMap block) {
+    if (row < 0 || row >= blocks_.size() || blocks_[row] == block) return;
+    blocks_[row] = std::move(block);
+    emit dataChanged(index(row), index(row), {BlockRole});
 }
 
 bool TimelineBlockList::moveRows(const QStringList& before, const QStringList& after,
@@ -492,7 +502,24 @@ void TodayTimelineModel::setContentWidth(double width) {
 
 void TodayTimelineModel::bind(ProviderContainer&) {
     // The now line and the ended meetings move on with the minute.
-    watch(currentMinuteProvider, [this](const QDateTime&) { rebuild(); });
+    watch(currentMinuteProvider, [this](const QDateTime&) { minuteTick(); });
+}
+
+void TodayTimelineModel::minuteTick() {
+    if (building_) return;
+    const QDateTime now = clockNow();
+    for (int row = 0; row < int(shown_.size()); ++row) {
+        ShownBlock& shown = shown_[size_t(row)];
+        const bool ended = shown.item.end < now;
+        if (ended == shown.ended) continue;
+        shown.ended = ended;
+        shown.view = blockView(shown.item, shown.block, timer_, now, timelineBlockOpens(shown.item));
+        blocks_.replace(row, shown.view);
+    }
+    const std::optional<double> nowTop = timelineNowTop(layout_.hours, today_, now);
+    if (nowTop == layout_.nowTop) return;
+    layout_.nowTop = nowTop;
+    emit nowChanged();
 }
 
 void TodayTimelineModel::rebuild() {
@@ -501,20 +528,43 @@ void TodayTimelineModel::rebuild() {
     layoutItems_.clear();
     for (const auto& item : timelineLayoutItems(items_, timer_))
         if (overlapsDay(item, today_)) layoutItems_.push_back(item);
-    layout_ = layoutTimeline(clipToDay(layoutItems_, today_), hours_, today_, now, contentWidth_);
+    TimelineLayout before = std::exchange(
+        layout_, layoutTimeline(clipToDay(layoutItems_, today_), hours_, today_, now, contentWidth_));
 
+    // A block whose item, place, running state and end are as before keeps the view it has.
+    std::vector<ShownBlock> shown;
+    shown.reserve(layout_.blocks.size());
     QList<QVariantMap> blocks;
+    blocks.reserve(qsizetype(layout_.blocks.size()));
     for (const auto& block : layout_.blocks) {
-        const ScheduleItem& item = layoutItems_[block.index];
-        blocks << blockView(item, block, timer_, now, timelineBlockOpens(item));
+        const ScheduleItem& item = layoutItems_[size_t(block.index)];
+        const bool running = item.taskId && timer_ && timer_->taskId == *item.taskId;
+        const bool ended = item.end < now;
+        const size_t row = shown.size();
+        if (row < shown_.size() && shown_[row].block == block && shown_[row].running == running &&
+            shown_[row].ended == ended && shown_[row].item == item) {
+            shown.push_back(std::move(shown_[row]));
+        } else {
+            shown.push_back(
+                {item, block, running, ended, blockView(item, block, timer_, now, timelineBlockOpens(item))});
+        }
+        blocks << shown.back().view;
     }
+    shown_ = std::move(shown);
     blocks_.update(std::move(blocks));
 
     QVariantList chips;
     for (int i = 0; i < int(allDay_.size()); ++i)
         chips << allDayChipView(allDay_[i], i);
+    // The hour labels and the chips are lists the view makes an item for each of: they are handed on
+    // again only when they changed.
+    const bool gridChanged = !(before.hours == layout_.hours) || before.labels != layout_.labels ||
+                             before.gridHeight != layout_.gridHeight || chips != allDayChips_ ||
+                             !layoutShown_;
     allDayChips_ = std::move(chips);
-    emit layoutChanged();
+    layoutShown_ = true;
+    if (gridChanged) emit layoutChanged();
+    if (before.nowTop != layout_.nowTop) emit nowChanged();
 }
 
 void TodayTimelineModel::run(const TimelineGesture& gesture) {

@@ -89,6 +89,9 @@ struct TimelineLayout {
     std::vector<TimelineBlock> blocks;
 };
 
+// Where the now line sits on a grid of `hours` (as laid out) for `day`; none when it is hidden.
+std::optional<double> timelineNowTop(const BusinessHours& hours, const QDate& day, const QDateTime& now);
+
 // The grid for the (clipped) layout items: its hours, one block per item in input order and the now
 // line. `contentWidth` is the grid's width less the label column and its gap.
 TimelineLayout layoutTimeline(const std::vector<ScheduleItem>& items, const BusinessHours& hours,
@@ -164,6 +167,8 @@ public:
     QHash<int, QByteArray> roleNames() const override;
 
     void update(QList<QVariantMap> blocks);
+    // One block's view changed in place.
+    void replace(int row, QVariantMap block);
     const QList<QVariantMap>& blocks() const { return blocks_; }
 
 private:
@@ -191,8 +196,9 @@ class TodayTimelineModel : public SnackBarViewModel {
     Q_PROPERTY(QStringList labels READ labels NOTIFY layoutChanged)
     Q_PROPERTY(int startHour READ startHour NOTIFY layoutChanged)
     Q_PROPERTY(double gridHeight READ gridHeight NOTIFY layoutChanged)
-    Q_PROPERTY(bool nowVisible READ nowVisible NOTIFY layoutChanged)
-    Q_PROPERTY(double nowTop READ nowTop NOTIFY layoutChanged)
+    // The now line moves with the minute on its own.
+    Q_PROPERTY(bool nowVisible READ nowVisible NOTIFY nowChanged)
+    Q_PROPERTY(double nowTop READ nowTop NOTIFY nowChanged)
     Q_PROPERTY(QVariantList allDayChips READ allDayChips NOTIFY layoutChanged)
     Q_PROPERTY(orvel::TimelineBlockList* blocks READ blockList CONSTANT)
 public:
@@ -239,12 +245,15 @@ public:
 signals:
     void inputsChanged();
     void layoutChanged();
+    void nowChanged();
 
 protected:
     void bind(ProviderContainer& container) override;
 
 private:
     void rebuild();
+    // A new minute moves the now line and ends the blocks it passes; nothing else is laid out again.
+    void minuteTick();
     // A tick within the minute the running block already reaches: its end moves for the gestures only.
     bool tickWithinMinute(const std::optional<TimerSession>& timer);
     void run(const TimelineGesture& gesture);
@@ -259,6 +268,17 @@ private:
     // Running entries extended; gestures and busy ranges read their true times.
     std::vector<ScheduleItem> layoutItems_;
     TimelineLayout layout_;
+    // What each shown block's view was made from, so a block whose inputs stay keeps its view.
+    struct ShownBlock {
+        ScheduleItem item;
+        TimelineBlock block;
+        bool running = false;
+        bool ended = false;
+        QVariantMap view;
+    };
+    std::vector<ShownBlock> shown_;
+    // Laid out at least once.
+    bool layoutShown_ = false;
     QVariantList allDayChips_;
     TimelineBlockList blocks_;
     bool building_ = false;

@@ -107,7 +107,7 @@ TEST_F(UserDataInApp, TodayComesUpWithItsGroupsScrollsAndCompletesATask) {
     QStringList headings;
     int taskRows = 0;
     for (const TaskListRow& row : model->rows()->rows()) {
-        if (row.kind == TaskListRow::Kind::heading) headings << row.heading;
+        if (row.kind == TaskListRow::Kind::heading) headings << row.heading();
         if (row.kind == TaskListRow::Kind::task) ++taskRows;
     }
     EXPECT_EQ(headings, expected);

@@ -9,8 +9,10 @@
 #include "app/core/timer/timer_controller.h"
 #include "app/core/timer/work_session_controller.h"
 #include "app/core/today/completion_linger.h"
+#include "app/features/today/task_list_card.h"
 #include "tests/app/features/today/day_planner_screen_fixture.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 using namespace orvel;
@@ -298,4 +300,42 @@ TEST(DayPlannerScreen, AddEntriesReportLinkMarkersAndTheEmptyFilterNotice) {
     f.settle();
     EXPECT_TRUE(f.model->filtersHideEverything());
     EXPECT_TRUE(f.model->filteredGroups().isEmpty());
+}
+
+TEST(DayPlannerScreen, TheGroupsGoOnSharedAndOnlyWhenTheyChange) {
+    DayPlannerScreenFixture f("Europe/Berlin", at(10));
+    DayPlannerScreenModel model;
+    QSignalSpy changes(&model, &DayPlannerScreenModel::groupsChanged);
+    TodayTask plan;
+    plan.id = "a";
+    plan.title = "Plan";
+    plan.projectId = "p1";
+    TodayTask write = plan;
+    write.id = "b";
+    write.projectId = "p2";
+    model.setToday(localMidnight(day));
+    model.setGroups(TaskGroups{.today = {plan, write}});
+    ASSERT_EQ(changes.count(), 1);
+
+    // Every reader gets the one snapshot: the list's rows read the screen's groups, not a copy.
+    const auto shared = model.groupsValue().value<SharedTaskGroups>();
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(model.groupsValue().value<SharedTaskGroups>(), shared);
+    TaskListCardModel list;
+    list.setGroupsValue(model.groupsValue());
+    EXPECT_EQ(list.rows()->groups(), shared);
+    EXPECT_EQ(list.rows()->count(), 5) << "Today's heading, two tasks and end row, and the backlog's heading";
+
+    model.setToday(localMidnight(day.addDays(1)));
+    EXPECT_EQ(changes.count(), 1) << "a recompute that changes nothing hands nothing on";
+    EXPECT_EQ(model.groupsValue().value<SharedTaskGroups>(), shared);
+
+    ScheduleFilters onlyP1;
+    onlyP1.projectIds = {"p1"};
+    model.setFilters(onlyP1);
+    EXPECT_EQ(changes.count(), 2);
+    ASSERT_EQ(model.filteredGroups().today.size(), 1u);
+    EXPECT_EQ(model.totalCount(), 1);
+    model.setGroups(TaskGroups{.today = {plan, write}});
+    EXPECT_EQ(changes.count(), 2) << "the same tasks again, filtered the same";
 }

@@ -184,7 +184,7 @@ protected:
 } // namespace
 
 TEST_F(TaskListCardView, EmptyGroupsShowOnlyTodayAndBacklogWithTheirHints) {
-    model->setGroups({});
+    model->setGroups(TaskGroups{});
     drainEvents();
     EXPECT_EQ(headings(), (QStringList{"TODAY  ·  0", "BACKLOG  ·  0"}));
     QStringList hints;

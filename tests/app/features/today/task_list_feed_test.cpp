@@ -30,9 +30,9 @@ QStringList shown(const TaskListCardModel& model) {
     for (const TaskListRow& row : model.rows()->rows()) {
         if (row.kind == TaskListRow::Kind::heading) {
             close();
-            sections << row.section + ": ";
+            sections << row.sectionKey() + ": ";
         } else if (row.kind == TaskListRow::Kind::task) {
-            rows << row.title + (row.done ? "!" : "");
+            rows << row.task->title + (row.task->done ? "!" : "");
         }
     }
     close();

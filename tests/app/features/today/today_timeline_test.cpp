@@ -4,6 +4,7 @@
 #include "app/core/database/database_provider.h"
 #include "app/core/router/root_navigator.h"
 #include "app/core/router/router.h"
+#include "app/core/time/current_time.h"
 #include "app/features/today/today_timeline.h"
 #include "tests/support/app_intents.h"
 #include "tests/support/database_fixture.h"
@@ -349,6 +350,40 @@ TEST_F(TimelineModel, ATickWithinTheMinuteLeavesTheBlocksAlone) {
     EXPECT_EQ(changes.at(0).at(0).toModelIndex().row(), 1);
     model.setTimer(TimerSession{"t2", 3661, started, "e1"});
     EXPECT_FALSE(block(1).value("running").toBool());
+}
+
+TEST_F(TimelineModel, ANewMinuteMovesTheNowLineAndEndsOnlyTheBlocksItPasses) {
+    model.setItems(
+        {entry("e1", at(9, 0, 10, 0)), meeting("m1", at(11, 0, 12, 1)), meeting("m2", at(12, 30, 13, 0))});
+    ASSERT_FALSE(block(1).value("ended").toBool());
+    const QList<QVariantMap> before = model.blockList()->blocks();
+    QSignalSpy resets(model.blockList(), &QAbstractItemModel::modelReset);
+    QSignalSpy changes(model.blockList(), &QAbstractItemModel::dataChanged);
+    QSignalSpy layouts(&model, &TodayTimelineModel::layoutChanged);
+    QSignalSpy nows(&model, &TodayTimelineModel::nowChanged);
+
+    const auto minute = [&](int hour, int minute) {
+        clock.set(local(2025, 6, 10, hour, minute));
+        container.invalidate(currentMinuteProvider);
+        container.read(currentMinuteProvider);
+        drainEvents();
+    };
+    minute(12, 2);
+    EXPECT_EQ(resets.count() + layouts.count(), 0) << "the day is not laid out again";
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.at(0).at(0).toModelIndex().row(), 1);
+    EXPECT_TRUE(block(1).value("ended").toBool());
+    EXPECT_EQ(block(0), before.at(0));
+    EXPECT_EQ(block(2), before.at(2));
+    EXPECT_EQ(nows.count(), 1);
+    EXPECT_TRUE(model.nowVisible());
+    EXPECT_DOUBLE_EQ(model.nowTop(), (12 + 2 / 60.0 - 8) * 120);
+
+    // Past the grid's last hour the line goes; the grid stays as it is.
+    minute(18, 1);
+    EXPECT_FALSE(model.nowVisible());
+    EXPECT_TRUE(block(2).value("ended").toBool());
+    EXPECT_EQ(layouts.count(), 0);
 }
 
 TEST_F(TimelineModel, BlocksThatComeOrGoLeaveTheOthersInPlace) {
