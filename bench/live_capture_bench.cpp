@@ -6,8 +6,9 @@
 // CPU seconds (reported as manual time), so the summary's ratio is CPU against CPU; the main thread's own
 // share is a counter. The stand-in devices' pacing (their threads sleeping until each buffer is due) is
 // counted out, as a real device's clock costs the process nothing; the copy of each buffer into the queue
-// and its hand-over stay in. A third run feeds PocketSphinx and reports the main thread's longest stall
-// seen by a 10 ms probe timer.
+// and its hand-over stay in. The stand-ins read their thread's CPU clock around each wait, and the floor
+// reads it around each buffer just as often, so the clock's own cost weighs on both sides alike. A third run
+// feeds PocketSphinx and reports the main thread's longest stall seen by a 10 ms probe timer.
 #include "bench/support/audio_fixtures.h"
 #include "bench/support/bench_support.h"
 #include "host/transcription/capture_file.h"
@@ -17,6 +18,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -72,6 +74,15 @@ public:
 private:
     int fd_;
 };
+
+// How often the calling thread has gone to sleep so far (each sleep ends in a wake), or -1.
+long long voluntarySwitches() {
+    QFile status(QStringLiteral("/proc/thread-self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("voluntary_ctxt_switches:")) return line.mid(24).trimmed().toLongLong();
+    return -1;
+}
 
 // A tone with a little noise, as buffers of the given length.
 std::vector<PcmBuffer> track(const AudioFormat& format, qint64 framesPerBuffer, double hertz) {
@@ -223,6 +234,7 @@ void BM_LiveCapture(benchmark::State& state) {
     tracks();
     int index = 0;
     for (auto _ : state) {
+        const long long sleptBefore = voluntarySwitches();
         const double before = cpuSeconds();
         const double mainBefore = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
         const Recorded recorded =
@@ -230,7 +242,12 @@ void BM_LiveCapture(benchmark::State& state) {
         const double spent = cpuSeconds() - before;
         state.SetIterationTime(spent - recorded.pacingCpuSeconds);
         // The rest is the sources' threads: each buffer's copy and its hand-over to the queue.
-        state.counters["main_thread_cpu_s"] = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainBefore;
+        const double mainSpent = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mainBefore;
+        state.counters["main_thread_cpu_s"] = mainSpent;
+        // Beside BM_TakerWakes's us_per_wake: what a wake costs with the recording's work in it.
+        const long long wakes = voluntarySwitches() - sleptBefore;
+        state.counters["main_thread_wakes"] = double(wakes);
+        if (wakes > 0) state.counters["main_us_per_wake"] = mainSpent / double(wakes) * 1e6;
         state.counters["pacing_cpu_s_counted_out"] = recorded.pacingCpuSeconds;
         removeAll(recorded.files);
     }
@@ -263,15 +280,25 @@ void BM_SndfileFloor(benchmark::State& state) {
             sf_command(file, SFC_UPDATE_HEADER_NOW, nullptr, 0);
             since = 0;
         };
+        // The stand-ins read their thread's clock around each wait, and only what lies between the two
+        // reads is counted out: the floor reads it the same way per buffer, so that neither side carries
+        // what the other does not.
+        qint64 pacing = 0;
+        const auto sameClockReads = [&pacing] {
+            const qint64 waitFrom = bench::threadCpuNanoseconds();
+            pacing += bench::threadCpuNanoseconds() - waitFrom;
+        };
         // In arrival order: one system buffer per microphone buffer, roughly.
         while (micIndex < made.mic.size() || systemIndex < made.system.size()) {
             if (micIndex < made.mic.size()) {
+                sameClockReads();
                 const PcmBuffer& buffer = made.mic[micIndex++];
                 micSinceHeader += sf_writef_short(
                     mic, reinterpret_cast<const short*>(buffer.data.constData()), buffer.frames());
                 keepHeaderCurrent(mic, micSinceHeader, micFormat.sampleRate);
             }
             if (systemIndex < made.system.size()) {
+                sameClockReads();
                 const PcmBuffer& buffer = made.system[systemIndex++];
                 systemSinceHeader += sf_writef_float(
                     system, reinterpret_cast<const float*>(buffer.data.constData()), buffer.frames());
@@ -280,7 +307,8 @@ void BM_SndfileFloor(benchmark::State& state) {
         }
         sf_close(mic);
         sf_close(system);
-        state.SetIterationTime(cpuSeconds() - before);
+        state.SetIterationTime(cpuSeconds() - before - double(pacing) / 1e9);
+        state.counters["pacing_cpu_s_counted_out"] = double(pacing) / 1e9;
     }
 }
 BENCHMARK(BM_SndfileFloor)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime();

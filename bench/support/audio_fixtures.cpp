@@ -45,15 +45,11 @@ void renderSpokenTrack(const QDir& scratch, const QString& name, const QStringLi
                 QStringList{path, "repeat", "20", "trim", "0", QString::number(seconds)});
 }
 
-namespace {
-
 qint64 threadCpuNanoseconds() {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return qint64(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
-
-} // namespace
 
 void PacedSource::start(Deliver deliver) {
     thread_ = std::thread([this, deliver = std::move(deliver)] {

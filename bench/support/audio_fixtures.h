@@ -29,6 +29,9 @@ QStringList theirLines();
 void renderSpokenTrack(const QDir& scratch, const QString& name, const QStringList& phrases,
                        double leadSeconds, const QStringList& format, const QString& path, double seconds);
 
+// The calling thread's CPU time, as the stand-ins read it around each wait for a buffer's due time.
+qint64 threadCpuNanoseconds();
+
 // Delivers its buffers from a thread of its own, `pace` times as fast as a device would, each from its own
 // memory as a device's callback does (the recording copies it); counts up `finished` once all are
 // delivered.
