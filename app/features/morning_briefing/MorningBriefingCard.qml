@@ -251,7 +251,7 @@ Item {
 
                         objectName: "briefing-section-" + modelData.key
                         Layout.fillWidth: true
-                        spacing: 4
+                        spacing: panel.rowSpacing
 
                         RowLayout {
                             Layout.fillWidth: true
@@ -276,17 +276,18 @@ Item {
                         }
 
                         Repeater {
-                            model: section.modelData.rows
+                            model: section.modelData.blocks
 
-                            // A row far from what the scroller shows stands in at its height, empty.
+                            // A block of rows far from what the scroller shows stands in at its height,
+                            // empty.
                             Item {
                                 id: slot
 
                                 required property var modelData
                                 required property int index
 
-                                // Measured on a row of the same kind, so it is what the built row takes.
-                                readonly property real standIn: panel.rowHeightFor(modelData)
+                                // Measured on rows of the same kinds, so it is what the built rows take.
+                                readonly property real standIn: panel.blockHeightFor(section.modelData.index, modelData)
 
                                 Layout.fillWidth: true
                                 implicitHeight: shown.item ? shown.item.implicitHeight : standIn
@@ -295,12 +296,19 @@ Item {
                                     id: shown
 
                                     width: slot.width
-                                    // Until the section lays its rows out they all sit at 0: only the first
+                                    // Until the section lays its blocks out they all sit at 0: only the first
                                     // one is where it will stay.
                                     active: (slot.index === 0 || slot.y > 0)
                                             && card.sees(column.y + section.y + slot.y, slot.standIn)
-                                    sourceComponent: briefingRow
-                                    onLoaded: item.modelData = Qt.binding(() => slot.modelData)
+                                    sourceComponent: Column {
+                                        spacing: panel.rowSpacing
+
+                                        Repeater {
+                                            model: briefing.rows(section.modelData.index, slot.modelData.first,
+                                                                 slot.modelData.count)
+                                            delegate: briefingRow
+                                        }
+                                    }
                                 }
                             }
                         }
@@ -316,29 +324,26 @@ Item {
                 }
             }
 
-            // What a row holds before its data is in.
-            readonly property var blankRow: ({
-                    "id": "",
-                    "title": "",
-                    "subtitle": "",
-                    "warning": false,
-                    "hasColor": false,
-                    "color": "transparent",
-                    "actions": []
-                })
-            // Row heights by what decides them (subtitle, colour bar, actions, warning), each measured once on a
-            // hidden row of that kind, so the rows that stand in take exactly the room the real ones would.
+            readonly property real rowSpacing: 4
+            // Row heights by kind (what decides them: subtitle, colour bar, actions, warning), each measured
+            // once on a hidden row of that kind, so the blocks that stand in take exactly the room the real
+            // rows would.
             property var rowHeights: ({})
 
-            function rowHeightFor(data) {
-                const kind = [data.subtitle.length > 0, data.hasColor, data.actions.length > 0, data.warning].join()
-                if (rowHeights[kind] === undefined) {
-                    const probe = briefingRow.createObject(probeShelf, { "modelData": data })
-                    rowHeights[kind] = probe ? probe.implicitHeight : 0
-                    if (probe)
-                        probe.destroy()
+            function blockHeightFor(sectionIndex, block) {
+                let height = rowSpacing * (block.count - 1)
+                for (let i = 0; i < block.count; ++i) {
+                    const kind = block.kinds[i]
+                    if (rowHeights[kind] === undefined) {
+                        const data = briefing.rows(sectionIndex, block.first + i, 1)[0]
+                        const probe = briefingRow.createObject(probeShelf, { "modelData": data })
+                        rowHeights[kind] = probe ? probe.implicitHeight : 0
+                        if (probe)
+                            probe.destroy()
+                    }
+                    height += rowHeights[kind]
                 }
-                return rowHeights[kind]
+                return height
             }
 
             Item {
@@ -352,9 +357,10 @@ Item {
                 Rectangle {
                     id: row
 
-                    property var modelData: panel.blankRow
+                    required property var modelData
 
                     objectName: "briefing-row-" + modelData.id
+                    width: parent ? parent.width : 0
                     implicitHeight: line.implicitHeight + 12
                     radius: 8
                     color: modelData.warning ? Theme.palette.warmSoft : Theme.palette.fillSubtle

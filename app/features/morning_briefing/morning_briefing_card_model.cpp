@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QLocale>
 #include <QVariantMap>
+#include <algorithm>
 #include <chrono>
 
 namespace orvel {
@@ -192,6 +193,11 @@ std::vector<BriefingSection> briefingSections(const MorningBriefing& briefing) {
     return sections;
 }
 
+int briefingRowKind(const BriefingRow& row) {
+    return (row.subtitle.isEmpty() ? 0 : 1) | (row.color ? 2 : 0) | (row.actions.empty() ? 0 : 4) |
+           (row.warning ? 8 : 0);
+}
+
 QString briefingClosedMessage(bool accepted, int carried) {
     if (!accepted) return QStringLiteral("Briefing skipped for today");
     if (carried <= 0) return QStringLiteral("Plan accepted");
@@ -202,6 +208,53 @@ QString briefingClosedMessage(bool accepted, int carried) {
 // ---- The card ----------------------------------------------------------------------------------------
 
 namespace {
+
+QVariantList sectionsValue(const std::vector<BriefingSection>& sections) {
+    QVariantList out;
+    for (size_t index = 0; index < sections.size(); ++index) {
+        const BriefingSection& section = sections[index];
+        QVariantList blocks;
+        const int count = int(section.rows.size());
+        for (int first = 0; first < count; first += briefingRowsPerBlock) {
+            const int inBlock = std::min(briefingRowsPerBlock, count - first);
+            QVariantList kinds;
+            kinds.reserve(inBlock);
+            for (int i = first; i < first + inBlock; ++i)
+                kinds << briefingRowKind(section.rows[size_t(i)]);
+            blocks << QVariantMap{{QStringLiteral("first"), first},
+                                  {QStringLiteral("count"), inBlock},
+                                  {QStringLiteral("kinds"), kinds}};
+        }
+        out << QVariantMap{{QStringLiteral("key"), section.key},
+                           {QStringLiteral("title"), section.title},
+                           {QStringLiteral("index"), int(index)},
+                           {QStringLiteral("blocks"), blocks}};
+    }
+    return out;
+}
+
+QVariantMap rowValue(const BriefingRow& row) {
+    QVariantList actions;
+    for (const BriefingRowAction& action : row.actions) {
+        QVariantMap map{{QStringLiteral("key"), action.key},
+                        {QStringLiteral("kind"), actionName(action.action)},
+                        {QStringLiteral("label"), action.label}};
+        if (action.action == BriefingAction::pushFollowUp)
+            map.insert(QStringLiteral("menu"),
+                       QVariantList{QVariantMap{{QStringLiteral("label"), QStringLiteral("Tomorrow")},
+                                                {QStringLiteral("key"), pushTomorrowPrefix + row.id}},
+                                    QVariantMap{{QStringLiteral("label"), QStringLiteral("Next week")},
+                                                {QStringLiteral("key"), pushNextWeekPrefix + row.id}}});
+        actions << map;
+    }
+    return {{QStringLiteral("id"), row.id},
+            {QStringLiteral("title"), row.title},
+            {QStringLiteral("subtitle"), row.subtitle},
+            {QStringLiteral("warning"), row.warning},
+            {QStringLiteral("hasColor"), row.color.has_value()},
+            {QStringLiteral("color"), row.color.value_or(QColor())},
+            {QStringLiteral("actions"), actions}};
+}
 
 void say(const QPointer<SnackBarMessenger>& messenger, const QString& text) {
     if (messenger) messenger->showSelfDismissing(text, {}, briefingFailureMessageMs);
@@ -241,7 +294,7 @@ void MorningBriefingCardModel::bind(ProviderContainer&) {
     watch(showMorningBriefingProvider, [this](bool shown) {
         if (shown_ == shown) return;
         shown_ = shown;
-        emit changed();
+        emit shownChanged();
     });
     watch(morningBriefingProvider, [this](const AsyncValue<MorningBriefing>& value) {
         // Keeps the last briefing while a new day loads: the card is hidden then anyway.
@@ -249,6 +302,7 @@ void MorningBriefingCardModel::bind(ProviderContainer&) {
         if (briefing_ == value.value()) return;
         briefing_ = value.value();
         sections_ = briefingSections(*briefing_);
+        sectionsValue_ = sectionsValue(sections_);
         emit changed();
     });
 }
@@ -257,37 +311,13 @@ QString MorningBriefingCardModel::dayTitle() const {
     return briefing_ ? briefingDayTitle(briefing_->day) : QString();
 }
 
-QVariantList MorningBriefingCardModel::sections() const {
+QVariantList MorningBriefingCardModel::rows(int section, int first, int count) const {
     QVariantList out;
-    for (const BriefingSection& section : sections_) {
-        QVariantList rows;
-        for (const BriefingRow& row : section.rows) {
-            QVariantList actions;
-            for (const BriefingRowAction& action : row.actions) {
-                QVariantMap map{{QStringLiteral("key"), action.key},
-                                {QStringLiteral("kind"), actionName(action.action)},
-                                {QStringLiteral("label"), action.label}};
-                if (action.action == BriefingAction::pushFollowUp)
-                    map.insert(
-                        QStringLiteral("menu"),
-                        QVariantList{QVariantMap{{QStringLiteral("label"), QStringLiteral("Tomorrow")},
-                                                 {QStringLiteral("key"), pushTomorrowPrefix + row.id}},
-                                     QVariantMap{{QStringLiteral("label"), QStringLiteral("Next week")},
-                                                 {QStringLiteral("key"), pushNextWeekPrefix + row.id}}});
-                actions << map;
-            }
-            rows << QVariantMap{{QStringLiteral("id"), row.id},
-                                {QStringLiteral("title"), row.title},
-                                {QStringLiteral("subtitle"), row.subtitle},
-                                {QStringLiteral("warning"), row.warning},
-                                {QStringLiteral("hasColor"), row.color.has_value()},
-                                {QStringLiteral("color"), row.color.value_or(QColor())},
-                                {QStringLiteral("actions"), actions}};
-        }
-        out << QVariantMap{{QStringLiteral("key"), section.key},
-                           {QStringLiteral("title"), section.title},
-                           {QStringLiteral("rows"), rows}};
-    }
+    if (section < 0 || size_t(section) >= sections_.size() || first < 0 || count <= 0) return out;
+    const std::vector<BriefingRow>& rows = sections_[size_t(section)].rows;
+    const size_t end = std::min(rows.size(), size_t(first) + size_t(count));
+    for (size_t i = size_t(first); i < end; ++i)
+        out << rowValue(rows[i]);
     return out;
 }
 

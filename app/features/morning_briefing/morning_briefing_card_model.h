@@ -67,17 +67,22 @@ std::vector<BriefingSection> briefingSections(const MorningBriefing& briefing);
 // "Plan accepted · carried forward 3 tasks", or "Briefing skipped for today" when skipped.
 QString briefingClosedMessage(bool accepted, int carried);
 
+// The card builds a section's rows this many at a time, as they come near what its scroller shows.
+inline constexpr int briefingRowsPerBlock = 20;
+// What decides a row's height on the card, as bits: a subtitle (1), a colour (2), actions (4) and a
+// warning (8).
+int briefingRowKind(const BriefingRow& row);
+
 class MorningBriefingCardModel : public SnackBarViewModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(bool shown READ shown NOTIFY changed)
+    Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString dayTitle READ dayTitle NOTIFY changed)
     Q_PROPERTY(QString acceptLabel READ acceptLabel CONSTANT)
     Q_PROPERTY(QString skipLabel READ skipLabel CONSTANT)
-    // Each a map with key, title and rows; a row has id, title, subtitle, warning, hasColor, color and
-    // actions; an action has key, kind (the key's action word) and label, and the push of a follow-up a
-    // menu of label and key.
+    // Each a map with key, title, its index and its rows in blocks: each block the first row's index,
+    // the count and each row's kind (briefingRowKind). The rows themselves come from rows().
     Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
 public:
     using SnackBarViewModel::SnackBarViewModel;
@@ -87,8 +92,12 @@ public:
     QString dayTitle() const;
     QString acceptLabel() const { return QStringLiteral("Accept plan"); }
     QString skipLabel() const { return QStringLiteral("Skip for today"); }
-    QVariantList sections() const;
+    QVariantList sections() const { return sectionsValue_; }
     const std::vector<BriefingSection>& sectionList() const { return sections_; }
+    // Rows `first` to `first + count` of a section, each a map with id, title, subtitle, warning,
+    // hasColor, color and actions; an action has key, kind (the key's action word) and label, and the
+    // push of a follow-up a menu of label and key. Built as the card shows them, never kept.
+    Q_INVOKABLE QVariantList rows(int section, int first, int count) const;
 
     // Runs the row action of the key; the push of a follow-up takes "briefing-push-follow-up-tomorrow-"
     // or "briefing-push-follow-up-next-week-" and the id, its menu's keys. Unknown keys do nothing.
@@ -97,6 +106,7 @@ public:
     Q_INVOKABLE void skip();
 
 signals:
+    void shownChanged();
     void changed();
     // A gesture's writes (and their message) are done.
     void settled();
@@ -111,6 +121,8 @@ private:
     bool shown_ = false;
     std::optional<MorningBriefing> briefing_;
     std::vector<BriefingSection> sections_;
+    // What QML reads of sections_, built once per briefing.
+    QVariantList sectionsValue_;
 };
 
 } // namespace orvel

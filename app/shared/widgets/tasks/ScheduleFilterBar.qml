@@ -9,6 +9,8 @@ Rectangle {
     id: bar
 
     readonly property alias model: barModel
+    // Read once per change and shared by every control: each read converts the whole list for QML.
+    readonly property var specs: barModel.specs
 
     objectName: "schedule-filter-bar"
     implicitHeight: 48
@@ -188,12 +190,12 @@ Rectangle {
 
             Repeater {
                 // Fixed delegates, so an open menu survives the relabelling its own toggles cause.
-                model: barModel.specs.length
+                model: bar.specs.length
 
                 Pill {
                     id: filterPill
                     required property int index
-                    readonly property var modelData: barModel.specs[index]
+                    readonly property var modelData: bar.specs[index]
                     visible: index < barModel.visibleCount
                     objectName: modelData.key
                     glyph: Icons.glyph(modelData.icon)
@@ -205,9 +207,13 @@ Rectangle {
                     MenuPopup {
                         id: menu
                         y: filterPill.height
-                        MenuRows {
-                            key: filterPill.modelData.key
-                            entries: filterPill.modelData.entries
+                        // A menu's rows exist while it is open only.
+                        Loader {
+                            active: menu.visible
+                            sourceComponent: MenuRows {
+                                key: filterPill.modelData.key
+                                entries: filterPill.modelData.entries
+                            }
                         }
                     }
                 }
@@ -216,7 +222,7 @@ Rectangle {
             Pill {
                 id: morePill
                 objectName: "schedule-more-filters"
-                visible: barModel.visibleCount < barModel.specs.length
+                visible: barModel.visibleCount < bar.specs.length
                 glyph: Icons.moreFilters
                 label: "More"
                 active: barModel.moreActive
@@ -228,51 +234,57 @@ Rectangle {
                     objectName: "schedule-more-menu"
                     y: morePill.height
 
-                    Column {
-                        width: Math.max(implicitWidth, 200)
-                        Repeater {
-                            model: barModel.specs.length
+                    Loader {
+                        active: moreMenu.visible
+                        sourceComponent: Column {
+                            width: Math.max(implicitWidth, 200)
+                            Repeater {
+                                model: bar.specs.length
 
-                            ItemDelegate {
-                                id: held
-                                required property int index
-                                readonly property var modelData: barModel.specs[index]
-                                visible: index >= barModel.visibleCount
-                                height: visible ? implicitHeight : 0
-                                objectName: "more-" + modelData.key
-                                width: parent.width
-                                leftPadding: 16
-                                rightPadding: 16
-                                contentItem: Row {
-                                    spacing: 12
-                                    IconLabel {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        glyph: Icons.glyph(held.modelData.icon)
-                                        size: 18
-                                        color: Theme.palette.textMuted
+                                ItemDelegate {
+                                    id: held
+                                    required property int index
+                                    readonly property var modelData: bar.specs[index]
+                                    visible: index >= barModel.visibleCount
+                                    height: visible ? implicitHeight : 0
+                                    objectName: "more-" + modelData.key
+                                    width: parent.width
+                                    leftPadding: 16
+                                    rightPadding: 16
+                                    contentItem: Row {
+                                        spacing: 12
+                                        IconLabel {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            glyph: Icons.glyph(held.modelData.icon)
+                                            size: 18
+                                            color: Theme.palette.textMuted
+                                        }
+                                        Label {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: held.modelData.label
+                                            textFormat: Text.PlainText
+                                            font: Theme.uiFont(Theme.textSize.bodyLarge, 500)
+                                            color: Theme.palette.textPrimary
+                                        }
+                                        IconLabel {
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            glyph: Icons.chevronRight
+                                            size: 16
+                                            color: Theme.palette.textMuted
+                                        }
                                     }
-                                    Label {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        text: held.modelData.label
-                                        textFormat: Text.PlainText
-                                        font: Theme.uiFont(Theme.textSize.bodyLarge, 500)
-                                        color: Theme.palette.textPrimary
-                                    }
-                                    IconLabel {
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        glyph: Icons.chevronRight
-                                        size: 16
-                                        color: Theme.palette.textMuted
-                                    }
-                                }
-                                onClicked: submenu.opened ? submenu.close() : submenu.open()
+                                    onClicked: submenu.opened ? submenu.close() : submenu.open()
 
-                                MenuPopup {
-                                    id: submenu
-                                    x: held.width
-                                    MenuRows {
-                                        key: held.modelData.key
-                                        entries: held.modelData.entries
+                                    MenuPopup {
+                                        id: submenu
+                                        x: held.width
+                                        Loader {
+                                            active: submenu.visible
+                                            sourceComponent: MenuRows {
+                                                key: held.modelData.key
+                                                entries: held.modelData.entries
+                                            }
+                                        }
                                     }
                                 }
                             }

@@ -92,6 +92,22 @@ double uiTextWidth(const QString& text) {
     return QFontMetricsF(Theme::uiFont(12.5, 700)).horizontalAdvance(text);
 }
 
+QVariantList specsValue(const std::vector<FilterSpec>& specs) {
+    QVariantList list;
+    for (const FilterSpec& spec : specs) {
+        QVariantList entries;
+        for (const FilterMenuEntry& entry : spec.entries)
+            entries.push_back(entryMap(entry));
+        list.push_back(QVariantMap{{QStringLiteral("key"), spec.key},
+                                   {QStringLiteral("title"), spec.title},
+                                   {QStringLiteral("icon"), spec.icon},
+                                   {QStringLiteral("label"), spec.label},
+                                   {QStringLiteral("active"), spec.active},
+                                   {QStringLiteral("entries"), entries}});
+    }
+    return list;
+}
+
 } // namespace
 
 std::vector<FilterMenuEntry> projectFilterEntries(const std::vector<Project>& projects,
@@ -223,6 +239,7 @@ int fittingFilterCount(const std::vector<double>& pillWidths, double morePillWid
 
 ScheduleFilterBarModel::ScheduleFilterBarModel(QObject* parent) : ViewModel(parent), textWidth_(uiTextWidth) {
     specs_ = scheduleFilterSpecs(filters_, projects_, spaces_, calendars_);
+    specsValue_ = specsValue(specs_);
 }
 
 void ScheduleFilterBarModel::setTextWidth(TextWidth textWidth) {
@@ -234,22 +251,6 @@ void ScheduleFilterBarModel::setAvailableWidth(double width) {
     if (qFuzzyCompare(width + 1, availableWidth_ + 1)) return;
     availableWidth_ = width;
     relayout();
-}
-
-QVariantList ScheduleFilterBarModel::specs() const {
-    QVariantList list;
-    for (const FilterSpec& spec : specs_) {
-        QVariantList entries;
-        for (const FilterMenuEntry& entry : spec.entries)
-            entries.push_back(entryMap(entry));
-        list.push_back(QVariantMap{{QStringLiteral("key"), spec.key},
-                                   {QStringLiteral("title"), spec.title},
-                                   {QStringLiteral("icon"), spec.icon},
-                                   {QStringLiteral("label"), spec.label},
-                                   {QStringLiteral("active"), spec.active},
-                                   {QStringLiteral("entries"), entries}});
-    }
-    return list;
 }
 
 bool ScheduleFilterBarModel::moreActive() const {
@@ -314,8 +315,15 @@ void ScheduleFilterBarModel::bind(ProviderContainer&) {
 }
 
 void ScheduleFilterBarModel::rebuild() {
-    specs_ = scheduleFilterSpecs(filters_, projects_, spaces_, calendars_);
-    emit specsChanged();
+    std::vector<FilterSpec> specs = scheduleFilterSpecs(filters_, projects_, spaces_, calendars_);
+    // Every reader of the menus converts them again, so a change the menus do not show (a project's
+    // colour, the declined switch) leaves them as they are.
+    if (specs != specs_) {
+        specs_ = std::move(specs);
+        specsValue_ = specsValue(specs_);
+        emit specsChanged();
+    }
+    emit filtersChanged();
     relayout();
 }
 

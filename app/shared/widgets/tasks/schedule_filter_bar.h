@@ -43,6 +43,7 @@ struct FilterSpec {
     QString label;
     bool active = false;
     std::vector<FilterMenuEntry> entries;
+    bool operator==(const FilterSpec&) const = default;
 };
 
 // The Projects menu: a group per listed space in the spaces' order, then one "NO SPACE" group holding the
@@ -84,8 +85,8 @@ class ScheduleFilterBarModel : public ViewModel {
     Q_PROPERTY(QVariantList specs READ specs NOTIFY specsChanged)
     Q_PROPERTY(int visibleCount READ visibleCount NOTIFY layoutChanged)
     Q_PROPERTY(bool moreActive READ moreActive NOTIFY layoutChanged)
-    Q_PROPERTY(bool hasFilters READ hasFilters NOTIFY specsChanged)
-    Q_PROPERTY(bool includeDeclined READ includeDeclined NOTIFY specsChanged)
+    Q_PROPERTY(bool hasFilters READ hasFilters NOTIFY filtersChanged)
+    Q_PROPERTY(bool includeDeclined READ includeDeclined NOTIFY filtersChanged)
     Q_PROPERTY(int openMenus READ openMenus NOTIFY layoutChanged)
 public:
     using TextWidth = std::function<double(const QString&)>;
@@ -97,7 +98,7 @@ public:
 
     double availableWidth() const { return availableWidth_; }
     void setAvailableWidth(double width);
-    QVariantList specs() const;
+    QVariantList specs() const { return specsValue_; }
     const std::vector<FilterSpec>& filterSpecs() const { return specs_; }
     int visibleCount() const { return visibleCount_; }
     bool moreActive() const;
@@ -115,6 +116,7 @@ public:
 
 signals:
     void specsChanged();
+    void filtersChanged();
     void layoutChanged();
 
 protected:
@@ -131,6 +133,8 @@ private:
     std::vector<Space> spaces_;
     std::vector<CalendarSubscription> calendars_;
     std::vector<FilterSpec> specs_;
+    // What QML reads, built once per change.
+    QVariantList specsValue_;
     int openMenus_ = 0;
     int visibleCount_ = 0;
     std::optional<int> frozenCount_;

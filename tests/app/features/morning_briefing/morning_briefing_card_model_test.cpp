@@ -166,9 +166,51 @@ TEST_F(BriefingCardTest, TheCardShowsTheDaysSectionsUnderItsHeader) {
     const QVariantList sections = model.sections();
     ASSERT_EQ(sections.size(), 2);
     EXPECT_EQ(sections[0].toMap().value("title"), "Meetings");
-    const QVariantMap carried = sections[1].toMap().value("rows").toList().value(0).toMap();
+    EXPECT_EQ(sections[1].toMap().value("index"), 1);
+    const QVariantMap carried = model.rows(1, 0, 1).value(0).toMap();
     EXPECT_EQ(carried.value("subtitle"), "From Sat, Mar 7");
     EXPECT_EQ(carried.value("actions").toList().size(), 3);
+}
+
+TEST_F(BriefingCardTest, ASectionsRowsComeInBlocksOfKindsAndAreBuiltOnlyWhenAskedFor) {
+    constexpr int carriedCount = briefingRowsPerBlock * 2 + 5;
+    // Every other one overdue, so the rows are of two kinds.
+    for (int i = 0; i < carriedCount; ++i)
+        addTask(QStringLiteral("Left %1").arg(i, 2, 10, QLatin1Char('0')), local(2026, 3, 7),
+                i % 2 ? std::optional(local(2026, 3, 8)) : std::nullopt);
+    auto& model = card();
+    const QVariantList sections = model.sections();
+    ASSERT_GE(sections.size(), 1);
+    ASSERT_EQ(sections[0].toMap().value("key"), "carriedOver");
+    const QVariantList blocks = sections[0].toMap().value("blocks").toList();
+    ASSERT_EQ(blocks.size(), 3);
+    int rows = 0;
+    for (const QVariant& value : blocks) {
+        const QVariantMap block = value.toMap();
+        EXPECT_EQ(block.value("first"), rows);
+        const int count = block.value("count").toInt();
+        const QVariantList kinds = block.value("kinds").toList();
+        ASSERT_EQ(kinds.size(), count);
+        const QVariantList built = model.rows(0, rows, count);
+        ASSERT_EQ(built.size(), count);
+        for (int i = 0; i < count; ++i) {
+            const BriefingRow& row = model.sectionList()[0].rows[size_t(rows + i)];
+            EXPECT_EQ(kinds[i].toInt(), briefingRowKind(row)) << rows + i;
+            EXPECT_EQ(built[i].toMap().value("id"), row.id) << rows + i;
+        }
+        rows += count;
+    }
+    EXPECT_EQ(rows, carriedCount);
+    EXPECT_NE(briefingRowKind(model.sectionList()[0].rows[0]),
+              briefingRowKind(model.sectionList()[0].rows[1]))
+        << "an overdue row carries a warning";
+
+    // Past the end a block is cut short, and a range outside the card gives nothing.
+    EXPECT_EQ(model.rows(0, carriedCount - 2, briefingRowsPerBlock).size(), 2);
+    for (const auto& [section, first, count] :
+         {std::tuple(int(sections.size()), 0, 1), std::tuple(-1, 0, 1), std::tuple(0, -1, 3),
+          std::tuple(0, carriedCount, 1), std::tuple(0, 0, 0)})
+        EXPECT_TRUE(model.rows(section, first, count).isEmpty()) << section << " " << first << " " << count;
 }
 
 TEST_F(BriefingCardTest, EachRowActionMakesItsWrite) {
