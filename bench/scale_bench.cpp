@@ -38,6 +38,8 @@
 #include <QJsonObject>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <ctime>
+#include <pthread.h>
 
 using namespace orvel;
 using namespace orvel::bench;
@@ -271,11 +273,36 @@ static void BM_PointRead_Raw(benchmark::State& state) {
 }
 BENCHMARK(BM_PointRead_Raw)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// The CPU time the database's worker spends per iteration, beside the benchmark's own CPU column (the
+// UI thread's): what a read costs in work, apart from the wake-ups of the two threads.
+class WorkerCpu {
+public:
+    explicit WorkerCpu(AppDatabase& db) {
+        const pthread_t worker = wait(db.run([](SqlConnection&) { return pthread_self(); }));
+        pthread_getcpuclockid(worker, &clock_);
+        start_ = now();
+    }
+    void report(benchmark::State& state) const {
+        state.counters["worker_cpu_us"] =
+            benchmark::Counter(double(now() - start_) / 1e3, benchmark::Counter::kAvgIterations);
+    }
+
+private:
+    qint64 now() const {
+        timespec t{};
+        clock_gettime(clock_, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
+    clockid_t clock_{};
+    qint64 start_ = 0;
+};
+
 // Awaited from the running event loop, as the app's coroutines are: a nested loop started and quit for
 // every read would charge the harness's own wake-up to the layer.
 static void BM_PointRead_Layer(benchmark::State& state) {
     const TasksDao& dao = shared().db->tasksDao();
     const QString id = shared().data.openTaskToday;
+    const WorkerCpu worker(*shared().db);
     for (auto _ : state) {
         std::optional<std::optional<Task>> task;
         auto reader = [&]() -> QCoro::Task<void> { task = co_await dao.getTaskById(id); };
@@ -284,6 +311,7 @@ static void BM_PointRead_Layer(benchmark::State& state) {
             spin();
         benchmark::DoNotOptimize(task);
     }
+    worker.report(state);
 }
 BENCHMARK(BM_PointRead_Layer)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -291,6 +319,7 @@ BENCHMARK(BM_PointRead_Layer)->Unit(benchmark::kMicrosecond)->UseRealTime();
 // statement (the worker's wake-up and the reply's), for reading the point read's ratio.
 static void BM_WorkerRoundTrip(benchmark::State& state) {
     AppDatabase& db = *shared().db;
+    const WorkerCpu worker(db);
     for (auto _ : state) {
         bool done = false;
         auto empty = [&]() -> QCoro::Task<void> {
@@ -301,6 +330,7 @@ static void BM_WorkerRoundTrip(benchmark::State& state) {
         while (!done)
             spin();
     }
+    worker.report(state);
 }
 BENCHMARK(BM_WorkerRoundTrip)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
