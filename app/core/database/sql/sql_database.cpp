@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QSet>
 #include <QThread>
+#include <QThreadStorage>
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -56,7 +57,7 @@ struct SqlDatabase::Core {
     QHash<QString, quint64> lastChanged; // table -> the serial of the last commit that changed it
 
     // Home side.
-    std::atomic<bool> closed{false}; // read by submitTo on any thread
+    std::atomic<bool> closed{false}; // read by callers on any thread
     std::vector<std::shared_ptr<LiveQuery>> live;
 
     void post(std::function<void()> fn) {
@@ -258,25 +259,18 @@ struct SqlDatabase::Registry {
 
 namespace {
 // Where a reply resumes its coroutine: the application object on the main thread (it outlives any
-// database), or a small object made for the reply on any other thread with an event loop.
-std::pair<QObject*, bool> replyContext() {
+// database), or on any other thread with an event loop an object of that thread's own, made at its first
+// statement and deleted as the thread ends. (One made per reply would cost each a second posted event to
+// delete it.)
+QObject* replyContext() {
     if (auto* app = QCoreApplication::instance(); app && app->thread() == QThread::currentThread())
-        return {app, false};
-    return {new QObject, true};
+        return app;
+    // Never destroyed: a thread may end while the process takes down its static data.
+    static auto* perThread = new QThreadStorage<QObject*>;
+    if (!perThread->hasLocalData()) perThread->setLocalData(new QObject);
+    return perThread->localData();
 }
 
-void reply(QObject* context, bool ownsContext, engine::Completion<bool> done, std::exception_ptr error) {
-    QMetaObject::invokeMethod(
-        context,
-        [context, ownsContext, done, error]() mutable {
-            if (ownsContext) context->deleteLater();
-            if (error)
-                done.reject(error);
-            else
-                done.resolve(true);
-        },
-        Qt::QueuedConnection);
-}
 } // namespace
 
 SqlDatabase::SqlDatabase(Options options) : core_(std::make_shared<Core>(std::move(options))) {
@@ -344,28 +338,25 @@ QThread* SqlDatabase::workerThread() const {
     return core_->thread.get();
 }
 
-QCoro::Task<void> SqlDatabase::submit(Job job) {
-    return submitTo(core_, std::move(job));
-}
-
-QCoro::Task<void> SqlDatabase::submitTo(std::weak_ptr<Core> weak, Job job) {
-    std::shared_ptr<Core> owner = weak.lock();
-    if (owner && QThread::currentThread() == owner->thread.get())
+SqlDatabase::Core* SqlDatabase::reserve(Core* core) {
+    if (core && QThread::currentThread() == core->thread.get())
         throw std::logic_error("Database work cannot wait for the database on its own worker; use the "
                                "SqlConnection it was given.");
-    if (!owner || owner->closed) throw DatabaseClosedError();
-    // The worker finishes every job before the database lets go of its core, so a plain pointer will
-    // do while waiting: holding the core would keep it past the database's own life.
-    Core* core = owner.get();
-    owner.reset();
-    engine::Completion<bool> done;
-    const auto context = replyContext();
-    const quint64 seq = ++core->issued;
-    core->post([core, seq, job = std::move(job), done, context] {
-        const std::exception_ptr error = core->runJob(seq, [&] { job(core->connection); });
-        reply(context.first, context.second, done, error);
+    if (!core || core->closed) throw DatabaseClosedError();
+    return core;
+}
+
+// The worker finishes every job before the database lets go of its core, so a plain pointer will do
+// while waiting: holding the core would keep it past the database's own life.
+void SqlDatabase::dispatch(Core* core, detail::WorkerCall& work) {
+    work.replyTo = replyContext();
+    work.seq = ++core->issued;
+    core->post([core, call = &work] {
+        call->error = core->runJob(call->seq, [&] { call->invoke(*call, core->connection); });
+        // Once the reply is posted the frame may go at any moment: nothing of it is touched after.
+        QMetaObject::invokeMethod(
+            call->replyTo, [call] { call->waiter.resume(); }, Qt::QueuedConnection);
     });
-    co_await done;
 }
 
 engine::Completion<bool> SqlDatabase::startClose() {
@@ -377,18 +368,19 @@ engine::Completion<bool> SqlDatabase::startClose() {
     Core* core = core_.get();
     core->closed = true;
     core->endLiveQueries();
-    const auto context = replyContext();
+    QObject* const context = replyContext();
     core->post([core, done, context] {
         core->connection.close();
         core->closedOnWorker = true;
-        reply(context.first, context.second, done, nullptr);
+        QMetaObject::invokeMethod(
+            context, [done]() mutable { done.resolve(true); }, Qt::QueuedConnection);
     });
     return done;
 }
 
 QCoro::Task<void> SqlDatabase::open() {
     // Every job opens the file first; an empty one does nothing else.
-    return submit([](SqlConnection&) {});
+    return run([](SqlConnection&) {});
 }
 
 QCoro::Task<void> SqlDatabase::close() {

@@ -6,6 +6,7 @@
 
 #include <QSet>
 #include <QString>
+#include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -15,9 +16,40 @@
 #include <utility>
 #include <vector>
 
+class QObject;
 class QThread;
 
 namespace orvel {
+
+namespace detail {
+// One statement on its way to the worker and back. It lives in the awaiting coroutine's frame, which
+// stays put while suspended, so the trip allocates nothing of its own.
+struct WorkerCall {
+    void (*invoke)(WorkerCall&, SqlConnection&) = nullptr;
+    std::coroutine_handle<> waiter;
+    std::exception_ptr error;
+    QObject* replyTo = nullptr;
+    quint64 seq = 0;
+};
+
+template <typename F, typename R> struct WorkerCallOf : WorkerCall {
+    explicit WorkerCallOf(F&& fn) : f(std::move(fn)) {
+        invoke = [](WorkerCall& self, SqlConnection& c) {
+            auto& me = static_cast<WorkerCallOf&>(self);
+            me.result.emplace(me.f(c));
+        };
+    }
+    F f;
+    std::optional<R> result;
+};
+
+template <typename F> struct WorkerCallOf<F, void> : WorkerCall {
+    explicit WorkerCallOf(F&& fn) : f(std::move(fn)) {
+        invoke = [](WorkerCall& self, SqlConnection& c) { static_cast<WorkerCallOf&>(self).f(c); };
+    }
+    F f;
+};
+} // namespace detail
 
 // The asynchronous face of the database: one SQLite connection owned by one worker thread. Work is
 // posted to that thread in the order it was asked for, and results resume the awaiting coroutine on
@@ -100,11 +132,16 @@ private:
     struct Core;
     struct LiveQuery;
     struct Registry;
-    using Job = std::function<void(SqlConnection&)>;
     using LiveRun = std::function<std::function<void()>(SqlConnection&)>;
 
-    QCoro::Task<void> submit(Job job);
-    static QCoro::Task<void> submitTo(std::weak_ptr<Core> core, Job job);
+    // Runs f on core's worker and resumes with its result: the statement travels in this coroutine's
+    // frame, the worker runs it there and posts one reply that resumes the frame on the asking thread.
+    template <typename F>
+    static auto call(Core* core, F f) -> QCoro::Task<std::invoke_result_t<F&, SqlConnection&>>;
+    // The core, when this thread may wait for it; throws when it may not (closed, or its own worker).
+    static Core* reserve(Core* core);
+    static void dispatch(Core* core, detail::WorkerCall& work);
+    struct Hop;
     engine::Completion<bool> startClose();
     static std::function<void()> attachLiveQuery(const std::weak_ptr<Core>& core, LiveRun run,
                                                  std::function<void(std::exception_ptr)> fail,
@@ -115,33 +152,41 @@ private:
     std::shared_ptr<Core> core_;
 };
 
-namespace detail {
-// Waits for the job, then hands over what it left in result. (Kept apart from run() so that no local of
-// a nested block is alive across co_return, which GCC 12 mishandles.)
-template <typename R>
-QCoro::Task<R> takeResult(QCoro::Task<void> done, std::shared_ptr<std::optional<R>> result) {
-    co_await std::move(done);
-    co_return std::move(**result);
+// Suspends the caller until the worker has run the call and its reply has come back.
+struct SqlDatabase::Hop {
+    Core* core;
+    detail::WorkerCall& work;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> waiter) {
+        work.waiter = waiter;
+        dispatch(core, work);
+    }
+    void await_resume() const {
+        if (work.error) std::rethrow_exception(work.error);
+    }
+};
+
+template <typename F>
+auto SqlDatabase::call(Core* core, F f) -> QCoro::Task<std::invoke_result_t<F&, SqlConnection&>> {
+    using R = std::invoke_result_t<F&, SqlConnection&>;
+    Core* const target = reserve(core);
+    // Named, not made inside the co_await: GCC 12 mishandles temporaries there.
+    detail::WorkerCallOf<F, R> work(std::move(f));
+    Hop hop{target, work};
+    co_await hop;
+    if constexpr (std::is_void_v<R>)
+        co_return;
+    else
+        co_return std::move(*work.result);
 }
-} // namespace detail
 
 template <typename F> auto SqlDatabase::run(F f) -> QCoro::Task<std::invoke_result_t<F&, SqlConnection&>> {
-    using R = std::invoke_result_t<F&, SqlConnection&>;
-    // std::function copies what it holds; sharing f keeps move-only captures possible.
-    auto shared = std::make_shared<F>(std::move(f));
-    if constexpr (std::is_void_v<R>) {
-        return submit([shared](SqlConnection& c) { (*shared)(c); });
-    } else {
-        auto result = std::make_shared<std::optional<R>>();
-        auto done = submit([shared, result](SqlConnection& c) { result->emplace((*shared)(c)); });
-        return detail::takeResult<R>(std::move(done), std::move(result));
-    }
+    return call(core_.get(), std::move(f));
 }
 
 template <typename F>
 auto SqlDatabase::transaction(F f) -> QCoro::Task<std::invoke_result_t<F&, SqlConnection&>> {
-    auto shared = std::make_shared<F>(std::move(f));
-    return run([shared](SqlConnection& c) { return c.transaction(*shared); });
+    return run([f = std::move(f)](SqlConnection& c) mutable { return c.transaction(f); });
 }
 
 template <typename F> auto SqlDatabase::watch(F f) -> Stream<std::invoke_result_t<F&, SqlConnection&>> {
@@ -158,9 +203,8 @@ template <typename F> auto SqlDatabase::watch(F f) -> Stream<std::invoke_result_
     auto state = std::make_shared<Shared>();
     std::weak_ptr<Core> core = core_;
     auto once = [core, query]() -> QCoro::Task<T> {
-        auto result = std::make_shared<std::optional<T>>();
-        return detail::takeResult<T>(
-            submitTo(core, [query, result](SqlConnection& c) { result->emplace((*query)(c)); }), result);
+        const auto owner = core.lock();
+        return call(owner.get(), [query](SqlConnection& c) { return (*query)(c); });
     };
     return Stream<T>(
         [core, query, state](std::shared_ptr<StreamSink<T>> sink) -> std::function<void()> {

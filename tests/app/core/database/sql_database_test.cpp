@@ -217,6 +217,90 @@ TEST(SqlDatabase, Close_StatementsQueuedBeforeItStillRunAndReachTheirCallers) {
     }
 }
 
+// A caller that lets go of its statement before the reply: the statement still runs, and what it holds
+// (its captures, its result) is released once the reply comes.
+TEST(SqlDatabase, Statements_WhoseCallerLetGoStillRunAndReleaseWhatTheyHeld) {
+    DatabaseFixture f;
+    test::await(f.db->open());
+    struct Held {
+        bool* released;
+        ~Held() { *released = true; }
+    };
+    bool released = false;
+    std::atomic<bool> ran = false;
+    BusyWorker worker(*f.db);
+    {
+        auto held = std::make_unique<Held>(&released);
+        auto dropped = f.db->run([held = std::move(held), &ran](SqlConnection& c) {
+            ran = true;
+            return c.querySingle(QStringLiteral("SELECT 'kept' AS s")).text(u"s");
+        });
+    }
+    EXPECT_FALSE(released) << "a statement waiting for the worker keeps what it runs with";
+    worker.release.release();
+    test::await(std::move(worker.blocker));
+    // Replies arrive in order, so the dropped one has been handed on when this one resumes.
+    test::await(f.db->run([](SqlConnection&) {}));
+    EXPECT_TRUE(ran);
+    EXPECT_TRUE(released);
+}
+
+// A thread other than the UI thread (the agent server's) may read: the outcome resumes it on that thread,
+// through its own event loop, whether a value, an error or a live query's first value.
+TEST(SqlDatabase, Statements_AskedOnAnotherThreadResumeThereWithTheirOutcome) {
+    DatabaseFixture f;
+    QThread other;
+    other.start();
+    auto* anchor = new QObject;
+    anchor->moveToThread(&other);
+    struct Seen {
+        int value = 0;
+        int firstValue = 0;
+        int errorCode = 0;
+        std::vector<QThread*> threads;
+    } seen;
+    QSemaphore finished;
+    auto reader = [&]() -> QCoro::Task<void> {
+        seen.value = co_await f.db->run([](SqlConnection& c) {
+            return int(c.querySingle(QStringLiteral("SELECT 41 + 1 AS n")).integer(u"n"));
+        });
+        seen.threads.push_back(QThread::currentThread());
+        try {
+            co_await f.db->run([](SqlConnection& c) { c.execute(QStringLiteral("SELECT * FROM nowhere")); });
+        } catch (const SqlError& e) {
+            seen.errorCode = e.extendedCode();
+        }
+        seen.threads.push_back(QThread::currentThread());
+        auto live = f.db->watch([](SqlConnection& c) {
+            return int(c.querySingle(QStringLiteral("SELECT 7 AS n")).integer(u"n"));
+        });
+        seen.firstValue = co_await live.first();
+        seen.threads.push_back(QThread::currentThread());
+        finished.release();
+    };
+    std::optional<QCoro::Task<void>> running;
+    QMetaObject::invokeMethod(anchor, [&] { running.emplace(reader()); });
+    ASSERT_TRUE(finished.tryAcquire(1, 10000));
+    EXPECT_EQ(seen.value, 42);
+    EXPECT_EQ(seen.errorCode, SQLITE_ERROR);
+    EXPECT_EQ(seen.firstValue, 7);
+    ASSERT_EQ(seen.threads.size(), 3u);
+    for (QThread* t : seen.threads)
+        EXPECT_EQ(t, &other);
+    QMetaObject::invokeMethod(anchor, [&] {
+        anchor->deleteLater();
+        other.quit();
+    });
+    other.wait();
+}
+
+// Work on the worker that waits for the database deadlocks it: refused as a bug, at the caller.
+TEST(SqlDatabase, Statements_AskedForOnTheWorkerItselfAreRefused) {
+    DatabaseFixture f;
+    auto nested = f.run([&](SqlConnection&) { return std::make_optional(f.db->run([](SqlConnection&) {})); });
+    EXPECT_THROW(test::await(std::move(*nested)), std::logic_error);
+}
+
 TEST(SqlDatabase, Constraints_ReachTheCallerWithSQLitesExtendedCode) {
     DatabaseFixture f;
     const auto& tasks = f.db->tasks();
