@@ -1,6 +1,33 @@
 #include "bench/support/http_load.h"
 
+#include <QDir>
+#include <QFile>
+#include <unistd.h>
+
 namespace orvel::bench {
+
+namespace {
+
+// CPU time in nanoseconds of the threads that serve: this one (where a listener of the benchmark runs,
+// and which only waits while the agent server's thread serves) and the agent server's own. Under a load
+// that varies from moment to moment it is steadier than the time a round takes.
+qint64 servingCpuNs() {
+    const QByteArray self = QByteArray::number(::getpid());
+    qint64 total = 0;
+    for (const QString& thread :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString base = QStringLiteral("/proc/self/task/") + thread;
+        QFile name(base + QStringLiteral("/comm"));
+        if (thread.toLatin1() != self &&
+            (!name.open(QIODevice::ReadOnly) || name.readAll().trimmed() != "Agent server"))
+            continue;
+        QFile stat(base + QStringLiteral("/schedstat"));
+        if (stat.open(QIODevice::ReadOnly)) total += stat.readAll().split(' ').value(0).toLongLong();
+    }
+    return total;
+}
+
+} // namespace
 
 QByteArray post(const QString& token, const QByteArray& body) {
     return "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token.toUtf8() +
@@ -79,6 +106,7 @@ double percentile(std::vector<double>& values, double fraction) {
 void runRounds(benchmark::State& state, quint16 port, const QByteArray& request, int clientTotal) {
     LoadClients clients(port, clientTotal);
     std::vector<double> all;
+    const qint64 cpuBefore = servingCpuNs();
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         std::vector<double> latencies = clients.round(request);
@@ -87,7 +115,9 @@ void runRounds(benchmark::State& state, quint16 port, const QByteArray& request,
         all.insert(all.end(), latencies.begin(), latencies.end());
     }
     if (clients.failed()) state.SkipWithError("a request failed");
-    state.SetItemsProcessed(state.iterations() * clientTotal * requestsPerClient);
+    const double requests = double(state.iterations()) * clientTotal * requestsPerClient;
+    state.SetItemsProcessed(int64_t(requests));
+    state.counters["server_cpu_us"] = double(servingCpuNs() - cpuBefore) / 1e3 / requests;
     state.counters["p50_us"] = percentile(all, 0.50);
     state.counters["p99_us"] = percentile(all, 0.99);
 }

@@ -144,7 +144,8 @@ std::vector<double> pacedRequests(quint16 port, const QByteArray& request, int c
                                   std::chrono::milliseconds gap);
 
 // Rounds of requests from `clientTotal` clients as the benchmark's iterations: requests per second,
-// and p50 and p99 latency in microseconds.
+// p50 and p99 latency in microseconds, and the CPU time the serving threads spent per request
+// (server_cpu_us: this thread's and the agent server thread's).
 void runRounds(benchmark::State& state, quint16 port, const QByteArray& request,
                int clientTotal = clientCount);
 

@@ -13,6 +13,9 @@ namespace {
 const OrderedJson::Array emptyArray;
 const OrderedJson::Object emptyObject;
 
+// Below this a written text is copied like any other: a piece of its own would cost more than the copy.
+constexpr qsizetype sharedPieceBytes = 4096;
+
 // A JSON string: quotes, backslashes and control characters escaped, everything else as UTF-8. Runs of
 // ASCII, which is nearly all an answer holds, are copied as they are.
 void appendString(QByteArray& out, const QString& text) {
@@ -189,8 +192,9 @@ OrderedJson OrderedJson::value(const QString& key) const {
     return {};
 }
 
-qsizetype OrderedJson::estimatedSize() const {
+qsizetype OrderedJson::estimatedSize(qsizetype shared) const {
     struct Estimate {
+        qsizetype shared;
         qsizetype operator()(std::monostate) const { return 4; }
         qsizetype operator()(bool) const { return 5; }
         qsizetype operator()(qint64) const { return 8; }
@@ -199,19 +203,36 @@ qsizetype OrderedJson::estimatedSize() const {
         qsizetype operator()(const ArrayPtr& array) const {
             qsizetype size = 2;
             for (const OrderedJson& item : *array)
-                size += item.estimatedSize() + 1;
+                size += item.estimatedSize(shared) + 1;
             return size;
         }
         qsizetype operator()(const ObjectPtr& object) const {
             qsizetype size = 2;
             for (const Member& member : *object)
-                size += member.first.size() + 4 + member.second.estimatedSize();
+                size += member.first.size() + 4 + member.second.estimatedSize(shared);
             return size;
         }
-        qsizetype operator()(const WrittenPtr& written) const { return written->json.size(); }
+        qsizetype operator()(const WrittenPtr& written) const {
+            return written->json.size() >= shared ? 0 : written->json.size();
+        }
     };
-    return std::visit(Estimate{}, value_);
+    return std::visit(Estimate{shared}, value_);
 }
+
+// Where text is written: one buffer, or pieces when written texts are to be shared.
+struct OrderedJson::Out {
+    QByteArray& text;
+    QList<QByteArray>* pieces = nullptr;
+
+    void appendWritten(const QByteArray& json) {
+        if (!pieces || json.size() < sharedPieceBytes) {
+            text.append(json);
+            return;
+        }
+        if (!text.isEmpty()) pieces->append(std::exchange(text, {}));
+        pieces->append(json);
+    }
+};
 
 QByteArray OrderedJson::toJson() const {
     if (const auto* written = std::get_if<WrittenPtr>(&value_)) return (*written)->json;
@@ -224,8 +245,25 @@ QByteArray OrderedJson::toJson() const {
 }
 
 void OrderedJson::appendJson(QByteArray& out) const {
+    Out to{out};
+    write(to);
+}
+
+QList<QByteArray> OrderedJson::toJsonPieces() const {
+    QList<QByteArray> pieces;
+    QByteArray text;
+    const qsizetype estimate = estimatedSize(sharedPieceBytes);
+    text.reserve(estimate + estimate / 8 + 16);
+    Out to{text, &pieces};
+    write(to);
+    if (!text.isEmpty()) pieces.append(std::move(text));
+    return pieces;
+}
+
+void OrderedJson::write(Out& to) const {
     struct Writer {
-        QByteArray& out;
+        Out& to;
+        QByteArray& out = to.text;
         void operator()(std::monostate) const { out.append("null"); }
         void operator()(bool value) const { out.append(value ? "true" : "false"); }
         void operator()(qint64 value) const { out.append(QByteArray::number(value)); }
@@ -242,7 +280,7 @@ void OrderedJson::appendJson(QByteArray& out) const {
             for (const OrderedJson& item : *array) {
                 if (!first) out.append(',');
                 first = false;
-                item.appendJson(out);
+                item.write(to);
             }
             out.append(']');
         }
@@ -254,13 +292,13 @@ void OrderedJson::appendJson(QByteArray& out) const {
                 first = false;
                 appendString(out, member.first);
                 out.append(':');
-                member.second.appendJson(out);
+                member.second.write(to);
             }
             out.append('}');
         }
-        void operator()(const WrittenPtr& written) const { out.append(written->json); }
+        void operator()(const WrittenPtr& written) const { to.appendWritten(written->json); }
     };
-    std::visit(Writer{out}, value_);
+    std::visit(Writer{to}, value_);
 }
 
 QJsonValue OrderedJson::toJsonValue() const {

@@ -2,9 +2,11 @@
 
 #include <QByteArray>
 #include <QJsonValue>
+#include <QList>
 #include <QString>
 #include <concepts>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <variant>
@@ -59,6 +61,10 @@ public:
     // written as null, as QJsonDocument does.
     QByteArray toJson() const;
     void appendJson(QByteArray& out) const;
+    // The same text in pieces, one after another: the text of a written value of some size is a piece of
+    // its own, shared with that value instead of copied, so an answer wrapped around a kept one is sent
+    // without writing the kept one out again.
+    QList<QByteArray> toJsonPieces() const;
     // The same value as Qt's JSON types (member order is lost).
     QJsonValue toJsonValue() const;
 
@@ -73,8 +79,11 @@ private:
     using WrittenPtr = std::shared_ptr<const Written>;
     // The value itself, seen through a written one.
     const OrderedJson& plain() const;
-    // About the length of the JSON text, for the buffer it is written to.
-    qsizetype estimatedSize() const;
+    // About the length of the JSON text, for the buffer it is written to; written texts from `shared`
+    // bytes on count nothing (they become pieces of their own).
+    qsizetype estimatedSize(qsizetype shared = std::numeric_limits<qsizetype>::max()) const;
+    struct Out;
+    void write(Out& out) const;
     std::variant<std::monostate, bool, qint64, double, QString, ArrayPtr, ObjectPtr, WrittenPtr> value_;
 };
 

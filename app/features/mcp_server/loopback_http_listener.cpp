@@ -10,6 +10,7 @@
 #include <http_parser.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <span>
 #include <sys/socket.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -29,6 +30,31 @@ QList<QByteArray> HttpServerRequest::headerValues(const QByteArray& name) const 
     for (const auto& [field, value] : headers)
         if (field.compare(name, Qt::CaseInsensitive) == 0) values << value;
     return values;
+}
+
+HttpResponseBody::HttpResponseBody(QByteArray text) {
+    if (!text.isEmpty()) {
+        size_ = text.size();
+        pieces_.append(std::move(text));
+    }
+}
+
+HttpResponseBody::HttpResponseBody(QList<QByteArray> pieces) {
+    pieces_.reserve(pieces.size());
+    for (QByteArray& piece : pieces) {
+        if (piece.isEmpty()) continue;
+        size_ += piece.size();
+        pieces_.append(std::move(piece));
+    }
+}
+
+QByteArray HttpResponseBody::joined() const {
+    if (pieces_.size() == 1) return pieces_.first();
+    QByteArray text;
+    text.reserve(size_);
+    for (const QByteArray& piece : pieces_)
+        text.append(piece);
+    return text;
 }
 
 HttpBindError::HttpBindError(int socketError, const QString& message)
@@ -392,7 +418,7 @@ private:
     }
 
     void send(const HttpServerResponse& response, bool closing) {
-        out_.reserve(response.body.size() + 160);
+        out_.reserve(256);
         out_.append("HTTP/1.1 ");
         out_.append(QByteArray::number(response.status));
         out_.append(' ');
@@ -417,21 +443,33 @@ private:
         flush();
     }
 
+    // The bytes not sent yet, from the head's and then each body piece's, as far as `parts` reaches.
+    int unsent(std::span<iovec> parts) const {
+        int count = 0;
+        qsizetype skip = written_;
+        const auto add = [&](const QByteArray& bytes) {
+            if (skip >= bytes.size()) {
+                skip -= bytes.size();
+                return;
+            }
+            parts[count++] = {const_cast<char*>(bytes.constData()) + skip, size_t(bytes.size() - skip)};
+            skip = 0;
+        };
+        add(out_);
+        for (const QByteArray& piece : outBody_.pieces()) {
+            if (count == int(parts.size())) break;
+            add(piece);
+        }
+        return count;
+    }
+
     void flush() {
         const qsizetype total = out_.size() + outBody_.size();
         while (written_ < total) {
-            iovec parts[2];
+            iovec parts[16];
             msghdr message{};
             message.msg_iov = parts;
-            if (written_ < out_.size()) {
-                parts[0] = {const_cast<char*>(out_.constData()) + written_, size_t(out_.size() - written_)};
-                parts[1] = {const_cast<char*>(outBody_.constData()), size_t(outBody_.size())};
-                message.msg_iovlen = outBody_.isEmpty() ? 1 : 2;
-            } else {
-                const qsizetype into = written_ - out_.size();
-                parts[0] = {const_cast<char*>(outBody_.constData()) + into, size_t(outBody_.size() - into)};
-                message.msg_iovlen = 1;
-            }
+            message.msg_iovlen = size_t(unsent(parts));
             const ssize_t sent = ::sendmsg(descriptor_, &message, MSG_NOSIGNAL);
             if (sent > 0) {
                 written_ += sent;
@@ -446,7 +484,7 @@ private:
             return;
         }
         out_.clear();
-        outBody_.clear();
+        outBody_ = {};
         written_ = 0;
         writer_->setEnabled(false);
         if (closeAfterWrite_) {
@@ -493,7 +531,7 @@ private:
     std::optional<HttpServerResponse> early_;
     // The status line and headers being sent, then the body; written_ counts through both.
     QByteArray out_;
-    QByteArray outBody_;
+    HttpResponseBody outBody_;
     qsizetype written_ = 0;
     qsizetype held_ = 0;
     // On the app's clock, in milliseconds; 0 while the handler makes the answer.

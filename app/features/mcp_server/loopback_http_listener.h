@@ -39,11 +39,32 @@ struct HttpServerRequest {
     QList<QByteArray> headerValues(const QByteArray& name) const;
 };
 
+// A response's body: one text, or pieces sent one after another as they are, so that a large text kept
+// elsewhere (an answer served again and again) goes out without being copied into one buffer first.
+class HttpResponseBody {
+public:
+    HttpResponseBody() = default;
+    HttpResponseBody(QByteArray text);
+    HttpResponseBody(const char* text) : HttpResponseBody(QByteArray(text)) {}
+    explicit HttpResponseBody(QList<QByteArray> pieces);
+
+    const QList<QByteArray>& pieces() const { return pieces_; }
+    qsizetype size() const { return size_; }
+    bool isEmpty() const { return size_ == 0; }
+    // The whole text in one buffer.
+    QByteArray joined() const;
+
+private:
+    // Empty pieces are left out.
+    QList<QByteArray> pieces_;
+    qsizetype size_ = 0;
+};
+
 struct HttpServerResponse {
     int status = 200;
     // Extra header lines; content-length and, when closing, connection are added on writing.
     HttpServerRequest::Headers headers;
-    QByteArray body;
+    HttpResponseBody body;
 };
 
 // Binding the listening socket failed (the port is taken, or the address cannot be used).

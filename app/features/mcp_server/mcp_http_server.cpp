@@ -24,7 +24,7 @@ HttpServerResponse jsonResponse(int status, const OrderedJson& body) {
         .status = status,
         .headers = {{QByteArrayLiteral("content-type"),
                      QByteArrayLiteral("application/json; charset=utf-8")}},
-        .body = body.toJson(),
+        .body = HttpResponseBody(body.toJsonPieces()),
     };
 }
 

@@ -96,11 +96,12 @@ QCoro::Task<OrderedJson> listTasks(Context context, QJsonObject arguments) {
     const bool includeCompleted = flag(arguments, KEY("includeCompleted"));
     // An answer depends on the day (the views read relative to it) and on the zone its days and instants
     // are written in, besides the arguments: all of them make its key.
-    const QDateTime day = today();
-    QString key = QStringList{view, QString::number(day.toMSecsSinceEpoch()),
-                              QString::number(clockNow().offsetFromUtc()), qEnvironmentVariable("TZ"),
-                              QString::number(int(includeCompleted))}
-                      .join(u'|');
+    const QDateTime now = clockNow();
+    const QDateTime day = localDayOf(now);
+    QString key =
+        QStringList{view, QString::number(day.toMSecsSinceEpoch()), QString::number(now.offsetFromUtc()),
+                    qEnvironmentVariable("TZ"), QString::number(int(includeCompleted))}
+            .join(u'|');
     TaskListRead read;
     // Each view reads its own indexed query with its projects joined; none reads every project. The
     // inbox and a project hold years of finished tasks, so those are left out by the read itself.
@@ -112,7 +113,7 @@ QCoro::Task<OrderedJson> listTasks(Context context, QJsonObject arguments) {
         read = [db, day] { return db->tasksDao().getBacklogWithProject(day); };
     } else if (view == u"overdue") {
         // Overdue means due before the local day of the moment asked, so the day stands for it.
-        read = [db, now = clockNow()] { return db->tasksDao().getOverdueWithProject(now); };
+        read = [db, now] { return db->tasksDao().getOverdueWithProject(now); };
     } else if (view == u"project") {
         const QString projectId = requiredString(arguments, KEY("projectId"));
         key += u'|' + projectId;

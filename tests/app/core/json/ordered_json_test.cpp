@@ -70,3 +70,31 @@ TEST(OrderedJson, AWrittenValueAndItsTextAreTheValueAndItsQuotedText) {
     EXPECT_EQ(wrapped(written), wrapped(value));
     EXPECT_EQ(QJsonDocument::fromJson(wrapped(written)).object()["text"].toString().toUtf8(), value.toJson());
 }
+
+// An answer wrapped around a kept one is written in pieces whose text is the whole's, with the kept
+// value's text and its quoted text shared as they are; small written values are copied into the text.
+TEST(OrderedJson, WritesInPiecesThatShareTheTextOfLargeWrittenValues) {
+    OrderedJson::Array rows;
+    for (int i = 0; i < 400; ++i)
+        rows.push_back(OrderedJson::object({{"id", i}, {"title", QStringLiteral("Task \"%1\" é").arg(i)}}));
+    const OrderedJson kept = OrderedJson::written(OrderedJson::object({{"tasks", OrderedJson::array(rows)}}));
+    const OrderedJson small = OrderedJson::written(OrderedJson::object({{"ok", true}}));
+    const OrderedJson whole = OrderedJson::object({
+        {"content", OrderedJson::array({OrderedJson::object({{"text", OrderedJson::jsonText(kept)}})})},
+        {"structured", kept},
+        {"small", small},
+        {"list", OrderedJson::array({kept, 1, kept})},
+    });
+    const QList<QByteArray> pieces = whole.toJsonPieces();
+    EXPECT_EQ(pieces.join(), whole.toJson());
+    const QByteArray keptText = kept.toJson();
+    const QByteArray quoted = OrderedJson::jsonText(kept).toJson();
+    int shared = 0;
+    for (const QByteArray& piece : pieces) {
+        EXPECT_FALSE(piece.isEmpty());
+        if (piece.constData() == keptText.constData() || piece.constData() == quoted.constData()) ++shared;
+    }
+    EXPECT_EQ(shared, 4) << "the kept text three times and its quoted text once, none copied";
+    EXPECT_EQ(small.toJsonPieces(), QList<QByteArray>{small.toJson()});
+    EXPECT_EQ(OrderedJson(nullptr).toJsonPieces(), QList<QByteArray>{"null"});
+}

@@ -45,7 +45,19 @@ struct Server {
     static QCoro::Task<HttpServerResponse> answer(HttpServerRequest request,
                                                   engine::Completion<bool> release) {
         if (request.path == "/wait") co_await release;
+        if (request.path == "/pieces")
+            co_return HttpServerResponse{.status = 200, .body = HttpResponseBody(pieces())};
         co_return HttpServerResponse{.status = 200, .body = "got " + QByteArray::number(request.body.size())};
+    }
+
+    // More pieces than one write takes, some empty, two larger than the socket's buffers, so writes end
+    // inside a piece and go on from there.
+    static QList<QByteArray> pieces() {
+        QList<QByteArray> pieces{"<", QByteArray(3 * 1024 * 1024, 'a'), {}, "|"};
+        for (int i = 0; i < 20; ++i)
+            pieces << QByteArray::number(i) + ',';
+        pieces << QByteArray(1024 * 1024 + 7, 'b') << ">";
+        return pieces;
     }
 
     quint16 port() const { return listener->port(); }
@@ -129,6 +141,23 @@ TEST(LoopbackHttpListener, AnswersStrangersAtTheirHeadersAndNeverHoldsTheirBodie
 
     for (auto& stranger : strangers)
         EXPECT_TRUE(stranger->waitForClose()) << "closed once the client is done, or after a moment";
+}
+
+TEST(LoopbackHttpListener, SendsABodyInPiecesWholeAndInOrder) {
+    Server server;
+    test::RawHttpClient client(server.port());
+    QByteArray expected;
+    for (const QByteArray& piece : Server::pieces())
+        expected += piece;
+    // Pipelined: the second answer follows once the first has gone out whole.
+    client.send(Server::head(0, "/pieces") + Server::head(0, "/pieces"));
+    for (int i = 0; i < 2; ++i) {
+        const auto answer = client.read();
+        ASSERT_TRUE(answer) << i;
+        EXPECT_EQ(answer->header("content-length"), QByteArray::number(expected.size())) << i;
+        EXPECT_TRUE(answer->body == expected) << i;
+    }
+    EXPECT_EQ(HttpResponseBody(Server::pieces()).joined(), expected);
 }
 
 TEST(LoopbackHttpListener, CapsConnectionsAndServesTheNextWhenOneCloses) {

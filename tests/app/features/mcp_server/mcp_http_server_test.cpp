@@ -5,6 +5,7 @@
 #include "tests/support/test_clock.h"
 #include "tests/support/test_support.h"
 
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QNetworkReply>
@@ -219,6 +220,47 @@ TEST(McpHttpServer, OneSlowToolHoldsUpNoOtherClient) {
     EXPECT_EQ(
         answer->body,
         R"({"jsonrpc":"2.0","id":1,"result":{"content":[{"type":"text","text":"{\"waited\":true}"}],"structuredContent":{"waited":true},"isError":false}})");
+}
+
+namespace {
+
+QCoro::Task<OrderedJson> answerWith(OrderedJson value) {
+    co_return value;
+}
+
+} // namespace
+
+// An answer a tool keeps written goes out around its text as it is, and reads byte for byte as the
+// dispatcher writes the whole message.
+TEST(McpHttpServer, SendsAKeptAnswerAsTheDispatcherWritesIt) {
+    OrderedJson::Array rows;
+    for (int i = 0; i < 2000; ++i)
+        rows.push_back(OrderedJson::object({{"id", i}, {"title", QStringLiteral("Row \"%1\" ✓\n").arg(i)}}));
+    const OrderedJson kept =
+        OrderedJson::written(OrderedJson::object({{"tasks", OrderedJson::array(std::move(rows))}}));
+    const auto dispatcher = std::make_shared<const McpServer>(
+        QList<McpTool>{{QStringLiteral("kept"), QStringLiteral("Answers with what it keeps."),
+                        OrderedJson::object({}), [kept](QJsonObject) { return answerWith(kept); }}},
+        QList<McpResourceTemplate>{}, QList<McpPrompt>{});
+    const QString token = McpServerCredentials::newToken();
+    const auto server = McpHttpServer::bind([dispatcher] { return dispatcher; }, token, 0);
+    const QByteArray message =
+        R"({"jsonrpc":"2.0","id":"a\"b","method":"tools/call","params":{"name":"kept"}})";
+    const QByteArray expected =
+        test::await(dispatcher->handle(QJsonDocument::fromJson(message).object()))->toJson();
+    ASSERT_GT(expected.size(), 2 * kept.toJson().size());
+
+    test::RawHttpClient client(server->port());
+    for (int i = 0; i < 2; ++i)
+        client.send(test::RawHttpClient::request(
+            "POST /mcp HTTP/1.1\r\nHost: 127.0.0.1\r\nAuthorization: Bearer " + token.toUtf8(), message));
+    for (int i = 0; i < 2; ++i) {
+        const auto answer = client.read();
+        ASSERT_TRUE(answer) << i;
+        EXPECT_EQ(answer->status, 200) << i;
+        EXPECT_EQ(answer->header("content-length"), QByteArray::number(expected.size())) << i;
+        EXPECT_TRUE(answer->body == expected) << i;
+    }
 }
 
 TEST(McpHttpServer, RefusesOversizedRequestsWithoutReadingThem) {
