@@ -45,13 +45,14 @@ function(orvel_entry_library target)
   target_link_options(${target} PRIVATE LINKER:--exclude-libs,ALL LINKER:-O1 LINKER:--as-needed)
 endfunction()
 
-# Off until a full sanitized build and test run have passed with it and ORVEL_UNITY on.
-option(ORVEL_PCH "Precompile the Qt, QCoro and standard headers that nearly every file includes" OFF)
+# On in the sanitized test build, whose CPU time is the test suite's cost; the optimised build compiles
+# each file on its own, as it ships.
+option(ORVEL_PCH "Precompile the Qt, QCoro and standard headers that nearly every file includes" ${ORVEL_SANITIZE})
 
 # The test build compiles a target's files a few at a time as one file: each batch parses the headers
 # once and emits the inline functions and templates they share once instead of once per file. A file
 # whose file-local names clash with another's is left out with SKIP_UNITY_BUILD_INCLUSION.
-option(ORVEL_UNITY "Compile each target's files in batches (unity build)" OFF)
+option(ORVEL_UNITY "Compile each target's files in batches (unity build)" ${ORVEL_SANITIZE})
 set(ORVEL_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
 if(ORVEL_UNITY)
   set(CMAKE_UNITY_BUILD ON)
@@ -108,6 +109,16 @@ function(orvel_glob_sources out)
   set(${out} ${files} PARENT_SCOPE)
 endfunction()
 
+# qmlcachegen turns a QML module's bindings and functions into C++ by default, a large generated file per
+# QML file that the test build compiles with the sanitizers for little gain: there it emits byte code only,
+# which the engine runs the same way. The optimised build, which ships, keeps the compiled functions.
+option(ORVEL_QML_BYTECODE_ONLY "Compile QML to byte code only, without generating C++ from it" ${ORVEL_SANITIZE})
+function(orvel_qml_cachegen target)
+  if(ORVEL_QML_BYTECODE_ONLY)
+    set_property(TARGET ${target} APPEND PROPERTY QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
+  endif()
+endfunction()
+
 # orvel_add_layer(<target> [URI <qml module>] [FOLDERS <dir>...] [LINKS <library>...] [NO_PCH])
 # One library per layer or feature (static unless ORVEL_SHARED_LAYERS), made of every .cpp and .h under its folders (the current one
 # when none is given). It links only what lies below it, so the linker keeps dependencies pointing down.
@@ -157,6 +168,7 @@ function(orvel_add_layer target)
     NO_PLUGIN
     QML_FILES ${qml_files}
   )
+  orvel_qml_cachegen(${target})
   # The generated type registration includes each registered header by its file name.
   set(header_dirs)
   foreach(source IN LISTS sources)

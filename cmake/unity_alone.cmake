@@ -70,9 +70,10 @@ set(ORVEL_UNITY_ALONE
   tests/app/shell/orvel_app_test.cpp  # Log
   tests/app/shell/settings/settings_sheet_view_test.cpp  # sheetHost
   tests/app/features/time_tracking/away_resolver_test.cpp  # unowned
-  tests/app/features/today/day_planner_screen_view_test.cpp  # atures/today/day_planner_screen_view_test.cpp at
-  tests/app/features/today/schedule_card_test.cpp  # atures/today/schedule_card_test.cpp at
-  tests/app/features/today/today_timeline_test.cpp  # atures/today/today_timeline_test.cpp at day meeting
+  tests/app/features/weekly_planning/weekly_planning_settings_test.cpp  # local
+  tests/app/features/today/day_planner_screen_view_test.cpp  # at
+  tests/app/features/today/schedule_card_test.cpp  # at
+  tests/app/features/today/today_timeline_test.cpp  # at day meeting
   tests/host/host_service_backends_test.cpp  # Fixture
   tests/host/on_device_decisions_in_host_test.cpp  # click waitForItem
   tests/host/on_device_decisions_test.cpp  # describe
