@@ -1,4 +1,5 @@
 #include "engine/engine.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/test_support.h"
 
 #include <QLibrary>
@@ -31,10 +32,11 @@ TEST(Engine, LoadsTheLibraryAndRunsItsEntryOnce) {
     QQuickWindow window;
     Engine engine(&window);
     QString error;
-    ASSERT_TRUE(engine.startApp(QStringLiteral(FAKE_APP_PATH), &error)) << error.toStdString();
-    EXPECT_FALSE(engine.startApp(QStringLiteral(FAKE_APP_PATH), &error));
-    auto calls =
-        reinterpret_cast<int (*)()>(QLibrary(QStringLiteral(FAKE_APP_PATH)).resolve("fake_app_entry_calls"));
+    ASSERT_TRUE(engine.startApp(orvel::test::builtFile(QStringLiteral(FAKE_APP_FILE)), &error))
+        << error.toStdString();
+    EXPECT_FALSE(engine.startApp(orvel::test::builtFile(QStringLiteral(FAKE_APP_FILE)), &error));
+    auto calls = reinterpret_cast<int (*)()>(
+        QLibrary(orvel::test::builtFile(QStringLiteral(FAKE_APP_FILE))).resolve("fake_app_entry_calls"));
     ASSERT_NE(calls, nullptr);
     EXPECT_EQ(calls(), 1);
 }

@@ -10,6 +10,7 @@
 
 #include "engine/method_channel.h"
 #include "host/main_window.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/test_support.h"
 
 #include <QQuickItem>
@@ -29,7 +30,8 @@ public:
         if (!slot) {
             slot = std::make_unique<host::MainWindow>();
             QString error;
-            const bool started = slot->start(QStringLiteral(ORVEL_APP_LIBRARY), &error, services);
+            const bool started =
+                slot->start(orvel::test::builtFile(QStringLiteral(ORVEL_APP_LIBRARY_FILE)), &error, services);
             EXPECT_TRUE(started) << error.toStdString();
             slot->show();
             // The App library is up once its root view is in the window.

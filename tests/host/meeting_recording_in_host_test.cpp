@@ -13,6 +13,7 @@
 #include "tests/host/host_window.h"
 #include "tests/host/transcription/spoken_audio.h"
 #include "tests/support/quick_items.h"
+#include "tests/support/test_paths.h"
 
 #include <QDir>
 #include <QProcess>
@@ -33,7 +34,7 @@ using test::HostWindow;
 QString database(const QString& mode, const QString& value) {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     QProcess helper;
-    helper.start(QStringLiteral(ORVEL_PREPARE_DATABASE), {folder, mode, value});
+    helper.start(orvel::test::builtFile(QStringLiteral(ORVEL_PREPARE_DATABASE_FILE)), {folder, mode, value});
     if (!helper.waitForFinished(60000) || helper.exitStatus() != QProcess::NormalExit ||
         helper.exitCode() != 0) {
         ADD_FAILURE() << "prepare_database " << mode.toStdString() << ": "

@@ -25,6 +25,7 @@
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
 #include "tests/support/test_http_server.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -51,7 +52,7 @@ namespace {
 // Under a loaded machine the database's first reads can take a while.
 constexpr int loadingTimeoutMs = 20000;
 
-const QString fixtures = QStringLiteral(ORVEL_TESTS_SOURCE_DIR "/app/e2e/fixtures/");
+const QString fixtures = orvel::test::testsSourceDir() + QStringLiteral("/app/e2e/fixtures/");
 
 // The save dialog answers with the suggested name in the exports folder, as if the user pressed Save.
 struct SaveDialog {

@@ -19,6 +19,7 @@
 #include "tests/support/fake_native_channel.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -222,8 +223,9 @@ TEST(AppRuntime, TheScreenshotOfAStoredDarkThemeIsDark) {
     environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
     // Leak detection stays on, with the suppressions the suite runs with.
     environment.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=1"));
-    environment.insert(QStringLiteral("LSAN_OPTIONS"),
-                       QStringLiteral("suppressions=" ORVEL_TESTS_SOURCE_DIR "/support/lsan.supp"));
+    environment.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") +
+                                                           orvel::test::testsSourceDir() +
+                                                           QStringLiteral("/support/lsan.supp"));
     process.setProcessEnvironment(environment);
     const QString shot = QDir(home.path()).filePath(QStringLiteral("shot.png"));
     process.start(orvel, {QStringLiteral("--screenshot"), shot});

@@ -6,6 +6,7 @@
 #include "app/core/storage/app_data_directory_provider.h"
 #include "app/shell/app_features.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/test_support.h"
 #include "tests/support/timer_fixture.h"
 
@@ -133,8 +134,8 @@ TEST(QmlFiles, TextThatShowsValuesSaysHowToShowThem) {
     static const QRegularExpression literal(
         QStringLiteral("^\\s*(\"(?:[^\"\\\\]|\\\\.)*\"|'(?:[^'\\\\]|\\\\.)*')\\s*;?\\s*$"));
     QStringList found;
-    QDirIterator it(QStringLiteral(ORVEL_TESTS_SOURCE_DIR "/../app"), {QStringLiteral("*.qml")}, QDir::Files,
-                    QDirIterator::Subdirectories);
+    QDirIterator it(orvel::test::testsSourceDir() + QStringLiteral("/../app"), {QStringLiteral("*.qml")},
+                    QDir::Files, QDirIterator::Subdirectories);
     int checked = 0;
     while (it.hasNext()) {
         const QString path = it.next();
@@ -149,8 +150,8 @@ TEST(QmlFiles, TextThatShowsValuesSaysHowToShowThem) {
             const QRegularExpressionMatch text = textValue.match(body);
             if (text.hasMatch() && literal.match(text.captured(2)).hasMatch()) continue;
             const qsizetype line = code.left(object.capturedStart()).count(u'\n') + 1;
-            found << QDir(QStringLiteral(ORVEL_TESTS_SOURCE_DIR "/..")).relativeFilePath(path) + u':' +
-                         QString::number(line) + QStringLiteral(": ") + object.captured(1);
+            found << QDir(orvel::test::testsSourceDir() + QStringLiteral("/..")).relativeFilePath(path) +
+                         u':' + QString::number(line) + QStringLiteral(": ") + object.captured(1);
         }
     }
     EXPECT_GT(checked, 100) << "the check found the app's QML";

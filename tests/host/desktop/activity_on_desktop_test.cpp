@@ -4,6 +4,7 @@
 #include "host/main_window.h"
 #include "tests/host/desktop/probe_window.h"
 #include "tests/support/quick_items.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -85,7 +86,8 @@ TEST(ActivityOnDesktop, SwitchingSuggestionsOnLogsTheFrontWindowsRepositoryAMinu
 
     host::MainWindow window;
     QString error;
-    ASSERT_TRUE(window.start(QStringLiteral(ORVEL_APP_LIBRARY), &error)) << error.toStdString();
+    ASSERT_TRUE(window.start(orvel::test::builtFile(QStringLiteral(ORVEL_APP_LIBRARY_FILE)), &error))
+        << error.toStdString();
     window.show();
     window.requestActivate();
     ASSERT_TRUE(test::waitUntil([&] { return window.isActive(); }, 30000));

@@ -4,6 +4,7 @@
 // forward and ends.
 #include "engine/protocol/companion.h"
 #include "tests/host/scripted_app/scripted_app.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -107,7 +108,7 @@ struct Finished {
 // Runs Orvel with these arguments to its end, the test's event loop running meanwhile.
 Finished runOrvel(const QStringList& arguments, int timeoutMs = 30000) {
     QProcess orvel;
-    orvel.start(QStringLiteral(ORVEL_EXECUTABLE), arguments);
+    orvel.start(orvel::test::builtFile(QStringLiteral(ORVEL_EXECUTABLE_FILE)), arguments);
     if (!orvel.waitForStarted(10000)) return {};
     if (!test::waitUntil([&] { return orvel.state() == QProcess::NotRunning; }, timeoutMs)) {
         orvel.kill();
@@ -122,7 +123,8 @@ Finished runOrvel(const QStringList& arguments, int timeoutMs = 30000) {
 TEST(CommandLineOnDesktop, AVerbReachesTheRunningOrvelsLibrary) {
     const OwnRuntimeFolder runtime;
     test::ScriptedApp app;
-    ASSERT_TRUE(app.start(QStringLiteral(ORVEL_EXECUTABLE), QStringLiteral(ORVEL_SCRIPTED_APP)));
+    ASSERT_TRUE(app.start(orvel::test::builtFile(QStringLiteral(ORVEL_EXECUTABLE_FILE)),
+                          orvel::test::builtFile(QStringLiteral(ORVEL_SCRIPTED_APP_FILE))));
     app.listen(companion::name,
                QJsonObject{{"ping", true},
                            {"run", QJsonObject{{"ok", true},
@@ -143,7 +145,8 @@ TEST(CommandLineOnDesktop, AVerbReachesTheRunningOrvelsLibrary) {
 TEST(CommandLineOnDesktop, AVerbWithNoOrvelRunningRunsOnceTheNewOneIsReady) {
     const OwnRuntimeFolder runtime;
     test::ScriptedApp app;
-    ASSERT_TRUE(app.start(QStringLiteral(ORVEL_EXECUTABLE), QStringLiteral(ORVEL_SCRIPTED_APP),
+    ASSERT_TRUE(app.start(orvel::test::builtFile(QStringLiteral(ORVEL_EXECUTABLE_FILE)),
+                          orvel::test::builtFile(QStringLiteral(ORVEL_SCRIPTED_APP_FILE)),
                           {QStringLiteral("--whats-next")}));
     // Not ready yet: nothing answers on the companion channel, so the verb waits.
     test::waitUntil([] { return false; }, 1000);
@@ -159,7 +162,8 @@ TEST(CommandLineOnDesktop, AVerbWithNoOrvelRunningRunsOnceTheNewOneIsReady) {
 TEST(CommandLineOnDesktop, ASecondPlainOrvelRaisesTheFirstAndEnds) {
     const OwnRuntimeFolder runtime;
     test::ScriptedApp app;
-    ASSERT_TRUE(app.start(QStringLiteral(ORVEL_EXECUTABLE), QStringLiteral(ORVEL_SCRIPTED_APP)));
+    ASSERT_TRUE(app.start(orvel::test::builtFile(QStringLiteral(ORVEL_EXECUTABLE_FILE)),
+                          orvel::test::builtFile(QStringLiteral(ORVEL_SCRIPTED_APP_FILE))));
     ASSERT_TRUE(test::waitUntil([&] { return QFile::exists(runtime.socket()); }, 15000));
     ManagedWindow window(app.process().processId());
     ASSERT_TRUE(test::waitUntil([&] { return window.found(); }, 15000));

@@ -5,6 +5,7 @@
 #include "tests/host/desktop/desktop_input.h"
 #include "tests/support/fake_status_notifier_watcher.h"
 #include "tests/support/scoped_time_zone.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/test_support.h"
 
 #include <QDir>
@@ -37,8 +38,9 @@ public:
     }
 
     bool start() {
-        process_.start(QStringLiteral(ORVEL_EXECUTABLE),
-                       {QStringLiteral("--app-library"), QStringLiteral(ORVEL_APP_LIBRARY)});
+        process_.start(orvel::test::builtFile(QStringLiteral(ORVEL_EXECUTABLE_FILE)),
+                       {QStringLiteral("--app-library"),
+                        orvel::test::builtFile(QStringLiteral(ORVEL_APP_LIBRARY_FILE))});
         return process_.waitForStarted(10000);
     }
     QProcess& process() { return process_; }
@@ -77,7 +79,7 @@ TEST(CompanionOnDesktop, TheTraysTaskStartsItsTimerAndTheHotkeysPanelSavesANote)
     test::ScopedTimeZone zone{"Europe/Berlin"};
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     ASSERT_TRUE(QDir().mkpath(folder));
-    const Finished planned = run(QStringLiteral(ORVEL_PREPARE_DATABASE),
+    const Finished planned = run(orvel::test::builtFile(QStringLiteral(ORVEL_PREPARE_DATABASE_FILE)),
                                  {folder, QStringLiteral("today-task"), QStringLiteral("Write the report")});
     ASSERT_TRUE(planned.ok) << planned.out.toStdString();
 
@@ -110,7 +112,8 @@ TEST(CompanionOnDesktop, TheTraysTaskStartsItsTimerAndTheHotkeysPanelSavesANote)
     ASSERT_TRUE(menu);
     EXPECT_TRUE(menu->lines().first().startsWith("Timing Write the report · 00:0"))
         << menu->lines().join(" / ").toStdString();
-    const Finished next = run(QStringLiteral(ORVEL_EXECUTABLE), {QStringLiteral("--whats-next")});
+    const Finished next =
+        run(orvel::test::builtFile(QStringLiteral(ORVEL_EXECUTABLE_FILE)), {QStringLiteral("--whats-next")});
     EXPECT_TRUE(next.ok && next.out.startsWith("You're timing Write the report.")) << next.out.toStdString();
 
     // The hot key: the panel, one fifth down the screen as a StatusNotifier tray gives no icon place.
@@ -156,7 +159,7 @@ TEST(CompanionOnDesktop, TheTraysTaskStartsItsTimerAndTheHotkeysPanelSavesANote)
     Finished note;
     EXPECT_TRUE(test::waitUntil(
         [&] {
-            note = run(QStringLiteral(ORVEL_PREPARE_DATABASE),
+            note = run(orvel::test::builtFile(QStringLiteral(ORVEL_PREPARE_DATABASE_FILE)),
                        {folder, QStringLiteral("note"), QStringLiteral("Offsite ideas")});
             return note.ok && note.out.contains(QStringLiteral("Book the room"));
         },

@@ -4,6 +4,7 @@
 // replay. What the library did is read from its "orvel.nudges" log lines.
 #include "tests/support/fake_notification_server.h"
 #include "tests/support/scoped_time_zone.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/test_support.h"
 
 #include <QDate>
@@ -32,8 +33,9 @@ public:
     ~RunningOrvel() { stop(); }
 
     bool start() {
-        process_.start(QStringLiteral(ORVEL_EXECUTABLE),
-                       {QStringLiteral("--app-library"), QStringLiteral(ORVEL_APP_LIBRARY)});
+        process_.start(orvel::test::builtFile(QStringLiteral(ORVEL_EXECUTABLE_FILE)),
+                       {QStringLiteral("--app-library"),
+                        orvel::test::builtFile(QStringLiteral(ORVEL_APP_LIBRARY_FILE))});
         return process_.waitForStarted(10000);
     }
     bool logged(const QString& text, int timeoutMs) {
@@ -60,7 +62,7 @@ std::optional<std::string> prepareDatabase(const QString& folder) {
     QProcess helper;
     helper.setProcessChannelMode(QProcess::MergedChannels);
     const int hour = QDateTime::currentDateTime().time().hour();
-    helper.start(QStringLiteral(ORVEL_PREPARE_DATABASE),
+    helper.start(orvel::test::builtFile(QStringLiteral(ORVEL_PREPARE_DATABASE_FILE)),
                  {folder, QStringLiteral("end-of-day"), QString::number(hour)});
     if (!helper.waitForFinished(60000)) return "prepare_database did not finish";
     if (helper.exitStatus() == QProcess::NormalExit && helper.exitCode() == 0) return std::nullopt;

@@ -8,6 +8,7 @@
 #include "host/sleep/sleep_service.h"
 #include "tests/host/desktop/probe_window.h"
 #include "tests/host/fakes/fake_logind.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/test_support.h"
 
 #include <QDBusConnection>
@@ -87,7 +88,8 @@ TEST(HostOnDesktop, PassesSleepWakeAndTheFrontWindowToTheLibrary) {
 
     host::MainWindow window;
     QString error;
-    ASSERT_TRUE(window.start(QStringLiteral(ORVEL_APP_LIBRARY), &error, startUpObservingSleep()))
+    ASSERT_TRUE(window.start(orvel::test::builtFile(QStringLiteral(ORVEL_APP_LIBRARY_FILE)), &error,
+                             startUpObservingSleep()))
         << error.toStdString();
     window.show();
     ASSERT_TRUE(test::waitUntil([&] { return !window.contentItem()->childItems().isEmpty(); }, 30000));

@@ -4,6 +4,7 @@
 #include "engine/protocol/join_overlay.h"
 #include "tests/host/desktop/probe_window.h"
 #include "tests/host/scripted_app/scripted_app.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/test_support.h"
 
 #include <QProcess>
@@ -91,7 +92,8 @@ ChannelValue twoCards() {
 
 TEST(JoinOverlayOnDesktop, TheOverlayTakesTheKeysAndGivesTheFocusBackWhenItCloses) {
     test::ScriptedApp app;
-    ASSERT_TRUE(app.start(QStringLiteral(ORVEL_EXECUTABLE), QStringLiteral(ORVEL_SCRIPTED_APP)));
+    ASSERT_TRUE(app.start(orvel::test::builtFile(QStringLiteral(ORVEL_EXECUTABLE_FILE)),
+                          orvel::test::builtFile(QStringLiteral(ORVEL_SCRIPTED_APP_FILE))));
     app.listen(overlay::name);
     X11Probe x11;
     QProcess other;

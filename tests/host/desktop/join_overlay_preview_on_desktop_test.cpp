@@ -4,6 +4,7 @@
 #include "host/join_overlay/join_overlay_windows.h"
 #include "host/main_window.h"
 #include "tests/support/quick_items.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/test_support.h"
 
 #include <QCryptographicHash>
@@ -92,7 +93,8 @@ TEST(JoinOverlayOnDesktop, ThePreviewInSettingsCoversEveryScreenAndEscapeClosesI
         });
     host::MainWindow window;
     QString error;
-    ASSERT_TRUE(window.start(QStringLiteral(ORVEL_APP_LIBRARY), &error)) << error.toStdString();
+    ASSERT_TRUE(window.start(orvel::test::builtFile(QStringLiteral(ORVEL_APP_LIBRARY_FILE)), &error))
+        << error.toStdString();
     window.show();
     window.requestActivate();
     ASSERT_TRUE(test::waitUntil([&] { return window.isActive(); }, 30000));

@@ -4,6 +4,7 @@
 #include "engine/protocol/nudges.h"
 #include "tests/host/scripted_app/scripted_app.h"
 #include "tests/support/fake_notification_server.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -19,7 +20,8 @@ TEST(NudgesOnDesktop, AClickedNotificationRaisesTheMinimisedWindowAndSendsItsTar
     test::FakeNotificationServer server;
     ASSERT_TRUE(server.start());
     test::ScriptedApp app;
-    ASSERT_TRUE(app.start(QStringLiteral(ORVEL_EXECUTABLE), QStringLiteral(ORVEL_SCRIPTED_APP)));
+    ASSERT_TRUE(app.start(orvel::test::builtFile(QStringLiteral(ORVEL_EXECUTABLE_FILE)),
+                          orvel::test::builtFile(QStringLiteral(ORVEL_SCRIPTED_APP_FILE))));
     app.listen(nudges::name);
     EXPECT_EQ(app.call(nudges::name, nudges::listening).kind, MethodReply::Kind::Success);
     EXPECT_EQ(app.call(nudges::name, nudges::isPermitted).value, ChannelValue(true));

@@ -16,6 +16,7 @@
 #include "tests/host/desktop/probe_window.h"
 #include "tests/host/scripted_app/scripted_app.h"
 #include "tests/support/quick_items.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/test_support.h"
 
 #include <QGuiApplication>
@@ -349,7 +350,8 @@ std::optional<QRect> panelOnScreen(qint64 pid) {
 // down the screen and asks the library once to fill it; no press goes to the main window.
 TEST(QuickCaptureOnDesktop, OrvelOpensItsPanelForTheHotkeyOnceTheLibraryIsReady) {
     test::ScriptedApp app;
-    ASSERT_TRUE(app.start(QStringLiteral(ORVEL_EXECUTABLE), QStringLiteral(ORVEL_SCRIPTED_APP)));
+    ASSERT_TRUE(app.start(orvel::test::builtFile(QStringLiteral(ORVEL_EXECUTABLE_FILE)),
+                          orvel::test::builtFile(QStringLiteral(ORVEL_SCRIPTED_APP_FILE))));
     app.listen(companion::name);
     app.listen(capture::name);
     EXPECT_EQ(app.call(capture::name, capture::getRegistrationStatus).value, ChannelValue(true));
@@ -432,7 +434,9 @@ TEST(QuickCaptureOnDesktop, AppOpensOnePaletteInTheMainWindowAndEscapeGivesTheFo
     }
     host::MainWindow window;
     QString error;
-    ASSERT_TRUE(window.start(QStringLiteral(ORVEL_APP_LIBRARY), &error, services)) << error.toStdString();
+    ASSERT_TRUE(
+        window.start(orvel::test::builtFile(QStringLiteral(ORVEL_APP_LIBRARY_FILE)), &error, services))
+        << error.toStdString();
     window.show();
     ASSERT_TRUE(test::waitUntil([&] { return !window.contentItem()->childItems().isEmpty(); }, 30000));
     const auto palettes = [&] {

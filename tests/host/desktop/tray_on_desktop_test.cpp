@@ -3,6 +3,7 @@
 #include "engine/protocol/companion.h"
 #include "tests/host/scripted_app/scripted_app.h"
 #include "tests/support/fake_status_notifier_watcher.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/test_support.h"
 
 #include <QDateTime>
@@ -73,7 +74,8 @@ TEST(TrayOnDesktop, ATimerShowsInTheTooltipAndARefusedStopShowsAnAlert) {
     test::FakeStatusNotifierWatcher watcher;
     ASSERT_TRUE(watcher.start());
     test::ScriptedApp app;
-    ASSERT_TRUE(app.start(QStringLiteral(ORVEL_EXECUTABLE), QStringLiteral(ORVEL_SCRIPTED_APP)));
+    ASSERT_TRUE(app.start(orvel::test::builtFile(QStringLiteral(ORVEL_EXECUTABLE_FILE)),
+                          orvel::test::builtFile(QStringLiteral(ORVEL_SCRIPTED_APP_FILE))));
     ASSERT_TRUE(test::waitUntil([&] { return !watcher.items.isEmpty(); }, 30000));
     const test::TrayItem item(watcher.items[0]);
     EXPECT_EQ(item.toolTip(), "Orvel");
@@ -119,8 +121,9 @@ TEST(TrayOnDesktop, WithTheAppLibraryTheMenuShowsTheEmptyStateAndQuitEndsOrvel) 
     ASSERT_TRUE(watcher.start());
     QProcess orvel;
     orvel.setProcessChannelMode(QProcess::ForwardedChannels);
-    orvel.start(QStringLiteral(ORVEL_EXECUTABLE),
-                {QStringLiteral("--app-library"), QStringLiteral(ORVEL_APP_LIBRARY)});
+    orvel.start(
+        orvel::test::builtFile(QStringLiteral(ORVEL_EXECUTABLE_FILE)),
+        {QStringLiteral("--app-library"), orvel::test::builtFile(QStringLiteral(ORVEL_APP_LIBRARY_FILE))});
     ASSERT_TRUE(orvel.waitForStarted(10000));
     const auto stopOrvel = qScopeGuard([&orvel] {
         if (orvel.state() == QProcess::NotRunning) return;
@@ -134,7 +137,8 @@ TEST(TrayOnDesktop, WithTheAppLibraryTheMenuShowsTheEmptyStateAndQuitEndsOrvel) 
     // comes after start-up.
     QProcess question;
     question.setProcessChannelMode(QProcess::MergedChannels);
-    question.start(QStringLiteral(ORVEL_EXECUTABLE), {QStringLiteral("--whats-next")});
+    question.start(orvel::test::builtFile(QStringLiteral(ORVEL_EXECUTABLE_FILE)),
+                   {QStringLiteral("--whats-next")});
     ASSERT_TRUE(test::waitUntil([&] { return question.state() == QProcess::NotRunning; }, 60000));
     ASSERT_EQ(question.exitCode(), 0) << question.readAll().toStdString();
 
@@ -203,8 +207,9 @@ TEST(TrayOnDesktop, QuitWhileTheLibraryIsStillStartingEndsOrvelCleanly) {
     environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
     orvel.setProcessEnvironment(environment);
     orvel.setProcessChannelMode(QProcess::SeparateChannels);
-    orvel.start(QStringLiteral(ORVEL_EXECUTABLE),
-                {QStringLiteral("--app-library"), QStringLiteral(ORVEL_APP_LIBRARY)});
+    orvel.start(
+        orvel::test::builtFile(QStringLiteral(ORVEL_EXECUTABLE_FILE)),
+        {QStringLiteral("--app-library"), orvel::test::builtFile(QStringLiteral(ORVEL_APP_LIBRARY_FILE))});
     ASSERT_TRUE(orvel.waitForStarted(10000));
     const auto stopOrvel = qScopeGuard([&orvel] {
         if (orvel.state() == QProcess::NotRunning) return;

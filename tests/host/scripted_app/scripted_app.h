@@ -6,7 +6,7 @@
 // local socket, one JSON object a line (script_value.h says how values are written).
 //
 //     test::ScriptedApp app;
-//     ASSERT_TRUE(app.start(ORVEL_EXECUTABLE, ORVEL_SCRIPTED_APP));
+//     ASSERT_TRUE(app.start(builtFile(u"Orvel"_s), builtFile(u"liborvel_scripted_app.so"_s)));
 //     app.listen(u"nudges");                                  // the host's calls are now recorded
 //     const engine::MethodReply reply = app.call(u"nudges", u"listening");
 //     ASSERT_TRUE(app.waitForReceived(u"nudges", u"onTap"));  // then app.received holds it

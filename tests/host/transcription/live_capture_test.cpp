@@ -7,6 +7,7 @@
 #include "tests/host/fakes/scripted_recognizer.h"
 #include "tests/host/fakes/scripted_sound_server.h"
 #include "tests/host/transcription/capture_audio.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/test_support.h"
 
 #include <QFileInfo>
@@ -450,7 +451,8 @@ TEST(LiveCaptureKill, AKilledRecordingLeavesBothFilesReadable) {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_DATA_HOME"), data.path());
     helper.setProcessEnvironment(environment);
-    helper.start(QStringLiteral(ORVEL_CAPTURE_KILL_HELPER), {QStringLiteral("killed"), micTone, systemTone});
+    helper.start(orvel::test::builtFile(QStringLiteral(ORVEL_CAPTURE_KILL_HELPER_FILE)),
+                 {QStringLiteral("killed"), micTone, systemTone});
     ASSERT_TRUE(helper.waitForStarted());
     QByteArray said;
     while (!said.contains('\n') && helper.waitForReadyRead(20000))

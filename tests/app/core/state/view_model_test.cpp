@@ -1,5 +1,6 @@
 #include "app/core/state/view_model.h"
 #include "tests/support/qml_warnings.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/test_support.h"
 
 #include <QFileInfo>
@@ -48,7 +49,8 @@ private:
 };
 
 QUrl viewFile() {
-    return QUrl::fromLocalFile(QStringLiteral(QT_TESTCASE_SOURCEDIR "/core/state/counter_view.qml"));
+    return QUrl::fromLocalFile(orvel::test::testsSourceDir() +
+                               QStringLiteral("/app/core/state/counter_view.qml"));
 }
 
 } // namespace

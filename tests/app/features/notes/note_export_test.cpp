@@ -5,6 +5,7 @@
 #include "app/features/notes/note_export.h"
 #include "tests/app/core/notes/note_ops.h"
 #include "tests/support/database_fixture.h"
+#include "tests/support/test_paths.h"
 #include "tests/support/test_support.h"
 
 #include <QBuffer>
@@ -19,7 +20,7 @@ using namespace orvel::test;
 
 namespace {
 
-const QString goldenDir = QStringLiteral(ORVEL_TESTS_SOURCE_DIR "/app/features/notes/golden/");
+const QString goldenDir = orvel::test::testsSourceDir() + QStringLiteral("/app/features/notes/golden/");
 
 QByteArray readFile(const QString& path) {
     QFile file(path);

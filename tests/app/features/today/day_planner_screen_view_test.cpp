@@ -10,6 +10,7 @@
 #include "tests/support/qml_warnings.h"
 #include "tests/support/qml_window.h"
 #include "tests/support/quick_items.h"
+#include "tests/support/test_paths.h"
 
 #include <QDir>
 #include <QQmlAbstractUrlInterceptor>
@@ -49,7 +50,7 @@ class AssetsFromSource : public QQmlAbstractUrlInterceptor {
 public:
     QUrl intercept(const QUrl& url, DataType) override {
         if (url.scheme() != u"qrc" || !url.path().startsWith(u"/assets/")) return url;
-        return QUrl::fromLocalFile(QStringLiteral(ORVEL_TESTS_SOURCE_DIR "/../app") + url.path());
+        return QUrl::fromLocalFile(orvel::test::testsSourceDir() + QStringLiteral("/../app") + url.path());
     }
 };
 
