@@ -88,15 +88,46 @@ function(orvel_add_pch target)
     return()
   endif()
   add_library(${target} STATIC ${PROJECT_SOURCE_DIR}/cmake/pch.cpp)
+  # Nothing here needs moc: no file of its own for AUTOMOC to write and compile.
+  set_target_properties(${target} PROPERTIES AUTOMOC OFF)
   target_link_libraries(${target} PRIVATE ${ARG_LINKS} orvel_options)
   target_precompile_headers(${target} PRIVATE ${ORVEL_PCH_HEADERS} ${ARG_HEADERS})
 endfunction()
 
 # orvel_reuse_pch(<target> <pch target>): <target> includes the headers <pch target> precompiled.
+# Loading them costs about two seconds of CPU per file, which the file AUTOMOC writes for a target without
+# a moc'd header (a line of its own and nothing else) would pay for nothing: that one goes without.
 function(orvel_reuse_pch target pch)
-  if(ORVEL_PCH)
-    target_precompile_headers(${target} REUSE_FROM ${pch})
+  if(NOT ORVEL_PCH)
+    return()
   endif()
+  target_precompile_headers(${target} REUSE_FROM ${pch})
+  get_target_property(automoc ${target} AUTOMOC)
+  if(NOT automoc)
+    return()
+  endif()
+  # AUTOMOC reads the listed headers and the header beside each listed source.
+  get_target_property(sources ${target} SOURCES)
+  set(headers)
+  foreach(source IN LISTS sources)
+    get_filename_component(path ${source} ABSOLUTE)
+    if(path MATCHES "\\.h$")
+      list(APPEND headers ${path})
+    elseif(path MATCHES "\\.cpp$")
+      string(REGEX REPLACE "\\.cpp$" ".h" beside ${path})
+      if(EXISTS ${beside})
+        list(APPEND headers ${beside})
+      endif()
+    endif()
+  endforeach()
+  foreach(header IN LISTS headers)
+    file(STRINGS ${header} moc_lines REGEX "Q_OBJECT|Q_GADGET|Q_NAMESPACE")
+    if(moc_lines)
+      return()
+    endif()
+  endforeach()
+  set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/mocs_compilation.cpp
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # The .cpp and .h files under the given folders.
