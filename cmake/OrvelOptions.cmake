@@ -53,7 +53,7 @@ option(ORVEL_PCH "Precompile the Qt, QCoro and standard headers that nearly ever
 # once and emits the inline functions and templates they share once instead of once per file. A file
 # whose file-local names clash with another's is left out with SKIP_UNITY_BUILD_INCLUSION.
 option(ORVEL_UNITY "Compile each target's files in batches (unity build)" ${ORVEL_SANITIZE})
-set(ORVEL_UNITY_BATCH 8 CACHE STRING "Files per unity batch")
+set(ORVEL_UNITY_BATCH 16 CACHE STRING "Files per unity batch")
 if(ORVEL_UNITY)
   set(CMAKE_UNITY_BUILD ON)
   set(CMAKE_UNITY_BUILD_BATCH_SIZE ${ORVEL_UNITY_BATCH})
