@@ -1,5 +1,7 @@
 #include "app/core/state/clock.h"
 
+#include "app/core/state/clock_msecs.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTimerEvent>
@@ -91,6 +93,11 @@ std::unique_ptr<ClockTimer> Clock::arm(std::chrono::milliseconds interval, bool 
 const Clock& clock() {
     const Clock* current = installed.load();
     return current ? *current : systemClock;
+}
+
+qint64 clockNowMSecs() {
+    const Clock* current = installed.load();
+    return current ? current->now().toMSecsSinceEpoch() : QDateTime::currentMSecsSinceEpoch();
 }
 
 void setClock(const Clock* clock) {
