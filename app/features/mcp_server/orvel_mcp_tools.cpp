@@ -15,7 +15,9 @@
 #include "app/core/meetings/recurrence_expander.h"
 #include "app/core/schedule/day_load.h"
 #include "app/core/state/clock.h"
+#include "app/core/state/clock_msecs.h"
 #include "app/core/time/local_day.h"
+#include "app/core/time/local_minute.h"
 #include "app/features/mcp_server/mcp_tool_arguments.h"
 #include "app/features/mcp_server/mcp_tool_context.h"
 #include "app/features/mcp_server/mcp_tool_json.h"
@@ -95,25 +97,29 @@ QCoro::Task<OrderedJson> listTasks(Context context, QJsonObject arguments) {
     const QString view = requiredString(arguments, KEY("view"));
     const bool includeCompleted = flag(arguments, KEY("includeCompleted"));
     // An answer depends on the day (the views read relative to it) and on the zone its days and instants
-    // are written in, besides the arguments: all of them make its key.
-    const QDateTime now = clockNow();
-    const QDateTime day = localDayOf(now);
-    QString key =
-        QStringList{view, QString::number(day.toMSecsSinceEpoch()), QString::number(now.offsetFromUtc()),
-                    qEnvironmentVariable("TZ"), QString::number(int(includeCompleted))}
-            .join(u'|');
+    // are written in, besides the arguments: all of them make its key. They come from the minute's kept
+    // values, since a kept answer is served many times a second.
+    const qint64 now = clockNowMSecs();
+    const LocalMinute local = localMinuteAt(now);
+    const QDateTime day = local.day;
+    QString key = QStringList{view, QString::number(local.dayMSecs), QString::number(local.offsetSeconds),
+                              local.zone, QString::number(int(includeCompleted))}
+                      .join(u'|');
     TaskListRead read;
     // Each view reads its own indexed query with its projects joined; none reads every project. The
     // inbox and a project hold years of finished tasks, so those are left out by the read itself.
     if (view == u"scheduled") {
-        const QDateTime on = date(arguments, KEY("date")).value_or(day);
-        key += u'|' + QString::number(on.toMSecsSinceEpoch());
+        const std::optional<QDateTime> asked = date(arguments, KEY("date"));
+        const QDateTime on = asked.value_or(day);
+        key += u'|' + QString::number(asked ? asked->toMSecsSinceEpoch() : local.dayMSecs);
         read = [db, on] { return db->tasksDao().getTodayWithProject(on); };
     } else if (view == u"backlog") {
         read = [db, day] { return db->tasksDao().getBacklogWithProject(day); };
     } else if (view == u"overdue") {
         // Overdue means due before the local day of the moment asked, so the day stands for it.
-        read = [db, now] { return db->tasksDao().getOverdueWithProject(now); };
+        read = [db, now] {
+            return db->tasksDao().getOverdueWithProject(QDateTime::fromMSecsSinceEpoch(now));
+        };
     } else if (view == u"project") {
         const QString projectId = requiredString(arguments, KEY("projectId"));
         key += u'|' + projectId;
