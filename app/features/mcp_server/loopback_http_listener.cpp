@@ -1,5 +1,7 @@
 #include "app/features/mcp_server/loopback_http_listener.h"
 
+#include "app/core/state/clock_msecs.h"
+
 #include <QCoreApplication>
 #include <QPointer>
 #include <QSocketNotifier>
@@ -62,8 +64,19 @@ HttpBindError::HttpBindError(int socketError, const QString& message)
 
 namespace {
 
-qint64 nowMs() {
-    return clockNow().toMSecsSinceEpoch();
+// The UI thread runs the app's clock timers, which tests move; a listener there is timed by that clock.
+bool listenerOnAppClock(const QObject* owner) {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && owner->thread() == app->thread();
+}
+
+// Deadlines are read on the clock the sweep runs on: the app's clock on the UI thread, and elsewhere a
+// steady clock, which needs no time-zone lookup and does not jump when the wall clock is set.
+qint64 listenerNowMs(const QObject* owner) {
+    if (listenerOnAppClock(owner)) return clockNowMSecs();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 // What a closing connection still reads, so that closing does not reset the connection under its answer.
@@ -74,8 +87,7 @@ constexpr std::chrono::milliseconds lingerTime = 2s;
 void LoopbackHttpListener::ThreadTimer::start(QObject* owner, std::chrono::milliseconds interval, bool repeat,
                                               std::function<void()> fire) {
     cancel();
-    const QCoreApplication* app = QCoreApplication::instance();
-    if (app && owner->thread() == app->thread()) {
+    if (listenerOnAppClock(owner)) {
         clockTimer_ = repeat ? Timer::periodic(interval, std::move(fire))
                              : Timer::singleShot(interval, std::move(fire));
         return;
@@ -282,7 +294,7 @@ private:
 
     void awaitRequest() {
         requestStarted_ = false;
-        deadline_ = nowMs() + limits().idleTimeout.count();
+        deadline_ = listenerNowMs(listener_) + limits().idleTimeout.count();
         reader_->setEnabled(true);
     }
 
@@ -302,7 +314,7 @@ private:
             if (received > 0) {
                 if (!requestStarted_) {
                     requestStarted_ = true;
-                    deadline_ = nowMs() + limits().idleTimeout.count();
+                    deadline_ = listenerNowMs(listener_) + limits().idleTimeout.count();
                 }
                 buffer_.append(chunk, qsizetype(received));
                 hold();
@@ -439,7 +451,8 @@ private:
         outBody_ = response.body;
         closeAfterWrite_ = closing;
         reader_->setEnabled(false);
-        deadline_ = nowMs() + limits().idleTimeout.count() + allowanceMs(out_.size() + outBody_.size());
+        deadline_ = listenerNowMs(listener_) + limits().idleTimeout.count() +
+                    allowanceMs(out_.size() + outBody_.size());
         flush();
     }
 
@@ -502,7 +515,7 @@ private:
     void startClosing() {
         closing_ = true;
         ::shutdown(descriptor_, SHUT_WR);
-        deadline_ = nowMs() + std::min(limits().idleTimeout, lingerTime).count();
+        deadline_ = listenerNowMs(listener_) + std::min(limits().idleTimeout, lingerTime).count();
         reader_->setEnabled(true);
         listener_->release(this);
     }
@@ -534,7 +547,7 @@ private:
     HttpResponseBody outBody_;
     qsizetype written_ = 0;
     qsizetype held_ = 0;
-    // On the app's clock, in milliseconds; 0 while the handler makes the answer.
+    // On the listener's clock (listenerNowMs), in milliseconds; 0 while the handler makes the answer.
     qint64 deadline_ = 0;
     bool inValue_ = false;
     bool complete_ = false;
@@ -639,7 +652,7 @@ void LoopbackHttpListener::updateAccepting() {
 }
 
 void LoopbackHttpListener::sweep() {
-    const qint64 now = nowMs();
+    const qint64 now = listenerNowMs(this);
     std::vector<Connection*> expired;
     for (Connection* connection : connections_)
         if (connection->expired(now)) expired.push_back(connection);

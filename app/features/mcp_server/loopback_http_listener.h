@@ -80,7 +80,8 @@ private:
 struct HttpListenerLimits {
     qsizetype maxBodyBytes = 4 * 1024 * 1024;
     // How long a connection may stay quiet between requests, and how long a request may take from its
-    // first byte to the end of its headers. Checked on the app's clock, in steps of a tenth of it.
+    // first byte to the end of its headers. Checked in steps of a tenth of it: on the app's clock for a
+    // listener on the UI thread, on a steady clock for one on a thread of its own.
     std::chrono::milliseconds idleTimeout{10'000};
     // After the headers, a body and then the answer must move at least this fast on average: each byte
     // adds to the time the exchange may take, a byte that trickles in adds almost nothing.

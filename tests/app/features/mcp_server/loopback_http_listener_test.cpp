@@ -4,6 +4,7 @@
 #include "tests/support/test_clock.h"
 #include "tests/support/test_support.h"
 
+#include <QThread>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -241,6 +242,42 @@ TEST(LoopbackHttpListener, ClosesATricklingRequestAtItsDeadlineHoweverOftenItSen
     const auto answer = steady.read();
     ASSERT_TRUE(answer);
     EXPECT_EQ(answer->body, "got 786432");
+}
+
+namespace {
+
+QCoro::Task<HttpServerResponse> answerNothingOnItsOwnThread(HttpServerRequest) {
+    co_return HttpServerResponse{};
+}
+
+} // namespace
+
+// On a thread of its own (as the app runs it) deadlines run on a steady clock like the sweep's timer, not
+// on the app's clock: a stopped app clock holds no connection open.
+TEST(LoopbackHttpListener, OnItsOwnThreadClosesAQuietConnectionWhateverTheAppsClockSays) {
+    TestClock stopped(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    ScopedClock useClock(stopped);
+    QThread thread;
+    QObject home;
+    home.moveToThread(&thread);
+    thread.start();
+    std::unique_ptr<LoopbackHttpListener> listener;
+    const auto onThread = [&](const std::function<void()>& f) {
+        QMetaObject::invokeMethod(&home, f, Qt::BlockingQueuedConnection);
+    };
+    onThread([&] {
+        listener = std::make_unique<LoopbackHttpListener>(
+            QHostAddress(QHostAddress::LocalHost), 0, &answerNothingOnItsOwnThread,
+            LoopbackHttpListener::Screen{}, HttpListenerLimits{.idleTimeout = 300ms});
+    });
+
+    test::RawHttpClient client(listener->port());
+    client.send("POST / HTTP/1.1\r\n");
+    EXPECT_TRUE(client.waitForClose()) << "a request that never ends is closed at its deadline";
+
+    onThread([&] { listener.reset(); });
+    thread.quit();
+    thread.wait();
 }
 
 TEST(LoopbackHttpListener, AnswersAClientThatEndedItsSideAfterTheRequest) {
