@@ -49,9 +49,15 @@ namespace {
 const QDateTime today(QDate(2024, 3, 12), QTime(0, 0));
 const QString token = QStringLiteral("bench-token-0123456789abcdefghijklmnopqrstu");
 
+// Ten in the morning of the data's day. The agent server reads the clock on every request: the value is
+// made once, and held in UTC so that it reads as a number without a time-zone lookup, as the system
+// clock's does.
 class BenchClock final : public Clock {
 public:
-    QDateTime now() const override { return today.addSecs(10 * 3600); }
+    QDateTime now() const override { return at_; }
+
+private:
+    const QDateTime at_ = today.addSecs(10 * 3600).toUTC();
 };
 
 BenchClock& benchClock() {
