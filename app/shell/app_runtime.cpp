@@ -5,6 +5,7 @@
 #include "app/core/state/view_model.h"
 #include "app/core/storage/app_data_directory.h"
 #include "app/core/theme/theme.h"
+#include "app/shell/memory_at_rest.h"
 #include "app/shell/orvel_app.h"
 #include "app/shell/orvel_views.h"
 #include "app/shell/shell_log.h"
@@ -189,6 +190,9 @@ void AppRuntime::runApp(ProviderContainer& container) {
             [this, started = &container] {
                 // Shutdown takes the root app down before the container.
                 if (appModel_) afterFirstFrame_ = startAppServices(*started, StartPhase::afterFirstFrame);
+                QTimer::singleShot(settleAfterFirstFrame, this, [this] {
+                    if (qmlEngine_) releaseMemoryAtRest(*qmlEngine_, this);
+                });
             },
             Qt::SingleShotConnection);
     }
