@@ -26,61 +26,19 @@ set(ORVEL_UNITY_ALONE
   host/presence/presence_source_linux.cpp  # askLimitMs
   host/transcription/system_audio_tap.cpp  # unavailable
   host/tray/companion_menu_model.cpp  # Kind entry
-  tests/app/features/ai_assist/routed_project_banner_test.cpp  # host
   tests/app/e2e/companion_in_app_test.cpp  # AppRun
-  tests/app/e2e/join_overlay_in_app_test.cpp  # AppRun
-  tests/app/e2e/meeting_recording_panel_in_app_test.cpp  # seed
-  tests/app/e2e/morning_briefing_in_app_test.cpp  # AppRun
-  tests/app/e2e/notes_in_app_test.cpp  # loadingTimeoutMs
-  tests/app/core/ai_assist/project_routing_service_test.cpp  # task
-  tests/app/core/calendar/calendar_sync_service_test.cpp  # unowned
-  tests/app/core/calendar/calendar_write_backs_test.cpp  # unowned
   tests/app/core/database/daos/day_records_dao_test.cpp  # local, beside the tests' own
   tests/app/core/database/daos/notes_dao_test.cpp  # idsOf
   tests/app/core/database/daos/projects_dao_test.cpp  # addTask
   tests/app/core/database/daos/search_dao_test.cpp  # addTask
   tests/app/core/database/daos/time_entries_dao_test.cpp  # idsOf
-  tests/app/core/database/upgrade_test.cpp  # fileHash
-  tests/app/core/meetings/attendance_test.cpp  # Intent
-  tests/app/core/meetings/meeting_contribution_test.cpp  # Intent
-  tests/app/core/meetings/recurrence_expander_test.cpp  # describe utc
-  tests/app/core/report/weekly_report_test.cpp  # alpha beta
-  tests/app/core/state/view_model_test.cpp  # Counter counterProvider
   tests/app/core/today/today_rules_test.cpp  # ids
   tests/app/core/today/today_schedule_test.cpp  # titles
-  tests/app/features/day_replay/day_replay_view_test.cpp  # replayRoutes
-  tests/app/features/day_replay/untracked_gaps_card_view_test.cpp  # gapAt
   tests/app/features/mcp_server/mcp_server_settings_model_test.cpp  # token
-  tests/app/features/meeting_recording/recording_end_prompt_test.cpp  # showDialog
-  tests/app/features/notes/note_code_highlight_test.cpp  # colourAt
-  tests/app/features/notes/note_editor_screen_model_test.cpp  # h1 h2
-  tests/app/features/notes/note_editor_view_test.cpp  # host
-  tests/app/features/notes/note_export_test.cpp  # pngBytes
-  tests/app/features/notes/note_pdf_export_test.cpp  # writeFile
-  tests/app/features/notes/notes_screen_view_test.cpp  # host
-  tests/app/features/nudges/nudge_scheduler_test.cpp  # tuesday
-  tests/app/features/projects/task_follow_up_dialog_model_test.cpp  # ticket
-  tests/app/shared/widgets/meetings/working_location_menu_test.cpp  # describe
-  tests/app/shared/widgets/reports/attendance_reconciliation_card_view_test.cpp  # host
-  tests/app/shared/widgets/reports/weekly_report_view_test.cpp  # host
-  tests/app/shared/widgets/tasks/day_capacity_bar_test.cpp  # host
-  tests/app/shared/widgets/tasks/day_marker_icons_test.cpp  # host
-  tests/app/shared/widgets/tasks/schedule_filter_bar_test.cpp  # project
-  tests/app/shell/feature_slots_test.cpp  # findItem
-  tests/app/shell/orvel_app_test.cpp  # Log
-  tests/app/shell/settings/settings_sheet_view_test.cpp  # sheetHost
-  tests/app/features/time_tracking/away_resolver_test.cpp  # unowned
-  tests/app/features/weekly_planning/weekly_planning_settings_test.cpp  # local
   tests/app/features/today/day_planner_screen_view_test.cpp  # at
   tests/app/features/today/schedule_card_test.cpp  # at
   tests/app/features/today/today_timeline_test.cpp  # at day meeting
-  tests/host/host_service_backends_test.cpp  # Fixture
-  tests/host/on_device_decisions_in_host_test.cpp  # click waitForItem
-  tests/host/on_device_decisions_test.cpp  # describe
-  tests/host/sleep_monitor_test.cpp  # noBus
-  tests/host/transcription/recording_engine_test.cpp  # Status micFormat noBus systemFormat
-  tests/host/transcription/transcribe_file_test.cpp  # noBus
-  tests/host/transcription/transcription_channel_test.cpp  # noBus
+  tests/app/features/notes/note_pdf_export_test.cpp  # writeFile documentOf noteRow exporterIn
 )
 
 # Source file properties belong to the folder whose CMakeLists.txt made the target: set them in every folder.

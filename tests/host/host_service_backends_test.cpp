@@ -33,7 +33,7 @@ struct LibraryEnd {
     QStringList received;
 };
 
-struct Fixture {
+struct HostServiceBackendsFixture {
     engine::MessengerPair pair;
     host::ServiceContext context{pair.first(), nullptr, host::systemClock()};
 };
@@ -58,7 +58,7 @@ public:
 };
 
 TEST(MonitorServices, AnswerFromTheirBackendAndPassItsEventsOn) {
-    Fixture fixture;
+    HostServiceBackendsFixture fixture;
     auto sleepSource = std::make_unique<WakingSleepSource>();
     auto presenceSource = std::make_unique<LockingPresenceSource>();
     WakingSleepSource& sleep = *sleepSource;
@@ -83,7 +83,7 @@ TEST(MonitorServices, AnswerFromTheirBackendAndPassItsEventsOn) {
 }
 
 TEST(ChannelService, RefusesBadArgumentsAndStopsAnsweringWhenGone) {
-    Fixture fixture;
+    HostServiceBackendsFixture fixture;
     LibraryEnd library(fixture.pair.second(), protocol::meeting_transcription::channelName());
     auto service =
         std::make_unique<host::MeetingTranscriptionService>(fixture.context, host::nullTranscriber());

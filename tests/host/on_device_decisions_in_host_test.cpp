@@ -17,7 +17,7 @@ using test::HostWindow;
 // Scrolls every Flickable around the item so that its middle shows, then clicks there. Not QTest's click:
 // with Widgets linked it takes the application for a widget one, and the host runs a QGuiApplication.
 // Not an event sent to the window either: a sheet open over the screen lets such a press through.
-void click(QQuickWindow& window, QQuickItem* item) {
+void onDeviceDecisionsInHostClick(QQuickWindow& window, QQuickItem* item) {
     for (QQuickItem* view = item->parentItem(); view; view = view->parentItem()) {
         if (!view->inherits("QQuickFlickable")) continue;
         auto* content = view->property("contentItem").value<QQuickItem*>();
@@ -47,7 +47,7 @@ bool settled(QQuickItem* item) {
     return true;
 }
 
-QQuickItem* waitForItem(QQuickWindow& window, const QString& objectName) {
+QQuickItem* onDeviceDecisionsInHostWaitForItem(QQuickWindow& window, const QString& objectName) {
     QQuickItem* item = nullptr;
     test::waitUntil(
         [&] { return (item = test::findVisibleItem(&window, objectName)) != nullptr && settled(item); },
@@ -61,12 +61,12 @@ TEST(OnDeviceDecisionsInHost, SettingsShowThatThisComputerCannotRunTheModel) {
                   window.service(protocol::on_device_decisions::name.toString())),
               nullptr);
 
-    QQuickItem* settings = waitForItem(window, "sidebar-settings-button");
+    QQuickItem* settings = onDeviceDecisionsInHostWaitForItem(window, "sidebar-settings-button");
     ASSERT_NE(settings, nullptr);
-    click(window, settings);
-    QQuickItem* aiAssist = waitForItem(window, "settings-category-aiAssist");
+    onDeviceDecisionsInHostClick(window, settings);
+    QQuickItem* aiAssist = onDeviceDecisionsInHostWaitForItem(window, "settings-category-aiAssist");
     ASSERT_NE(aiAssist, nullptr);
-    click(window, aiAssist);
+    onDeviceDecisionsInHostClick(window, aiAssist);
 
     const auto status = [&] {
         QQuickItem* text = test::findVisibleItem(&window, "on-device-model-status-text");
@@ -79,7 +79,8 @@ TEST(OnDeviceDecisionsInHost, SettingsShowThatThisComputerCannotRunTheModel) {
     EXPECT_TRUE(test::saveScreenshot(&window, QStringLiteral("ai-assist-in-host")));
 
     // The sheet closes again, leaving the window as the other tests expect it.
-    if (QQuickItem* close = test::findVisibleItem(&window, "settings-close")) click(window, close);
+    if (QQuickItem* close = test::findVisibleItem(&window, "settings-close"))
+        onDeviceDecisionsInHostClick(window, close);
     EXPECT_TRUE(test::waitUntil([&] { return !test::findVisibleItem(&window, "settings-rail"); }));
 }
 

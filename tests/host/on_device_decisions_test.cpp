@@ -85,14 +85,14 @@ struct Decisions {
     engine::MethodChannel library{pair.second(), on_device_decisions_contract::channelName()};
 };
 
-std::string describe(const MethodReply& reply) {
+std::string onDeviceDecisionsDescribe(const MethodReply& reply) {
     if (reply.kind == MethodReply::Kind::Error)
         return "error " + reply.error.code.toStdString() + ": " + reply.error.message.toStdString();
     if (reply.kind == MethodReply::Kind::NotImplemented) return "not implemented";
     return "success " + engine::debugString(reply.value).toStdString();
 }
 void expectError(const MethodReply& reply, const char* code, const char* message, const char* name = "") {
-    EXPECT_EQ(reply.kind, MethodReply::Kind::Error) << name << ": " << describe(reply);
+    EXPECT_EQ(reply.kind, MethodReply::Kind::Error) << name << ": " << onDeviceDecisionsDescribe(reply);
     EXPECT_EQ(reply.error.code, code) << name;
     EXPECT_EQ(reply.error.message, message) << name;
 }
@@ -204,7 +204,8 @@ TEST(DecisionRequests, AreReadForgivinglyBelowTheTopLevel) {
             EXPECT_EQ(model->sessionsOpened, 0) << c.name;
             continue;
         }
-        EXPECT_EQ(reply.kind, MethodReply::Kind::Success) << c.name << ": " << describe(reply);
+        EXPECT_EQ(reply.kind, MethodReply::Kind::Success)
+            << c.name << ": " << onDeviceDecisionsDescribe(reply);
         EXPECT_EQ(model->generations.size(), c.request->subjects.size()) << c.name;
         const ModelUseCase useCase =
             c.request->model == "contentTagging" ? ModelUseCase::contentTagging : ModelUseCase::general;
@@ -299,7 +300,8 @@ TEST(OnDeviceDecisionsService, RefusesEachModelWithItsOwnReasonAndReportsTheGene
             if (refusal)
                 expectError(reply, "unavailable", refusal, c.name);
             else
-                EXPECT_EQ(reply.kind, MethodReply::Kind::Success) << c.name << ": " << describe(reply);
+                EXPECT_EQ(reply.kind, MethodReply::Kind::Success)
+                    << c.name << ": " << onDeviceDecisionsDescribe(reply);
         };
         check(QStringLiteral("general"), c.generalReply);
         check(QStringLiteral("contentTagging"), c.taggingReply);
@@ -415,7 +417,7 @@ TEST(OnDeviceDecisionsService, AsksEachSubjectInAFreshGreedySessionAndMergesTheA
     const on_device_decisions_contract::Subject second{"s2", "{\"n\":2}", {noul("shared", "B")}};
     const MethodReply reply = decisions.evaluate(request({first, second}, "contentTagging"));
 
-    ASSERT_EQ(reply.kind, MethodReply::Kind::Success) << describe(reply);
+    ASSERT_EQ(reply.kind, MethodReply::Kind::Success) << onDeviceDecisionsDescribe(reply);
     EXPECT_EQ(reply.value, answers({{ChannelValue("route"), choiceAnswer("p1")},
                                     {ChannelValue("shared"), noulAnswer(false, "low")}}));
     EXPECT_EQ(model->sessionsOpened, 2);
@@ -482,7 +484,8 @@ TEST(OnDeviceDecisionsService, EndsOrSkipsOnModelErrorsAsEachRequires) {
         if (c.error) {
             expectError(reply, c.error->first, c.error->second, c.name);
         } else {
-            EXPECT_EQ(reply.kind, MethodReply::Kind::Success) << c.name << ": " << describe(reply);
+            EXPECT_EQ(reply.kind, MethodReply::Kind::Success)
+                << c.name << ": " << onDeviceDecisionsDescribe(reply);
             EXPECT_EQ(reply.value, answers(c.expected)) << c.name;
         }
         EXPECT_EQ(model->generations.size(), c.generations) << c.name;

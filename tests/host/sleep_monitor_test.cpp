@@ -58,7 +58,7 @@ QByteArray journalEntry(const char* messageId, const char* micros) {
 constexpr const char* sleepStart = "6bbd95ee977941e497c48be27c254128";
 constexpr const char* sleepStop = "8811e6df2a8e40f58a94cea26f8ebf14";
 
-QDBusConnection noBus() {
+QDBusConnection sleepMonitorNoBus() {
     return QDBusConnection(QStringLiteral("orvel-test-no-bus"));
 }
 
@@ -115,7 +115,7 @@ TEST(SleepMonitor, AnswersTheLaterOfTheStoredTimeAndTheJournalsOrNull) {
         const auto journal = std::make_shared<ScriptedJournal>();
         journal->output = c.journal;
         // Without a bus the monitor still answers from what is stored and the journal.
-        auto source = host::logindSleepSource(noBus(), clock, journal);
+        auto source = host::logindSleepSource(sleepMonitorNoBus(), clock, journal);
         EXPECT_EQ(test::await(source->lastSleepMillis()), c.expected) << c.name;
         EXPECT_EQ(journal->runs.value(0), "journalctl --output=json --no-pager --quiet --lines=50 "
                                           "MESSAGE_ID=6bbd95ee977941e497c48be27c254128")
@@ -129,7 +129,7 @@ TEST(SleepMonitor, AnswersFromTheStoredTimeWhenTheJournalHangs) {
     FixedClock clock;
     const auto journal = std::make_shared<ScriptedJournal>();
     journal->hang = true;
-    auto source = host::logindSleepSource(noBus(), clock, journal);
+    auto source = host::logindSleepSource(sleepMonitorNoBus(), clock, journal);
     QElapsedTimer waited;
     waited.start();
     EXPECT_EQ(test::await(source->lastSleepMillis()), 1736150400000);

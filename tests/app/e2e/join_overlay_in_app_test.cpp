@@ -55,12 +55,13 @@ struct NoQmlWarnings {
 };
 
 // The app started on the host; its window goes before the container, whatever the test's outcome.
-struct AppRun {
-    AppRun(InAppHost& host, const QString& cache, const std::shared_ptr<FakeLinkOpener>& links) : host(host) {
+struct JoinOverlayAppRun {
+    JoinOverlayAppRun(InAppHost& host, const QString& cache, const std::shared_ptr<FakeLinkOpener>& links)
+        : host(host) {
         container = await(appMain(host, {appCacheDirectoryProvider.overrideWithValue(cache),
                                          urlOpenerProvider.overrideWithValue(links->asUrlOpener())}));
     }
-    ~AppRun() {
+    ~JoinOverlayAppRun() {
         closeAppWindow(host.window);
         drainEvents();
         container.reset();
@@ -91,7 +92,7 @@ TEST(JoinOverlayInApp, AStartingMeetingComesUpJoiningItOpensItsLinkAndThePreview
         native.answerNothing(QString::fromLatin1(method));
     const auto links = std::make_shared<FakeLinkOpener>();
 
-    AppRun run(host, cache.path(), links);
+    JoinOverlayAppRun run(host, cache.path(), links);
     std::unique_ptr<ProviderContainer>& container = run.container;
     ASSERT_TRUE(container && host.window && host.error.isEmpty()) << host.error.toStdString();
     // As the root app does once it is created.

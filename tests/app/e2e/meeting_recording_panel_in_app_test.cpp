@@ -33,7 +33,7 @@ using namespace std::chrono_literals;
 namespace {
 
 // Two meetings of today, made in the app: a design review from 9:00 and a retro from 9:20.
-std::pair<QString, QString> seed(const QString& directory) {
+std::pair<QString, QString> meetingRecordingPanelSeed(const QString& directory) {
     AppDatabase db([directory] { return directory; });
     const QString review = genId();
     const QString retro = genId();
@@ -59,7 +59,7 @@ TEST(MeetingRecordingPanelInApp, RecordFromTheMenuStopFromThePanelAndBeAskedAtTh
     QmlWarnings warnings;
     QTemporaryDir dir{scratchTemplate()};
     QTemporaryDir cache{scratchTemplate()};
-    const auto [review, retro] = seed(dir.path());
+    const auto [review, retro] = meetingRecordingPanelSeed(dir.path());
 
     InAppHost host(dir.path(), QSize(1280, 860));
     FakeNativeChannel native(host.pair.first(), u"meeting_transcription");

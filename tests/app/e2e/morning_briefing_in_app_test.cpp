@@ -34,14 +34,15 @@ using namespace orvel::test;
 namespace {
 
 // One run of the app on the folder, from start-up to its window taken down.
-class AppRun {
+class MorningBriefingAppRun {
 public:
-    AppRun(const QString& directory, const QString& cache) : host(directory, QSize(1280, 800)) {
+    MorningBriefingAppRun(const QString& directory, const QString& cache)
+        : host(directory, QSize(1280, 800)) {
         container = await(
             appMain(host, {appCacheDirectoryProvider.overrideWithValue(cache),
                            tokenStoreProvider.overrideWithValue(std::make_shared<InMemoryTokenStore>())}));
     }
-    ~AppRun() {
+    ~MorningBriefingAppRun() {
         closeAppWindow(host.window);
         drainEvents();
         container.reset();
@@ -132,7 +133,7 @@ TEST_F(MorningBriefingInApp, AcceptUndoAndTheNextMorning) {
     }
     const QStringList storySections = {"meetings", "carriedOver", "followUps", "agentWork"};
     {
-        AppRun app(dir.path(), cache.path());
+        MorningBriefingAppRun app(dir.path(), cache.path());
         ASSERT_TRUE(app.started()) << app.host.error.toStdString();
         ASSERT_TRUE(waitUntil([&] { return app.find("morning-briefing-panel"); }));
         EXPECT_EQ(app.find("morning-briefing-day")->property("text"), "Tuesday, March 10");
@@ -167,7 +168,7 @@ TEST_F(MorningBriefingInApp, AcceptUndoAndTheNextMorning) {
     // Later that day the app starts again on the same file: the day's briefing stays put away.
     clock.set(local(2026, 3, 10, 14, 0));
     {
-        AppRun app(dir.path(), cache.path());
+        MorningBriefingAppRun app(dir.path(), cache.path());
         ASSERT_TRUE(app.started()) << app.host.error.toStdString();
         ASSERT_TRUE(waitUntil([&] { return app.sectionOf(ids.carried) == "today"; }));
         drainEvents();

@@ -50,7 +50,7 @@ using namespace orvel::test;
 namespace {
 
 // Under a loaded machine the database's first reads can take a while.
-constexpr int loadingTimeoutMs = 20000;
+constexpr int notesLoadingTimeoutMs = 20000;
 
 const QString fixtures = orvel::test::testsSourceDir() + QStringLiteral("/app/e2e/fixtures/");
 
@@ -200,9 +200,9 @@ protected:
     void startNote(const QString& title) {
         open();
         click(QStringLiteral("sidebar-item-Notes"));
-        ASSERT_TRUE(waitUntil([&] { return find("notes-empty-new-note"); }, loadingTimeoutMs));
+        ASSERT_TRUE(waitUntil([&] { return find("notes-empty-new-note"); }, notesLoadingTimeoutMs));
         click(QStringLiteral("notes-empty-new-note"));
-        ASSERT_TRUE(waitUntil([&] { return editorReady(); }, loadingTimeoutMs));
+        ASSERT_TRUE(waitUntil([&] { return editorReady(); }, notesLoadingTimeoutMs));
         click(QStringLiteral("note-editor-title"));
         type(title);
         click(QStringLiteral("note-editor-body"));
@@ -230,7 +230,7 @@ protected:
         click(QStringLiteral("note-editor-export-") + format);
         EXPECT_TRUE(waitUntil([&] { return !find(QStringLiteral("note-editor-export-") + format); }));
         EXPECT_TRUE(
-            waitUntil([&] { return QFile::exists(path) && !editor()->isExporting(); }, loadingTimeoutMs))
+            waitUntil([&] { return QFile::exists(path) && !editor()->isExporting(); }, notesLoadingTimeoutMs))
             << format.toStdString();
         EXPECT_TRUE(waitUntil([&] {
             QQuickItem* bar = find(QStringLiteral("snack-bar"));
@@ -263,13 +263,13 @@ QJsonArray typedBody() {
 TEST_F(NotesInApp, ANoteTypedFromTheListIsListedReopenedAsTypedAndExportedInEveryFormat) {
     open();
     click(QStringLiteral("sidebar-item-Notes"));
-    ASSERT_TRUE(waitUntil([&] { return find("notes-empty-new-note"); }, loadingTimeoutMs));
+    ASSERT_TRUE(waitUntil([&] { return find("notes-empty-new-note"); }, notesLoadingTimeoutMs));
     shot(QStringLiteral("notes-in-app-empty"));
 
     // A new note, typed.
     click(QStringLiteral("notes-empty-new-note"));
     ASSERT_TRUE(
-        waitUntil([&] { return location().startsWith("/notes/") && editorReady(); }, loadingTimeoutMs));
+        waitUntil([&] { return location().startsWith("/notes/") && editorReady(); }, notesLoadingTimeoutMs));
     const QString noteId = editor()->noteId();
     EXPECT_EQ(location(), "/notes/" + noteId);
     click(QStringLiteral("note-editor-title"));
@@ -341,7 +341,7 @@ TEST_F(NotesInApp, ANoteTypedFromTheListIsListedReopenedAsTypedAndExportedInEver
             return row && row->property("title").toString() == "Launch plan" &&
                    row->property("preview").toString() == preview;
         },
-        loadingTimeoutMs))
+        notesLoadingTimeoutMs))
         << (row ? row->property("preview").toString().toStdString() : "no row");
     ASSERT_TRUE(row);
     EXPECT_TRUE(showsText(row, "Launch plan"));
@@ -352,7 +352,7 @@ TEST_F(NotesInApp, ANoteTypedFromTheListIsListedReopenedAsTypedAndExportedInEver
     // Reopened: the body as typed.
     click(rowName);
     ASSERT_TRUE(
-        waitUntil([&] { return location() == "/notes/" + noteId && editorReady(); }, loadingTimeoutMs));
+        waitUntil([&] { return location() == "/notes/" + noteId && editorReady(); }, notesLoadingTimeoutMs));
     ASSERT_TRUE(waitUntil([&] { return find("note-embed-table") && find("note-embed-code"); }));
     EXPECT_EQ(find("note-editor-title")->property("text").toString(), "Launch plan");
     EXPECT_EQ(jsonOf(body()->document().toOperations()), jsonOf(typedBody()));
@@ -416,21 +416,21 @@ TEST_F(NotesInApp, MarkupInANoteFetchesNothingWhereverItShows) {
 
     open();
     click(QStringLiteral("sidebar-item-Notes"));
-    ASSERT_TRUE(waitUntil([&] { return find("note-row-" + plan); }, loadingTimeoutMs));
+    ASSERT_TRUE(waitUntil([&] { return find("note-row-" + plan); }, notesLoadingTimeoutMs));
     shot(QStringLiteral("notes-in-app-markup-listed"));
 
     click(QStringLiteral("notes-search-field"));
     type(QStringLiteral("<img src=x>"));
-    ASSERT_TRUE(waitUntil([&] { return find("notes-message"); }, loadingTimeoutMs));
+    ASSERT_TRUE(waitUntil([&] { return find("notes-message"); }, notesLoadingTimeoutMs));
     press(Qt::Key_A, Qt::ControlModifier);
     press(Qt::Key_Backspace);
     type(QStringLiteral("Plan"));
-    ASSERT_TRUE(waitUntil([&] { return find("note-row-" + plan); }, loadingTimeoutMs));
+    ASSERT_TRUE(waitUntil([&] { return find("note-row-" + plan); }, notesLoadingTimeoutMs));
 
     click(QStringLiteral("note-row-") + plan);
-    ASSERT_TRUE(waitUntil([&] { return editorReady(); }, loadingTimeoutMs));
+    ASSERT_TRUE(waitUntil([&] { return editorReady(); }, notesLoadingTimeoutMs));
     ASSERT_TRUE(waitUntil([&] { return find("note-outline-row-0") && find("note-link-" + other); },
-                          loadingTimeoutMs));
+                          notesLoadingTimeoutMs));
     shot(QStringLiteral("notes-in-app-markup-opened"));
     // Any fetch would have been on its way by now.
     drainEvents();
@@ -457,7 +457,7 @@ TEST_F(NotesInApp, ANoteTakesAnImageAndExportsMarkdownAndPdfThroughTheAppsDialog
     type(imagePath);
     press(Qt::Key_Return);
     waitForDialogGone(QStringLiteral("FileChooserDialog"));
-    ASSERT_TRUE(waitUntil([&] { return find("note-embed-image"); }, loadingTimeoutMs));
+    ASSERT_TRUE(waitUntil([&] { return find("note-embed-image"); }, notesLoadingTimeoutMs));
 
     // Export: "Save", the suggested name in the folder the image came from; Return writes the file.
     const QStringList formats{"markdown", "pdf"};
@@ -474,7 +474,7 @@ TEST_F(NotesInApp, ANoteTakesAnImageAndExportsMarkdownAndPdfThroughTheAppsDialog
         const QString path = exports.filePath(format == u"pdf" ? QStringLiteral("launch-plan.pdf")
                                                                : QStringLiteral("launch-plan.md"));
         EXPECT_TRUE(
-            waitUntil([&] { return QFile::exists(path) && !editor()->isExporting(); }, loadingTimeoutMs))
+            waitUntil([&] { return QFile::exists(path) && !editor()->isExporting(); }, notesLoadingTimeoutMs))
             << path.toStdString();
     }
     EXPECT_TRUE(QString::fromUtf8(readFile(exports.filePath("launch-plan.md"))).contains("Chart below"));
@@ -536,11 +536,11 @@ TEST_F(NotesInApp, TypingGoesOnInTheBodyAfterEachToolbarActionAndTextAfterBlocks
     // Reopened: the lines after the table and the code block lie inside the body as drawn.
     click(QStringLiteral("note-editor-back"));
     const QString rowName = QStringLiteral("note-row-") + noteId;
-    ASSERT_TRUE(waitUntil([&] { return find(rowName); }, loadingTimeoutMs));
+    ASSERT_TRUE(waitUntil([&] { return find(rowName); }, notesLoadingTimeoutMs));
     click(rowName);
     ASSERT_TRUE(
         waitUntil([&] { return editorReady() && find("note-embed-table") && find("note-embed-code"); },
-                  loadingTimeoutMs));
+                  notesLoadingTimeoutMs));
     settle();
     shot(QStringLiteral("notes-in-app-text-after-blocks"));
     QQuickItem* item = bodyItem();

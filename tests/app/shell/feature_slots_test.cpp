@@ -38,11 +38,11 @@ std::vector<Override> withFixture(const QTemporaryDir& dir) {
 }
 
 // The item of that name in the visual tree, shown or not.
-QQuickItem* findItem(QQuickItem* item, const QString& name) {
+QQuickItem* featureSlotsFindItem(QQuickItem* item, const QString& name) {
     if (!item) return nullptr;
     if (item->objectName() == name) return item;
     for (QQuickItem* child : item->childItems())
-        if (QQuickItem* found = findItem(child, name)) return found;
+        if (QQuickItem* found = featureSlotsFindItem(child, name)) return found;
     return nullptr;
 }
 
@@ -101,7 +101,7 @@ TEST(FeatureSlots, PiecesStandWhereTheSlotStandsInOrderAndFollowItsContext) {
         EXPECT_EQ(objectNames(cards->pieces()),
                   QStringList({"morning-briefing-card", "plan-week-prompt-card", "fixture-today-card"}));
         EXPECT_EQ(empty->count(), 0);
-        auto* column = findItem(window->contentItem(), QStringLiteral("column"));
+        auto* column = featureSlotsFindItem(window->contentItem(), QStringLiteral("column"));
         ASSERT_TRUE(column);
         QStringList order;
         for (const QQuickItem* child : column->childItems())
@@ -112,10 +112,10 @@ TEST(FeatureSlots, PiecesStandWhereTheSlotStandsInOrderAndFollowItsContext) {
         // Hidden pieces and the slots themselves take no room, not even the layout's spacing.
         drainEvents();
         QQuickItem* card = cards->pieces().last();
-        EXPECT_EQ(findItem(column, QStringLiteral("before"))->y(), 0);
+        EXPECT_EQ(featureSlotsFindItem(column, QStringLiteral("before"))->y(), 0);
         EXPECT_EQ(card->y(), 10 + 6);
         EXPECT_EQ(card->width(), 400);
-        auto* after = findItem(window->contentItem(), QStringLiteral("after"));
+        auto* after = featureSlotsFindItem(window->contentItem(), QStringLiteral("after"));
         EXPECT_EQ(after->y(), card->y() + card->height() + 6);
 
         // The context reaches the pieces that have its entries, now and on every change.
@@ -184,8 +184,8 @@ TEST(FixtureFeature, TheRunningAppShowsItsTodayCardAndItsPage) {
         EXPECT_TRUE(
             waitUntil([&] { return findVisibleItem(window.get(), QStringLiteral("fixture-today-card")); }));
         // The app's own cards are there too, through the same slot (they have nothing to show yet).
-        EXPECT_TRUE(findItem(window->contentItem(), QStringLiteral("morning-briefing-card")));
-        EXPECT_TRUE(findItem(window->contentItem(), QStringLiteral("plan-week-prompt-card")));
+        EXPECT_TRUE(featureSlotsFindItem(window->contentItem(), QStringLiteral("morning-briefing-card")));
+        EXPECT_TRUE(featureSlotsFindItem(window->contentItem(), QStringLiteral("plan-week-prompt-card")));
         EXPECT_TRUE(saveScreenshot(window.get(), QStringLiteral("today-with-fixture-card")));
 
         // The narrow layout has the slot too, in its one scrolling column.

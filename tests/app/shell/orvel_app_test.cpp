@@ -23,78 +23,79 @@ using namespace orvel;
 
 namespace {
 
-using Log = std::shared_ptr<QStringList>;
+using OrvelAppLog = std::shared_ptr<QStringList>;
 
 // A service whose start() writes its name into the log.
 template <typename Service> class Recorded : public Service {
 public:
-    Recorded(Log log, QString name) : log_(std::move(log)), name_(std::move(name)) {}
+    Recorded(OrvelAppLog log, QString name) : log_(std::move(log)), name_(std::move(name)) {}
     void start() override { *log_ << name_ + QStringLiteral(".start"); }
 
 private:
-    Log log_;
+    OrvelAppLog log_;
     QString name_;
 };
 
 class RecordedSyncScheduler : public SyncScheduler {
 public:
-    explicit RecordedSyncScheduler(Log log) : SyncScheduler({}, nullptr), log_(std::move(log)) {}
+    explicit RecordedSyncScheduler(OrvelAppLog log) : SyncScheduler({}, nullptr), log_(std::move(log)) {}
     void start() override { *log_ << QStringLiteral("syncScheduler.start"); }
 
 private:
-    Log log_;
+    OrvelAppLog log_;
 };
 
 class RecordedBackupScheduler : public BackupScheduler {
 public:
-    explicit RecordedBackupScheduler(Log log) : BackupScheduler({}, nullptr), log_(std::move(log)) {}
+    explicit RecordedBackupScheduler(OrvelAppLog log) : BackupScheduler({}, nullptr), log_(std::move(log)) {}
     void start() override { *log_ << QStringLiteral("backupScheduler.start"); }
 
 private:
-    Log log_;
+    OrvelAppLog log_;
 };
 
 class RecordedNudgeScheduler : public NudgeScheduler {
 public:
-    explicit RecordedNudgeScheduler(Log log)
+    explicit RecordedNudgeScheduler(OrvelAppLog log)
         : NudgeScheduler({}, nullptr, nullptr, {}), log_(std::move(log)) {}
     void start() override { *log_ << QStringLiteral("nudgeScheduler.start"); }
 
 private:
-    Log log_;
+    OrvelAppLog log_;
 };
 
 class RecordedAwayWatcher : public AwayWatcher {
 public:
-    explicit RecordedAwayWatcher(Log log) : AwayWatcher(nullptr, {}), log_(std::move(log)) {}
+    explicit RecordedAwayWatcher(OrvelAppLog log) : AwayWatcher(nullptr, {}), log_(std::move(log)) {}
     void start() override { *log_ << QStringLiteral("awayWatcher.start"); }
 
 private:
-    Log log_;
+    OrvelAppLog log_;
 };
 
 class RecordedQuickCapture : public QuickCaptureController {
 public:
-    explicit RecordedQuickCapture(Log log) : QuickCaptureController(nullptr, nullptr), log_(std::move(log)) {}
+    explicit RecordedQuickCapture(OrvelAppLog log)
+        : QuickCaptureController(nullptr, nullptr), log_(std::move(log)) {}
     void start() override { *log_ << QStringLiteral("quickCapture.start"); }
 
 private:
-    Log log_;
+    OrvelAppLog log_;
 };
 
 class RecordedMcpServer : public McpServerController {
 public:
-    explicit RecordedMcpServer(Log log) : log_(std::move(log)) {}
+    explicit RecordedMcpServer(OrvelAppLog log) : log_(std::move(log)) {}
     McpServerStatus build() override {
         *log_ << QStringLiteral("mcpServer.created");
         return {};
     }
 
 private:
-    Log log_;
+    OrvelAppLog log_;
 };
 
-std::vector<Override> recordingServices(const Log& log) {
+std::vector<Override> recordingServices(const OrvelAppLog& log) {
     return {
         routeTableProvider.overrideWithValue(appRouteTable()),
         syncSchedulerProvider.overrideWith(
@@ -141,7 +142,7 @@ inline const NotifierProvider<ThemeSetting> testThemeSettingProvider{"testThemeS
 } // namespace
 
 TEST(OrvelApp, StartsTheServicesInOrderThenListensToTheSweep) {
-    const Log log = std::make_shared<QStringList>();
+    const OrvelAppLog log = std::make_shared<QStringList>();
     ProviderContainer container(recordingServices(log));
     {
         OrvelAppModel app;
@@ -182,7 +183,7 @@ TEST(OrvelApp, StoredThemeNameGivesTheThemeMode) {
 }
 
 TEST(OrvelApp, ChangingTheStoredThemeReThemesAtOnceAndTheRouterStartsOnToday) {
-    const Log log = std::make_shared<QStringList>();
+    const OrvelAppLog log = std::make_shared<QStringList>();
     std::vector<Override> overrides = recordingServices(log);
     overrides.push_back(
         themeModeSettingProvider.overrideWith([](Ref& ref) { return ref.watch(testThemeSettingProvider); }));

@@ -19,35 +19,35 @@ using host::AudioFormat;
 using host::DevicePermission;
 using host::SampleType;
 using host::TranscriptionEngine;
-using Status = DevicePermission::Status;
+using RecordingEngineStatus = DevicePermission::Status;
 
-QDBusConnection noBus() {
+QDBusConnection recordingEngineNoBus() {
     return QDBusConnection(QStringLiteral("orvel-test-no-bus"));
 }
 
 // A permission whose prompt the test answers; asked counts the prompts.
 class PromptedPermission final : public DevicePermission {
 public:
-    explicit PromptedPermission(Status status) : status_(status) {}
-    Status status() const override { return status_; }
-    QCoro::Task<Status> ensureAuthorized() override {
+    explicit PromptedPermission(RecordingEngineStatus status) : status_(status) {}
+    RecordingEngineStatus status() const override { return status_; }
+    QCoro::Task<RecordingEngineStatus> ensureAuthorized() override {
         ++asked;
-        if (status_ != Status::undetermined) co_return status_;
+        if (status_ != RecordingEngineStatus::undetermined) co_return status_;
         const engine::Completion<bool> answer = answer_;
         const bool granted = co_await answer;
-        status_ = granted ? Status::authorized : Status::denied;
+        status_ = granted ? RecordingEngineStatus::authorized : RecordingEngineStatus::denied;
         co_return status_;
     }
     void answer(bool granted) { answer_.resolve(granted); }
     int asked = 0;
 
 private:
-    Status status_;
+    RecordingEngineStatus status_;
     engine::Completion<bool> answer_;
 };
 
-const AudioFormat micFormat{48000, 1, SampleType::Int16};
-const AudioFormat systemFormat{48000, 2, SampleType::Float32};
+const AudioFormat recordingEngineMicFormat{48000, 1, SampleType::Int16};
+const AudioFormat recordingEngineSystemFormat{48000, 2, SampleType::Float32};
 
 test::FedSourceScript ramp(const AudioFormat& format, int buffers, qint64 frames) {
     test::FedSourceScript script{format, {}};
@@ -92,15 +92,15 @@ protected:
         recognizer->streamFinals = {test::finalResult(QStringLiteral("hello there"), {0.5})};
         recognizer->resultsByName.insert(QStringLiteral("s1-system.caf"),
                                          {test::finalResult(QStringLiteral("hi back"), {1.0})});
-        mic = ramp(micFormat, 4, 4096);
-        system = ramp(systemFormat, 10, 480);
+        mic = ramp(recordingEngineMicFormat, 4, 4096);
+        system = ramp(recordingEngineSystemFormat, 10, 480);
         system.formatOnlyOnceStarted = true;
     }
 
     TranscriptionEngine& engine() {
         if (!engine_)
             engine_ = std::make_unique<TranscriptionEngine>(
-                recognizer, noBus(), noBus(), host::nullLocalModel(),
+                recognizer, recordingEngineNoBus(), recordingEngineNoBus(), host::nullLocalModel(),
                 host::CaptureDevices{test::fedSource(mic, micRecord), test::fedSource(system, systemRecord),
                                      systemPermission, micPermission});
         return *engine_;
@@ -125,9 +125,9 @@ protected:
     std::shared_ptr<test::FedSourceRecord> micRecord = std::make_shared<test::FedSourceRecord>();
     std::shared_ptr<test::FedSourceRecord> systemRecord = std::make_shared<test::FedSourceRecord>();
     std::shared_ptr<PromptedPermission> micPermission =
-        std::make_shared<PromptedPermission>(Status::authorized);
+        std::make_shared<PromptedPermission>(RecordingEngineStatus::authorized);
     std::shared_ptr<PromptedPermission> systemPermission =
-        std::make_shared<PromptedPermission>(Status::authorized);
+        std::make_shared<PromptedPermission>(RecordingEngineStatus::authorized);
     std::unique_ptr<TranscriptionEngine> engine_;
 };
 
@@ -153,7 +153,7 @@ TEST_F(RecordingEngine, RecordsBothTracksIntoMeAndThemLines) {
 // A start while another recording is live, or still starting, is refused and leaves that one alone; a
 // start that fails frees the engine.
 TEST_F(RecordingEngine, OneRecordingAtATimeCountingOneThatIsStarting) {
-    micPermission = std::make_shared<PromptedPermission>(Status::undetermined);
+    micPermission = std::make_shared<PromptedPermission>(RecordingEngineStatus::undetermined);
     std::optional<QString> first;
     const auto firstStart = settle(engine().startRecording(QStringLiteral("s1")), &first);
     test::drainEvents();
@@ -173,17 +173,17 @@ TEST_F(RecordingEngine, OneRecordingAtATimeCountingOneThatIsStarting) {
 TEST_F(RecordingEngine, AsksForTheMicrophoneOnlyWhileUndecided) {
     const struct {
         const char* name;
-        Status status;
+        RecordingEngineStatus status;
         std::optional<bool> answer; // none: no prompt expected
         QString failure;
     } cases[] = {
-        {"undecided, then granted", Status::undetermined, true, QString()},
-        {"undecided, then declined", Status::undetermined, false,
+        {"undecided, then granted", RecordingEngineStatus::undetermined, true, QString()},
+        {"undecided, then declined", RecordingEngineStatus::undetermined, false,
          QStringLiteral("micPermissionDenied|Microphone access was not granted.")},
-        {"denied", Status::denied, std::nullopt,
+        {"denied", RecordingEngineStatus::denied, std::nullopt,
          QStringLiteral(
              "micPermissionBlocked|Microphone access is turned off for Orvel in system settings.")},
-        {"restricted", Status::restricted, std::nullopt,
+        {"restricted", RecordingEngineStatus::restricted, std::nullopt,
          QStringLiteral(
              "micPermissionBlocked|Microphone access is turned off for Orvel in system settings.")},
     };
@@ -253,23 +253,23 @@ TEST_F(RecordingEngine, CancelEndsTheLiveRecordingWhateverItsIdAndDeletesItsFile
 TEST_F(RecordingEngine, TranscribesTheSystemTrackUnlessItWasSilent) {
     QTemporaryDir scratch;
     const QString silence = scratch.filePath(QStringLiteral("silence.caf"));
-    ASSERT_TRUE(test::renderTone(silence, systemFormat, 0.5, 0));
+    ASSERT_TRUE(test::renderTone(silence, recordingEngineSystemFormat, 0.5, 0));
     for (const QString& name : {QStringLiteral("s0-system.caf"), QStringLiteral("s2-system.caf")})
         recognizer->resultsByName.insert(name, {test::finalResult(QStringLiteral("hi back"), {1.0})});
     const struct {
         const char* name;
         test::FedSourceScript system;
-        Status permission;
+        RecordingEngineStatus permission;
         QString transcript;
         bool silent;
         bool systemRead;
     } cases[] = {
-        {"pure silence", test::scriptFromFile(silence, 480), Status::authorized,
+        {"pure silence", test::scriptFromFile(silence, 480), RecordingEngineStatus::authorized,
          QStringLiteral("hello there"), true, false},
-        {"nothing delivered", test::FedSourceScript{systemFormat, {}}, Status::authorized,
-         QStringLiteral("Me: hello there\nThem: hi back"), false, true},
-        {"no system capture", ramp(systemFormat, 3, 480), Status::denied, QStringLiteral("hello there"),
-         false, false},
+        {"nothing delivered", test::FedSourceScript{recordingEngineSystemFormat, {}},
+         RecordingEngineStatus::authorized, QStringLiteral("Me: hello there\nThem: hi back"), false, true},
+        {"no system capture", ramp(recordingEngineSystemFormat, 3, 480), RecordingEngineStatus::denied,
+         QStringLiteral("hello there"), false, false},
     };
     int index = 0;
     for (const auto& c : cases) {
@@ -329,7 +329,8 @@ TEST(RecordingAvailability, FollowsTheInstalledModel) {
         {"no model", empty.path(), {}},
     };
     for (const auto& c : cases) {
-        TranscriptionEngine engine(host::pocketSphinxRecognizer(c.modelDirectory), noBus(), noBus());
+        TranscriptionEngine engine(host::pocketSphinxRecognizer(c.modelDirectory), recordingEngineNoBus(),
+                                   recordingEngineNoBus());
         EXPECT_EQ(test::await(engine.checkAvailability()), c.expected) << c.name;
         // A packaged model is never fetched.
         int reports = 0;

@@ -19,7 +19,7 @@ namespace {
 
 using test::finalResult;
 
-QDBusConnection noBus() {
+QDBusConnection transcribeFileNoBus() {
     return QDBusConnection(QStringLiteral("orvel-test-no-bus"));
 }
 
@@ -47,7 +47,7 @@ TEST(TranscribeFile, ReadsNothingOutsideTheRecordingsFolder) {
     test::FakePortalInhibit portal(bus.connect(QStringLiteral("portal")));
     ASSERT_TRUE(portal.registerOn());
     const auto recognizer = std::make_shared<test::ScriptedRecognizer>();
-    host::TranscriptionEngine engine(recognizer, bus.connect(QStringLiteral("host")), noBus());
+    host::TranscriptionEngine engine(recognizer, bus.connect(QStringLiteral("host")), transcribeFileNoBus());
 
     const QDir recordings(data.recordings());
     const QString outside = QDir(data.path()).filePath(QStringLiteral("x.caf"));
@@ -75,7 +75,7 @@ TEST(TranscribeFile, ReadsNothingOutsideTheRecordingsFolder) {
 TEST(TranscribeFile, LabelsTheCompanionsTextOnlyWhenItCouldBeTranscribed) {
     test::OwnDataFolder data;
     const auto recognizer = std::make_shared<test::ScriptedRecognizer>();
-    host::TranscriptionEngine engine(recognizer, noBus(), noBus());
+    host::TranscriptionEngine engine(recognizer, transcribeFileNoBus(), transcribeFileNoBus());
     const QDir recordings(data.recordings());
     recognizer->resultsByName = {
         {QStringLiteral("a.caf"), {finalResult(QStringLiteral("Hi"), {0.5}), finalResult(" Fine ", {3.0})}},

@@ -23,7 +23,7 @@ using engine::MethodReply;
 using host::AudioFormat;
 using host::SampleType;
 
-QDBusConnection noBus() {
+QDBusConnection transcriptionChannelNoBus() {
     return QDBusConnection(QStringLiteral("orvel-test-no-bus"));
 }
 
@@ -42,7 +42,7 @@ protected:
 
     void startService() {
         engine = std::make_shared<host::TranscriptionEngine>(
-            recognizer, noBus(), noBus(), host::nullLocalModel(),
+            recognizer, transcriptionChannelNoBus(), transcriptionChannelNoBus(), host::nullLocalModel(),
             host::CaptureDevices{test::fedSource(mic, micRecord), test::fedSource(system, systemRecord),
                                  host::desktopDevicePermission(), host::desktopDevicePermission()});
         service =

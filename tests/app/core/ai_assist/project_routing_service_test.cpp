@@ -13,7 +13,7 @@ using test::await;
 
 namespace {
 
-RoutableItem task(const QString& id, const QString& title) {
+RoutableItem projectRoutingServiceTask(const QString& id, const QString& title) {
     return RoutableItem{id, RoutableKind::task, title, {}, {}, {}};
 }
 
@@ -31,12 +31,13 @@ TEST(ProjectRouting, AsksNothingWhileOffOrWithoutProjects) {
     RoutingFixture f;
     f.native.answer("evaluate", engine::mapOf({{"answers", engine::ChannelMap{}}}));
     f.turn(AiFeature::projectRouting, true);
-    EXPECT_TRUE(await(f.service->suggest({task("t", "Fix login")})).isEmpty()) << "no projects to offer";
+    EXPECT_TRUE(await(f.service->suggest({projectRoutingServiceTask("t", "Fix login")})).isEmpty())
+        << "no projects to offer";
 
     f.addProject("Website");
     f.turn(AiFeature::projectRouting, false);
     EXPECT_FALSE(f.service->isEnabled());
-    EXPECT_TRUE(await(f.service->suggest({task("t", "Fix login")})).isEmpty());
+    EXPECT_TRUE(await(f.service->suggest({projectRoutingServiceTask("t", "Fix login")})).isEmpty());
     EXPECT_TRUE(f.native.calls().empty());
 }
 
@@ -59,7 +60,7 @@ TEST(ProjectRouting, CertaintyDecidesWhatHappensToTheAnswer) {
 
     std::vector<RoutableItem> items;
     for (const char* id : {"high", "medium", "low", "leave", "unknown", "unanswered"})
-        items.push_back(task(id, "Fix login"));
+        items.push_back(projectRoutingServiceTask(id, "Fix login"));
     const auto suggestions = await(f.service->suggest(items));
 
     using D = ProjectRoutingDisposition;
@@ -121,7 +122,7 @@ TEST(ProjectRouting, AModelFailureIsNoAnswerAndOneDebugLine) {
     f.native.answerError("evaluate", "failed", "The model stopped");
 
     test::AiAssistFixture::DebugLines debug;
-    EXPECT_TRUE(await(f.service->suggest({task("t", "Fix login")})).isEmpty());
+    EXPECT_TRUE(await(f.service->suggest({projectRoutingServiceTask("t", "Fix login")})).isEmpty());
     EXPECT_TRUE(debug.lines().contains("Project routing unavailable: The model stopped"))
         << debug.lines().join('\n').toStdString();
 }
@@ -132,7 +133,7 @@ TEST(ProjectRouting, OneItemWaitsTwoSecondsAndALateAnswerGoesNowhere) {
     f.turn(AiFeature::projectRouting, true);
     f.native.hold("evaluate");
 
-    auto pending = f.service->suggestOne(task("t", "Fix login"));
+    auto pending = f.service->suggestOne(projectRoutingServiceTask("t", "Fix login"));
     ASSERT_TRUE(f.native.waitForCalls(1));
     f.clock.advance(1999ms);
     test::drainEvents();

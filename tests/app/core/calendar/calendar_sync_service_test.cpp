@@ -41,7 +41,7 @@ struct LogCapture {
     }
 };
 
-template <typename T> std::shared_ptr<T> unowned(T& object) {
+template <typename T> std::shared_ptr<T> calendarSyncServiceUnowned(T& object) {
     return std::shared_ptr<T>(std::shared_ptr<void>(), &object);
 }
 
@@ -50,9 +50,9 @@ protected:
     std::shared_ptr<FakeCalendarAuth> auth_ = std::make_shared<FakeCalendarAuth>();
     std::shared_ptr<FakeCalendarApi> api_ = std::make_shared<FakeCalendarApi>();
     std::vector<QStringList> deletedAudio_;
-    CalendarSyncService service_{unowned(accounts()),
-                                 unowned(subscriptions()),
-                                 unowned(meetings()),
+    CalendarSyncService service_{calendarSyncServiceUnowned(accounts()),
+                                 calendarSyncServiceUnowned(subscriptions()),
+                                 calendarSyncServiceUnowned(meetings()),
                                  auth_,
                                  api_,
                                  [this](QStringList paths) -> QCoro::Task<void> {

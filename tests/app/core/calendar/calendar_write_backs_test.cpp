@@ -13,7 +13,7 @@ using namespace orvel::test;
 
 namespace {
 
-template <typename T> std::shared_ptr<T> unowned(T& object) {
+template <typename T> std::shared_ptr<T> calendarWriteBacksUnowned(T& object) {
     return std::shared_ptr<T>(std::shared_ptr<void>(), &object);
 }
 
@@ -35,10 +35,18 @@ protected:
         api_->writes << QStringLiteral("sync");
         co_return;
     };
-    CalendarDeclineController declines_{
-        unowned(meetings()), unowned(subscriptions()), unowned(accounts()), auth_, api_, sync_};
-    WorkingLocationController locations_{
-        unowned(meetings()), unowned(subscriptions()), unowned(accounts()), auth_, api_, sync_};
+    CalendarDeclineController declines_{calendarWriteBacksUnowned(meetings()),
+                                        calendarWriteBacksUnowned(subscriptions()),
+                                        calendarWriteBacksUnowned(accounts()),
+                                        auth_,
+                                        api_,
+                                        sync_};
+    WorkingLocationController locations_{calendarWriteBacksUnowned(meetings()),
+                                         calendarWriteBacksUnowned(subscriptions()),
+                                         calendarWriteBacksUnowned(accounts()),
+                                         auth_,
+                                         api_,
+                                         sync_};
 
     CalendarSubscription work_ = calendar(QStringLiteral("work@group"), QStringLiteral("Work"));
 

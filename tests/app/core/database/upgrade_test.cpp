@@ -70,7 +70,7 @@ std::vector<int> range(int first, int last, std::initializer_list<int> without =
     return out;
 }
 
-QByteArray fileHash(const QString& path) {
+QByteArray upgradeFileHash(const QString& path) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
@@ -254,7 +254,7 @@ TEST(Upgrade, AFailingStepLeavesTheFileAsItWasAndALaterOpenSucceeds) {
     QTemporaryDir dir{test::scratchTemplate()};
     const QString path = dir.filePath(QStringLiteral("orvel.sqlite"));
     test::writeFixture(path, 20);
-    const QByteArray before = fileHash(path);
+    const QByteArray before = upgradeFileHash(path);
     {
         setSchemaUpgradeObserver([](int step) {
             if (step == 37) throw DatabaseError(QStringLiteral("The disk went away."));
@@ -268,7 +268,7 @@ TEST(Upgrade, AFailingStepLeavesTheFileAsItWasAndALaterOpenSucceeds) {
         }
         setSchemaUpgradeObserver({});
     }
-    EXPECT_EQ(fileHash(path), before);
+    EXPECT_EQ(upgradeFileHash(path), before);
     {
         SqlConnection c;
         c.open(path);

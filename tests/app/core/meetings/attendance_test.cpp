@@ -10,11 +10,9 @@ using namespace orvel;
 
 namespace {
 
-using Intent = AttendanceIntent;
+const QDateTime attendanceNine(QDate(2024, 1, 8), QTime(14, 0), Qt::UTC);
 
-const QDateTime nine(QDate(2024, 1, 8), QTime(14, 0), Qt::UTC);
-
-Meeting meeting(const QString& id, const QDateTime& start = nine) {
+Meeting meeting(const QString& id, const QDateTime& start = attendanceNine) {
     Meeting m;
     m.id = id;
     m.title = id;
@@ -33,28 +31,30 @@ Meeting seriesMaster(const QString& id) {
 
 TEST(Attendance, TargetAndShownAnswerPerKindOfMeeting) {
     const Meeting master = seriesMaster(QStringLiteral("s"));
-    const auto occurrences = RecurrenceExpander::expand(master, {}, {nine, nine.addDays(2)});
+    const auto occurrences =
+        RecurrenceExpander::expand(master, {}, {attendanceNine, attendanceNine.addDays(2)});
     ASSERT_EQ(occurrences.size(), 2u);
     const Meeting& monday = occurrences[0];
     const Meeting& tuesday = occurrences[1];
 
     Meeting single = meeting(QStringLiteral("m"));
-    single.attendanceIntent = Intent::attended;
+    single.attendanceIntent = AttendanceIntent::attended;
     Meeting exception = meeting(QStringLiteral("x"));
     exception.recurringMeetingId = master.id;
-    exception.attendanceIntent = Intent::notAttended;
+    exception.attendanceIntent = AttendanceIntent::notAttended;
     Meeting allDay = meeting(QStringLiteral("a"));
     allDay.isAllDay = true;
-    allDay.attendanceIntent = Intent::planned;
+    allDay.attendanceIntent = AttendanceIntent::planned;
     const Meeting unanswered = meeting(QStringLiteral("u"));
 
-    MeetingAttendance answered{master.id, monday.startTime.toLocalTime(), Intent::planned, nine};
+    MeetingAttendance answered{master.id, monday.startTime.toLocalTime(), AttendanceIntent::planned,
+                               attendanceNine};
     const OccurrenceAttendanceMap recorded = buildOccurrenceAttendanceMap({answered});
     const OccurrenceAttendanceMap inferred{
-        {attendanceOccurrenceKey(master.id, tuesday.startTime), Intent::notAttended},
-        {attendanceOccurrenceKey(master.id, monday.startTime), Intent::notAttended},
-        {attendanceOccurrenceKey(unanswered.id, unanswered.startTime), Intent::attended},
-        {attendanceOccurrenceKey(single.id, single.startTime), Intent::notAttended},
+        {attendanceOccurrenceKey(master.id, tuesday.startTime), AttendanceIntent::notAttended},
+        {attendanceOccurrenceKey(master.id, monday.startTime), AttendanceIntent::notAttended},
+        {attendanceOccurrenceKey(unanswered.id, unanswered.startTime), AttendanceIntent::attended},
+        {attendanceOccurrenceKey(single.id, single.startTime), AttendanceIntent::notAttended},
     };
 
     struct Case {
@@ -67,28 +67,28 @@ TEST(Attendance, TargetAndShownAnswerPerKindOfMeeting) {
         {"an all-day event takes no answer", allDay, std::nullopt, {}},
         {"an answered occurrence, per occurrence; the answer beats the suggestion",
          monday,
-         AttendanceTarget{master.id, monday.startTime, true, Intent::planned},
-         {Intent::planned, false}},
+         AttendanceTarget{master.id, monday.startTime, true, AttendanceIntent::planned},
+         {AttendanceIntent::planned, false}},
         {"the next occurrence has its own key: only a suggestion",
          tuesday,
          AttendanceTarget{master.id, tuesday.startTime, true, std::nullopt},
-         {Intent::notAttended, true}},
+         {AttendanceIntent::notAttended, true}},
         {"a series master answers per occurrence too",
          master,
-         AttendanceTarget{master.id, master.startTime, true, Intent::planned},
-         {Intent::planned, false}},
+         AttendanceTarget{master.id, master.startTime, true, AttendanceIntent::planned},
+         {AttendanceIntent::planned, false}},
         {"an exception keeps its answer on its own row",
          exception,
-         AttendanceTarget{exception.id, exception.startTime, false, Intent::notAttended},
-         {Intent::notAttended, false}},
+         AttendanceTarget{exception.id, exception.startTime, false, AttendanceIntent::notAttended},
+         {AttendanceIntent::notAttended, false}},
         {"a single meeting's answer is on its row",
          single,
-         AttendanceTarget{single.id, single.startTime, false, Intent::attended},
-         {Intent::attended, false}},
+         AttendanceTarget{single.id, single.startTime, false, AttendanceIntent::attended},
+         {AttendanceIntent::attended, false}},
         {"no answer: the suggestion, flagged",
          unanswered,
          AttendanceTarget{unanswered.id, unanswered.startTime, false, std::nullopt},
-         {Intent::attended, true}},
+         {AttendanceIntent::attended, true}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(attendanceTargetFor(c.meeting, recorded), c.target) << c.name;
@@ -103,23 +103,23 @@ TEST(Attendance, KeysAreWholeUtcSecondsAndLaterRowsWin) {
     EXPECT_EQ(attendanceOccurrenceKey(QStringLiteral("m1"), start.toOffsetFromUtc(-5 * 3600)),
               "m1@1704722400");
     const OccurrenceAttendanceMap map = buildOccurrenceAttendanceMap({
-        {QStringLiteral("m1"), start, Intent::planned, start},
-        {QStringLiteral("m1"), start.addMSecs(-999), Intent::attended, start},
+        {QStringLiteral("m1"), start, AttendanceIntent::planned, start},
+        {QStringLiteral("m1"), start.addMSecs(-999), AttendanceIntent::attended, start},
     });
-    EXPECT_EQ(map, (OccurrenceAttendanceMap{{QStringLiteral("m1@1704722400"), Intent::attended}}));
+    EXPECT_EQ(map, (OccurrenceAttendanceMap{{QStringLiteral("m1@1704722400"), AttendanceIntent::attended}}));
 }
 
 TEST(Attendance, UncommittedMeetings) {
     Meeting tentative = meeting(QStringLiteral("t"));
     tentative.responseStatus = CalendarResponseStatus::tentative;
-    tentative.attendanceIntent = Intent::attended;
+    tentative.attendanceIntent = AttendanceIntent::attended;
     Meeting declinedHere = meeting(QStringLiteral("n"));
-    declinedHere.attendanceIntent = Intent::notAttended;
+    declinedHere.attendanceIntent = AttendanceIntent::notAttended;
     Meeting planned = meeting(QStringLiteral("p"));
-    planned.attendanceIntent = Intent::planned;
+    planned.attendanceIntent = AttendanceIntent::planned;
     const Meeting master = seriesMaster(QStringLiteral("s"));
     const OccurrenceAttendanceMap skipped{
-        {attendanceOccurrenceKey(master.id, master.startTime), Intent::notAttended}};
+        {attendanceOccurrenceKey(master.id, master.startTime), AttendanceIntent::notAttended}};
 
     EXPECT_TRUE(isUncommittedMeeting(tentative, {}));
     EXPECT_TRUE(isUncommittedMeeting(declinedHere, {}));

@@ -10,8 +10,6 @@ using test::local;
 
 namespace {
 
-using Intent = AttendanceIntent;
-
 MeetingWithProject meetingAt(const QDateTime& start, const QDateTime& end) {
     MeetingWithProject m;
     m.meeting.id = QStringLiteral("m");
@@ -31,8 +29,8 @@ TEST(MeetingContribution, CountsPerDayByAttendanceAndSpan) {
     const QDateTime thursday = local(2026, 3, 5);
     const QDateTime start = local(2026, 3, 3, 23, 30);
     const QString key = attendanceOccurrenceKey(QStringLiteral("m"), start);
-    const OccurrenceAttendanceMap attendedThere{{key, Intent::attended}};
-    const OccurrenceAttendanceMap notAttendedThere{{key, Intent::notAttended}};
+    const OccurrenceAttendanceMap attendedThere{{key, AttendanceIntent::attended}};
+    const OccurrenceAttendanceMap notAttendedThere{{key, AttendanceIntent::notAttended}};
 
     struct Case {
         const char* name;
@@ -141,7 +139,7 @@ TEST(MeetingContribution, CountsPerDayByAttendanceAndSpan) {
         {"tentative, answered attended",
          [](auto& m) {
              m.meeting.responseStatus = CalendarResponseStatus::tentative;
-             m.meeting.attendanceIntent = Intent::attended;
+             m.meeting.attendanceIntent = AttendanceIntent::attended;
          },
          {},
          {},
@@ -156,7 +154,7 @@ TEST(MeetingContribution, CountsPerDayByAttendanceAndSpan) {
         {"tentative, only planned",
          [](auto& m) {
              m.meeting.responseStatus = CalendarResponseStatus::tentative;
-             m.meeting.attendanceIntent = Intent::planned;
+             m.meeting.attendanceIntent = AttendanceIntent::planned;
          },
          {},
          {},
@@ -190,7 +188,7 @@ TEST(MeetingContribution, CountsPerDayByAttendanceAndSpan) {
          [](auto& m) {
              m.optionalAttendanceDefault = true;
              m.meeting.recurrence = QStringLiteral("RRULE:FREQ=DAILY");
-             m.meeting.attendanceIntent = Intent::attended;
+             m.meeting.attendanceIntent = AttendanceIntent::attended;
          },
          {},
          {},
@@ -205,14 +203,14 @@ TEST(MeetingContribution, CountsPerDayByAttendanceAndSpan) {
         {"the answer wins over the inference",
          [](auto& m) {
              m.optionalAttendanceDefault = true;
-             m.meeting.attendanceIntent = Intent::notAttended;
+             m.meeting.attendanceIntent = AttendanceIntent::notAttended;
          },
          {},
          attendedThere,
          0,
          0},
         {"answered not attended",
-         [](auto& m) { m.meeting.attendanceIntent = Intent::notAttended; },
+         [](auto& m) { m.meeting.attendanceIntent = AttendanceIntent::notAttended; },
          {},
          {},
          0,
@@ -220,7 +218,7 @@ TEST(MeetingContribution, CountsPerDayByAttendanceAndSpan) {
         {"inferred not attended", {}, {}, notAttendedThere, 0, 0},
         {"not attended with an actual",
          [](auto& m) {
-             m.meeting.attendanceIntent = Intent::notAttended;
+             m.meeting.attendanceIntent = AttendanceIntent::notAttended;
              m.meeting.actualContributionSeconds = 900;
          },
          {},

@@ -16,8 +16,8 @@ using test::sessionRow;
 
 namespace {
 
-const QString alpha = QStringLiteral("alpha");
-const QString beta = QStringLiteral("beta");
+const QString weeklyReportAlpha = QStringLiteral("alpha");
+const QString weeklyReportBeta = QStringLiteral("beta");
 
 class WeeklyReportTest : public ::testing::Test {
 protected:
@@ -56,49 +56,56 @@ TEST_F(WeeklyReportTest, AnEmptyWeekHasSevenEmptyDays) {
     }
     EXPECT_TRUE(report.isEmpty());
     EXPECT_EQ(report.uncovered(), 0s);
-    EXPECT_EQ(report, build({}, {}, {}, {namedProject(alpha, "Alpha")}));
+    EXPECT_EQ(report, build({}, {}, {}, {namedProject(weeklyReportAlpha, "Alpha")}));
 }
 
 TEST_F(WeeklyReportTest, ARunningTimerIsNotedButAddsNoTime) {
-    const WeeklyReport report = build({entryRow(alpha, local(2026, 3, 3, 9), std::nullopt)});
+    const WeeklyReport report = build({entryRow(weeklyReportAlpha, local(2026, 3, 3, 9), std::nullopt)});
     EXPECT_TRUE(report.timerRunning);
     EXPECT_TRUE(report.projects.empty());
     EXPECT_EQ(report.recordedTime, 0s);
     EXPECT_FALSE(report.isEmpty());
     // One started after the week is another week's.
-    EXPECT_FALSE(build({entryRow(alpha, local(2026, 3, 8, 0, 1), std::nullopt)}).timerRunning);
+    EXPECT_FALSE(build({entryRow(weeklyReportAlpha, local(2026, 3, 8, 0, 1), std::nullopt)}).timerRunning);
 }
 
 TEST_F(WeeklyReportTest, OverlappingEntriesCountOncePerProject) {
     const auto nine = local(2026, 3, 3, 9), ten = local(2026, 3, 3, 10);
     const auto half = local(2026, 3, 3, 9, 30), halfTen = local(2026, 3, 3, 10, 30);
-    const std::vector<Project> projects{namedProject(alpha, "Alpha"), namedProject(beta, "Beta")};
+    const std::vector<Project> projects{namedProject(weeklyReportAlpha, "Alpha"),
+                                        namedProject(weeklyReportBeta, "Beta")};
 
     const WeeklyReport one =
-        build({entryRow(alpha, nine, ten), entryRow(alpha, half, halfTen)}, {}, {}, projects);
+        build({entryRow(weeklyReportAlpha, nine, ten), entryRow(weeklyReportAlpha, half, halfTen)}, {}, {},
+              projects);
     EXPECT_EQ(rowsOf(one.projects), (Rows{{"Alpha", 5400s, 0s}}));
     EXPECT_EQ(rowsOf(one.days[2].projects), (Rows{{"Alpha", 5400s, 0s}}));
     // Touching entries merge into one block.
-    EXPECT_EQ(build({entryRow(alpha, nine, ten), entryRow(alpha, ten, halfTen)}).recordedTime, 5400s);
+    EXPECT_EQ(build({entryRow(weeklyReportAlpha, nine, ten), entryRow(weeklyReportAlpha, ten, halfTen)})
+                  .recordedTime,
+              5400s);
 
     const WeeklyReport two =
-        build({entryRow(alpha, nine, ten), entryRow(beta, half, halfTen)}, {}, {}, projects);
+        build({entryRow(weeklyReportAlpha, nine, ten), entryRow(weeklyReportBeta, half, halfTen)}, {}, {},
+              projects);
     EXPECT_EQ(rowsOf(two.projects), (Rows{{"Alpha", 3600s, 0s}, {"Beta", 3600s, 0s}}));
     EXPECT_EQ(two.recordedTime, 7200s);
 }
 
 TEST_F(WeeklyReportTest, AnEntryAcrossMidnightSplitsBetweenDays) {
-    const WeeklyReport report = build({entryRow(alpha, local(2026, 3, 3, 23), local(2026, 3, 4, 1))});
+    const WeeklyReport report =
+        build({entryRow(weeklyReportAlpha, local(2026, 3, 3, 23), local(2026, 3, 4, 1))});
     EXPECT_EQ(report.days[2].taskTime(), 3600s);
     EXPECT_EQ(report.days[3].taskTime(), 3600s);
     EXPECT_EQ(report.recordedTime, 7200s);
     // Only the part inside the week counts.
-    const WeeklyReport edge = build({entryRow(alpha, local(2026, 2, 28, 23), local(2026, 3, 1, 0, 30)),
-                                     entryRow(alpha, local(2026, 3, 7, 23), local(2026, 3, 8, 1))});
+    const WeeklyReport edge =
+        build({entryRow(weeklyReportAlpha, local(2026, 2, 28, 23), local(2026, 3, 1, 0, 30)),
+               entryRow(weeklyReportAlpha, local(2026, 3, 7, 23), local(2026, 3, 8, 1))});
     EXPECT_EQ(edge.days[0].taskTime(), 1800s);
     EXPECT_EQ(edge.days[6].taskTime(), 3600s);
     EXPECT_EQ(edge.recordedTime, 5400s);
-    const auto pairs = edge.daysForProject(alpha);
+    const auto pairs = edge.daysForProject(weeklyReportAlpha);
     ASSERT_EQ(pairs.size(), 2u);
     EXPECT_EQ(pairs[0].first.date, local(2026, 3, 1));
     EXPECT_EQ(pairs[1].second.taskTime, 3600s);
@@ -139,15 +146,15 @@ TEST_F(WeeklyReportTest, RowsComeLargestFirstAndUnassignedLast) {
     const auto at = [](int h) { return local(2026, 3, 3, h); };
     // Compared without case: "Alpha", "beta", "Gamma".
     const QString gamma = QStringLiteral("gamma");
-    const std::vector<Project> projects{namedProject(alpha, "Alpha", "#112233"), namedProject(beta, "beta"),
-                                        namedProject(gamma, "Gamma")};
+    const std::vector<Project> projects{namedProject(weeklyReportAlpha, "Alpha", "#112233"),
+                                        namedProject(weeklyReportBeta, "beta"), namedProject(gamma, "Gamma")};
     const Project gone = namedProject(QStringLiteral("gone"), "Old client", "#abcdef");
     const WeeklyReport report = build(
         {
             entryRow(std::nullopt, at(1), at(5)), // the largest
             entryRow(gamma, at(12), at(13)),
-            entryRow(beta, at(6), at(7)),
-            entryRow(alpha, at(7), at(8)),
+            entryRow(weeklyReportBeta, at(6), at(7)),
+            entryRow(weeklyReportAlpha, at(7), at(8)),
             entryRow(QStringLiteral("nobody"), at(8), at(8).addSecs(60)),
         },
         {},
@@ -168,7 +175,7 @@ TEST_F(WeeklyReportTest, RowsComeLargestFirstAndUnassignedLast) {
 }
 
 TEST_F(WeeklyReportTest, MeetingsCountByTheContributionRuleWithTheInferredIntents) {
-    const Project p = namedProject(alpha, "Alpha");
+    const Project p = namedProject(weeklyReportAlpha, "Alpha");
     MeetingWithProject optional =
         meetingWith(QStringLiteral("o"), local(2026, 3, 5, 14), local(2026, 3, 5, 15), p);
     optional.optionalAttendanceDefault = true;
@@ -182,7 +189,8 @@ TEST_F(WeeklyReportTest, MeetingsCountByTheContributionRuleWithTheInferredIntent
         {attendanceOccurrenceKey(QStringLiteral("o"), optional.meeting.startTime),
          AttendanceIntent::attended}};
     const WeeklyReport report =
-        build({entryRow(alpha, local(2026, 3, 5, 9), local(2026, 3, 5, 10))}, {}, meetings, {p}, inferred);
+        build({entryRow(weeklyReportAlpha, local(2026, 3, 5, 9), local(2026, 3, 5, 10))}, {}, meetings, {p},
+              inferred);
     EXPECT_EQ(rowsOf(report.projects), (Rows{{"Alpha", 3600s, 3600s}}));
     EXPECT_EQ(report.days[4].meetingTime(), 3600s);
     EXPECT_EQ(report.recordedTime, 2h);
@@ -197,9 +205,9 @@ TEST_F(WeeklyReportTest, TheWeekOfTheFallChangeHasSevenCalendarDays) {
     EXPECT_EQ(dayStarts[7].offsetFromUtc(), -5 * 3600);
     EXPECT_EQ(dayStarts[0].secsTo(dayStarts[7]), 169 * 3600);
 
-    const WeeklyReport report =
-        buildWeeklyReport(local(2026, 11, 5), {}, {}, {}, {},
-                          {entryRow(alpha, local(2026, 11, 7, 23, 30), local(2026, 11, 7, 23, 50))}, {});
+    const WeeklyReport report = buildWeeklyReport(
+        local(2026, 11, 5), {}, {}, {}, {},
+        {entryRow(weeklyReportAlpha, local(2026, 11, 7, 23, 30), local(2026, 11, 7, 23, 50))}, {});
     EXPECT_EQ(report.days[6].date, local(2026, 11, 7));
     EXPECT_EQ(report.days[6].taskTime(), 1200s);
     EXPECT_EQ(report.recordedTime, 1200s);
@@ -207,7 +215,8 @@ TEST_F(WeeklyReportTest, TheWeekOfTheFallChangeHasSevenCalendarDays) {
 
 TEST_F(WeeklyReportTest, WeeksAroundTheSpringChangeShareNoInstant) {
     // 15 March 2026 00:00 to 01:00 belongs to the week of the 15th only.
-    const std::vector<TimeEntry> entries{entryRow(alpha, local(2026, 3, 15), local(2026, 3, 15, 1))};
+    const std::vector<TimeEntry> entries{
+        entryRow(weeklyReportAlpha, local(2026, 3, 15), local(2026, 3, 15, 1))};
     const WeeklyReport before = buildWeeklyReport(local(2026, 3, 8), {}, {}, {}, {}, entries, {});
     const WeeklyReport after = buildWeeklyReport(local(2026, 3, 15), {}, {}, {}, {}, entries, {});
     EXPECT_EQ(before.recordedTime, 0s);
@@ -226,7 +235,8 @@ TEST(WeeklyReport, DaysStartWhereTheDayStartsWhenMidnightIsSkipped) {
     EXPECT_EQ(weekDayStarts(sunday)[1], localMidnight(QDate(2026, 3, 9)));
 
     // From Saturday 23:00 to Sunday 01:30 on the clock: an hour on Saturday, half an hour on Sunday.
-    const std::vector<TimeEntry> entries{entryRow(alpha, local(2026, 3, 7, 23), local(2026, 3, 8, 1, 30))};
+    const std::vector<TimeEntry> entries{
+        entryRow(weeklyReportAlpha, local(2026, 3, 7, 23), local(2026, 3, 8, 1, 30))};
     const WeeklyReport saturdayWeek = buildWeeklyReport(local(2026, 3, 5), {}, {}, {}, {}, entries, {});
     const WeeklyReport sundayWeek = buildWeeklyReport(local(2026, 3, 9), {}, {}, {}, {}, entries, {});
     EXPECT_EQ(saturdayWeek.days[6].taskTime(), 3600s);

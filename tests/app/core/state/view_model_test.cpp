@@ -12,16 +12,16 @@ using namespace orvel;
 
 namespace {
 
-class Counter : public Notifier<int> {
+class ViewModelCounter : public Notifier<int> {
 public:
     int build() override { return 0; }
     void increment() { setState(state() + 1); }
 };
-inline const NotifierProvider<Counter> counterProvider{"counterProvider"};
+inline const NotifierProvider<ViewModelCounter> viewModelCounterProvider{"counterProvider"};
 
 inline const Provider<QString> counterLabelProvider{
     "counterLabelProvider",
-    [](Ref& ref) { return QStringLiteral("%1 tasks").arg(ref.watch(counterProvider)); }};
+    [](Ref& ref) { return QStringLiteral("%1 tasks").arg(ref.watch(viewModelCounterProvider)); }};
 
 class CounterViewModel : public ViewModel {
     Q_OBJECT
@@ -31,7 +31,7 @@ public:
     using ViewModel::ViewModel;
     int count() const { return count_; }
     QString label() const { return label_; }
-    Q_INVOKABLE void increment() { container().notifier(counterProvider).increment(); }
+    Q_INVOKABLE void increment() { container().notifier(viewModelCounterProvider).increment(); }
 
 signals:
     void countChanged();
@@ -39,7 +39,7 @@ signals:
 
 protected:
     void bind(ProviderContainer&) override {
-        watch(counterProvider, count_, &CounterViewModel::countChanged);
+        watch(viewModelCounterProvider, count_, &CounterViewModel::countChanged);
         watch(counterLabelProvider, label_, &CounterViewModel::labelChanged);
     }
 
@@ -69,7 +69,7 @@ TEST(ViewModel, QmlViewsOnOneEngineShareTheContainerAndFollowItsProviders) {
     ASSERT_TRUE(mainView && panelView) << component.errorString().toStdString();
     EXPECT_EQ(mainView->property("shown").toString(), "0 tasks (0)");
 
-    container.notifier(counterProvider).increment();
+    container.notifier(viewModelCounterProvider).increment();
     EXPECT_EQ(mainView->property("count").toInt(), 1) << "a notifier change reaches the view at once";
     test::drainEvents(); // the derived label rebuilds on the next turn
     EXPECT_EQ(mainView->property("shown").toString(), "1 tasks (1)");

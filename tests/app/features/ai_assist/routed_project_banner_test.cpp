@@ -28,7 +28,7 @@ namespace {
 using namespace test;
 using namespace std::chrono_literals;
 
-const char* const host = R"(
+const char* const routedProjectBannerHost = R"(
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
@@ -103,7 +103,7 @@ protected:
     }
     void open(const QString& taskId) {
         QString error;
-        window = showQmlWindow(engine, container, host, &error, {}, {{"taskId", taskId}});
+        window = showQmlWindow(engine, container, routedProjectBannerHost, &error, {}, {{"taskId", taskId}});
         ASSERT_TRUE(window) << error.toStdString();
         drainEvents();
     }

@@ -40,7 +40,7 @@ ApplicationWindow {
 }
 )";
 
-std::shared_ptr<const RouteTable> replayRoutes() {
+std::shared_ptr<const RouteTable> dayReplayViewReplayRoutes() {
     return std::make_shared<const RouteTable>(
         std::vector<Route>{
             {.path = QStringLiteral("/replay"),
@@ -57,7 +57,9 @@ protected:
     QQmlEngine engine_;
     std::unique_ptr<QQuickWindow> window_;
 
-    void SetUp() override { makeContainer({routeTableProvider.overrideWithValue(replayRoutes())}); }
+    void SetUp() override {
+        makeContainer({routeTableProvider.overrideWithValue(dayReplayViewReplayRoutes())});
+    }
     void TearDown() override {
         window_.reset();
         drainEvents();

@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const char* const host = R"(
+const char* const untrackedGapsCardViewHost = R"(
 import QtQuick
 import QtQuick.Controls
 import Orvel.Theme
@@ -42,7 +42,7 @@ ApplicationWindow {
 }
 )";
 
-UntrackedGap gapAt(int hour, GapKind kind, double confidence) {
+UntrackedGap untrackedGapsCardViewGapAt(int hour, GapKind kind, double confidence) {
     UntrackedGap gap;
     gap.start = local(2025, 3, 3, hour);
     gap.end = local(2025, 3, 3, hour, 45);
@@ -54,7 +54,7 @@ UntrackedGap gapAt(int hour, GapKind kind, double confidence) {
 // One gap per highlighted answer: logging to what the branch names, the meeting that ran over, the task
 // before, and a break.
 std::vector<UntrackedGap> gapsOfEveryHighlight() {
-    UntrackedGap pointed = gapAt(9, GapKind::contextSwitch, 0.55);
+    UntrackedGap pointed = untrackedGapsCardViewGapAt(9, GapKind::contextSwitch, 0.55);
     pointed.taskBefore = GapTaskRef{QStringLiteral("t1"), std::nullopt, QStringLiteral("Write the guide")};
     ActivityFocus focus;
     focus.app = QStringLiteral("Code");
@@ -68,12 +68,12 @@ std::vector<UntrackedGap> gapsOfEveryHighlight() {
                          ActivityTarget{QStringLiteral("t2"), std::nullopt,
                                         QStringLiteral("Fix login so that the session survives a restart"),
                                         ActivityMatch::jiraKey}};
-    UntrackedGap overran = gapAt(11, GapKind::meetingOverran, 0.756);
+    UntrackedGap overran = untrackedGapsCardViewGapAt(11, GapKind::meetingOverran, 0.756);
     overran.meetingBefore =
         GapMeetingRef{QStringLiteral("m1"), QStringLiteral("Sync"), std::nullopt, false, {}};
-    UntrackedGap kept = gapAt(13, GapKind::undertrackedPreviousTask, 0.62);
+    UntrackedGap kept = untrackedGapsCardViewGapAt(13, GapKind::undertrackedPreviousTask, 0.62);
     kept.taskBefore = GapTaskRef{QStringLiteral("t3"), std::nullopt, QStringLiteral("Fix login")};
-    UntrackedGap pause = gapAt(15, GapKind::breakTaken, 0.25);
+    UntrackedGap pause = untrackedGapsCardViewGapAt(15, GapKind::breakTaken, 0.25);
     pause.meetingBefore =
         GapMeetingRef{QStringLiteral("m2"), QStringLiteral("Planning"), std::nullopt, false, {}};
     return {pointed, overran, kept, pause};
@@ -102,7 +102,7 @@ protected:
 TEST_F(UntrackedGapsCardView, EachRowHighlightsItsAnswerInBothThemes) {
     makeContainer({untrackedGapsProvider(local(2025, 3, 3)).overrideWithValue(gapsOfEveryHighlight())});
     QString error;
-    window_ = showQmlWindow(engine_, c(), host, &error);
+    window_ = showQmlWindow(engine_, c(), untrackedGapsCardViewHost, &error);
     ASSERT_TRUE(window_) << error.toStdString();
     settle();
     ASSERT_TRUE(waitUntil([&] { return find(QStringLiteral("untracked-gaps-card")); }));

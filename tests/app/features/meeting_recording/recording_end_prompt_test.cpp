@@ -15,7 +15,8 @@ namespace {
 
 const QString dialogName = QStringLiteral("RecordingEndDialog");
 
-QCoro::Task<void> showDialog(std::shared_ptr<RootNavigator> navigator, QmlComponentName dialog) {
+QCoro::Task<void> recordingEndPromptShowDialog(std::shared_ptr<RootNavigator> navigator,
+                                               QmlComponentName dialog) {
     co_await navigator->show(dialog);
 }
 
@@ -151,7 +152,7 @@ TEST_F(RecordingEndPromptTest, StopStopsOnceAndIgnoresItsFailure) {
 TEST_F(RecordingEndPromptTest, AStopElsewhereClosesOnlyThisQuestion) {
     // A dialog the user had open before the meeting's time was up stays open under the question.
     const QmlComponentName editor{QStringLiteral("Orvel.Widgets"), QStringLiteral("MeetingEditorDialog")};
-    runDetached(showDialog(navigator, editor), QStringLiteral("Another dialog"));
+    runDetached(recordingEndPromptShowDialog(navigator, editor), QStringLiteral("Another dialog"));
     const QString meeting = addMeeting(clock.now().addSecs(-3600), 30);
     const MeetingRecording session = addSession(meeting);
     give(session);

@@ -17,7 +17,7 @@ using namespace orvel;
 
 namespace {
 
-QString colourAt(const QList<NoteCodeSpan>& spans, qsizetype offset) {
+QString noteCodeHighlightColourAt(const QList<NoteCodeSpan>& spans, qsizetype offset) {
     for (const NoteCodeSpan& span : spans)
         if (offset >= span.offset && offset < span.offset + span.length)
             return span.format.foreground().color().name(QColor::HexRgb).toUpper();
@@ -45,11 +45,11 @@ TEST(NoteCodeHighlight, KeywordsTakeTheThemeColourOfThePalette) {
     NoteCodeHighlighter highlighter;
     EXPECT_FALSE(highlighter.hasEngine());
     const QString code = "int main() { return 0; }";
-    EXPECT_EQ(colourAt(highlightedCodeSpans(code, "cpp", false, highlighter), 0), "#D73A49");
-    EXPECT_EQ(colourAt(highlightedCodeSpans(code, "cpp", true, highlighter), 0), "#FF7B72");
+    EXPECT_EQ(noteCodeHighlightColourAt(highlightedCodeSpans(code, "cpp", false, highlighter), 0), "#D73A49");
+    EXPECT_EQ(noteCodeHighlightColourAt(highlightedCodeSpans(code, "cpp", true, highlighter), 0), "#FF7B72");
     EXPECT_TRUE(highlighter.hasEngine());
     // Text outside tokens takes the base colour; a section is bold as well.
-    EXPECT_EQ(colourAt(highlightedCodeSpans(code, "cpp", true, highlighter), 3), "#C9D1D9");
+    EXPECT_EQ(noteCodeHighlightColourAt(highlightedCodeSpans(code, "cpp", true, highlighter), 3), "#C9D1D9");
     EXPECT_TRUE(NoteCodeTheme::of(false).format({"section"}).font().bold());
     EXPECT_EQ(NoteCodeTheme::of(true).format({"deletion"}).background().color(), QColor("#67060C"));
 }

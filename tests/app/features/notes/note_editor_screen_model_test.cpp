@@ -16,7 +16,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QJsonObject h1{{"header", 1}}, h2{{"header", 2}}, h3{{"header", 3}};
+const QJsonObject noteEditorScreenModelH1{{"header", 1}}, noteEditorScreenModelH2{{"header", 2}},
+    h3{{"header", 3}};
 
 class NoteEditorModel : public NoteEditorFixture {};
 
@@ -255,9 +256,11 @@ TEST_F(NoteEditorModel, LinksLeaveOutThisNoteAndLinkedOnesAndRefreshBothLists) {
 }
 
 TEST_F(NoteEditorModel, TheOutlineFoldsSectionsAndForgetsKeysThatDisappear) {
-    const QString id = addNote("Plan", {textOp("Goals"), textOp("\n", h1), textOp("Scope"), textOp("\n", h2),
-                                        textOp("Detail"), textOp("\n", h3), textOp("Risks"), textOp("\n", h2),
-                                        textOp("Next"), textOp("\n", h1)});
+    const QString id =
+        addNote("Plan", {textOp("Goals"), textOp("\n", noteEditorScreenModelH1), textOp("Scope"),
+                         textOp("\n", noteEditorScreenModelH2), textOp("Detail"), textOp("\n", h3),
+                         textOp("Risks"), textOp("\n", noteEditorScreenModelH2), textOp("Next"),
+                         textOp("\n", noteEditorScreenModelH1)});
     OpenPage page(container, id);
     ASSERT_TRUE(page.loaded());
     QAbstractItemModelTester tester(page.model->outline());
@@ -369,8 +372,8 @@ TEST_F(NoteEditorModel, TheStyleSelectorNamesTheStyleAtTheSelection) {
     EXPECT_EQ(noteTextStyleLabel(false, 5), "Normal");
     EXPECT_EQ(noteTextStyleLabel(true, 2), "Code");
 
-    const QString id = addNote("Plan", {textOp("Scope"), textOp("\n", h2), textOp("run "),
-                                        textOp("make", {{"code", true}}), textOp("\n")});
+    const QString id = addNote("Plan", {textOp("Scope"), textOp("\n", noteEditorScreenModelH2),
+                                        textOp("run "), textOp("make", {{"code", true}}), textOp("\n")});
     OpenPage page(container, id);
     ASSERT_TRUE(page.loaded());
     page.body->setSelection({1, 3});

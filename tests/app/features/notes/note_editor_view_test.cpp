@@ -18,7 +18,7 @@ using namespace orvel::test;
 
 namespace {
 
-const char* const host = R"(
+const char* const noteEditorViewHost = R"(
 import QtQuick
 import QtQuick.Controls
 import Orvel.Theme
@@ -55,7 +55,7 @@ protected:
 
     void open(int width) {
         QString error;
-        window = showQmlWindow(engine, container, host, &error, {},
+        window = showQmlWindow(engine, container, noteEditorViewHost, &error, {},
                                {{"navigator", QVariant::fromValue(navigator().get())}, {"width", width}});
         ASSERT_TRUE(window) << error.toStdString();
         theme = themeOf(engine);

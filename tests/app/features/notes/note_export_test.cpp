@@ -40,7 +40,7 @@ void expectGolden(const QString& name, const QString& text) {
     EXPECT_EQ(QString::fromUtf8(readFile(path)).toStdString(), text.toStdString()) << name.toStdString();
 }
 
-QByteArray pngBytes() {
+QByteArray noteExportPngBytes() {
     QImage image(2, 2, QImage::Format_RGB32);
     image.fill(Qt::blue);
     QByteArray bytes;
@@ -137,14 +137,14 @@ TEST(NoteExportNames, BaseNamesAndSuggestedNames) {
 
 TEST(NoteExportMarkdown, TheFixtureNoteMatchesItsGoldenFile) {
     QTemporaryDir appData;
-    writeFile(appData.filePath("pic.PNG"), pngBytes());
+    writeFile(appData.filePath("pic.PNG"), noteExportPngBytes());
     const NoteExporter exporter = exporterIn(appData.path());
     const NoteExportDocument document = fixtureNote(appData.filePath("pic.PNG"));
     const QString path = appData.filePath("Q3 plan.md");
     await(exporter.exportNote(document, NoteExportFormat::markdown, path));
     expectGolden("note.md", QString::fromUtf8(readFile(path)));
     // The first image is copied under its export name, the second is missing.
-    EXPECT_EQ(readFile(appData.filePath("Q3 plan_assets/image-1.png")), pngBytes());
+    EXPECT_EQ(readFile(appData.filePath("Q3 plan_assets/image-1.png")), noteExportPngBytes());
     EXPECT_EQ(QDir(appData.filePath("Q3 plan_assets")).entryList(QDir::Files), QStringList{"image-1.png"});
 }
 
@@ -225,7 +225,7 @@ TEST(NoteExportMarkdown, BlocksRunsAndMetadata) {
 
 TEST(NoteExportMarkdown, ImagesAreCopiedOnlyWhenTheyAreImageFiles) {
     QTemporaryDir appData;
-    writeFile(appData.filePath("noext"), pngBytes());
+    writeFile(appData.filePath("noext"), noteExportPngBytes());
     writeFile(appData.filePath("secret.png"), "-----BEGIN OPENSSH PRIVATE KEY-----\n");
     const NoteExporter exporter = exporterIn(appData.path());
 
@@ -272,7 +272,7 @@ TEST(NoteExportMarkdown, ImagesAreCopiedOnlyWhenTheyAreImageFiles) {
 
 TEST(NoteExportHtml, TheFixtureNoteMatchesItsGoldenPage) {
     QTemporaryDir appData;
-    writeFile(appData.filePath("pic.PNG"), pngBytes());
+    writeFile(appData.filePath("pic.PNG"), noteExportPngBytes());
     const NoteExporter exporter = exporterIn(appData.path());
     const QString path = appData.filePath("n.html");
     await(exporter.exportNote(fixtureNote(appData.filePath("pic.PNG")), NoteExportFormat::html, path));
@@ -430,8 +430,8 @@ TEST(NoteBundles, SeparateFilesTakeFreeNamesAndLinkToEachOther) {
 
 TEST(NoteBundles, CombinedFilesHoldEveryNoteWithSectionsAndAnchors) {
     BundleFixture f;
-    writeFile(f.out.filePath("a.png"), pngBytes());
-    writeFile(f.out.filePath("b.png"), pngBytes());
+    writeFile(f.out.filePath("a.png"), noteExportPngBytes());
+    writeFile(f.out.filePath("b.png"), noteExportPngBytes());
     f.note("p", "Plan", {textOp("See retro\n"), embedOp("image", f.out.filePath("a.png")), textOp("\n")});
     f.note("r", "Retro", {embedOp("image", f.out.filePath("b.png")), textOp("\n")});
     f.link("p", "r");

@@ -15,14 +15,14 @@ using test::embedOp;
 using test::textOp;
 
 namespace {
-void writeFile(const QString& path, const QByteArray& bytes = "img") {
+void imageStoreWriteFile(const QString& path, const QByteArray& bytes = "img") {
     QDir().mkpath(QFileInfo(path).path());
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
 }
 
-QByteArray readFile(const QString& path) {
+QByteArray imageStoreReadFile(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
@@ -56,18 +56,18 @@ struct StoreFixture : test::DatabaseFixture {
 TEST(NoteImageStore, ImportCopiesARegularFileUnderANewNameWithTheLowerCaseExtension) {
     StoreFixture f;
     const QString source = f.elsewhere.filePath(QStringLiteral("Photo.JPG"));
-    writeFile(source, "jpeg bytes");
+    imageStoreWriteFile(source, "jpeg bytes");
     const QString path = test::await(f.store.importImage(source));
     EXPECT_TRUE(QRegularExpression(
                     QStringLiteral("\\Anote-images/[0-9a-f]{8}(-[0-9a-f]{4}){3}-[0-9a-f]{12}\\.jpg\\z"))
                     .match(path)
                     .hasMatch())
         << path.toStdString();
-    EXPECT_EQ(readFile(f.store.resolve(path)), QByteArray("jpeg bytes"));
+    EXPECT_EQ(imageStoreReadFile(f.store.resolve(path)), QByteArray("jpeg bytes"));
     EXPECT_NE(test::await(f.store.importImage(source)), path) << "every import gets a name of its own";
 
     const QString plain = f.elsewhere.filePath(QStringLiteral("scan"));
-    writeFile(plain);
+    imageStoreWriteFile(plain);
     EXPECT_FALSE(test::await(f.store.importImage(plain)).contains(u'.'));
 
     EXPECT_THROW(test::await(f.store.importImage(f.elsewhere.path())), NoteImageError) << "a folder";
@@ -104,7 +104,7 @@ TEST(NoteImageStore, ImportBytesTakesOnlyASafeExtension) {
         const QString path = test::await(f.store.importImageBytes("bytes", c.extension));
         const QString name = path.mid(QStringLiteral("note-images/").size());
         EXPECT_EQ(name.mid(36), *c.stored);
-        EXPECT_EQ(readFile(f.image(name)), QByteArray("bytes"));
+        EXPECT_EQ(imageStoreReadFile(f.image(name)), QByteArray("bytes"));
     }
     EXPECT_EQ(QDir(f.store.folder()).entryList(QDir::Files).size(), 5) << "nothing written for a refusal";
 }
@@ -127,7 +127,7 @@ TEST(NoteImageStore, DeletesOnlyUnsharedFilesInsideTheImageFolder) {
     const QString sibling = f.appData + "/note-images-old/c.png";
     const QString outside = f.elsewhere.filePath("outside.png");
     for (const auto& path : {own, shared, sibling, outside, f.elsewhere.filePath("dir/inner.png")})
-        writeFile(path);
+        imageStoreWriteFile(path);
     fs::create_symlink(outside.toStdString(), f.image("link.png").toStdString());
     fs::create_directory_symlink(f.elsewhere.filePath("dir").toStdString(), f.image("dir").toStdString());
 

@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const char* const host = R"(
+const char* const notesScreenViewHost = R"(
 import QtQuick
 import QtQuick.Controls
 import Orvel.Theme
@@ -57,7 +57,7 @@ protected:
 
     void open() {
         QString error;
-        window = showQmlWindow(engine, container, host, &error, {},
+        window = showQmlWindow(engine, container, notesScreenViewHost, &error, {},
                                {{"navigator", QVariant::fromValue(navigator().get())}});
         ASSERT_TRUE(window) << error.toStdString();
         theme = themeOf(engine);

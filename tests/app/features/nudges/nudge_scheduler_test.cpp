@@ -22,7 +22,7 @@ using engine::MethodReply;
 
 namespace {
 
-QDateTime tuesday(int hour, int minute = 0) {
+QDateTime nudgeSchedulerTuesday(int hour, int minute = 0) {
     return QDateTime(QDate(2025, 3, 4), QTime(hour, minute));
 }
 
@@ -93,14 +93,15 @@ NudgeSnapshot standupAndEndOfDay() {
     snapshot.preferences = {false, false, true, true, false, 30min};
     snapshot.hasWorkSessionToday = true;
     snapshot.businessDayEndHour = 9;
-    snapshot.standups = {{QStringLiteral("uid:sync@1"), QStringLiteral("Standup"), tuesday(9, 30)}};
+    snapshot.standups = {
+        {QStringLiteral("uid:sync@1"), QStringLiteral("Standup"), nudgeSchedulerTuesday(9, 30)}};
     return snapshot;
 }
 
 class NudgeSchedulerTest : public ::testing::Test {
 protected:
     test::ScopedTimeZone zone{"Europe/Berlin"};
-    TestClock clock{tuesday(9, 20)};
+    TestClock clock{nudgeSchedulerTuesday(9, 20)};
     ScopedClock scopedClock{clock};
     engine::MessengerPair pair;
     test::FakeNativeChannel native{pair.first(), u"nudges"};
@@ -194,7 +195,7 @@ TEST_F(NudgeSchedulerTest, ANudgeGoesOutOnceADayAcrossARestart) {
                                         "endOfDay||2025-03-04 00:00:00.000"}));
     EXPECT_EQ(native.calls()[0].arguments.value(u"title"), ChannelValue("Standup in 10m"));
 
-    clock.set(tuesday(9, 21));
+    clock.set(nudgeSchedulerTuesday(9, 21));
     settle();
     EXPECT_EQ(builder.calls, 2);
     EXPECT_EQ(posts(), 2) << "not again at 9:21";
@@ -203,7 +204,7 @@ TEST_F(NudgeSchedulerTest, ANudgeGoesOutOnceADayAcrossARestart) {
     scheduler->dispose();
     scheduler.reset();
     f.reopen();
-    clock.set(tuesday(9, 25));
+    clock.set(nudgeSchedulerTuesday(9, 25));
     scheduler = make(std::make_shared<DatabaseNudgeLog>(dao()));
     scheduler->start();
     settle();
@@ -212,7 +213,7 @@ TEST_F(NudgeSchedulerTest, ANudgeGoesOutOnceADayAcrossARestart) {
 }
 
 TEST_F(NudgeSchedulerTest, NothingIsRecordedUntilTheDesktopShowsIt) {
-    clock.set(tuesday(9, 25));
+    clock.set(nudgeSchedulerTuesday(9, 25));
     native.answer(QStringLiteral("post"), false);
     scheduler = make();
     scheduler->start();
@@ -229,7 +230,7 @@ TEST_F(NudgeSchedulerTest, NothingIsRecordedUntilTheDesktopShowsIt) {
 
     // A refusal by the desktop is not a post either: the same nudge comes again under the same identifier.
     builder.snapshot->standups.push_back(
-        {QStringLiteral("uid:retro@2"), QStringLiteral("Retro standup"), tuesday(9, 35)});
+        {QStringLiteral("uid:retro@2"), QStringLiteral("Retro standup"), nudgeSchedulerTuesday(9, 35)});
     native.answerError(QStringLiteral("post"), QStringLiteral("post_failed"), QStringLiteral("Refused."));
     clock.advance(60s);
     settle();
@@ -276,8 +277,9 @@ TEST_F(NudgeSchedulerTest, TheLogIsPrunedOnTheFirstCheckOfEachDay) {
     test::DatabaseFixture f;
     auto& sent = f.db->sentNudgesDao();
     for (int daysAgo : {0, 1, 7, 8, 30})
-        test::await(sent.recordSent(QStringLiteral("endOfDay"), QString(), tuesday(12).addDays(-daysAgo),
-                                    tuesday(12).addDays(-daysAgo)));
+        test::await(sent.recordSent(QStringLiteral("endOfDay"), QString(),
+                                    nudgeSchedulerTuesday(12).addDays(-daysAgo),
+                                    nudgeSchedulerTuesday(12).addDays(-daysAgo)));
     const std::optional<NudgeSnapshot> due = std::exchange(builder.snapshot, std::nullopt);
     scheduler = make(
         std::make_shared<DatabaseNudgeLog>(std::shared_ptr<SentNudgesDao>(std::shared_ptr<void>(), &sent)));

@@ -8,7 +8,7 @@
 namespace orvel::test {
 namespace {
 
-TaskFollowUpTarget ticket(const QString& key) {
+TaskFollowUpTarget taskFollowUpDialogModelTicket(const QString& key) {
     return {QStringLiteral("link-") + key, QStringLiteral("https://acme.atlassian.net/browse/") + key, key,
             JiraTicketRef{key, std::nullopt}};
 }
@@ -64,8 +64,9 @@ TEST_F(FollowUpDialogTest, EachTicketCardSaysWhatJiraAnsweredAndADoneMoveStartsT
         {"ORV-3", [] { throw JiraLookupException(QStringLiteral("Ticket ORV-3 was not found.")); }},
         {"ORV-4", [] { throw std::runtime_error("socket closed"); }}};
     jira->gates.insert("ORV-6", Gate());
-    auto model = open({ticket("ORV-1"), ticket("ORV-2"), ticket("ORV-3"), ticket("ORV-4"), ticket("ORV-5"),
-                       ticket("ORV-6")});
+    auto model = open({taskFollowUpDialogModelTicket("ORV-1"), taskFollowUpDialogModelTicket("ORV-2"),
+                       taskFollowUpDialogModelTicket("ORV-3"), taskFollowUpDialogModelTicket("ORV-4"),
+                       taskFollowUpDialogModelTicket("ORV-5"), taskFollowUpDialogModelTicket("ORV-6")});
     ASSERT_TRUE(waitUntil([&] { return status(*model, 3) == TaskFollowUpDialogModel::Failed; }));
     drainEvents();
 
@@ -143,7 +144,8 @@ TEST_F(FollowUpDialogTest, APullRequestIsTickedByItsComment) {
 TEST_F(FollowUpDialogTest, UpdateAppliesTheChosenItemsInOrderAndStaysBusyUntilItCloses) {
     jira->transitions = {{"ORV-1", {done}}, {"ORV-2", {done}}};
     jira->moveFailures = {{"ORV-2", QStringLiteral("You can't move this ticket.")}};
-    auto model = open({ticket("ORV-1"), pull(7), ticket("ORV-2")});
+    auto model =
+        open({taskFollowUpDialogModelTicket("ORV-1"), pull(7), taskFollowUpDialogModelTicket("ORV-2")});
     ASSERT_TRUE(waitUntil([&] { return model->selections().size() == 2u; }));
     model->setComment("link-pr-7", "LGTM");
     std::optional<FollowUpOutcomes> outcomes;

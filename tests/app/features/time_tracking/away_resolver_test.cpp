@@ -14,7 +14,7 @@ using test::local;
 
 namespace {
 
-template <typename Dao> std::function<std::shared_ptr<Dao>()> unowned(Dao& dao) {
+template <typename Dao> std::function<std::shared_ptr<Dao>()> awayResolverUnowned(Dao& dao) {
     return [&dao] { return std::shared_ptr<Dao>(std::shared_ptr<void>(), &dao); };
 }
 
@@ -22,8 +22,8 @@ template <typename Dao> std::function<std::shared_ptr<Dao>()> unowned(Dao& dao) 
 class AwayResolverTest : public test::TimerFixture {
 protected:
     AwayDaos daos() {
-        return {unowned(f_.db->timeEntriesDao()), unowned(f_.db->tasksDao()), unowned(f_.db->projectsDao()),
-                unowned(f_.db->meetingsDao())};
+        return {awayResolverUnowned(f_.db->timeEntriesDao()), awayResolverUnowned(f_.db->tasksDao()),
+                awayResolverUnowned(f_.db->projectsDao()), awayResolverUnowned(f_.db->meetingsDao())};
     }
     QDateTime at(int h, int m) { return local(2026, 3, 9, h, m); }
 

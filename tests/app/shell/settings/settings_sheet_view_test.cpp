@@ -21,7 +21,7 @@ using namespace orvel;
 
 namespace {
 
-const char* const sheetHost = R"(
+const char* const settingsSheetViewSheetHost = R"(
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -53,7 +53,7 @@ struct SheetWindow {
 
     explicit SheetWindow(QSize size = {1200, 800}) {
         QString error;
-        window = test::showQmlWindow(engine, store.container, sheetHost, &error, size);
+        window = test::showQmlWindow(engine, store.container, settingsSheetViewSheetHost, &error, size);
         if (!window) ADD_FAILURE() << error.toStdString();
     }
 

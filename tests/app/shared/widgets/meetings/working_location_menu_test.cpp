@@ -23,7 +23,7 @@ namespace {
 const WorkingLocation home{WorkingLocationType::home, std::nullopt};
 const WorkingLocation coffeeShop{WorkingLocationType::custom, QStringLiteral("Coffee shop")};
 
-QStringList describe(const std::vector<WorkingLocationMenuEntry>& entries) {
+QStringList workingLocationMenuDescribe(const std::vector<WorkingLocationMenuEntry>& entries) {
     QStringList rows;
     for (const WorkingLocationMenuEntry& e : entries)
         rows << e.label + (e.current ? QStringLiteral(" ✓") : QString());
@@ -90,9 +90,12 @@ protected:
 } // namespace
 
 TEST(WorkingLocationMenuEntries, TheCurrentTypeIsMarked) {
-    EXPECT_EQ(describe(workingLocationMenuEntries(std::nullopt)), (QStringList{"Home", "Office", "Custom…"}));
-    EXPECT_EQ(describe(workingLocationMenuEntries(home)), (QStringList{"Home ✓", "Office", "Custom…"}));
-    EXPECT_EQ(describe(workingLocationMenuEntries(coffeeShop)), (QStringList{"Home", "Office", "Custom… ✓"}));
+    EXPECT_EQ(workingLocationMenuDescribe(workingLocationMenuEntries(std::nullopt)),
+              (QStringList{"Home", "Office", "Custom…"}));
+    EXPECT_EQ(workingLocationMenuDescribe(workingLocationMenuEntries(home)),
+              (QStringList{"Home ✓", "Office", "Custom…"}));
+    EXPECT_EQ(workingLocationMenuDescribe(workingLocationMenuEntries(coffeeShop)),
+              (QStringList{"Home", "Office", "Custom… ✓"}));
     EXPECT_EQ(workingLocationMenuModel(workingLocationMenuEntries(home))[0].toMap()["choice"], "home");
 }
 

@@ -20,7 +20,7 @@ using namespace orvel::test;
 
 namespace {
 
-const char* const host = R"(
+const char* const attendanceReconciliationCardViewHost = R"(
 import QtQuick
 import QtQuick.Controls
 import Orvel.Theme
@@ -97,7 +97,7 @@ protected:
                            .overrideWithValue(reconciliation)});
         engine_ = std::make_unique<QQmlEngine>();
         QString error;
-        window_ = showQmlWindow(*engine_, c(), host, &error);
+        window_ = showQmlWindow(*engine_, c(), attendanceReconciliationCardViewHost, &error);
         ASSERT_TRUE(window_) << error.toStdString();
         settle();
     }

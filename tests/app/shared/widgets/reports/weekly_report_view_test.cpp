@@ -23,7 +23,7 @@ using namespace orvel::test;
 
 namespace {
 
-const char* const host = R"(
+const char* const weeklyReportViewHost = R"(
 import QtQuick
 import QtQuick.Controls
 import Orvel.Theme
@@ -89,7 +89,7 @@ protected:
 
     void show() {
         QString error;
-        window_ = showQmlWindow(engine_, c(), host, &error);
+        window_ = showQmlWindow(engine_, c(), weeklyReportViewHost, &error);
         ASSERT_TRUE(window_) << error.toStdString();
         settle();
         window_->grabWindow();

@@ -36,7 +36,7 @@ DayCapacity capacityOf(const QDateTime& day, int meetings, int planned, int unes
     return c;
 }
 
-const char* const host = R"(
+const char* const dayCapacityBarHost = R"(
 import QtQuick
 import QtQuick.Controls
 import Orvel.Theme
@@ -124,7 +124,8 @@ TEST(DayCapacityBarView, RendersEveryColourWithAndWithoutItsLabel) {
         ProviderContainer container;
         QQmlEngine engine;
         QString error;
-        std::unique_ptr<QQuickWindow> window = test::showQmlWindow(engine, container, host, &error);
+        std::unique_ptr<QQuickWindow> window =
+            test::showQmlWindow(engine, container, dayCapacityBarHost, &error);
         ASSERT_TRUE(window) << error.toStdString();
         const QDateTime future = local(2031, 3, 4);
         window->setProperty("green", QVariant::fromValue(capacityOf(future, 60, 120)));

@@ -27,7 +27,7 @@ DayMarker marker(MeetingEventType type, const QString& label, const std::optiona
     return DayMarker{type, label, subtype, id};
 }
 
-const char* const host = R"(
+const char* const dayMarkerIconsHost = R"(
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
@@ -129,7 +129,8 @@ TEST(DayMarkerIconsView, RendersLightAndDarkAndOnlyWorkingLocationsTakeTaps) {
         ProviderContainer container;
         QQmlEngine engine;
         QString error;
-        std::unique_ptr<QQuickWindow> window = test::showQmlWindow(engine, container, host, &error);
+        std::unique_ptr<QQuickWindow> window =
+            test::showQmlWindow(engine, container, dayMarkerIconsHost, &error);
         ASSERT_TRUE(window) << error.toStdString();
         Theme* theme = test::themeOf(engine);
 

@@ -13,7 +13,7 @@ using namespace orvel;
 
 namespace {
 
-Project project(const QString& id, std::optional<QString> spaceId) {
+Project scheduleFilterBarProject(const QString& id, std::optional<QString> spaceId) {
     Project p;
     p.id = id;
     p.name = QStringLiteral("Project ") + id;
@@ -82,8 +82,9 @@ TEST(ScheduleFilterSpecs, CalendarsStartWithTheAppsOwnAndProjectsSayWhenThereAre
 }
 
 TEST(ProjectFilterEntries, UnlistedSpacesJoinTheSpacelessUnderNoSpace) {
-    const std::vector<Project> projects{project("a1", "A"), project("loose", std::nullopt),
-                                        project("z1", "Z"), project("a2", "A")};
+    const std::vector<Project> projects{
+        scheduleFilterBarProject("a1", "A"), scheduleFilterBarProject("loose", std::nullopt),
+        scheduleFilterBarProject("z1", "Z"), scheduleFilterBarProject("a2", "A")};
     const std::vector<Space> spaces{space("A", "Alpha"), space("B", "Beta")};
     const auto entries =
         projectFilterEntries(projects, {QStringLiteral("a1"), QStringLiteral("loose")}, spaces);
