@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 
 namespace orvel {
 
@@ -12,8 +13,8 @@ namespace {
 
 struct KeptLocalMinute {
     qint64 minute = std::numeric_limits<qint64>::min();
-    bool zoneSet = false;
-    QByteArray zone;
+    // TZ as it was read, unset apart from empty.
+    std::optional<QByteArray> zone;
     LocalMinute value;
 };
 
@@ -33,15 +34,14 @@ LocalMinute localMinuteAt(qint64 msecsSinceEpoch) {
     const qint64 minute = utcMinuteOf(msecsSinceEpoch);
     // Read as glibc reads it on each conversion; a test that pins a zone changes it within a minute.
     const char* zone = std::getenv("TZ");
-    const bool sameZone = (zone != nullptr) == kept.zoneSet && (!zone || kept.zone == zone);
+    const bool sameZone = zone ? kept.zone && *kept.zone == zone : !kept.zone;
     if (minute != kept.minute || !sameZone) {
         const QDateTime start = QDateTime::fromMSecsSinceEpoch(minute * msecsPerMinute, Qt::LocalTime);
         const QDateTime day = localDayOf(start);
         kept.value = LocalMinute{day, day.toMSecsSinceEpoch(), start.offsetFromUtc(),
                                  zone ? QString::fromLocal8Bit(zone) : QString()};
         kept.minute = minute;
-        kept.zoneSet = zone != nullptr;
-        kept.zone = zone ? QByteArray(zone) : QByteArray();
+        kept.zone = zone ? std::optional<QByteArray>(zone) : std::nullopt;
     }
     return kept.value;
 }
