@@ -2,30 +2,11 @@
 # of their target defines too. In the unity build they are compiled on their own rather than in a batch,
 # where the two definitions would meet. Renaming one of the two takes a file off this list.
 set(ORVEL_UNITY_ALONE
-  app/core/ai_assist/capture_mode_inference.cpp  # classifyWith
-  app/core/ai_assist/project_routing.cpp  # Sources
   app/core/database/daos/github_connections_dao.cpp  # oldestFirst
   app/core/database/daos/notes_dao.cpp  # newestFirst
-  app/core/github_client/github_pull_request_service.cpp  # tryLater unexpected
-  app/core/report/report_providers.cpp  # autoDispose lastOrEmpty
-  app/core/report/status_update_providers.cpp  # autoDispose
-  app/core/report/untracked_gap_providers.cpp  # autoDispose lastOrEmpty
-  app/core/schedule/day_load.cpp  # atHour wholeMinutes
-  app/features/day_replay/day_replay_screen_model.cpp  # duration
-  app/features/tasks/month_view_model.cpp  # say
-  app/features/tasks/task_work_intervals_model.cpp  # saveFailedText
-  app/features/time_tracking/away_prompt_model.cpp  # textOf
   app/features/today/today_screen_rules.cpp  # usEnglish
-  app/features/backup/restore_swap.cpp  # fail
   app/features/mcp_server/orvel_mcp_write_tools.cpp  # KEY isClosed
-  app/features/notes/note_export_flows.cpp  # module
-  app/features/notes/note_pdf.cpp  # Overloaded
-  app/features/notes/note_text_document.cpp  # headerKey listKey
-  app/shared/widgets/dialogs/work_session_editor_model.cpp  # pickerFormat
   host/host_services.cpp  # entry
-  host/presence/presence_source_linux.cpp  # askLimitMs
-  host/transcription/system_audio_tap.cpp  # unavailable
-  host/tray/companion_menu_model.cpp  # Kind entry
   tests/app/e2e/companion_in_app_test.cpp  # AppRun
   tests/app/core/database/daos/day_records_dao_test.cpp  # local, beside the tests' own
   tests/app/core/database/daos/notes_dao_test.cpp  # idsOf

@@ -17,7 +17,7 @@ namespace orvel::host {
 
 namespace {
 
-const QString login1 = QStringLiteral("org.freedesktop.login1");
+const QString logindService = QStringLiteral("org.freedesktop.login1");
 const QString sessionInterface = QStringLiteral("org.freedesktop.login1.Session");
 const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Properties");
 const QString lockedHint = QStringLiteral("LockedHint");
@@ -26,7 +26,7 @@ const QString screenSaverPath = QStringLiteral("/org/freedesktop/ScreenSaver");
 const QString idleMonitor = QStringLiteral("org.gnome.Mutter.IdleMonitor");
 const QString idleMonitorPath = QStringLiteral("/org/gnome/Mutter/IdleMonitor/Core");
 // Each question to the desktop is answered within this, or counts as unanswered.
-constexpr int askLimitMs = 1000;
+constexpr int presenceAskLimitMs = 1000;
 
 class LinuxPresenceSource final : public QObject, public PresenceSource {
     Q_OBJECT
@@ -75,8 +75,8 @@ private:
         if (!sources_.waylandSession) {
             if (!sources_.x11) co_return 0.0;
             auto read = [x11 = sources_.x11] { return x11->idleSeconds(); };
-            const auto idle =
-                co_await runWithin(std::chrono::milliseconds(askLimitMs), x11ReadThread(), std::move(read));
+            const auto idle = co_await runWithin(std::chrono::milliseconds(presenceAskLimitMs),
+                                                 x11ReadThread(), std::move(read));
             co_return idle&&* idle ? **idle : 0.0;
         }
         // Under Wayland only the compositor knows; GNOME's own monitor first, then the older service.
@@ -92,7 +92,7 @@ private:
     QCoro::Task<std::optional<double>> askMillis(QString service, QString path, QString method) {
         if (!sources_.session.isConnected()) co_return std::nullopt;
         const QDBusMessage call = QDBusMessage::createMethodCall(service, path, service, method);
-        const QDBusMessage reply = co_await sources_.session.asyncCall(call, askLimitMs);
+        const QDBusMessage reply = co_await sources_.session.asyncCall(call, presenceAskLimitMs);
         if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) co_return std::nullopt;
         bool ok = false;
         const double millis = reply.arguments().constFirst().toDouble(&ok);
@@ -102,11 +102,12 @@ private:
 
     // logind names this process's session; its LockedHint is the lock. Without logind, the screen saver.
     void findLogindSession() {
-        QDBusMessage find = QDBusMessage::createMethodCall(login1, QStringLiteral("/org/freedesktop/login1"),
-                                                           QStringLiteral("org.freedesktop.login1.Manager"),
-                                                           QStringLiteral("GetSession"));
+        QDBusMessage find = QDBusMessage::createMethodCall(
+            logindService, QStringLiteral("/org/freedesktop/login1"),
+            QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("GetSession"));
         find << QStringLiteral("auto");
-        auto* watcher = new QDBusPendingCallWatcher(sources_.system.asyncCall(find, askLimitMs), this);
+        auto* watcher =
+            new QDBusPendingCallWatcher(sources_.system.asyncCall(find, presenceAskLimitMs), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
             call->deleteLater();
             const QDBusPendingReply<QDBusObjectPath> reply = *call;
@@ -116,7 +117,7 @@ private:
                 return;
             }
             sessionPath_ = reply.value().path();
-            sources_.system.connect(login1, sessionPath_, propertiesInterface,
+            sources_.system.connect(logindService, sessionPath_, propertiesInterface,
                                     QStringLiteral("PropertiesChanged"), this,
                                     SLOT(sessionPropertiesChanged(QString, QVariantMap, QStringList)));
             readLockedHint(false);
@@ -124,10 +125,10 @@ private:
     }
 
     void readLockedHint(bool notify) {
-        QDBusMessage get =
-            QDBusMessage::createMethodCall(login1, sessionPath_, propertiesInterface, QStringLiteral("Get"));
+        QDBusMessage get = QDBusMessage::createMethodCall(logindService, sessionPath_, propertiesInterface,
+                                                          QStringLiteral("Get"));
         get << sessionInterface << lockedHint;
-        auto* watcher = new QDBusPendingCallWatcher(sources_.system.asyncCall(get, askLimitMs), this);
+        auto* watcher = new QDBusPendingCallWatcher(sources_.system.asyncCall(get, presenceAskLimitMs), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this,
                 [this, notify](QDBusPendingCallWatcher* call) {
                     call->deleteLater();
@@ -146,7 +147,8 @@ private:
                                  this, SLOT(screenSaverActiveChanged(bool)));
         const QDBusMessage get = QDBusMessage::createMethodCall(screenSaver, screenSaverPath, screenSaver,
                                                                 QStringLiteral("GetActive"));
-        auto* watcher = new QDBusPendingCallWatcher(sources_.session.asyncCall(get, askLimitMs), this);
+        auto* watcher =
+            new QDBusPendingCallWatcher(sources_.session.asyncCall(get, presenceAskLimitMs), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* call) {
             call->deleteLater();
             const QDBusPendingReply<bool> reply = *call;

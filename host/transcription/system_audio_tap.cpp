@@ -9,16 +9,16 @@ namespace orvel::host {
 
 namespace {
 
-const QString unavailable = QStringLiteral("systemAudioUnavailable");
+const QString tapUnavailable = QStringLiteral("systemAudioUnavailable");
 
 [[noreturn]] void fail(const char* description) {
-    throw TranscriptionError(unavailable, QString::fromUtf8(description));
+    throw TranscriptionError(tapUnavailable, QString::fromUtf8(description));
 }
 
 void check(int error, const char* description) {
     if (error == 0) return;
     throw TranscriptionError(
-        unavailable,
+        tapUnavailable,
         QStringLiteral("%1 (PulseAudio error %2).").arg(QString::fromUtf8(description)).arg(error));
 }
 

@@ -11,19 +11,19 @@ namespace orvel::host {
 namespace {
 namespace companion_contract = protocol::companion;
 using engine::ChannelValue;
-using Kind = ChannelValue::Kind;
+using ChannelKind = ChannelValue::Kind;
 
-ChannelValue entry(const ChannelValue& map, QStringView key) {
-    return map.kind() == Kind::Map ? map.value(key) : ChannelValue();
+ChannelValue valueAt(const ChannelValue& map, QStringView key) {
+    return map.kind() == ChannelKind::Map ? map.value(key) : ChannelValue();
 }
 
 std::optional<QString> text(const ChannelValue& map, QStringView key) {
-    return protocol::textIfText(entry(map, key));
+    return protocol::textIfText(valueAt(map, key));
 }
 
 // Times are milliseconds since the epoch, of any number kind; anything else is missing.
 std::optional<QDateTime> instant(const ChannelValue& map, QStringView key) {
-    const ChannelValue value = entry(map, key);
+    const ChannelValue value = valueAt(map, key);
     if (!value.isNumber() || !std::isfinite(value.toDouble())) return std::nullopt;
     return QDateTime::fromMSecsSinceEpoch(qint64(value.toDouble()), Qt::UTC);
 }
@@ -62,18 +62,18 @@ std::optional<ChannelValue> CompanionMenuAction::command() const {
 
 CompanionMenuModel::CompanionMenuModel(const ChannelValue& snapshot, TimeLabel timeLabel)
     : timeLabel_(std::move(timeLabel)) {
-    const ChannelValue timer = entry(snapshot, u"timer");
+    const ChannelValue timer = valueAt(snapshot, u"timer");
     const auto taskId = text(timer, u"taskId");
     const auto timerTitle = text(timer, u"title");
     const auto timerStart = instant(timer, u"startedAt");
     if (taskId && timerTitle && timerStart) timer_ = RunningTimer{*taskId, *timerTitle, *timerStart};
 
-    const ChannelValue workDay = entry(snapshot, u"workDay");
+    const ChannelValue workDay = valueAt(snapshot, u"workDay");
     if (const auto clockedIn = instant(workDay, u"startedAt"))
         workDay_ = WorkDay{*clockedIn, instant(workDay, u"endedAt"),
-                           protocol::isTrue(entry(workDay, u"carriedOver"))};
+                           protocol::isTrue(valueAt(workDay, u"carriedOver"))};
 
-    const ChannelValue meeting = entry(snapshot, u"nextMeeting");
+    const ChannelValue meeting = valueAt(snapshot, u"nextMeeting");
     const auto key = text(meeting, u"key");
     const auto meetingTitle = text(meeting, u"title");
     const auto start = instant(meeting, u"start");
@@ -82,8 +82,8 @@ CompanionMenuModel::CompanionMenuModel(const ChannelValue& snapshot, TimeLabel t
         meeting_ = Meeting{*key,   *meetingTitle, text(meeting, u"startLabel").value_or(QString()),
                            *start, *end,          text(meeting, u"link")};
 
-    const ChannelValue tasks = entry(snapshot, u"tasks");
-    if (tasks.kind() == Kind::List) {
+    const ChannelValue tasks = valueAt(snapshot, u"tasks");
+    if (tasks.kind() == ChannelKind::List) {
         for (const ChannelValue& task : tasks.toList()) {
             const auto id = text(task, u"id");
             const auto title = text(task, u"title");

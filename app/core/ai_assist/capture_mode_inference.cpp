@@ -74,8 +74,8 @@ std::optional<CaptureModeRequest> CaptureModeRequest::build(const QString& text,
 
 namespace {
 
-QCoro::Task<CaptureModeSuggestion> classifyWith(std::shared_ptr<OnDeviceDecisionClient> client, QString text,
-                                                CaptureModeSignals cues) {
+QCoro::Task<CaptureModeSuggestion> classifyCaptureWith(std::shared_ptr<OnDeviceDecisionClient> client,
+                                                       QString text, CaptureModeSignals cues) {
     const std::optional<CaptureModeRequest> request = CaptureModeRequest::build(text, cues);
     if (!request) co_return CaptureModeSuggestion();
     try {
@@ -103,7 +103,7 @@ OnDeviceCaptureModeClassifier::OnDeviceCaptureModeClassifier(std::shared_ptr<OnD
 
 QCoro::Task<CaptureModeSuggestion> OnDeviceCaptureModeClassifier::classify(QString text,
                                                                            CaptureModeSignals cues) {
-    return classifyWith(client_, std::move(text), std::move(cues));
+    return classifyCaptureWith(client_, std::move(text), std::move(cues));
 }
 
 struct CaptureModeInferenceService::Parts {

@@ -21,10 +21,10 @@ namespace orvel {
 
 namespace {
 
-using Sources = ProjectRoutingService::Sources;
+using RoutingSources = ProjectRoutingService::Sources;
 using Suggestions = QHash<QString, ProjectRoutingSuggestion>;
 
-QCoro::Task<std::vector<RoutingCandidate>> loadCandidates(std::shared_ptr<const Sources> sources) {
+QCoro::Task<std::vector<RoutingCandidate>> loadCandidates(std::shared_ptr<const RoutingSources> sources) {
     const std::vector<Project> projects = co_await sources->projects->getTaskCreationProjects();
     std::vector<RoutingCandidate> candidates;
     if (projects.empty()) co_return candidates;
@@ -41,7 +41,7 @@ QCoro::Task<std::vector<RoutingCandidate>> loadCandidates(std::shared_ptr<const 
     co_return candidates;
 }
 
-QCoro::Task<RoutingSignals> loadSignals(std::shared_ptr<const Sources> sources) {
+QCoro::Task<RoutingSignals> loadSignals(std::shared_ptr<const RoutingSources> sources) {
     RoutingSignals cues;
     cues.now = clockNow();
     if (const std::optional<TimeEntry> running = co_await sources->timeEntries->getRunningEntry()) {
@@ -56,14 +56,16 @@ QCoro::Task<RoutingSignals> loadSignals(std::shared_ptr<const Sources> sources) 
     co_return cues;
 }
 
-QCoro::Task<Suggestions> routeItems(std::shared_ptr<const Sources> sources, std::vector<RoutableItem> items) {
+QCoro::Task<Suggestions> routeItems(std::shared_ptr<const RoutingSources> sources,
+                                    std::vector<RoutableItem> items) {
     std::vector<RoutingCandidate> candidates = co_await loadCandidates(sources);
     if (candidates.empty()) co_return Suggestions();
     RoutingSignals cues = co_await loadSignals(sources);
     co_return co_await sources->router->route(std::move(items), std::move(candidates), std::move(cues));
 }
 
-QCoro::Task<Suggestions> suggestWith(std::shared_ptr<const Sources> sources, std::vector<RoutableItem> items,
+QCoro::Task<Suggestions> suggestWith(std::shared_ptr<const RoutingSources> sources,
+                                     std::vector<RoutableItem> items,
                                      std::optional<std::chrono::milliseconds> budget) {
     if (items.empty() || !sources->gate) co_return Suggestions();
     auto gated =
@@ -83,8 +85,8 @@ QCoro::Task<Suggestions> suggestWith(std::shared_ptr<const Sources> sources, std
     co_return result->value_or(Suggestions());
 }
 
-QCoro::Task<std::optional<ProjectRoutingSuggestion>> suggestOneWith(std::shared_ptr<const Sources> sources,
-                                                                    RoutableItem item) {
+QCoro::Task<std::optional<ProjectRoutingSuggestion>>
+suggestOneWith(std::shared_ptr<const RoutingSources> sources, RoutableItem item) {
     const QString id = item.id;
     std::vector<RoutableItem> items;
     items.push_back(std::move(item));
@@ -95,7 +97,7 @@ QCoro::Task<std::optional<ProjectRoutingSuggestion>> suggestOneWith(std::shared_
     co_return *found;
 }
 
-QCoro::Task<std::optional<QString>> recordWith(std::shared_ptr<const Sources> sources,
+QCoro::Task<std::optional<QString>> recordWith(std::shared_ptr<const RoutingSources> sources,
                                                ProjectRoutingSuggestion suggestion,
                                                RoutedEntityType entityType, QString entityId) {
     if (suggestion.disposition == ProjectRoutingDisposition::leaveUnassigned || !suggestion.projectId)
@@ -107,8 +109,8 @@ QCoro::Task<std::optional<QString>> recordWith(std::shared_ptr<const Sources> so
 
 } // namespace
 
-ProjectRoutingService::ProjectRoutingService(Sources sources)
-    : sources_(std::make_shared<const Sources>(std::move(sources))) {}
+ProjectRoutingService::ProjectRoutingService(RoutingSources sources)
+    : sources_(std::make_shared<const RoutingSources>(std::move(sources))) {}
 
 bool ProjectRoutingService::isEnabled() const {
     return sources_->gate && sources_->gate->isEnabled(AiFeature::projectRouting);
@@ -154,7 +156,7 @@ QStringList attendeeDomainsFromJson(const std::optional<QString>& json) {
 
 const Provider<std::shared_ptr<ProjectRoutingService>> projectRoutingServiceProvider{
     "projectRoutingServiceProvider", [](Ref& ref) {
-        return std::make_shared<ProjectRoutingService>(Sources{
+        return std::make_shared<ProjectRoutingService>(RoutingSources{
             ref.watch(aiAssistGateProvider),
             ref.watch(projectRouterProvider),
             ref.watch(projectsDaoProvider),

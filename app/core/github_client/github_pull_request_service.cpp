@@ -11,9 +11,9 @@ namespace orvel {
 namespace {
 
 const QString unreachable = QStringLiteral("Couldn't reach GitHub. Check your network and try again.");
-const QString unexpected = QStringLiteral("GitHub returned an unexpected response.");
+const QString unexpectedAnswer = QStringLiteral("GitHub returned an unexpected response.");
 
-QString tryLater(int status) {
+QString tryLaterText(int status) {
     return QStringLiteral("GitHub returned %1. Try again later.").arg(status);
 }
 
@@ -79,10 +79,10 @@ DefaultGitHubPullRequestLookupService::get(QString host, QString owner, QString 
                 "repositories.")
                 .arg(host));
     default:
-        throw GitHubPullRequestLookupException(tryLater(response.status));
+        throw GitHubPullRequestLookupException(tryLaterText(response.status));
     }
     const std::optional<QJsonValue> body = response.json();
-    if (!body) throw GitHubPullRequestLookupException(unexpected);
+    if (!body) throw GitHubPullRequestLookupException(unexpectedAnswer);
     const QJsonArray items = body->isObject() ? QJsonArray{*body} : body->toArray();
     std::vector<GitHubPullRequest> pullRequests;
     for (const QJsonValue& item : items)
@@ -152,10 +152,10 @@ DefaultGitHubReviewRequestService::search(QString host) {
         co_return QStringLiteral(
             "GitHub rejected the request. Reconnect %1 or wait for the rate limit to reset.")
             .arg(host);
-    if (response.status != 200) co_return tryLater(response.status);
+    if (response.status != 200) co_return tryLaterText(response.status);
     const QJsonValue body = response.json().value_or(QJsonValue());
     const QJsonValue items = body.toObject().value(QLatin1String("items"));
-    if (!body.isObject() || !items.isArray()) co_return unexpected;
+    if (!body.isObject() || !items.isArray()) co_return unexpectedAnswer;
 
     std::vector<GitHubPullRequest> pullRequests;
     for (const QJsonValue& value : items.toArray()) {

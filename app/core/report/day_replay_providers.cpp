@@ -4,6 +4,7 @@
 #include "app/core/database/daos/notes_dao.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/meetings/occurrence_attendance_provider.h"
+#include "app/core/report/report_provider_support.h"
 #include "app/core/report/report_providers.h"
 #include "app/core/schedule/cal_date.h"
 #include "app/core/time/local_day.h"
@@ -14,11 +15,8 @@ namespace orvel {
 
 namespace {
 
-constexpr auto autoDispose = Lifetime::autoDispose;
-
-template <typename T> T lastOrEmpty(const AsyncValue<T>& value) {
-    return value.valueOr(T{});
-}
+using report_support::autoDispose;
+using report_support::lastOrEmpty;
 
 } // namespace
 

@@ -11,18 +11,15 @@
 #include "app/core/meetings/occurrence_attendance_provider.h"
 #include "app/core/meetings/recurrence_expander.h"
 #include "app/core/meetings/recurring_meetings_providers.h"
+#include "app/core/report/report_provider_support.h"
 #include "app/core/schedule/schedule_providers.h"
 
 namespace orvel {
 
 namespace {
 
-constexpr auto autoDispose = Lifetime::autoDispose;
-
-// The list as it last was; empty while it has never loaded.
-template <typename T> T lastOrEmpty(const AsyncValue<T>& value) {
-    return value.valueOr(T{});
-}
+using report_support::autoDispose;
+using report_support::lastOrEmpty;
 
 } // namespace
 

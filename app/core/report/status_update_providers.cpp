@@ -3,6 +3,7 @@
 #include "app/core/database/daos/notes_dao.h"
 #include "app/core/database/database_provider.h"
 #include "app/core/report/day_replay_providers.h"
+#include "app/core/report/report_provider_support.h"
 #include "app/core/report/report_providers.h"
 #include "app/core/report/status_update.h"
 #include "app/core/router/root_navigator.h"
@@ -12,7 +13,7 @@ namespace orvel {
 
 namespace {
 
-constexpr auto autoDispose = Lifetime::autoDispose;
+using report_support::autoDispose;
 
 } // namespace
 

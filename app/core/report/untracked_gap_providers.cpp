@@ -6,6 +6,7 @@
 #include "app/core/database/database_provider.h"
 #include "app/core/meetings/occurrence_attendance_provider.h"
 #include "app/core/report/day_replay_providers.h"
+#include "app/core/report/report_provider_support.h"
 #include "app/core/report/report_providers.h"
 #include "app/core/schedule/cal_date.h"
 #include "app/core/state/clock.h"
@@ -17,11 +18,8 @@ namespace orvel {
 
 namespace {
 
-constexpr auto autoDispose = Lifetime::autoDispose;
-
-template <typename T> T lastOrEmpty(const AsyncValue<T>& value) {
-    return value.valueOr(T{});
-}
+using report_support::autoDispose;
+using report_support::lastOrEmpty;
 
 // Evidence for any stretch of the day from its samples and candidates; none unless both are in and the
 // day has samples.

@@ -30,7 +30,7 @@ void step(const QString& name) {
     if (stepObserver()) stepObserver()(name);
 }
 
-[[noreturn]] void fail(const QString& message) {
+[[noreturn]] void failRestore(const QString& message) {
     throw std::runtime_error(message.toStdString());
 }
 
@@ -49,15 +49,15 @@ bool exists(const QString& path) {
 void removePath(const QString& path) {
     const QFileInfo info(path);
     if (info.isDir() && !info.isSymLink()) {
-        if (!QDir(path).removeRecursively()) fail(QStringLiteral("Could not remove %1.").arg(path));
+        if (!QDir(path).removeRecursively()) failRestore(QStringLiteral("Could not remove %1.").arg(path));
     } else if (exists(path) && !QFile::remove(path)) {
-        fail(QStringLiteral("Could not remove %1.").arg(path));
+        failRestore(QStringLiteral("Could not remove %1.").arg(path));
     }
 }
 
 void renamePath(const QString& from, const QString& to) {
     if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
-        fail(QStringLiteral("Could not move %1 to %2: %3").arg(from, to, qt_error_string(errno)));
+        failRestore(QStringLiteral("Could not move %1 to %2: %3").arg(from, to, qt_error_string(errno)));
 }
 
 // The size and CRC-32 of a file, or none when it cannot be read.
@@ -170,7 +170,7 @@ struct Journal {
         const QByteArray bytes = encode();
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size() ||
             !file.flush() || ::fsync(file.handle()) != 0)
-            fail(QStringLiteral("Could not write the restore journal: %1").arg(file.errorString()));
+            failRestore(QStringLiteral("Could not write the restore journal: %1").arg(file.errorString()));
         file.close();
         renamePath(temporary, target);
         syncFolder(directory);
@@ -237,7 +237,7 @@ void place(const QString& directory, const Journal& journal, const SwapItem& ite
     const Places places = placesOf(directory, journal, item.name);
     if (exists(places.staged)) {
         if (exists(places.live))
-            fail(QStringLiteral("%1 is in the way of the restored data.").arg(places.live));
+            failRestore(QStringLiteral("%1 is in the way of the restored data.").arg(places.live));
         renamePath(places.staged, places.live);
     }
     step(QStringLiteral("placed ") + item.name);
@@ -331,12 +331,13 @@ QString RestoreSwap::stagingPath(const QString& appDataDirectory) {
 
 void RestoreSwap::flushFileSystem(const QString& folder) {
     const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) fail(QStringLiteral("Could not open %1: %2").arg(folder, qt_error_string(errno)));
+    if (descriptor < 0)
+        failRestore(QStringLiteral("Could not open %1: %2").arg(folder, qt_error_string(errno)));
     const int result = ::syncfs(descriptor);
     const int error = errno;
     ::close(descriptor);
     if (result != 0)
-        fail(QStringLiteral("Could not flush %1 to the disk: %2").arg(folder, qt_error_string(error)));
+        failRestore(QStringLiteral("Could not flush %1 to the disk: %2").arg(folder, qt_error_string(error)));
 }
 
 void RestoreSwap::swapIn(const QString& appDataDirectory, const std::vector<SwapItem>& items,

@@ -26,7 +26,7 @@ Q_LOGGING_CATEGORY(lcDayReplay, "orvel.day_replay")
 
 namespace {
 
-QString duration(std::chrono::seconds value) {
+QString replayDuration(std::chrono::seconds value) {
     return formatWorkDuration(std::chrono::duration_cast<std::chrono::milliseconds>(value));
 }
 
@@ -77,7 +77,7 @@ QVariantList DayReplayScreenModel::meetings() const {
     for (const auto& meeting : replay_.meetings)
         rows << QVariantMap{{QStringLiteral("title"), meeting.title},
                             {QStringLiteral("subtitle"), replayMeetingSubtitle(meeting)},
-                            {QStringLiteral("contribution"), duration(meeting.contribution)},
+                            {QStringLiteral("contribution"), replayDuration(meeting.contribution)},
                             {QStringLiteral("color"), projectColor(meeting.projectColor)},
                             {QStringLiteral("inferred"), meeting.attendanceInferred}};
     return rows;
@@ -94,7 +94,7 @@ QVariantList DayReplayScreenModel::projects() const {
             largest.count() > 0 ? double(row.total().count()) / double(largest.count()) : 0;
         rows << QVariantMap{
             {QStringLiteral("name"), row.name},
-            {QStringLiteral("total"), duration(row.total())},
+            {QStringLiteral("total"), replayDuration(row.total())},
             {QStringLiteral("color"), color},
             {QStringLiteral("segments"), QVariantList{QVariantMap{{QStringLiteral("fraction"), fraction},
                                                                   {QStringLiteral("color"), color}}}}};
@@ -123,9 +123,10 @@ QVariantList DayReplayScreenModel::carriedTasks() const {
 QVariantList DayReplayScreenModel::agentWork() const {
     QVariantList rows;
     for (const auto& item : replay_.agentWork)
-        rows << QVariantMap{{QStringLiteral("title"), item.taskTitle},
-                            {QStringLiteral("subtitle"), replayAgentSubtitle(item)},
-                            {QStringLiteral("runtime"), item.runtime ? duration(*item.runtime) : QString()}};
+        rows << QVariantMap{
+            {QStringLiteral("title"), item.taskTitle},
+            {QStringLiteral("subtitle"), replayAgentSubtitle(item)},
+            {QStringLiteral("runtime"), item.runtime ? replayDuration(*item.runtime) : QString()}};
     return rows;
 }
 

@@ -10,7 +10,7 @@
 namespace orvel {
 
 namespace {
-const QString module = QStringLiteral("Orvel.Notes");
+const QString notesModule = QStringLiteral("Orvel.Notes");
 } // namespace
 
 namespace detail {
@@ -41,7 +41,7 @@ QCoro::Task<std::optional<QString>> pickNoteExportDirectory(FileChooser chooser)
 
 QCoro::Task<std::optional<LinkedNoteExportOptions>>
 askLinkedNoteExport(std::shared_ptr<RootNavigator> navigator) {
-    const QmlComponentName dialog{module, QStringLiteral("LinkedNoteExportDialog")};
+    const QmlComponentName dialog{notesModule, QStringLiteral("LinkedNoteExportDialog")};
     const QVariant answer = co_await navigator->show(dialog);
     const QVariantMap map = answer.toMap();
     const std::optional<NoteExportFormat> format =
@@ -59,7 +59,7 @@ askLinkedNoteExport(std::shared_ptr<RootNavigator> navigator) {
 }
 
 QCoro::Task<bool> confirmReplaceExportFile(std::shared_ptr<RootNavigator> navigator, QString path) {
-    const QmlComponentName dialog{module, QStringLiteral("ReplaceExportFileDialog")};
+    const QmlComponentName dialog{notesModule, QStringLiteral("ReplaceExportFileDialog")};
     const QVariantMap properties{{QStringLiteral("fileName"), notePathLabel(path)}};
     const QVariant answer = co_await navigator->show(dialog, properties);
     co_return answer.isValid() && answer.toBool();

@@ -48,7 +48,7 @@ constexpr qreal imageBoxHeight = 280;
 constexpr qreal defaultTextSize = 12;
 constexpr qreal cellPadding = 5;
 
-template <class... Ts> struct Overloaded : Ts... { using Ts::operator()...; };
+template <class... Ts> struct Visitors : Ts... { using Ts::operator()...; };
 
 QString loadFace(const QString& path) {
     // Registering a file again would add a second copy of its faces, so each file is registered once.
@@ -77,7 +77,7 @@ public:
         int counter = 0;
         for (const NoteExportBlock& block : note.document.blocks) {
             bool ordered = false;
-            std::visit(Overloaded{
+            std::visit(Visitors{
                            [&](const NoteExportParagraph& paragraph) { addParagraph(paragraph); },
                            [&](const NoteExportListItem& item) {
                                ordered = item.kind == NoteExportListKind::ordered;

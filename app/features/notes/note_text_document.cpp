@@ -17,8 +17,8 @@ const QString boldKey = QStringLiteral("bold");
 const QString italicKey = QStringLiteral("italic");
 const QString codeKey = QStringLiteral("code");
 const QString linkKey = QStringLiteral("link");
-const QString headerKey = QStringLiteral("header");
-const QString listKey = QStringLiteral("list");
+const QString headerAttribute = QStringLiteral("header");
+const QString listAttribute = QStringLiteral("list");
 const QString codeBlockKey = QStringLiteral("code-block");
 constexpr char16_t objectCharacter = noteObjectReplacement;
 
@@ -107,15 +107,15 @@ void applyLineAttributes(QTextBlock block, const NoteAttributes& attributes, boo
     QTextBlockFormat format;
     QJsonObject extra = attributes;
     int level = 0;
-    if (const QJsonValue header = attributes.value(headerKey); isWholeNumber(header)) {
+    if (const QJsonValue header = attributes.value(headerAttribute); isWholeNumber(header)) {
         level = int(header.toInteger());
         format.setHeadingLevel(level);
-        extra.remove(headerKey);
+        extra.remove(headerAttribute);
     }
     QString kind;
-    if (const QJsonValue list = attributes.value(listKey); isListKind(list)) {
+    if (const QJsonValue list = attributes.value(listAttribute); isListKind(list)) {
         kind = list.toString();
-        extra.remove(listKey);
+        extra.remove(listAttribute);
     }
     if (!extra.isEmpty()) format.setProperty(note_format::lineExtra, objectText(extra));
     const NoteBlockSpacing spacing = noteBlockSpacing(level, extra.contains(codeBlockKey));
@@ -245,8 +245,8 @@ bool isNoteCodeBlockLine(const QTextBlock& block) {
 NoteAttributes noteLineAttributes(const QTextBlock& block) {
     const QTextBlockFormat format = block.blockFormat();
     NoteAttributes attributes = objectFrom(format.property(note_format::lineExtra));
-    if (format.headingLevel() > 0) attributes.insert(headerKey, format.headingLevel());
-    if (const QString kind = noteListKind(block); !kind.isEmpty()) attributes.insert(listKey, kind);
+    if (format.headingLevel() > 0) attributes.insert(headerAttribute, format.headingLevel());
+    if (const QString kind = noteListKind(block); !kind.isEmpty()) attributes.insert(listAttribute, kind);
     return attributes;
 }
 

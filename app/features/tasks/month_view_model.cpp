@@ -93,7 +93,7 @@ QVariantMap cellMap(const MonthCell& cell, const QDateTime& now) {
     };
 }
 
-void say(const QPointer<SnackBarMessenger>& messenger, const QString& text) {
+void tellUser(const QPointer<SnackBarMessenger>& messenger, const QString& text) {
     if (messenger) messenger->showSelfDismissing(text, {}, fitWarningMs);
 }
 
@@ -363,7 +363,7 @@ QCoro::Task<void> MonthSectionModel::runDrop(QString taskId, QDateTime day,
     QPointer<SnackBarMessenger> messenger = messenger_;
     const Failure failure = co_await attempt(
         dropTaskOnDay(container(), QPointer<QObject>(messenger.data()), taskId, day, capacity));
-    if (failure) say(messenger, exceptionMessage(failure.error));
+    if (failure) tellUser(messenger, exceptionMessage(failure.error));
     if (self) emit self->dropSettled();
 }
 

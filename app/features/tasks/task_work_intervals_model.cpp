@@ -18,7 +18,7 @@ namespace orvel {
 
 namespace {
 
-const QString saveFailedText = QStringLiteral("The interval couldn't be saved. Try again.");
+const QString intervalSaveFailedText = QStringLiteral("The interval couldn't be saved. Try again.");
 const QString deleteFailedText = QStringLiteral("Couldn't delete the interval");
 
 std::optional<QString> optionalId(const QString& id) {
@@ -249,7 +249,7 @@ QCoro::Task<void> TaskWorkIntervalsModel::runSave() {
     if (!self) co_return;
     saving_ = false;
     if (failed) {
-        saveFailure_ = saveFailedText;
+        saveFailure_ = intervalSaveFailedText;
     } else {
         adding_ = false;
         editingId_.clear();

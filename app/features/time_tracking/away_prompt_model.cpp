@@ -14,7 +14,7 @@ const QString discardChoice = QStringLiteral("discard");
 const QString otherChoice = QStringLiteral("other");
 const QString meetingChoice = QStringLiteral("meeting");
 
-std::optional<QString> textOf(const QVariant& value) {
+std::optional<QString> idTextOf(const QVariant& value) {
     if (value.typeId() != QMetaType::QString) return std::nullopt;
     const QString text = value.toString();
     if (text.isEmpty()) return std::nullopt;
@@ -72,7 +72,7 @@ QVariant AwayPromptModel::projectId() const {
 }
 
 void AwayPromptModel::setProjectId(const QVariant& id) {
-    const std::optional<QString> value = textOf(id);
+    const std::optional<QString> value = idTextOf(id);
     if (value == pausedProjectId_) return;
     pausedProjectId_ = value;
     inputsChange();

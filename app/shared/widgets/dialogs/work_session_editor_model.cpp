@@ -11,7 +11,7 @@
 namespace orvel {
 
 namespace {
-const QString pickerFormat = QStringLiteral("HH:mm");
+const QString sessionPickerFormat = QStringLiteral("HH:mm");
 } // namespace
 
 void WorkSessionEditorModel::setStartedAt(const QDateTime& at) {
@@ -40,14 +40,14 @@ QString WorkSessionEditorModel::endText() const {
 }
 
 QString WorkSessionEditorModel::startTime() const {
-    return localTimeOfDay(start_).toString(pickerFormat);
+    return localTimeOfDay(start_).toString(sessionPickerFormat);
 }
 
 QString WorkSessionEditorModel::endPickerTime() const {
-    if (end_) return localTimeOfDay(*end_).toString(pickerFormat);
+    if (end_) return localTimeOfDay(*end_).toString(sessionPickerFormat);
     const QDateTime now = withTimeOfDay(start_, localTimeOfDay(clockNow()));
     const QDateTime suggestion = now > start_ ? now : start_.addSecs(3600);
-    return localTimeOfDay(suggestion).toString(pickerFormat);
+    return localTimeOfDay(suggestion).toString(sessionPickerFormat);
 }
 
 QString WorkSessionEditorModel::error() const {
@@ -55,13 +55,13 @@ QString WorkSessionEditorModel::error() const {
 }
 
 void WorkSessionEditorModel::pickStartTime(const QString& time) {
-    const QTime picked = QTime::fromString(time, pickerFormat);
+    const QTime picked = QTime::fromString(time, sessionPickerFormat);
     if (!picked.isValid() || saving_) return;
     setStartedAt(withTimeOfDay(start_, picked));
 }
 
 void WorkSessionEditorModel::pickEndTime(const QString& time) {
-    const QTime picked = QTime::fromString(time, pickerFormat);
+    const QTime picked = QTime::fromString(time, sessionPickerFormat);
     if (!picked.isValid() || saving_) return;
     // An end past midnight cannot be entered: it lands before the start and shows the error.
     const QDateTime end = withTimeOfDay(start_, picked);
