@@ -117,6 +117,21 @@ static void BM_TodayTaskGroups(benchmark::State& state) {
 }
 BENCHMARK(BM_TodayTaskGroups);
 
+// The same rows as the database hands them over: their dates in UTC.
+static void BM_TodayTaskGroups_StoredDates(benchmark::State& state) {
+    auto rows = taskRows();
+    for (auto& row : rows)
+        for (std::optional<QDateTime>* date :
+             {&row.task.dueDate, &row.task.scheduledDate, &row.task.followUpDate, &row.task.completedAt})
+            if (*date) **date = (*date)->toUTC();
+    QSet<QString> review;
+    for (int i = 0; i < 500; i += 11)
+        review.insert(QStringLiteral("task-%1").arg(i));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(todayTaskGroups(rows, review, {}, today));
+}
+BENCHMARK(BM_TodayTaskGroups_StoredDates);
+
 static void BM_TodaySchedule(benchmark::State& state) {
     const auto meetings = meetingRows();
     const auto entries = entryRows(taskRows());
@@ -142,9 +157,12 @@ BENCHMARK(BM_StableSortBySortOrder);
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
-    return runWithRatios(argc, argv,
-                         {{"Today groups of 500 tasks", "BM_TodayTaskGroups", "BM_StableSortBySortOrder",
-                           "groups / one stable_sort"},
-                          {"Today schedule of 100 meetings and 100 entries", "BM_TodaySchedule",
-                           "BM_StableSortBySortOrder", "schedule / one stable_sort"}});
+    return runWithRatios(
+        argc, argv,
+        {{"Today groups of 500 tasks", "BM_TodayTaskGroups", "BM_StableSortBySortOrder",
+          "groups / one stable_sort"},
+         {"Today groups of 500 tasks as stored (UTC dates)", "BM_TodayTaskGroups_StoredDates",
+          "BM_StableSortBySortOrder", "groups / one stable_sort"},
+         {"Today schedule of 100 meetings and 100 entries", "BM_TodaySchedule", "BM_StableSortBySortOrder",
+          "schedule / one stable_sort"}});
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace orvel::host {
@@ -32,6 +33,7 @@ bool hasReadyContent(const QQuickWindow& window) {
 
 void reportFirstContentFrame(QQuickWindow& window, ContentCheck hasContent, AfterFirstContent after) {
     struct Frames {
+        std::mutex lock;               // the GUI thread prepares frames, the render thread may swap them
         std::vector<bool> withContent; // per frame prepared, whether its scene held content
         size_t swapped = 0;
         bool reported = false;
@@ -40,22 +42,33 @@ void reportFirstContentFrame(QQuickWindow& window, ContentCheck hasContent, Afte
     // Prepared on this thread before the scene is synchronised to the renderer.
     QObject::connect(&window, &QQuickWindow::afterAnimating, &window,
                      [&window, frames, hasContent = std::move(hasContent)] {
-                         // Once one frame had it, later ones need not look again.
-                         const bool seen = !frames->withContent.empty() && frames->withContent.back();
-                         frames->withContent.push_back(seen || hasContent(window));
+                         // Once one frame had it, later ones need not look again. Only this thread
+                         // adds frames, so the scene is walked without holding the lock.
+                         bool seen = false;
+                         {
+                             std::lock_guard<std::mutex> held(frames->lock);
+                             seen = !frames->withContent.empty() && frames->withContent.back();
+                         }
+                         seen = seen || hasContent(window);
+                         std::lock_guard<std::mutex> held(frames->lock);
+                         frames->withContent.push_back(seen);
                      });
+    // Reported as the frame is swapped, on the thread that swaps it: a queued report would wait for
+    // whatever the GUI thread takes up next and count that as part of the frame.
     QObject::connect(
         &window, &QQuickWindow::frameSwapped, &window,
         [&window, frames, after] {
+            std::lock_guard<std::mutex> held(frames->lock);
             const size_t frame = frames->swapped++;
             if (frames->reported || frame >= frames->withContent.size() || !frames->withContent[frame])
                 return;
             frames->reported = true;
             std::printf("first content frame %zu\n", frame + 1);
             std::fflush(stdout);
-            if (after == AfterFirstContent::close) window.close();
+            if (after == AfterFirstContent::close)
+                QMetaObject::invokeMethod(&window, &QWindow::close, Qt::QueuedConnection);
         },
-        Qt::QueuedConnection);
+        Qt::DirectConnection);
 }
 
 void showWithFirstContent(QQuickWindow& window, std::chrono::milliseconds fallback) {

@@ -10,15 +10,30 @@ namespace {
 
 enum class Group { today, review, overdue, backlog, waiting };
 
-bool within(const std::optional<QDateTime>& date, const QDateTime& from, const QDateTime& to) {
-    return date && *date >= from && *date < to;
+// An instant of the day, in local time and in UTC: a date is compared with the one of its own kind, as
+// a date compared with the other kind goes through the time-zone rules on every comparison (stored dates
+// are in UTC, dates made in memory mostly local), thousands of times for a long list.
+struct DayInstant {
+    QDateTime local;
+    QDateTime utc;
+
+    explicit DayInstant(const QDateTime& at) : local(at.toLocalTime()), utc(at.toUTC()) {}
+    const QDateTime& like(const QDateTime& date) const { return date.timeSpec() == Qt::UTC ? utc : local; }
+};
+
+bool before(const std::optional<QDateTime>& date, const DayInstant& instant) {
+    return date && *date < instant.like(*date);
 }
 
-Group groupOf(const Task& task, bool inReview, const QDateTime& today, const QDateTime& tomorrow) {
+bool within(const std::optional<QDateTime>& date, const DayInstant& from, const DayInstant& to) {
+    return date && *date >= from.like(*date) && *date < to.like(*date);
+}
+
+Group groupOf(const Task& task, bool inReview, const DayInstant& today, const DayInstant& tomorrow) {
     if (task.status == TaskStatus::waiting) return Group::waiting;
     if (within(task.dueDate, today, tomorrow) || within(task.scheduledDate, today, tomorrow))
         return inReview ? Group::review : Group::today;
-    if (task.dueDate && *task.dueDate < today) return Group::overdue;
+    if (before(task.dueDate, today)) return Group::overdue;
     return Group::backlog;
 }
 
@@ -86,8 +101,9 @@ std::vector<TodayTask> convert(const std::vector<const TaskWithProject*>& rows) 
 } // namespace
 
 TaskGroups todayTaskGroups(const std::vector<TaskWithProject>& rows, const QSet<QString>& reviewIds,
-                           const QHash<QString, AgentRun>& openRuns, const QDateTime& today) {
-    const QDateTime tomorrow = localMidnight(localDate(today).addDays(1));
+                           const QHash<QString, AgentRun>& openRuns, const QDateTime& day) {
+    const DayInstant today(day);
+    const DayInstant tomorrow(localMidnight(localDate(day).addDays(1)));
     std::vector<const TaskWithProject*> todays, review, overdue, backlog, waiting;
     for (const auto& row : rows) {
         switch (groupOf(row.task, reviewIds.contains(row.task.id), today, tomorrow)) {
@@ -128,7 +144,7 @@ TaskGroups todayTaskGroups(const std::vector<TaskWithProject>& rows, const QSet<
     for (const auto* row : waiting) {
         const Task& t = row->task;
         groups.waiting.push_back(todayTaskFrom(*row).withWaiting(waitingLabelOf(t, openRuns),
-                                                                 t.followUpDate && *t.followUpDate < tomorrow,
+                                                                 before(t.followUpDate, tomorrow),
                                                                  t.waitingOnKind == WaitingOnKind::agent));
     }
     return groups;

@@ -30,8 +30,10 @@ std::optional<CompanionTimedTask> timedTaskOf(const std::optional<TimerSession>&
 }
 
 std::optional<QString> titleInGroups(const TaskGroups& groups, const QString& taskId) {
-    for (const TodayTask& task : groups.all())
-        if (task.id == taskId) return task.title;
+    for (const auto* group :
+         {&groups.today, &groups.review, &groups.overdue, &groups.waiting, &groups.backlog})
+        for (const TodayTask& task : *group)
+            if (task.id == taskId) return task.title;
     return std::nullopt;
 }
 
@@ -42,7 +44,8 @@ const Provider<CompanionSnapshot> companionSnapshotProvider{
     [](Ref& ref) {
         const std::optional<CompanionTimedTask> timed =
             ref.watch(timerControllerProvider.select(timedTaskOf));
-        const TaskGroups groups = ref.watch(todayTaskGroupsProvider);
+        // Read where the provider holds them: thousands of tasks are not copied for a few.
+        const TaskGroups& groups = ref.watch(todayTaskGroupsProvider);
         std::optional<QString> title;
         if (timed) {
             const AsyncValue<std::optional<QString>> live = ref.watch(timedTaskTitleProvider(timed->taskId));

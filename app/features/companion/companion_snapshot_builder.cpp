@@ -38,11 +38,15 @@ CompanionSnapshot buildCompanionSnapshot(const TaskGroups& groups, const QList<O
                                             open && workSession->startedAt < todayStart};
     }
 
-    for (const TodayTask& task : groups.scheduledForToday()) {
-        if (task.done || (timer && task.id == timer->taskId)) continue;
-        // Without a project Today says "Inbox"; the companion shows no project at all.
-        snapshot.tasks.push_back(
-            {task.id, task.title, task.projectId ? std::optional<QString>(task.projectName) : std::nullopt});
+    // The groups scheduledForToday() joins, walked in its order without copying them.
+    for (const auto* group : {&groups.today, &groups.review, &groups.overdue}) {
+        for (const TodayTask& task : *group) {
+            if (task.done || (timer && task.id == timer->taskId)) continue;
+            // Without a project Today says "Inbox"; the companion shows no project at all.
+            snapshot.tasks.push_back(
+                {task.id, task.title,
+                 task.projectId ? std::optional<QString>(task.projectName) : std::nullopt});
+        }
     }
     return snapshot;
 }

@@ -29,9 +29,16 @@ Item {
     // A day of hundreds of blocks builds the contents only of those near what the scroller shows: the
     // grid's span from a view's height above it to one below, widened to whole steps so that scrolling
     // re-decides which blocks are built only now and then. The others are placed but empty until then.
+    // A block that arrives builds beyond the view itself only once a frame has shown it, so a day of
+    // hundreds of blocks appears sooner and the ones above and below it follow right after.
     readonly property real seenStep: 480
     property real seenTop: 0
     property real seenBottom: -1
+    property real viewTop: 0
+    property real viewBottom: -1
+    // Frames shown since blocks were first waiting for one; counted only while some wait.
+    property int framesShown: 0
+    property bool blocksWaiting: false
     // The scroll view's own flickable.
     property Flickable scroller: null
 
@@ -41,8 +48,19 @@ Item {
             return
         const top = grid.mapFromItem(view, 0, 0).y
         const height = Math.max(view.height, timeline.height)
+        viewTop = top
+        viewBottom = top + view.height
         seenTop = Math.floor((top - height) / seenStep) * seenStep
         seenBottom = Math.ceil((top + 2 * height) / seenStep) * seenStep
+    }
+
+    Connections {
+        target: timeline.blocksWaiting ? timeline.Window.window : null
+
+        function onFrameSwapped() {
+            timeline.blocksWaiting = false
+            timeline.framesShown += 1
+        }
     }
 
     onHeightChanged: updateSeen()
@@ -120,9 +138,18 @@ Item {
             }
         }
 
+        // The frame count when the block arrived; none is shown before it has one.
+        property int arrivedAtFrame: 2147483647
+        readonly property bool shown: timeline.framesShown > arrivedAtFrame
+        Component.onCompleted: {
+            arrivedAtFrame = timeline.framesShown
+            timeline.blocksWaiting = true
+        }
+
         Loader {
             anchors.fill: parent
-            active: blockItem.y + blockItem.height >= timeline.seenTop && blockItem.y <= timeline.seenBottom
+            active: blockItem.y + blockItem.height >= (blockItem.shown ? timeline.seenTop : timeline.viewTop)
+                    && blockItem.y <= (blockItem.shown ? timeline.seenBottom : timeline.viewBottom)
             sourceComponent: blockItem.block.meeting ? meetingFrame : taskFrame
         }
 

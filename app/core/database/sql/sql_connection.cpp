@@ -139,6 +139,15 @@ void applySpeedSettings(sqlite3* db) {
                  nullptr, nullptr, nullptr);
 }
 
+void releaseConnectionMemory(sqlite3* db) {
+    if (!db) return;
+    sqlite3_db_release_memory(db);
+    // A new size for the map unmaps the file, and the old size maps it again untouched. Every page a read
+    // ever faulted in (and its neighbours, which the kernel maps along) otherwise stays resident for as
+    // long as the connection lives.
+    sqlite3_exec(db, "PRAGMA mmap_size = 0; PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+}
+
 void SqlConnection::close() {
     clearStatementCache();
     insertSql_.clear();

@@ -1,6 +1,7 @@
 #include "app/core/database/sql/sql_database.h"
 
 #include "app/core/database/database_log.h"
+#include "app/core/database/sql/connection_settings.h"
 #include "engine/completion.h"
 
 #include <QCoreApplication>
@@ -75,6 +76,8 @@ struct SqlDatabase::Core {
 
     void work() {
         std::deque<std::function<void()>> batch;
+        bool workedSinceRelease = false;
+        const auto hasWork = [this] { return !queue.empty(); };
         std::unique_lock lock(queueMutex);
         for (;;) {
             if (queue.empty()) {
@@ -83,9 +86,22 @@ struct SqlDatabase::Core {
                     return;
                 }
                 workerSleeps = true;
-                queueReady.wait(lock, [this] { return !queue.empty(); });
+                bool idle = false;
+                // A spell without statements after some work: what the reads made resident goes back.
+                if (workedSinceRelease)
+                    idle = !queueReady.wait_for(lock, idleBeforeMemoryRelease, hasWork);
+                else
+                    queueReady.wait(lock, hasWork);
                 workerSleeps = false;
+                if (idle) {
+                    workedSinceRelease = false;
+                    lock.unlock();
+                    releaseConnectionMemory(connection.handle());
+                    lock.lock();
+                    continue;
+                }
             }
+            workedSinceRelease = true;
             batch.swap(queue);
             lock.unlock();
             for (auto& job : batch) {

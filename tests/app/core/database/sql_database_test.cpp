@@ -1,3 +1,4 @@
+#include "app/core/database/sql/connection_settings.h"
 #include "app/core/database/tables/notes.h"
 #include "app/core/database/tables/projects.h"
 #include "app/core/database/tables/tags.h"
@@ -9,6 +10,7 @@
 #include <QSemaphore>
 #include <QThread>
 #include <atomic>
+#include <cctype>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -561,6 +563,78 @@ TEST(SqlDatabase, ReadOnlyOpen_RefusesWritesAndAMissingFileAndDistrustsTheSchema
               SQLITE_READONLY);
     reader.close();
     EXPECT_EQ(bytes(), before);
+}
+
+namespace {
+// What of the file at `path` is resident in this process through its memory maps, in kB.
+qint64 residentKbOfMappedFile(const QString& path) {
+    QFile smaps(QStringLiteral("/proc/self/smaps"));
+    if (!smaps.open(QIODevice::ReadOnly)) return -1;
+    const QByteArray suffix = ' ' + QFile::encodeName(path);
+    qint64 kb = 0;
+    bool inFile = false;
+    for (const QByteArray& line : smaps.readAll().split('\n')) {
+        if (line.startsWith("Rss:")) {
+            if (inFile) kb += line.mid(4).trimmed().split(' ').value(0).toLongLong();
+        } else if (!line.isEmpty() && (std::isdigit(uchar(line[0])) || (line[0] >= 'a' && line[0] <= 'f'))) {
+            // A mapping's header, its address range first; its fields start with a capital.
+            inFile = line.endsWith(suffix);
+        }
+    }
+    return kb;
+}
+
+// A file of 4 MB of rows, written by a connection of its own: one that reads it afresh reads through the
+// map, not from the pages its writes left in its cache.
+void fillForRelease(const QString& path) {
+    SqlConnection writer;
+    writer.open(path);
+    writer.execute(QStringLiteral("CREATE TABLE big (x BLOB)"));
+    writer.transaction([](SqlConnection& t) {
+        for (int i = 0; i < 1000; ++i)
+            t.execute(QStringLiteral("INSERT INTO big VALUES (randomblob(4000))"));
+    });
+}
+
+qint64 bytesInBig(SqlConnection& c) {
+    return c.querySingle(QStringLiteral("SELECT SUM(LENGTH(x)) AS n FROM big")).integer(u"n");
+}
+} // namespace
+
+TEST(SqlConnection, ReleaseMemory_UnmapsWhatReadsTouchedAndTheNextReadsStillSeeEverything) {
+    QTemporaryDir dir{test::scratchTemplate()};
+    const QString path = dir.filePath(QStringLiteral("rest.sqlite"));
+    fillForRelease(path);
+    SqlConnection c;
+    c.open(path);
+    EXPECT_EQ(bytesInBig(c), 4000000);
+    ASSERT_GT(residentKbOfMappedFile(path), 1000) << "the read went through the map";
+
+    releaseConnectionMemory(c.handle());
+    EXPECT_EQ(residentKbOfMappedFile(path), 0);
+    EXPECT_EQ(c.querySingle(QStringLiteral("PRAGMA mmap_size")).at(0).toInteger(), 268435456);
+    EXPECT_EQ(bytesInBig(c), 4000000);
+    EXPECT_GT(residentKbOfMappedFile(path), 1000) << "reads use the map again";
+    // Writes after a release land as before, and are read back after the next.
+    c.execute(QStringLiteral("DELETE FROM big WHERE rowid <= 500"));
+    releaseConnectionMemory(c.handle());
+    EXPECT_EQ(bytesInBig(c), 2000000);
+}
+
+TEST(SqlDatabase, IdleWorker_HandsBackWhatReadsMadeResident) {
+    QTemporaryDir dir{test::scratchTemplate()};
+    const QString path = dir.filePath(QStringLiteral("idle.sqlite"));
+    fillForRelease(path);
+    SqlDatabase db(SqlDatabase::Options{[&] { return dir.path(); }, QStringLiteral("idle.sqlite"), {}});
+    const auto [bytes, residentKb] = test::await(db.run([&](SqlConnection& c) {
+        const qint64 read = bytesInBig(c);
+        return std::pair(read, residentKbOfMappedFile(path));
+    }));
+    EXPECT_EQ(bytes, 4000000);
+    EXPECT_GT(residentKb, 1000);
+    const int waitMs = int(std::chrono::milliseconds(idleBeforeMemoryRelease).count()) + 3000;
+    EXPECT_TRUE(test::waitUntil([&] { return residentKbOfMappedFile(path) == 0; }, waitMs));
+    EXPECT_EQ(test::await(db.run([](SqlConnection& c) { return bytesInBig(c); })), 4000000);
 }
 
 TEST(SqlError, PeopleReadASentenceAndTheLogKeepsTheStatement) {

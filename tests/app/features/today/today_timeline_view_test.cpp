@@ -298,3 +298,53 @@ TEST_F(TodayTimelineView, TheSidePanelCountsAndCheersOnceATaskIsDone) {
                                                                          : "today-side-panel-light"));
     }
 }
+
+// Until a frame has shown the blocks, only those in the view have their contents built; the ones below
+// it follow once a frame is shown.
+TEST_F(TodayTimelineView, BuildsTheBlocksBelowTheViewAfterTheFirstFrame) {
+    const char* const shortHost = R"(
+import QtQuick
+import QtQuick.Controls
+import Orvel.Today
+
+ApplicationWindow {
+    id: root
+    width: 600
+    height: 400
+    visible: false
+
+    property var timedItems
+
+    TodayTimeline {
+        width: 560
+        height: 400
+        items: root.timedItems
+        businessHours: ({ start: 8, end: 17 })
+        today: new Date(2025, 5, 10)
+    }
+}
+)";
+    ScheduleItem morning = item(8, 0, 8, 30, "Inbox", QColor("#2D7DA0"));
+    morning.timeEntryId = "morning";
+    ScheduleItem afternoon = item(13, 0, 13, 30, "Review", QColor("#6D9755"));
+    afternoon.timeEntryId = "afternoon";
+
+    QQmlComponent component(&engine);
+    component.setData(shortHost, QUrl::fromLocalFile(QDir::temp().filePath("ShortTimeline.qml")));
+    ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
+    std::unique_ptr<QQuickWindow> hidden(qobject_cast<QQuickWindow*>(component.createWithInitialProperties(
+        {{"timedItems", QVariant::fromValue(std::vector<ScheduleItem>{morning, afternoon})}})));
+    ASSERT_TRUE(hidden);
+    drainEvents();
+    const auto built = [&](const char* title) { return findVisibleItem(hidden.get(), title) != nullptr; };
+    ASSERT_TRUE(findVisibleItem(hidden.get(), "timeline-time-entry-card-afternoon")) << "placed, if empty";
+    EXPECT_TRUE(built("timeline-time-entry-title-morning"));
+    EXPECT_FALSE(built("timeline-time-entry-title-afternoon"));
+
+    hidden->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(hidden.get()));
+    EXPECT_TRUE(waitUntil([&] { return built("timeline-time-entry-title-afternoon"); }));
+    EXPECT_TRUE(built("timeline-time-entry-title-morning"));
+    hidden.reset();
+    drainEvents();
+}
