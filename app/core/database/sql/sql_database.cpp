@@ -9,11 +9,11 @@
 #include <QDir>
 #include <QHash>
 #include <QObject>
+#include <QSemaphore>
 #include <QSet>
 #include <QThread>
 #include <QThreadStorage>
 #include <atomic>
-#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <stdexcept>
@@ -39,8 +39,10 @@ struct SqlDatabase::Core {
 
     // The worker's queue. It takes everything queued at each turn, and is woken only when it sleeps: a
     // statement asked for while it works costs no wake-up, and no event loop runs between statements.
+    // A semaphore wakes it rather than a condition variable, whose waiter takes the mutex back after
+    // waking, and so makes its own release of it a second system call.
     std::mutex queueMutex;
-    std::condition_variable queueReady;
+    QSemaphore wakeWorker;
     std::deque<std::function<void()>> queue;
     bool workerSleeps = false;
     bool stopping = false; // set by the last job; the worker ends once it has run
@@ -71,13 +73,12 @@ struct SqlDatabase::Core {
             jobsInFlight().fetch_add(1, std::memory_order_relaxed);
             wake = std::exchange(workerSleeps, false);
         }
-        if (wake) queueReady.notify_one();
+        if (wake) wakeWorker.release();
     }
 
     void work() {
         std::deque<std::function<void()>> batch;
         bool workedSinceRelease = false;
-        const auto hasWork = [this] { return !queue.empty(); };
         std::unique_lock lock(queueMutex);
         for (;;) {
             if (queue.empty()) {
@@ -86,20 +87,25 @@ struct SqlDatabase::Core {
                     return;
                 }
                 workerSleeps = true;
-                bool idle = false;
-                // A spell without statements after some work: what the reads made resident goes back.
-                if (workedSinceRelease)
-                    idle = !queueReady.wait_for(lock, idleBeforeMemoryRelease, hasWork);
-                else
-                    queueReady.wait(lock, hasWork);
-                workerSleeps = false;
-                if (idle) {
+                lock.unlock();
+                // The one who queued the next statement cleared workerSleeps and released once. A spell
+                // without statements after some work: what the reads made resident goes back.
+                const bool woken =
+                    !workedSinceRelease ||
+                    wakeWorker.tryAcquire(1, int(std::chrono::milliseconds(idleBeforeMemoryRelease).count()));
+                if (!woken) releaseConnectionMemory(connection.handle());
+                lock.lock();
+                if (!woken) {
                     workedSinceRelease = false;
-                    lock.unlock();
-                    releaseConnectionMemory(connection.handle());
-                    lock.lock();
-                    continue;
+                    // A statement queued as the wait ran out has cleared workerSleeps and released (or is
+                    // about to): take that release, or the next sleep would end at once for nothing.
+                    if (!std::exchange(workerSleeps, false)) {
+                        lock.unlock();
+                        wakeWorker.acquire();
+                        lock.lock();
+                    }
                 }
+                continue;
             }
             workedSinceRelease = true;
             batch.swap(queue);
