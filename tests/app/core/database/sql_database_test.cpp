@@ -296,6 +296,49 @@ TEST(SqlDatabase, Statements_AskedOnAnotherThreadResumeThereWithTheirOutcome) {
     other.wait();
 }
 
+// Two threads that each ask for one statement at a time, waiting for its reply before the next: the worker
+// keeps falling asleep and is woken by either, often at the moment it lies down. No statement is left
+// waiting in the queue of a sleeping worker.
+TEST(SqlDatabase, Statements_AskedOneAtATimeFromTwoThreadsEachWakeTheWorker) {
+    DatabaseFixture f;
+    test::await(f.db->open());
+    constexpr int rounds = 200;
+    const auto chain = [&f](int* done) -> QCoro::Task<void> {
+        for (int i = 0; i < rounds; ++i) {
+            auto echo = [i](SqlConnection& c) {
+                return int(c.querySingle(QStringLiteral("SELECT ? AS n"), {i}).integer(u"n")) == i ? 1 : 0;
+            };
+            *done += co_await f.db->run(std::move(echo));
+        }
+    };
+    QThread other;
+    other.start();
+    auto* anchor = new QObject;
+    anchor->moveToThread(&other);
+    std::atomic<int> otherDone = 0;
+    QSemaphore otherFinished;
+    std::optional<QCoro::Task<void>> otherChain;
+    int otherCount = 0;
+    // Named, as a coroutine's captures live in the lambda object.
+    const auto otherSide = [&]() -> QCoro::Task<void> {
+        co_await chain(&otherCount);
+        otherDone = otherCount;
+        otherFinished.release();
+    };
+    QMetaObject::invokeMethod(anchor, [&] { otherChain.emplace(otherSide()); });
+    int mine = 0;
+    auto ours = chain(&mine);
+    EXPECT_TRUE(test::waitUntil([&] { return mine == rounds; }, 30000)) << mine << " of " << rounds;
+    EXPECT_TRUE(otherFinished.tryAcquire(1, 30000)) << otherCount << " of " << rounds;
+    EXPECT_EQ(otherDone, rounds);
+    QMetaObject::invokeMethod(anchor, [&] {
+        otherChain.reset();
+        anchor->deleteLater();
+        other.quit();
+    });
+    other.wait();
+}
+
 // Work on the worker that waits for the database deadlocks it: refused as a bug, at the caller.
 TEST(SqlDatabase, Statements_AskedForOnTheWorkerItselfAreRefused) {
     DatabaseFixture f;
