@@ -33,16 +33,34 @@ function(orvel_layer_library target)
   endif()
 endfunction()
 
+# Whether GNU ld here packs relative relocations (binutils 2.38 on, for glibc 2.36 on).
+include(CheckLinkerFlag)
+set(CMAKE_REQUIRED_LINK_OPTIONS -fuse-ld=bfd)
+check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" ORVEL_HAS_BFD_RELR)
+unset(CMAKE_REQUIRED_LINK_OPTIONS)
+
 # orvel_entry_library(<target>): a library the executable loads at run time and only calls through its
 # entry function. Built from static layers it exports that function alone: the dynamic loader then binds
 # the library's own calls and vtables by offset instead of looking up tens of thousands of names at every
 # start. Shared layers must stay visible to each other, so there it changes nothing.
+#
+# It is linked by GNU ld where that packs relative relocations (DT_RELR): the tens of thousands of
+# pointers the loader adjusts take a few kilobytes instead of a megabyte read at every start, and its
+# default layout puts the static initialisers (.text.startup) and cold code (.text.unlikely) apart from
+# the rest. lld, which links everything else, scatters the initialisers over the whole text, so loading
+# the library alone faulted in most of its code.
 function(orvel_entry_library target)
   if(ORVEL_SHARED_LAYERS)
     return()
   endif()
   set_target_properties(${target} PROPERTIES CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
   target_link_options(${target} PRIVATE LINKER:--exclude-libs,ALL LINKER:-O1 LINKER:--as-needed)
+  if(ORVEL_HAS_BFD_RELR)
+    # After the project's -fuse-ld=lld, so this one wins.
+    target_link_options(${target} PRIVATE -fuse-ld=bfd LINKER:-z,pack-relative-relocs)
+  elseif(ORVEL_HAS_LLD)
+    target_link_options(${target} PRIVATE LINKER:-z,keep-text-section-prefix)
+  endif()
 endfunction()
 
 # On in the sanitized test build, whose CPU time is the test suite's cost; the optimised build compiles

@@ -1,13 +1,18 @@
 #include "app/features/notes/note_pdf.h"
 
 #include "app/core/notes/note_code_block.h"
+#include "app/plugins/pdf_links/pdf_links.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QHash>
 #include <QImage>
+#include <QLibrary>
 #include <QMutex>
 #include <QPageLayout>
 #include <QPdfWriter>
@@ -20,10 +25,7 @@
 #include <QUrl>
 #include <algorithm>
 #include <cctype>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFObjectHandle.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
+#include <dlfcn.h>
 
 namespace orvel {
 
@@ -467,48 +469,61 @@ private:
     QHash<QString, QTextBlock> anchors_;
 };
 
-// Qt writes a "#name" link as a URI action; each becomes a jump to the top of the page holding that
-// anchor. A link to an anchor that is not in the file is dropped rather than left pointing nowhere.
-QByteArray linkAnchorsToPages(const QByteArray& pdf, const QHash<QString, int>& anchorPages) {
-    try {
-        QPDF file;
-        file.setSuppressWarnings(true);
-        file.processMemoryFile("note export", pdf.constData(), size_t(pdf.size()));
-        std::vector<QPDFPageObjectHelper> pages = QPDFPageDocumentHelper(file).getAllPages();
-        for (QPDFPageObjectHelper& page : pages) {
-            QPDFObjectHandle annotations = page.getObjectHandle().getKey("/Annots");
-            if (!annotations.isArray()) continue;
-            for (int i = annotations.getArrayNItems() - 1; i >= 0; --i) {
-                QPDFObjectHandle annotation = annotations.getArrayItem(i);
-                if (!annotation.isDictionary()) continue;
-                QPDFObjectHandle action = annotation.getKey("/A");
-                if (!action.isDictionary() || !action.getKey("/URI").isString()) continue;
-                const std::string uri = action.getKey("/URI").getStringValue();
-                if (uri.empty() || uri.front() != '#') continue;
-                const auto target = anchorPages.constFind(QString::fromStdString(uri.substr(1)));
-                if (target == anchorPages.constEnd() || *target >= int(pages.size())) {
-                    annotations.eraseItem(i);
-                    continue;
-                }
-                QPDFPageObjectHelper& targetPage = pages[size_t(*target)];
-                const double top = targetPage.getMediaBox().getArrayItem(3).getNumericValue();
-                QPDFObjectHandle goTo = QPDFObjectHandle::newDictionary();
-                goTo.replaceKey("/S", QPDFObjectHandle::newName("/GoTo"));
-                goTo.replaceKey("/D", QPDFObjectHandle::newArray(std::vector<QPDFObjectHandle>{
-                                          targetPage.getObjectHandle(), QPDFObjectHandle::newName("/XYZ"),
-                                          QPDFObjectHandle::newNull(), QPDFObjectHandle::newReal(top, 2),
-                                          QPDFObjectHandle::newNull()}));
-                annotation.replaceKey("/A", goTo);
-            }
+// The library that links anchors to pages, loaded with the first combined export rather than with the app:
+// qpdf and the TLS stack it links cost every start time and memory otherwise. It lies beside the binary
+// holding this code.
+struct NotePdfLinksLibrary {
+    OrvelPdfLinkAnchorsFunction linkAnchors = nullptr;
+    OrvelPdfLinksFreeFunction release = nullptr;
+    QString problem;
+};
+
+const NotePdfLinksLibrary& notePdfLinksLibrary() {
+    static const NotePdfLinksLibrary loaded = [] {
+        NotePdfLinksLibrary library;
+        Dl_info self{};
+        if (!::dladdr(reinterpret_cast<void*>(&notePdfLinksLibrary), &self) || !self.dli_fname) {
+            library.problem = QStringLiteral("its library could not be found");
+            return library;
         }
-        QPDFWriter writer(file);
-        writer.setOutputMemory();
-        writer.write();
-        const std::shared_ptr<Buffer> buffer = writer.getBufferSharedPointer();
-        return QByteArray(reinterpret_cast<const char*>(buffer->getBuffer()), qsizetype(buffer->getSize()));
-    } catch (const std::exception& error) {
-        throw NoteExportError(std::string("Couldn't link the notes of the PDF: ") + error.what());
+        QLibrary file(QFileInfo(QFile::decodeName(self.dli_fname))
+                          .absoluteDir()
+                          .filePath(QString::fromLatin1(pdf_links::libraryName)));
+        file.setLoadHints(QLibrary::PreventUnloadHint);
+        if (!file.load()) {
+            library.problem = file.errorString();
+            return library;
+        }
+        library.linkAnchors =
+            reinterpret_cast<OrvelPdfLinkAnchorsFunction>(file.resolve(pdf_links::linkAnchorsSymbol));
+        library.release = reinterpret_cast<OrvelPdfLinksFreeFunction>(file.resolve(pdf_links::freeSymbol));
+        if (!library.linkAnchors || !library.release) library.problem = file.errorString();
+        return library;
+    }();
+    return loaded;
+}
+
+// Each "#name" link becomes a jump to the top of the page holding that anchor; one to an anchor that is
+// not in the file is dropped.
+QByteArray linkAnchorsToPages(const QByteArray& pdf, const QHash<QString, int>& anchorPages) {
+    const std::string failed = "Couldn't link the notes of the PDF: ";
+    const NotePdfLinksLibrary& library = notePdfLinksLibrary();
+    if (!library.problem.isEmpty()) throw NoteExportError(failed + library.problem.toStdString());
+    std::vector<QByteArray> names;
+    std::vector<OrvelPdfAnchor> anchors;
+    names.reserve(size_t(anchorPages.size()));
+    anchors.reserve(size_t(anchorPages.size()));
+    for (auto anchor = anchorPages.constBegin(); anchor != anchorPages.constEnd(); ++anchor) {
+        names.push_back(anchor.key().toUtf8());
+        anchors.push_back({names.back().constData(), size_t(names.back().size()), anchor.value()});
     }
+    OrvelPdfLinksResult result =
+        library.linkAnchors(pdf.constData(), size_t(pdf.size()), anchors.data(), anchors.size());
+    const QByteArray linked = result.pdf ? QByteArray(result.pdf, qsizetype(result.size)) : QByteArray();
+    const std::string problem = result.error ? std::string(result.error) : std::string("out of memory");
+    library.release(&result);
+    if (linked.isNull()) throw NoteExportError(failed + problem);
+    return linked;
 }
 
 } // namespace
