@@ -14,7 +14,7 @@ namespace {
 
 using protocol::presence::Presence;
 
-QDBusConnection noBus() {
+QDBusConnection presenceNoBus() {
     return QDBusConnection(QStringLiteral("orvel-test-no-bus"));
 }
 
@@ -72,7 +72,7 @@ TEST(PresenceMonitor, FallsBackToTheScreenSaverForTheLockWithoutLogind) {
 }
 
 TEST(PresenceMonitor, AnswersUnlockedAndNotIdleWithNothingToAsk) {
-    auto source = host::linuxPresenceSource({noBus(), noBus(), nullptr, false});
+    auto source = host::linuxPresenceSource({presenceNoBus(), presenceNoBus(), nullptr, false});
     EXPECT_EQ(sample(*source), (Presence{0.0, false}));
     test::PrivateSessionBus bus;
     ASSERT_TRUE(bus.start());
@@ -112,7 +112,7 @@ TEST(PresenceMonitor, ReadsWaylandIdleMillisecondsAsSeconds) {
         const auto x11 = std::make_shared<test::FakeX11Desktop>();
         x11->idle = 99.0;
         const QDBusConnection host = bus.connect(QStringLiteral("host"));
-        auto source = host::linuxPresenceSource({noBus(), host, x11, true});
+        auto source = host::linuxPresenceSource({presenceNoBus(), host, x11, true});
         const auto presence = sample(*source);
         ASSERT_TRUE(presence) << c.name;
         EXPECT_DOUBLE_EQ(presence->idleSeconds, c.expected) << c.name;
@@ -120,7 +120,7 @@ TEST(PresenceMonitor, ReadsWaylandIdleMillisecondsAsSeconds) {
 }
 
 TEST(PresenceMonitor, CallsForAttentionOnlyWhenTheWindowIsNotInFront) {
-    auto source = host::linuxPresenceSource({noBus(), noBus(), nullptr, false});
+    auto source = host::linuxPresenceSource({presenceNoBus(), presenceNoBus(), nullptr, false});
     QWindow window;
     window.resize(200, 100);
     window.show();
