@@ -90,9 +90,12 @@ struct SqlDatabase::Core {
                 lock.unlock();
                 // The one who queued the next statement cleared workerSleeps and released once. A spell
                 // without statements after some work: what the reads made resident goes back.
-                const bool woken =
-                    !workedSinceRelease ||
-                    wakeWorker.tryAcquire(1, int(std::chrono::milliseconds(idleBeforeMemoryRelease).count()));
+                bool woken = true;
+                if (workedSinceRelease)
+                    woken = wakeWorker.tryAcquire(
+                        1, int(std::chrono::milliseconds(idleBeforeMemoryRelease).count()));
+                else
+                    wakeWorker.acquire();
                 if (!woken) releaseConnectionMemory(connection.handle());
                 lock.lock();
                 if (!woken) {
