@@ -11,6 +11,7 @@
 #include "tests/support/app_window.h"
 #include "tests/support/qml_warnings.h"
 #include "tests/support/quick_items.h"
+#include "tests/support/test_clock.h"
 #include "tests/support/test_support.h"
 #include "tests/support/timer_fixture.h"
 
@@ -85,6 +86,9 @@ Window {
 } // namespace
 
 TEST(FeatureSlots, PiecesStandWhereTheSlotStandsInOrderAndFollowItsContext) {
+    // The window's day, so cards that come and go with the time of day or week stay hidden.
+    TestClock clock(QDateTime(QDate(2026, 3, 10), QTime(9, 0)));
+    ScopedClock useClock(clock);
     QmlWarnings warnings;
     QTemporaryDir dir(scratchTemplate());
     ProviderContainer container(withFixture(dir));
@@ -109,11 +113,18 @@ TEST(FeatureSlots, PiecesStandWhereTheSlotStandsInOrderAndFollowItsContext) {
         EXPECT_EQ(order, QStringList({"before", "morning-briefing-card", "plan-week-prompt-card",
                                       "fixture-today-card", "after"}));
 
-        // Hidden pieces and the slots themselves take no room, not even the layout's spacing.
+        // Hidden pieces and the slots themselves take no room, not even the layout's spacing. On fresh data
+        // the briefing has nothing to say, and the plan-week prompt shows once the settings are read (no
+        // week planned yet): wait for that, or the layout is checked before it.
+        QQuickItem* briefing = cards->pieces().at(0);
+        QQuickItem* prompt = cards->pieces().at(1);
+        ASSERT_TRUE(waitUntil([&] { return prompt->isVisible(); }));
         drainEvents();
+        EXPECT_FALSE(briefing->isVisible());
         QQuickItem* card = cards->pieces().last();
         EXPECT_EQ(featureSlotsFindItem(column, QStringLiteral("before"))->y(), 0);
-        EXPECT_EQ(card->y(), 10 + 6);
+        EXPECT_EQ(prompt->y(), 10 + 6);
+        EXPECT_EQ(card->y(), prompt->y() + prompt->height() + 6);
         EXPECT_EQ(card->width(), 400);
         auto* after = featureSlotsFindItem(window->contentItem(), QStringLiteral("after"));
         EXPECT_EQ(after->y(), card->y() + card->height() + 6);
