@@ -120,6 +120,7 @@ TEST(FeatureSlots, PiecesStandWhereTheSlotStandsInOrderAndFollowItsContext) {
         QQuickItem* prompt = cards->pieces().at(1);
         ASSERT_TRUE(waitUntil([&] { return prompt->isVisible(); }));
         drainEvents();
+        column->ensurePolished();
         EXPECT_FALSE(briefing->isVisible());
         QQuickItem* card = cards->pieces().last();
         EXPECT_EQ(featureSlotsFindItem(column, QStringLiteral("before"))->y(), 0);
