@@ -134,9 +134,16 @@ void SqlConnection::open(const QString& path, OpenMode mode) {
     }
 }
 
+namespace {
+
+// Reads go through a map of the file's first 256 MiB: set at open, and again after a release.
+constexpr char connectionMapPragma[] = "PRAGMA mmap_size = 268435456";
+
+} // namespace
+
 void applySpeedSettings(sqlite3* db) {
-    sqlite3_exec(db, "PRAGMA synchronous = FULL; PRAGMA cache_size = -65536; PRAGMA mmap_size = 268435456",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous = FULL; PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, connectionMapPragma, nullptr, nullptr, nullptr);
 }
 
 void releaseConnectionMemory(sqlite3* db) {
@@ -145,7 +152,8 @@ void releaseConnectionMemory(sqlite3* db) {
     // A new size for the map unmaps the file, and the old size maps it again untouched. Every page a read
     // ever faulted in (and its neighbours, which the kernel maps along) otherwise stays resident for as
     // long as the connection lives.
-    sqlite3_exec(db, "PRAGMA mmap_size = 0; PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA mmap_size = 0", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, connectionMapPragma, nullptr, nullptr, nullptr);
 }
 
 void SqlConnection::close() {
