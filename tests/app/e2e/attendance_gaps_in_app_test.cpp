@@ -224,10 +224,14 @@ TEST_F(AttendanceGapsInApp, TheUserSettlesTheStretchAfterAMeetingAndAMeetingOrve
     click(QStringLiteral("calendar-previous"));
     ASSERT_TRUE(waitUntil([&] { return textOf("calendar-title") == QStringLiteral("Yesterday"); }));
     const QString gap = QStringLiteral("gap-") + QString::number(local(2026, 3, 10, 10).toMSecsSinceEpoch());
-    ASSERT_TRUE(waitUntil([&] { return find(gap); }));
+    // The row can show before every one of the day's reads has arrived, with a wider stretch or no
+    // meeting before it yet: wait for the settled row.
+    const auto settledRow = [&] {
+        return find(gap) && showsText(find(gap), QStringLiteral("10:00 AM – 10:15 AM · 0h 15m")) &&
+               showsText(find(gap), QStringLiteral("After Sync · Meeting ran over · 75%"));
+    };
+    ASSERT_TRUE(waitUntil(settledRow));
     EXPECT_EQ(textOf("untracked-gaps-header"), QStringLiteral("One stretch of the day went unrecorded."));
-    EXPECT_TRUE(showsText(find(gap), QStringLiteral("10:00 AM – 10:15 AM · 0h 15m")));
-    EXPECT_TRUE(showsText(find(gap), QStringLiteral("After Sync · Meeting ran over · 75%")));
     ASSERT_TRUE(find(gap + QStringLiteral("-meeting")));
     EXPECT_TRUE(find(gap + QStringLiteral("-meeting"))->property("filled").toBool());
     EXPECT_FALSE(find(gap + QStringLiteral("-leave"))->property("filled").toBool());
