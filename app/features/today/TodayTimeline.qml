@@ -26,19 +26,24 @@ Item {
     implicitWidth: 520
     implicitHeight: 720
 
-    // A day of hundreds of blocks builds the contents only of those near what the scroller shows: the
-    // grid's span from a view's height above it to one below, widened to whole steps so that scrolling
-    // re-decides which blocks are built only now and then. The others are placed but empty until then.
-    // A block that arrives builds beyond the view itself only once a frame has shown it, so a day of
-    // hundreds of blocks appears sooner and the ones above and below it follow right after.
+    // A day of hundreds of blocks makes items only for those near what the scroller shows: the grid's
+    // span from a view's height above it to one below, widened to whole steps so that scrolling
+    // re-decides which blocks are made only now and then. Until a frame has shown the day's blocks, only
+    // those in the view are made, so the day appears sooner and the ones above and below follow right
+    // after. A block that arrives later builds its contents beyond the view only once a frame has shown
+    // it.
     readonly property real seenStep: 480
     property real seenTop: 0
     property real seenBottom: -1
     property real viewTop: 0
     property real viewBottom: -1
+    property var viewSpan: ({ top: 0, bottom: -1 })
+    property var seenSpan: ({ top: 0, bottom: -1 })
     // Frames shown since blocks were first waiting for one; counted only while some wait.
     property int framesShown: 0
     property bool blocksWaiting: false
+    // A frame has shown the day's blocks: the ones around the view are made too.
+    property bool widened: false
     // The scroll view's own flickable.
     property Flickable scroller: null
 
@@ -52,6 +57,9 @@ Item {
         viewBottom = top + view.height
         seenTop = Math.floor((top - height) / seenStep) * seenStep
         seenBottom = Math.ceil((top + 2 * height) / seenStep) * seenStep
+        // Each span as one value, so the blocks are listed afresh once per move.
+        viewSpan = { top: viewTop, bottom: viewBottom }
+        seenSpan = { top: seenTop, bottom: seenBottom }
     }
 
     Connections {
@@ -60,6 +68,14 @@ Item {
         function onFrameSwapped() {
             timeline.blocksWaiting = false
             timeline.framesShown += 1
+        }
+    }
+
+    Connections {
+        target: !timeline.widened && timelineModel.hasBlocks ? timeline.Window.window : null
+
+        function onFrameSwapped() {
+            timeline.widened = true
         }
     }
 
@@ -79,6 +95,7 @@ Item {
         today: timeline.today
         messenger: timeline.messenger
         contentWidth: Math.max(0, grid.width - 68)
+        listedSpan: timeline.widened ? timeline.seenSpan : timeline.viewSpan
     }
 
     component MiniCheckbox: Rectangle {

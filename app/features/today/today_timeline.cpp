@@ -514,7 +514,8 @@ void TodayTimelineModel::minuteTick() {
         if (ended == shown.ended) continue;
         shown.ended = ended;
         shown.view = blockView(shown.item, shown.block, timer_, now, timelineBlockOpens(shown.item));
-        blocks_.replace(row, shown.view);
+        const auto at = std::lower_bound(listed_.begin(), listed_.end(), size_t(row));
+        if (at != listed_.end() && *at == size_t(row)) blocks_.replace(int(at - listed_.begin()), shown.view);
     }
     const std::optional<double> nowTop = timelineNowTop(layout_.hours, today_, now);
     if (nowTop == layout_.nowTop) return;
@@ -534,8 +535,6 @@ void TodayTimelineModel::rebuild() {
     // A block whose item, place, running state and end are as before keeps the view it has.
     std::vector<ShownBlock> shown;
     shown.reserve(layout_.blocks.size());
-    QList<QVariantMap> blocks;
-    blocks.reserve(qsizetype(layout_.blocks.size()));
     for (const auto& block : layout_.blocks) {
         const ScheduleItem& item = layoutItems_[size_t(block.index)];
         const bool running = item.taskId && timer_ && timer_->taskId == *item.taskId;
@@ -548,10 +547,11 @@ void TodayTimelineModel::rebuild() {
             shown.push_back(
                 {item, block, running, ended, blockView(item, block, timer_, now, timelineBlockOpens(item))});
         }
-        blocks << shown.back().view;
     }
+    const bool hadBlocks = hasBlocks();
     shown_ = std::move(shown);
-    blocks_.update(std::move(blocks));
+    listBlocks();
+    if (hasBlocks() != hadBlocks) emit hasBlocksChanged();
 
     QVariantList chips;
     for (int i = 0; i < int(allDay_.size()); ++i)
@@ -565,6 +565,38 @@ void TodayTimelineModel::rebuild() {
     layoutShown_ = true;
     if (gridChanged) emit layoutChanged();
     if (before.nowTop != layout_.nowTop) emit nowChanged();
+}
+
+bool TodayTimelineModel::listed(const TimelineBlock& block) const {
+    if (!listedSpan_) return true;
+    return block.top + block.height >= listedSpan_->first && block.top <= listedSpan_->second;
+}
+
+void TodayTimelineModel::listBlocks() {
+    listed_.clear();
+    QList<QVariantMap> blocks;
+    for (size_t i = 0; i < shown_.size(); ++i) {
+        if (!listed(shown_[i].block)) continue;
+        listed_.push_back(i);
+        blocks << shown_[i].view;
+    }
+    blocks_.update(std::move(blocks));
+}
+
+QVariantMap TodayTimelineModel::listedSpan() const {
+    if (!listedSpan_) return {};
+    return {{QStringLiteral("top"), listedSpan_->first}, {QStringLiteral("bottom"), listedSpan_->second}};
+}
+
+void TodayTimelineModel::setListedSpan(const QVariantMap& span) {
+    std::optional<std::pair<double, double>> next;
+    if (!span.isEmpty())
+        next = std::pair{span.value(QStringLiteral("top")).toDouble(),
+                         span.value(QStringLiteral("bottom")).toDouble()};
+    if (next == listedSpan_) return;
+    listedSpan_ = next;
+    emit listedSpanChanged();
+    if (!building_) listBlocks();
 }
 
 void TodayTimelineModel::run(const TimelineGesture& gesture) {

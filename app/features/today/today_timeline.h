@@ -200,7 +200,12 @@ class TodayTimelineModel : public SnackBarViewModel {
     Q_PROPERTY(bool nowVisible READ nowVisible NOTIFY nowChanged)
     Q_PROPERTY(double nowTop READ nowTop NOTIFY nowChanged)
     Q_PROPERTY(QVariantList allDayChips READ allDayChips NOTIFY layoutChanged)
+    // The grid's span, { top, bottom } in pixels, whose blocks the list holds: a day of hundreds of
+    // blocks makes items only for those near what the view shows. Empty (the default) lists them all.
+    Q_PROPERTY(QVariantMap listedSpan READ listedSpan WRITE setListedSpan NOTIFY listedSpanChanged)
     Q_PROPERTY(orvel::TimelineBlockList* blocks READ blockList CONSTANT)
+    // Whether the day has any block, listed or not.
+    Q_PROPERTY(bool hasBlocks READ hasBlocks NOTIFY hasBlocksChanged)
 public:
     explicit TodayTimelineModel(QObject* parent = nullptr);
 
@@ -227,6 +232,9 @@ public:
     double nowTop() const { return layout_.nowTop.value_or(0); }
     QVariantList allDayChips() const { return allDayChips_; }
     TimelineBlockList* blockList() { return &blocks_; }
+    bool hasBlocks() const { return !shown_.empty(); }
+    QVariantMap listedSpan() const;
+    void setListedSpan(const QVariantMap& span);
     const std::vector<ScheduleItem>& layoutItems() const { return layoutItems_; }
 
     // QML sets the inputs one by one as the view is built: the blocks are laid out once, when it is done.
@@ -246,6 +254,8 @@ signals:
     void inputsChanged();
     void layoutChanged();
     void nowChanged();
+    void hasBlocksChanged();
+    void listedSpanChanged();
 
 protected:
     void bind(ProviderContainer& container) override;
@@ -257,6 +267,9 @@ private:
     // A tick within the minute the running block already reaches: its end moves for the gestures only.
     bool tickWithinMinute(const std::optional<TimerSession>& timer);
     void run(const TimelineGesture& gesture);
+    // Hands the blocks of the window to the list.
+    void listBlocks();
+    bool listed(const TimelineBlock& block) const;
 
     std::vector<ScheduleItem> items_;
     std::vector<ScheduleItem> allDay_;
@@ -277,6 +290,9 @@ private:
         QVariantMap view;
     };
     std::vector<ShownBlock> shown_;
+    // Which of shown_ the list holds, in order.
+    std::vector<size_t> listed_;
+    std::optional<std::pair<double, double>> listedSpan_;
     // Laid out at least once.
     bool layoutShown_ = false;
     QVariantList allDayChips_;

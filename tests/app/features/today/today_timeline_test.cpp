@@ -413,6 +413,55 @@ TEST_F(TimelineModel, BlocksThatComeOrGoLeaveTheOthersInPlace) {
     EXPECT_EQ(model.blockList()->rowCount(), 2);
 }
 
+// A day of many blocks lists only those reaching into the span the view names; the others keep up with
+// the minute all the same, and show as they are once the span reaches them.
+TEST_F(TimelineModel, TheListedSpanHoldsOnlyTheBlocksThatReachIntoIt) {
+    const auto span = [](double top, double bottom) {
+        return QVariantMap{{QStringLiteral("top"), top}, {QStringLiteral("bottom"), bottom}};
+    };
+    const auto keys = [&] {
+        QStringList listed;
+        for (const QVariantMap& b : model.blockList()->blocks())
+            listed << b.value("key").toString();
+        return listed;
+    };
+    // The grid starts at 8:00, 120 pixels an hour: m0 480-540, m1 600-720, e4 960-1080.
+    QSignalSpy hasBlocks(&model, &TodayTimelineModel::hasBlocksChanged);
+    model.setListedSpan(span(600, 1000));
+    model.setItems(
+        {meeting("m0", at(12, 0, 12, 30)), meeting("m1", at(13, 0, 14, 0)), entry("e4", at(16, 0, 17, 0))});
+    EXPECT_EQ(keys(), (QStringList{"timeline-meeting-card-m1", "timeline-time-entry-card-e4"}));
+    EXPECT_EQ(block(0).value("row"), 1) << "a listed block still names its item";
+    EXPECT_TRUE(model.hasBlocks());
+    EXPECT_EQ(hasBlocks.count(), 1);
+
+    QSignalSpy changes(model.blockList(), &QAbstractItemModel::dataChanged);
+    clock.set(local(2025, 6, 10, 14, 1));
+    container.invalidate(currentMinuteProvider);
+    container.read(currentMinuteProvider);
+    drainEvents();
+    ASSERT_EQ(changes.count(), 1) << "m0 ended too, but it is not listed";
+    EXPECT_EQ(changes.at(0).at(0).toModelIndex().row(), 0);
+    EXPECT_TRUE(block(0).value("ended").toBool());
+
+    QSignalSpy inserts(model.blockList(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removals(model.blockList(), &QAbstractItemModel::rowsRemoved);
+    model.setListedSpan(span(480, 700));
+    EXPECT_EQ(keys(), (QStringList{"timeline-meeting-card-m0", "timeline-meeting-card-m1"}));
+    EXPECT_EQ(inserts.count(), 1);
+    EXPECT_EQ(removals.count(), 1) << "m1 stays as it is";
+    EXPECT_TRUE(block(0).value("ended").toBool()) << "m0 shows the minute it missed";
+
+    model.setListedSpan(span(2000, 2400));
+    EXPECT_EQ(model.blockList()->rowCount(), 0);
+    EXPECT_TRUE(model.hasBlocks());
+    model.setListedSpan({});
+    EXPECT_EQ(model.blockList()->rowCount(), 3) << "no span lists every block";
+    model.setItems(std::vector<ScheduleItem>{});
+    EXPECT_FALSE(model.hasBlocks());
+    EXPECT_EQ(hasBlocks.count(), 2);
+}
+
 TEST_F(TimelineModel, ABuildingViewLaysTheBlocksOutOnceItIsComplete) {
     QSignalSpy resets(model.blockList(), &QAbstractItemModel::modelReset);
     QSignalSpy layouts(&model, &TodayTimelineModel::layoutChanged);

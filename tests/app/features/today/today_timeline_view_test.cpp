@@ -19,6 +19,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace orvel;
@@ -299,9 +300,9 @@ TEST_F(TodayTimelineView, TheSidePanelCountsAndCheersOnceATaskIsDone) {
     }
 }
 
-// Until a frame has shown the blocks, only those in the view have their contents built; the ones below
-// it follow once a frame is shown.
-TEST_F(TodayTimelineView, BuildsTheBlocksBelowTheViewAfterTheFirstFrame) {
+// Until a frame has shown the day's blocks, only those in the view are made; the ones below it follow
+// once a frame is shown, and those further down only as the view scrolls near them.
+TEST_F(TodayTimelineView, MakesTheBlocksBelowTheViewAfterTheFirstFrameAndFurtherOnesOnScrolling) {
     const char* const shortHost = R"(
 import QtQuick
 import QtQuick.Controls
@@ -328,23 +329,38 @@ ApplicationWindow {
     morning.timeEntryId = "morning";
     ScheduleItem afternoon = item(13, 0, 13, 30, "Review", QColor("#6D9755"));
     afternoon.timeEntryId = "afternoon";
+    // 120 pixels an hour from 8:00: beyond a view's height below the view, in whole steps of 480.
+    ScheduleItem evening = item(16, 30, 17, 0, "Wrap up", QColor("#6D9755"));
+    evening.timeEntryId = "evening";
 
     QQmlComponent component(&engine);
     component.setData(shortHost, QUrl::fromLocalFile(QDir::temp().filePath("ShortTimeline.qml")));
     ASSERT_TRUE(component.isReady()) << component.errorString().toStdString();
     std::unique_ptr<QQuickWindow> hidden(qobject_cast<QQuickWindow*>(component.createWithInitialProperties(
-        {{"timedItems", QVariant::fromValue(std::vector<ScheduleItem>{morning, afternoon})}})));
+        {{"timedItems", QVariant::fromValue(std::vector<ScheduleItem>{morning, afternoon, evening})}})));
     ASSERT_TRUE(hidden);
     drainEvents();
-    const auto built = [&](const char* title) { return findVisibleItem(hidden.get(), title) != nullptr; };
-    ASSERT_TRUE(findVisibleItem(hidden.get(), "timeline-time-entry-card-afternoon")) << "placed, if empty";
-    EXPECT_TRUE(built("timeline-time-entry-title-morning"));
-    EXPECT_FALSE(built("timeline-time-entry-title-afternoon"));
+    const auto made = [&](const char* key) { return findVisibleItem(hidden.get(), key) != nullptr; };
+    EXPECT_TRUE(made("timeline-time-entry-title-morning"));
+    EXPECT_FALSE(made("timeline-time-entry-card-afternoon"));
 
     hidden->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(hidden.get()));
-    EXPECT_TRUE(waitUntil([&] { return built("timeline-time-entry-title-afternoon"); }));
-    EXPECT_TRUE(built("timeline-time-entry-title-morning"));
+    EXPECT_TRUE(waitUntil([&] { return made("timeline-time-entry-title-afternoon"); }));
+    EXPECT_TRUE(made("timeline-time-entry-title-morning"));
+    EXPECT_FALSE(made("timeline-time-entry-card-evening"));
+
+    QQuickItem* scroller = nullptr;
+    const std::function<void(QQuickItem*)> findScroller = [&](QQuickItem* item) {
+        if (!scroller && item->inherits("QQuickFlickable")) scroller = item;
+        for (QQuickItem* child : item->childItems())
+            findScroller(child);
+    };
+    findScroller(hidden->contentItem());
+    ASSERT_TRUE(scroller);
+    scroller->setProperty("contentY", 600);
+    EXPECT_TRUE(waitUntil([&] { return made("timeline-time-entry-title-evening"); }));
+    EXPECT_TRUE(made("timeline-time-entry-title-afternoon"));
     hidden.reset();
     drainEvents();
 }
