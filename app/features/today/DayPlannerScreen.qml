@@ -306,6 +306,8 @@ Item {
                 TodayTimeline {
                     Layout.fillWidth: true
                     Layout.fillHeight: true
+                    // Blocks beyond the view wait until the task list has its rows.
+                    screenReady: todaySidePanel.listLoaded
                     items: screenModel.timedValues
                     allDayItems: screenModel.allDayValues
                     timerState: screenModel.timerState
@@ -316,6 +318,8 @@ Item {
                 }
 
                 TodaySidePanel {
+                    id: todaySidePanel
+
                     Layout.preferredWidth: screenModel.sidePanelWidth
                     Layout.fillHeight: true
                     groups: screenModel.groups

@@ -25,6 +25,8 @@ Item {
     // `context` is the banner, for what opens below it.
     signal carryOver(Item context)
     readonly property alias model: sidePanelModel
+    // Today's rows are read into the list.
+    readonly property bool listLoaded: listLoader.item !== null && listLoader.item.model.loaded
 
     objectName: "today-side-panel"
     implicitWidth: 280
@@ -226,6 +228,8 @@ Item {
                     // The list's delete dialog lays itself out against the window's overlay, so the
                     // list comes once the pane is in a window.
                     Loader {
+                        id: listLoader
+
                         width: parent.width
                         active: sidePanel.Window.window !== null
 

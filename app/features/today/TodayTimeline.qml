@@ -42,7 +42,10 @@ Item {
     // Frames shown since blocks were first waiting for one; counted only while some wait.
     property int framesShown: 0
     property bool blocksWaiting: false
-    // A frame has shown the day's blocks: the ones around the view are made too.
+    // Whether the rest of the screen has its content; until then, and until a frame has shown the day's
+    // blocks, only those in the view are made.
+    property bool screenReady: true
+    // A frame has shown the day's blocks with the screen ready: the ones around the view are made too.
     property bool widened: false
     // The scroll view's own flickable.
     property Flickable scroller: null
@@ -72,11 +75,17 @@ Item {
     }
 
     Connections {
-        target: !timeline.widened && timelineModel.hasBlocks ? timeline.Window.window : null
+        target: !timeline.widened && timeline.screenReady && timelineModel.hasBlocks ? timeline.Window.window
+                                                                                      : null
 
+        // On a turn of its own, so that whatever else waits on the frame is not held up by it.
         function onFrameSwapped() {
-            timeline.widened = true
+            Qt.callLater(timeline.widen)
         }
+    }
+
+    function widen() {
+        widened = true
     }
 
     onHeightChanged: updateSeen()

@@ -300,8 +300,8 @@ TEST_F(TodayTimelineView, TheSidePanelCountsAndCheersOnceATaskIsDone) {
     }
 }
 
-// Until a frame has shown the day's blocks, only those in the view are made; the ones below it follow
-// once a frame is shown, and those further down only as the view scrolls near them.
+// Until a frame has shown the day's blocks and the rest of the screen is ready, only those in the view
+// are made; the ones below it follow after a frame, and those further down only as the view scrolls near.
 TEST_F(TodayTimelineView, MakesTheBlocksBelowTheViewAfterTheFirstFrameAndFurtherOnesOnScrolling) {
     const char* const shortHost = R"(
 import QtQuick
@@ -315,6 +315,7 @@ ApplicationWindow {
     visible: false
 
     property var timedItems
+    property bool screenReady: false
 
     TodayTimeline {
         width: 560
@@ -322,6 +323,7 @@ ApplicationWindow {
         items: root.timedItems
         businessHours: ({ start: 8, end: 17 })
         today: new Date(2025, 5, 10)
+        screenReady: root.screenReady
     }
 }
 )";
@@ -344,8 +346,16 @@ ApplicationWindow {
     EXPECT_TRUE(made("timeline-time-entry-title-morning"));
     EXPECT_FALSE(made("timeline-time-entry-card-afternoon"));
 
+    // Frames come, but the rest of the screen is not ready yet.
     hidden->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(hidden.get()));
+    for (int frame = 0; frame < 3; ++frame) {
+        hidden->update();
+        QTest::qWait(30);
+    }
+    EXPECT_FALSE(made("timeline-time-entry-card-afternoon"));
+    hidden->setProperty("screenReady", true);
+    hidden->update();
     EXPECT_TRUE(waitUntil([&] { return made("timeline-time-entry-title-afternoon"); }));
     EXPECT_TRUE(made("timeline-time-entry-title-morning"));
     EXPECT_FALSE(made("timeline-time-entry-card-evening"));
