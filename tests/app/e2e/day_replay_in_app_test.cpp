@@ -74,7 +74,12 @@ TEST_F(DayReplayInApp, YesterdayReplaysWithAReflectionAndAStandupToCopy) {
 
     click(QStringLiteral("calendar-previous"));
     ASSERT_TRUE(waitUntil([&] { return textOf("calendar-title") == QStringLiteral("Yesterday"); }));
-    ASSERT_TRUE(waitUntil([&] { return find("replay-meeting-subtitle"); }));
+    // The day's sections come from reads of their own and may arrive a turn apart.
+    ASSERT_TRUE(waitUntil([&] {
+        return find("replay-meeting-subtitle") && find("replay-note-badge") &&
+               textOf("replay-carried-header") == QStringLiteral("1 CARRYING OVER") &&
+               textOf("replay-agent-subtitle") == QStringLiteral("Build bot · working · Running tests");
+    }));
     EXPECT_EQ(textOf("replay-meeting-subtitle"), QStringLiteral("10:00 AM – 11:00 AM · Website"));
     EXPECT_EQ(textOf("replay-completed-header"), QStringLiteral("1 COMPLETED"));
     EXPECT_EQ(textOf("replay-carried-header"), QStringLiteral("1 CARRYING OVER"));
