@@ -36,6 +36,7 @@ std::vector<TaskWithProject> TasksDao::readWithProject(SqlConnection& c, const S
     const auto& p = db_.projects();
     std::vector<TaskWithProject> out;
     c.eachRow(select, [&](const SqlRow& r) { out.push_back({t.mapJoined(r), p.mapJoinedOrNull(r)}); });
+    dropSpareRoom(out);
     return out;
 }
 
@@ -44,6 +45,7 @@ std::vector<Task> TasksDao::readTasks(SqlConnection& c, const Select& select) co
     std::vector<Task> out;
     const bool joined = select.hasJoins();
     c.eachRow(select, [&](const SqlRow& r) { out.push_back(joined ? t.mapJoined(r) : t.map(r)); });
+    dropSpareRoom(out);
     return out;
 }
 
@@ -171,6 +173,7 @@ Stream<std::vector<TaskWithProject>> TasksDao::watchTodayTaskList(const QDateTim
         c.eachRow(sql, args, [&](const SqlRow& r) {
             out.push_back({tasks.mapJoined(r), projects.mapJoinedOrNull(r)});
         });
+        dropSpareRoom(out);
         return out;
     });
 }
