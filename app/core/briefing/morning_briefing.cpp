@@ -23,10 +23,12 @@ std::optional<DeadlineRisk> deadlineRiskOf(const Task& task, const QDateTime& to
 
 namespace {
 
+// Sized to what it holds: the briefing is kept for as long as Today shows it, with thousands of rows.
 std::vector<TaskWithProject> openOf(const std::vector<TaskWithProject>& rows) {
+    const auto open = [](const TaskWithProject& row) { return isOpenTask(row.task); };
     std::vector<TaskWithProject> out;
-    std::copy_if(rows.begin(), rows.end(), std::back_inserter(out),
-                 [](const TaskWithProject& row) { return isOpenTask(row.task); });
+    out.reserve(size_t(std::count_if(rows.begin(), rows.end(), open)));
+    std::copy_if(rows.begin(), rows.end(), std::back_inserter(out), open);
     return out;
 }
 
@@ -43,6 +45,12 @@ QString nonEmptyOr(const std::optional<QString>& text, const QString& fallback) 
 } // namespace
 
 MorningBriefing buildMorningBriefing(const MorningBriefingInput& input) {
+    return buildMorningBriefing(MorningBriefingSources{input.today, input.events, input.earlierScheduled,
+                                                       input.todayScheduled, input.openDated, input.waiting,
+                                                       input.openAgentRuns});
+}
+
+MorningBriefing buildMorningBriefing(const MorningBriefingSources& input) {
     MorningBriefing briefing;
     briefing.day = input.today;
     briefing.carriedOver = openOf(input.earlierScheduled);
@@ -58,6 +66,7 @@ MorningBriefing buildMorningBriefing(const MorningBriefingInput& input) {
         if (const auto risk = deadlineRiskOf(row.task, input.today))
             briefing.deadlines.push_back({row, *risk});
     }
+    briefing.deadlines.shrink_to_fit();
     std::stable_sort(briefing.deadlines.begin(), briefing.deadlines.end(),
                      [](const BriefingDeadline& a, const BriefingDeadline& b) {
                          return *a.task.task.dueDate < *b.task.task.dueDate;
@@ -86,6 +95,8 @@ MorningBriefing buildMorningBriefing(const MorningBriefingInput& input) {
         briefing.followUps.push_back(
             {row, nonEmptyOr(task.waitingOn, QStringLiteral("someone")), int(followUp.daysTo(today))});
     }
+    briefing.agentWork.shrink_to_fit();
+    briefing.followUps.shrink_to_fit();
     return briefing;
 }
 

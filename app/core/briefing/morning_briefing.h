@@ -77,4 +77,16 @@ std::optional<DeadlineRisk> deadlineRiskOf(const Task& task, const QDateTime& to
 
 MorningBriefing buildMorningBriefing(const MorningBriefingInput& input);
 
+// The same lists as the live values hold them, read in place: a rebuild copies none of them.
+struct MorningBriefingSources {
+    const QDateTime& today;
+    const std::vector<CalEvent>& events;
+    const std::vector<TaskWithProject>& earlierScheduled;
+    const std::vector<TaskWithProject>& todayScheduled;
+    const std::vector<TaskWithProject>& openDated;
+    const std::vector<TaskWithProject>& waiting;
+    const QHash<QString, AgentRun>& openAgentRuns;
+};
+MorningBriefing buildMorningBriefing(const MorningBriefingSources& sources);
+
 } // namespace orvel

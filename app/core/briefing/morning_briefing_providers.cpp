@@ -48,15 +48,9 @@ const Provider<AsyncValue<MorningBriefing>> morningBriefingProvider{
                           holdingBack(waiting), holdingBack(runs)})
             if (held) return *held;
 
-        MorningBriefingInput input;
-        input.today = today;
-        input.events = events;
-        input.earlierScheduled = earlier.value();
-        input.todayScheduled = scheduled.value();
-        input.openDated = dated.value();
-        input.waiting = waiting.value();
-        input.openAgentRuns = runs.value();
-        return AsyncValue<MorningBriefing>::data(buildMorningBriefing(input));
+        return AsyncValue<MorningBriefing>::data(
+            buildMorningBriefing(MorningBriefingSources{today, events, earlier.value(), scheduled.value(),
+                                                        dated.value(), waiting.value(), runs.value()}));
     },
     autoDispose};
 

@@ -76,7 +76,7 @@ BriefingRow taskRow(const TaskWithProject& row, QString subtitle, bool warning,
     out.warning = warning;
     out.color = projectColor(row);
     for (BriefingAction action : actions)
-        out.actions.push_back({action, briefingActionKey(action, row.task.id), actionLabel(action)});
+        out.actions.push_back({action, actionLabel(action)});
     return out;
 }
 
@@ -236,7 +236,7 @@ QVariantList sectionsValue(const std::vector<BriefingSection>& sections) {
 QVariantMap rowValue(const BriefingRow& row) {
     QVariantList actions;
     for (const BriefingRowAction& action : row.actions) {
-        QVariantMap map{{QStringLiteral("key"), action.key},
+        QVariantMap map{{QStringLiteral("key"), briefingActionKey(action.action, row.id)},
                         {QStringLiteral("kind"), actionName(action.action)},
                         {QStringLiteral("label"), action.label}};
         if (action.action == BriefingAction::pushFollowUp)
@@ -299,16 +299,19 @@ void MorningBriefingCardModel::bind(ProviderContainer&) {
     watch(morningBriefingProvider, [this](const AsyncValue<MorningBriefing>& value) {
         // Keeps the last briefing while a new day loads: the card is hidden then anyway.
         if (!value.hasValue()) return;
-        if (briefing_ == value.value()) return;
-        briefing_ = value.value();
-        sections_ = briefingSections(*briefing_);
+        const bool same = briefing_ && (briefing_->valueOrNull() == value.valueOrNull() ||
+                                        briefing_->value() == value.value());
+        // The provider's copy, even of the same briefing, so that one copy is kept rather than two.
+        briefing_ = value;
+        if (same) return;
+        sections_ = briefingSections(briefing_->value());
         sectionsValue_ = sectionsValue(sections_);
         emit changed();
     });
 }
 
 QString MorningBriefingCardModel::dayTitle() const {
-    return briefing_ ? briefingDayTitle(briefing_->day) : QString();
+    return briefing_ ? briefingDayTitle(briefing_->value().day) : QString();
 }
 
 QVariantList MorningBriefingCardModel::rows(int section, int first, int count) const {
@@ -340,20 +343,24 @@ void MorningBriefingCardModel::act(const QString& key) {
             return;
         }
     }
-    for (const BriefingSection& section : sections_)
-        for (const BriefingRow& row : section.rows)
-            for (const BriefingRowAction& action : row.actions)
-                if (action.key == key && action.action != BriefingAction::pushFollowUp) {
-                    runDetached(runAction(action.action, row.id, 0),
-                                QStringLiteral("Acting on a briefing row"));
-                    return;
-                }
+    // A row's own action: its key is the action's prefix and the task id. A push of a follow-up runs only
+    // from its menu, above.
+    for (BriefingAction action :
+         {BriefingAction::doToday, BriefingAction::moveToTomorrow, BriefingAction::moveToBacklog,
+          BriefingAction::stopWaiting, BriefingAction::done}) {
+        const QString prefix = briefingActionKey(action, QString());
+        if (!key.startsWith(prefix)) continue;
+        const QString taskId = key.mid(prefix.size());
+        if (onCard(action, taskId))
+            runDetached(runAction(action, taskId, 0), QStringLiteral("Acting on a briefing row"));
+        return;
+    }
 }
 
 QCoro::Task<void> MorningBriefingCardModel::runAction(BriefingAction action, QString taskId, int days) {
     QPointer<MorningBriefingCardModel> self(this);
     QPointer<SnackBarMessenger> messenger = this->messenger();
-    const QDateTime day = briefing_->day;
+    const QDateTime day = briefing_->value().day;
     const auto commands = container().read(taskCommandsProvider);
     try {
         switch (action) {
@@ -406,8 +413,8 @@ QCoro::Task<void> MorningBriefingCardModel::runClose(bool accept) {
     QPointer<MorningBriefingCardModel> self(this);
     // Taken before any change: the card goes away with the dismissal.
     QPointer<SnackBarMessenger> messenger = this->messenger();
-    const QDateTime day = briefing_->day;
-    const bool carries = accept && !briefing_->carriedOver.empty();
+    const QDateTime day = briefing_->value().day;
+    const bool carries = accept && !briefing_->value().carriedOver.empty();
     const auto tasks = container().read(tasksDaoProvider);
     const auto settings = container().read(settingsDaoProvider);
     QMap<QString, QDateTime> previous;

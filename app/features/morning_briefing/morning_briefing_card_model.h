@@ -27,10 +27,10 @@ inline constexpr int briefingUndoMs = 6000;
 
 enum class BriefingAction { doToday, moveToTomorrow, moveToBacklog, pushFollowUp, stopWaiting, done };
 
+// Its key is briefingActionKey(action, the row's id), made when asked for: a card of thousands of rows
+// would otherwise keep thousands of keys nobody reads.
 struct BriefingRowAction {
     BriefingAction action{};
-    // "briefing-" + the action + "-" + the task id.
-    QString key;
     QString label;
     bool operator==(const BriefingRowAction&) const = default;
 };
@@ -61,6 +61,7 @@ QString deadlineLabel(const Task& task, DeadlineRisk risk);
 QString followUpSubtitle(const QString& waitingOn, int daysLate);
 // "Tuesday, March 10".
 QString briefingDayTitle(const QDateTime& day);
+// "briefing-" + the action + "-" + the task id.
 QString briefingActionKey(BriefingAction action, const QString& taskId);
 // The non-empty sections, in the card's order.
 std::vector<BriefingSection> briefingSections(const MorningBriefing& briefing);
@@ -119,7 +120,9 @@ private:
     QCoro::Task<void> runClose(bool accept);
 
     bool shown_ = false;
-    std::optional<MorningBriefing> briefing_;
+    // The briefing as its provider holds it: the state shares the value rather than copying it. Only
+    // ever a state with a value.
+    std::optional<AsyncValue<MorningBriefing>> briefing_;
     std::vector<BriefingSection> sections_;
     // What QML reads of sections_, built once per briefing.
     QVariantList sectionsValue_;

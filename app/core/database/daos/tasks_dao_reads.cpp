@@ -25,6 +25,31 @@ QDateTime TasksDao::dayOf(const QDateTime& d) {
 
 // ---- Statement pieces and readers -------------------------------------------------------------------
 
+namespace {
+
+// A read of many tasks reads each project's row again for every task of it. The rows of one read share
+// one copy of each project's texts (and the task's project id shares the project's), so the thousands
+// of rows Today keeps hold each project's texts once rather than once per task. Values are unchanged.
+class TaskRowsProjectSharing {
+public:
+    TaskWithProject row(const TasksTable& tasks, const ProjectsTable& projects, const SqlRow& r) {
+        TaskWithProject out{tasks.mapJoined(r), projects.mapJoinedOrNull(r)};
+        if (!out.project) return out;
+        const auto seen = projects_.constFind(out.project->id);
+        if (seen == projects_.cend())
+            projects_.insert(out.project->id, *out.project);
+        else if (*seen == *out.project)
+            out.project = *seen;
+        if (out.task.projectId == out.project->id) out.task.projectId = out.project->id;
+        return out;
+    }
+
+private:
+    QHash<QString, Project> projects_;
+};
+
+} // namespace
+
 Select TasksDao::withProject() const {
     const auto& t = db_.tasks();
     const auto& p = db_.projects();
@@ -35,7 +60,9 @@ std::vector<TaskWithProject> TasksDao::readWithProject(SqlConnection& c, const S
     const auto& t = db_.tasks();
     const auto& p = db_.projects();
     std::vector<TaskWithProject> out;
-    c.eachRow(select, [&](const SqlRow& r) { out.push_back({t.mapJoined(r), p.mapJoinedOrNull(r)}); });
+    TaskRowsProjectSharing sharing;
+    c.eachRow(select, [&](const SqlRow& r) { out.push_back(sharing.row(t, p, r)); });
+    dropSpareRoom(out);
     return out;
 }
 
@@ -44,6 +71,7 @@ std::vector<Task> TasksDao::readTasks(SqlConnection& c, const Select& select) co
     std::vector<Task> out;
     const bool joined = select.hasJoins();
     c.eachRow(select, [&](const SqlRow& r) { out.push_back(joined ? t.mapJoined(r) : t.map(r)); });
+    dropSpareRoom(out);
     return out;
 }
 
@@ -168,9 +196,9 @@ Stream<std::vector<TaskWithProject>> TasksDao::watchTodayTaskList(const QDateTim
         const auto& tasks = db_.tasks();
         const auto& projects = db_.projects();
         std::vector<TaskWithProject> out;
-        c.eachRow(sql, args, [&](const SqlRow& r) {
-            out.push_back({tasks.mapJoined(r), projects.mapJoinedOrNull(r)});
-        });
+        TaskRowsProjectSharing sharing;
+        c.eachRow(sql, args, [&](const SqlRow& r) { out.push_back(sharing.row(tasks, projects, r)); });
+        dropSpareRoom(out);
         return out;
     });
 }
@@ -476,9 +504,9 @@ Stream<std::vector<TaskWorkInterval>> TasksDao::watchWorkedOnInRange(const QDate
         const auto& tasks = db_.tasks();
         const auto& projects = db_.projects();
         std::vector<TaskWorkInterval> out;
+        TaskRowsProjectSharing sharing;
         c.eachRow(select, [&](const SqlRow& r) {
-            out.push_back({{tasks.mapJoined(r), projects.mapJoinedOrNull(r)},
-                           r.dateTime(u"time_entries.started_at"),
+            out.push_back({sharing.row(tasks, projects, r), r.dateTime(u"time_entries.started_at"),
                            r.dateTimeOrNull(u"time_entries.ended_at")});
         });
         return out;

@@ -25,6 +25,13 @@ enum class InsertMode { insert, insertOrIgnore, insertOrReplace };
 
 template <typename TableT> class TableQuery;
 
+// Gives back the room a read's rows grew into but do not use. A live query's rows are kept for as long as
+// a screen watches them, and a vector grown row by row holds up to as much again unused; a small read is
+// left as it is, as its copy would save next to nothing.
+template <typename T> void dropSpareRoom(std::vector<T>& rows) {
+    if ((rows.capacity() - rows.size()) * sizeof(T) >= 4096) rows.shrink_to_fit();
+}
+
 // The one SQLite connection, used only on the database's worker thread. Everything here is
 // synchronous: data-access code runs on the worker inside SqlDatabase::run or ::transaction, so a
 // write rule is plain code over this object.
@@ -279,6 +286,7 @@ public:
     template <typename F> auto map(F f) const -> std::vector<std::invoke_result_t<F&, const SqlRow&>> {
         std::vector<std::invoke_result_t<F&, const SqlRow&>> out;
         c_->eachRow(select_, [&](const SqlRow& r) { out.push_back(f(r)); });
+        dropSpareRoom(out);
         return out;
     }
     const Select& statement() const { return select_; }

@@ -137,8 +137,9 @@ TEST(BriefingSections, RowsCarryTheirSectionSubtitleAndWarning) {
     // Each section's actions, by their keys.
     const auto keysOf = [&](int section) {
         QStringList keys;
-        for (const auto& a : sections[section].rows[0].actions)
-            keys << a.key;
+        const BriefingRow& row = sections[section].rows[0];
+        for (const auto& a : row.actions)
+            keys << briefingActionKey(a.action, row.id);
         return keys;
     };
     ASSERT_EQ(sections.size(), 6u);
@@ -367,4 +368,40 @@ TEST_F(BriefingCardTest, AFailedCarryOverLeavesTheBriefingOpenAndSaysWhy) {
     // A row action's failed write says so too.
     run([&] { model.act("briefing-tomorrow-" + carried); });
     EXPECT_TRUE(snackText().startsWith("Couldn't move the task to tomorrow")) << snackText().toStdString();
+}
+
+TEST_F(BriefingCardTest, OnlyAKeyOfARowOnTheCardActsAndTheCardRefreshesOnlyForANewBriefing) {
+    const QString carried = addTask("Left open", local(2026, 3, 7));
+    const QString elsewhere =
+        addTask("Done long ago", local(2026, 2, 2), std::nullopt, std::nullopt, TaskStatus::done);
+    auto& model = card();
+    QSignalSpy changed(&model, &MorningBriefingCardModel::changed);
+
+    // An action the row does not offer, the follow-up push outside its menu, a task not on the card and
+    // keys of no action: none writes.
+    for (const QString& key :
+         {"briefing-done-" + carried, "briefing-push-follow-up-" + carried, "briefing-today-" + elsewhere,
+          QStringLiteral("briefing-today-"), "briefing-" + carried, QString()})
+        model.act(key);
+    settle();
+    EXPECT_EQ(task(carried).scheduledDate, local(2026, 3, 7).toUTC());
+    EXPECT_EQ(task(elsewhere).scheduledDate, local(2026, 2, 2).toUTC());
+
+    // A write that leaves the briefing as it was does not refresh the card.
+    TasksCompanion rename;
+    rename.id = elsewhere;
+    rename.title = QStringLiteral("Still done");
+    await(db().tasksDao().updateTask(rename));
+    settle();
+    EXPECT_EQ(changed.count(), 0);
+
+    // One that changes a row does, once, with the row's new text.
+    rename.id = carried;
+    rename.title = QStringLiteral("Renamed");
+    await(db().tasksDao().updateTask(rename));
+    settle();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(model.rows(0, 0, 1).value(0).toMap().value("title"), "Renamed");
+    EXPECT_EQ(model.rows(0, 0, 1).value(0).toMap().value("actions").toList().value(0).toMap().value("key"),
+              "briefing-today-" + carried);
 }

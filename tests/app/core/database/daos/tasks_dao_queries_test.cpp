@@ -325,6 +325,42 @@ TEST_F(TaskQueriesTest, TaskWithProjectAndLinkedNotes) {
     EXPECT_EQ(noteIds, (QStringList{newer, older}));
 }
 
+TEST_F(TaskQueriesTest, TheRowsOfOneReadShareTheirProjectsTexts) {
+    const QString orvel = addProject(QStringLiteral("Orvel"));
+    const QString other = addProject(QStringLiteral("Other"));
+    auto inProject = [&](const char* title, const QString& project) {
+        auto t = TasksCompanion::insert(QString::fromLatin1(title));
+        t.projectId = project;
+        return addTask(t);
+    };
+    const QStringList ids{inProject("first", orvel), inProject("second", other), inProject("third", orvel),
+                          addTask(QStringLiteral("loose")), inProject("fourth", orvel)};
+
+    for (const auto& [name, rows] :
+         {std::pair("backlog", test::await(dao().getBacklogWithProject(today()))),
+          std::pair("today", test::await(dao().watchTodayTaskList(today(), {}).first()))}) {
+        SCOPED_TRACE(name);
+        ASSERT_EQ(rows.size(), size_t(ids.size()));
+        const TaskWithProject* firstOfOrvel = nullptr;
+        for (const TaskWithProject& row : rows) {
+            // The same values as the task read on its own.
+            const auto alone = test::await(dao().watchTaskWithProject(row.task.id).first());
+            ASSERT_TRUE(alone.has_value());
+            EXPECT_EQ(row, *alone);
+            if (!row.project || row.project->id != orvel) continue;
+            EXPECT_TRUE(row.task.projectId->isSharedWith(row.project->id));
+            if (!firstOfOrvel) {
+                firstOfOrvel = &row;
+                continue;
+            }
+            EXPECT_TRUE(row.project->name.isSharedWith(firstOfOrvel->project->name))
+                << "one copy per project";
+            EXPECT_TRUE(row.project->id.isSharedWith(firstOfOrvel->project->id));
+        }
+        EXPECT_TRUE(firstOfOrvel);
+    }
+}
+
 TEST_F(TaskQueriesTest, DayAndRangeReads_FilterAndOrderAsTheScreensExpect) {
     using S = TaskStatus;
     auto add = [&](const char* title, S status, std::optional<QDateTime> scheduled,
