@@ -284,15 +284,13 @@ bool TimelineBlockList::moveRows(const QStringList& before, const QStringList& a
     const QSet<QString> old(before.begin(), before.end());
     const QSet<QString> next(after.begin(), after.end());
     if (old.size() != before.size() || next.size() != after.size()) return false;
-    // Blocks that stay must keep their order; anything else is laid out afresh.
-    QStringList keptBefore, keptAfter;
+    QStringList kept, keptAfter;
     for (const QString& id : before)
-        if (next.contains(id)) keptBefore << id;
+        if (next.contains(id)) kept << id;
     for (const QString& id : after)
         if (old.contains(id)) keptAfter << id;
-    if (keptBefore != keptAfter) return false;
     // With nothing kept, one reset builds the list at once.
-    if (keptBefore.isEmpty()) return false;
+    if (kept.isEmpty()) return false;
 
     for (int end = int(before.size()); end > 0;) {
         if (next.contains(before[end - 1])) {
@@ -306,6 +304,16 @@ bool TimelineBlockList::moveRows(const QStringList& before, const QStringList& a
         blocks_.remove(first, end - first);
         endRemoveRows();
         end = first;
+    }
+    // Blocks that stay but changed order (items starting together sort either way, and a new item can
+    // shift the lanes) are moved, so their delegates are kept too.
+    for (int i = 0; i < int(keptAfter.size()); ++i) {
+        if (kept[i] == keptAfter[i]) continue;
+        const int from = int(kept.indexOf(keptAfter[i], i + 1));
+        beginMoveRows({}, from, from, {}, i);
+        blocks_.move(from, i);
+        kept.move(from, i);
+        endMoveRows();
     }
     for (int first = 0; first < int(after.size());) {
         if (old.contains(after[first])) {

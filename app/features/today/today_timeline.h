@@ -172,8 +172,9 @@ public:
     const QList<QVariantMap>& blocks() const { return blocks_; }
 
 private:
-    // Removes the rows that went and inserts the new ones, so the delegates of the blocks that stay are
-    // kept; false (nothing changed) when blocks that stay changed order.
+    // Removes the rows that went, moves the ones that stay into their new order and inserts the new
+    // ones, so the delegates of the blocks that stay are kept; false (nothing changed) when no block stays
+    // or an identity repeats.
     bool moveRows(const QStringList& before, const QStringList& after, const QList<QVariantMap>& blocks);
 
     QList<QVariantMap> blocks_;

@@ -407,10 +407,21 @@ TEST_F(TimelineModel, BlocksThatComeOrGoLeaveTheOthersInPlace) {
     EXPECT_DOUBLE_EQ(block(0).value("width").toDouble(), 400) << "m1 has its lane to itself again";
     EXPECT_EQ(block(2).value("key"), "timeline-time-entry-card-e4");
 
-    // Blocks that trade places are laid out afresh.
-    model.setItems({entry("e3", at(12, 0, 13, 0)), meeting("m1", at(10, 0, 11, 0))});
-    EXPECT_EQ(resets.count(), 1);
-    EXPECT_EQ(model.blockList()->rowCount(), 2);
+    // Blocks that trade places (items starting together sort either way from one build to the next)
+    // are moved, with a new one among them inserted: none is built again.
+    QSignalSpy moves(model.blockList(), &QAbstractItemModel::rowsMoved);
+    model.setItems({entry("e4", at(14, 0, 15, 0)), entry("e3", at(12, 0, 13, 0)),
+                    entry("e5", at(16, 0, 17, 0)), meeting("m1", at(10, 0, 11, 0))});
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(moves.count(), 2);
+    EXPECT_EQ(inserts.count(), 3);
+    ASSERT_EQ(model.blockList()->rowCount(), 4);
+    const char* keys[] = {"timeline-time-entry-card-e4", "timeline-time-entry-card-e3",
+                          "timeline-time-entry-card-e5", "timeline-meeting-card-m1"};
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(block(row).value("key"), keys[row]) << row;
+        EXPECT_EQ(block(row).value("row"), row) << "a moved block learns its new row";
+    }
 }
 
 // A day of many blocks lists only those reaching into the span the view names; the others keep up with
