@@ -22,7 +22,8 @@ QImage AssetImageProvider::requestImage(const QString& id, QSize* size, const QS
         const qreal heightRatio = qreal(requestedSize.height()) / original.height();
         if (ratio == 0 || heightRatio < ratio) ratio = heightRatio;
     }
-    if (ratio > 0) reader.setScaledSize(QSize(qRound(original.width() * ratio), qRound(original.height() * ratio)));
+    if (ratio > 0)
+        reader.setScaledSize(QSize(qRound(original.width() * ratio), qRound(original.height() * ratio)));
     return reader.read();
 }
 

@@ -5,9 +5,9 @@
 
 namespace orvel {
 
-// The pictures the app bundles (qrc:/assets/images/<name>.png), as QML shows them: "image://assets/<name>.png".
-// An Image reading a file asks every image-format plugin about it first, which loads them all and the
-// libraries they link at start; these are PNGs, read by Qt's own reader alone.
+// The pictures the app bundles (qrc:/assets/images/<name>.png), as QML shows them:
+// "image://assets/<name>.png". An Image reading a file asks every image-format plugin about it first, which
+// loads them all and the libraries they link at start; these are PNGs, read by Qt's own reader alone.
 class AssetImageProvider final : public QQuickImageProvider {
 public:
     static constexpr const char* providerId = "assets";

@@ -50,7 +50,8 @@ const OrvelZipFunctions& zipFunctions() {
     static const ZipLibrary loaded = [] {
         ZipLibrary library = loadZipLibrary(zipLibraryBesideThis());
         if (!library.functions)
-            qCWarning(zipLibraryLog).noquote() << "The archive library could not be loaded:" << library.problem;
+            qCWarning(zipLibraryLog).noquote()
+                << "The archive library could not be loaded:" << library.problem;
         return library;
     }();
     if (!loaded.functions)

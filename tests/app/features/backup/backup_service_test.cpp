@@ -144,7 +144,8 @@ TEST(BackupZipLibrary, LoadsBesideTheBinaryAndSaysWhyWhereItCannot) {
 
     const ZipLibrary missing = loadZipLibrary(here.filePath(QStringLiteral("libOrvelNoSuchZip.so")));
     EXPECT_EQ(missing.functions, nullptr);
-    EXPECT_TRUE(missing.problem.contains(QStringLiteral("libOrvelNoSuchZip.so"))) << missing.problem.toStdString();
+    EXPECT_TRUE(missing.problem.contains(QStringLiteral("libOrvelNoSuchZip.so")))
+        << missing.problem.toStdString();
 
     // zlib, which every machine here has, and which holds no table of ours.
     const ZipLibrary other = loadZipLibrary(QStringLiteral("libz.so.1"));
