@@ -1,5 +1,6 @@
 #include "app/core/theme/asset_images.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QQmlEngine>
 
@@ -10,7 +11,9 @@ AssetImageProvider::AssetImageProvider() : QQuickImageProvider(QQuickImageProvid
 QImage AssetImageProvider::requestImage(const QString& id, QSize* size, const QSize& requestedSize) {
     // The name alone: nothing outside the bundled pictures can be asked for.
     if (id.isEmpty() || id.contains(u'/') || !id.endsWith(QLatin1String(".png"))) return {};
-    QImageReader reader(QStringLiteral(":/assets/images/") + id, "png");
+    const QString path = QStringLiteral(":/assets/images/") + id;
+    if (!QFile::exists(path)) return {};
+    QImageReader reader(path, "png");
     reader.setAutoDetectImageFormat(false);
     const QSize original = reader.size();
     if (size) *size = original;

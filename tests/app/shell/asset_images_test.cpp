@@ -68,7 +68,7 @@ Window {
 )",
                                                                      &error);
     ASSERT_TRUE(window) << error.toStdString();
-    auto* avatar = window->contentItem()->findChild<QQuickItem*>(QStringLiteral("avatar"));
+    auto* avatar = window->findChild<QQuickItem*>(QStringLiteral("avatar"));
     ASSERT_TRUE(avatar);
     EXPECT_EQ(avatar->property("status").toInt(), 1) << "the picture is ready";
     EXPECT_EQ(avatar->property("implicitWidth").toReal(), 56);
