@@ -477,6 +477,13 @@ TEST(Records, AReadByKeyRunsTheSelectByKeyWithAStatementOfItsOwnPerTable) {
         }
         EXPECT_EQ(c.selectByKey(tasks, QStringLiteral("missing")), std::nullopt);
         EXPECT_EQ(c.selectByKey(tasks, id), c.select(tasks).where(tasks.id == id).getSingleOrNull());
+        // Found by its key, the statement being read is still refused to a read started from its rows.
+        int rowsRead = 0;
+        c.eachRow(tasks.keySelect(), {id}, [&](const SqlRow&) {
+            ++rowsRead;
+            EXPECT_THROW(c.selectByKey(tasks, id), SqlError);
+        });
+        EXPECT_EQ(rowsRead, 1);
         return out.join(u',');
     });
     EXPECT_EQ(read, QStringLiteral("Water the beans,Garden,Water the beans,Garden"));
@@ -529,6 +536,8 @@ TEST(Records, StatementsFoundByKeyAreMadeAgainAfterTheSchemaChangesTheCacheFills
     }
     c.close();
     EXPECT_EQ(heard, files);
+    // Its statements went with the file: a read after the close fails instead of reaching one.
+    EXPECT_THROW(c.eachRow(read, {1}, [](const SqlRow&) {}), DatabaseClosedError);
 }
 
 TEST(Records, ABatchWritesAllOrNothing) {
