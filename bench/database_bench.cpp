@@ -146,8 +146,23 @@ static void BM_ReadTaskById_RawSqlite(benchmark::State& state, RawSide side) {
 BENCHMARK_CAPTURE(BM_ReadTaskById_RawSqlite, defaults, RawSide::defaults);
 BENCHMARK_CAPTURE(BM_ReadTaskById_RawSqlite, limit, RawSide::limit);
 
-// The layer's own work, on a connection of the benchmark's thread.
+// The layer's own work, on a connection of the benchmark's thread, read as the DAOs read one row by its
+// key; and the same row through a select built for every read, as other reads are.
 static void BM_ReadTaskById_Layer(benchmark::State& state) {
+    SqlConnection c;
+    c.open(reads().path);
+    const TasksTable& tasks = reads().db->tasks();
+    const auto& ids = reads().ids;
+    std::mt19937 random(7);
+    for (auto _ : state) {
+        auto task = c.selectByKey(tasks, ids[random() % ids.size()]);
+        if (!task) state.SkipWithError("no row");
+        benchmark::DoNotOptimize(task);
+    }
+}
+BENCHMARK(BM_ReadTaskById_Layer);
+
+static void BM_ReadTaskById_LayerBuiltSelect(benchmark::State& state) {
     SqlConnection c;
     c.open(reads().path);
     const TasksTable& tasks = reads().db->tasks();
@@ -159,7 +174,7 @@ static void BM_ReadTaskById_Layer(benchmark::State& state) {
         benchmark::DoNotOptimize(task);
     }
 }
-BENCHMARK(BM_ReadTaskById_Layer);
+BENCHMARK(BM_ReadTaskById_LayerBuiltSelect);
 
 // The same read as a screen asks for it: posted to the worker, resumed on this thread.
 static void BM_ReadTaskById_LayerRoundTrip(benchmark::State& state) {
@@ -169,8 +184,7 @@ static void BM_ReadTaskById_LayerRoundTrip(benchmark::State& state) {
     std::mt19937 random(7);
     for (auto _ : state) {
         const QString id = ids[random() % ids.size()];
-        auto task = wait(db.run(
-            [&](SqlConnection& c) { return c.select(tasks).where(tasks.id == id).getSingleOrNull(); }));
+        auto task = wait(db.run([&](SqlConnection& c) { return c.selectByKey(tasks, id); }));
         benchmark::DoNotOptimize(task);
     }
 }
@@ -225,6 +239,9 @@ int main(int argc, char** argv) {
           ratiosWithLimit("read one task by id, with the worker round trip", "BM_ReadTaskById_LayerRoundTrip",
                           "BM_ReadTaskById_RawSqlite")})
         ratios.insert(ratios.end(), group.begin(), group.end());
+    ratios.push_back({"read one task by id through a select built for the read",
+                      "BM_ReadTaskById_LayerBuiltSelect", "BM_ReadTaskById_RawSqlite/limit",
+                      "layer / raw limit"});
     ratios.push_back({"deleting 1,000 tasks with 20 subtasks each",
                       "BM_DeleteTasksWithSubtasks_Layer/withIndex/iterations:3",
                       "BM_DeleteTasksWithSubtasks_Layer/withoutIndex/iterations:3",

@@ -33,7 +33,7 @@ ColumnLayout {
 
             Image {
                 anchors.fill: parent
-                source: "qrc:/assets/images/app-icon.png"
+                source: Theme.assetImage("app-icon.png")
                 // Tiny, and kept out of the process-wide cache, whose textures outlive the window they were made for.
                 cache: false
                 sourceSize: Qt.size(52, 52)

@@ -36,7 +36,7 @@ Item {
         // The image is round itself, so covering the circle needs no mask.
         Image {
             anchors.fill: parent
-            source: "qrc:/assets/images/avatar.png"
+            source: Theme.assetImage("avatar.png")
             // Tiny, and kept out of the process-wide cache, whose textures outlive the window they were made for.
             cache: false
             sourceSize: Qt.size(56, 56)

@@ -14,7 +14,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QImage>
+#include <QImageReader>
 #include <QLocale>
 #include <QLoggingCategory>
 #include <QPixmap>
@@ -127,9 +127,11 @@ void AppRuntime::bindUiToolkit() {
     QFont font = QGuiApplication::font();
     font.setFamilies({Theme::fontFamily()});
     QGuiApplication::setFont(font);
-    // Read as PNG by name: from a bare path Qt loads every image-format plugin to guess the format.
-    QGuiApplication::setWindowIcon(
-        QIcon(QPixmap::fromImage(QImage(QStringLiteral(":/assets/images/app-icon.png"), "PNG"))));
+    // Read by Qt's own PNG reader: while it may guess, a reader asks every image-format plugin whether it
+    // reads the format first, loading all of them and the libraries they link.
+    QImageReader iconReader(QStringLiteral(":/assets/images/app-icon.png"), "png");
+    iconReader.setAutoDetectImageFormat(false);
+    QGuiApplication::setWindowIcon(QIcon(QPixmap::fromImage(iconReader.read())));
     // The style can only be chosen before any Quick Controls QML loads; a host (or a test run) that
     // already chose Material may have loaded some.
     if (QQuickStyle::name() != QLatin1String("Material")) QQuickStyle::setStyle(QStringLiteral("Material"));

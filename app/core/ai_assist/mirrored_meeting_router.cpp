@@ -24,7 +24,7 @@ QCoro::Task<bool> fileMeeting(std::shared_ptr<AppDatabase> database, QString mee
     // Read again in the same transaction as the write, so a project the user chose meanwhile stands.
     auto write = [database, meetingId, suggestion, at](SqlConnection& c) {
         const auto& table = database->meetings();
-        const std::optional<Meeting> current = c.select(table).where(table.id == meetingId).getSingleOrNull();
+        const std::optional<Meeting> current = c.selectByKey(table, meetingId);
         if (!current || current->projectId) return false;
         database->meetingsDao().setMeetingProject(c, meetingId, suggestion.projectId, at);
         database->projectRoutingDecisionsDao().record(c, RoutedEntityType::meeting, meetingId,

@@ -2,6 +2,7 @@
 
 #include "app/core/database/database_provider.h"
 #include "app/core/state/view_model.h"
+#include "app/core/theme/asset_images.h"
 #include "app/core/theme/desktop_color_scheme.h"
 #include "app/core/theme/fonts.h"
 
@@ -51,6 +52,7 @@ Theme::~Theme() = default;
 Theme* Theme::create(QQmlEngine* engine, QJSEngine*) {
     auto* theme = new Theme(nullptr);
     theme->engine_ = engine;
+    if (engine) AssetImageProvider::installOn(*engine);
     theme->followEngineContainer();
     // A container set on the engine later still reaches the theme.
     if (!theme->following_ && engine) engine->installEventFilter(theme);
@@ -217,6 +219,10 @@ TaskOutline Theme::taskOutline(const QColor& color, qreal radius, bool dark) {
     TaskOutline outline = ProjectPalette::fromColor(color).taskOutline(radius);
     if (dark) outline.fill = atLightness(color, 0.45, 0.18);
     return outline;
+}
+
+QUrl Theme::assetImage(const QString& name) {
+    return AssetImageProvider::url(name);
 }
 
 } // namespace orvel

@@ -226,6 +226,9 @@ public:
     Q_INVOKABLE static orvel::ProjectPalette projectPalette(const QColor& color, bool dark = false);
     // The outline of a task block in the project's colour (ProjectPalette::taskOutline), darkened likewise.
     Q_INVOKABLE static orvel::TaskOutline taskOutline(const QColor& color, qreal radius, bool dark = false);
+    // Where an Image shows a picture the app bundles ("avatar.png"): read as the PNG it is, without asking
+    // every image-format plugin (AssetImageProvider, which the engine's theme installs).
+    Q_INVOKABLE static QUrl assetImage(const QString& name);
 
 signals:
     void modeChanged();

@@ -6,6 +6,7 @@
 #include "app/core/database/sql/sql_connection.h"
 #include "app/core/state/clock.h"
 #include "app/features/backup/restore_swap.h"
+#include "app/features/backup/zip_library.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -18,7 +19,6 @@
 #include <map>
 #include <set>
 #include <sqlite3.h>
-#include <zip.h>
 #include <zlib.h>
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -58,30 +58,30 @@ void syncPath(const QString& path) {
 // An open archive, discarded (never rewritten) when it goes.
 class ZipReader {
 public:
-    explicit ZipReader(const QString& path) {
+    explicit ZipReader(const QString& path) : api_(zipFunctions()) {
         int error = 0;
-        zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+        zip_ = api_.open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
         if (!zip_) throw BackupException(notAnArchive);
     }
     ~ZipReader() {
-        if (zip_) zip_discard(zip_);
+        if (zip_) api_.discard(zip_);
     }
     ZipReader(const ZipReader&) = delete;
     ZipReader& operator=(const ZipReader&) = delete;
 
-    zip_int64_t count() const { return zip_get_num_entries(zip_, 0); }
+    zip_int64_t count() const { return api_.getNumEntries(zip_, 0); }
     zip_stat_t stat(zip_uint64_t index) const {
         zip_stat_t st;
-        zip_stat_init(&st);
+        api_.statInit(&st);
         // The name as stored: libzip would read a name that is not UTF-8 as CP437 and turn its control
         // bytes into symbols.
-        if (zip_stat_index(zip_, index, ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
+        if (api_.statIndex(zip_, index, ZIP_FL_ENC_RAW, &st) != 0 || !(st.valid & ZIP_STAT_NAME) ||
             !(st.valid & ZIP_STAT_SIZE))
             throw BackupException(notAnArchive);
         return st;
     }
     std::optional<zip_uint64_t> find(const char* name) const {
-        const zip_int64_t index = zip_name_locate(zip_, name, 0);
+        const zip_int64_t index = api_.nameLocate(zip_, name, 0);
         if (index < 0) return std::nullopt;
         return zip_uint64_t(index);
     }
@@ -90,13 +90,13 @@ public:
     // checksum that does not match, more bytes than the entry declares).
     template <typename Sink> bool read(zip_uint64_t index, Sink&& sink) const {
         const zip_uint64_t declared = stat(index).size;
-        zip_file_t* file = zip_fopen_index(zip_, index, 0);
+        zip_file_t* file = api_.fopenIndex(zip_, index, 0);
         if (!file) return false;
         QByteArray buffer(1 << 20, Qt::Uninitialized);
         zip_uint64_t total = 0;
         bool ok = true;
         for (;;) {
-            const zip_int64_t n = zip_fread(file, buffer.data(), zip_uint64_t(buffer.size()));
+            const zip_int64_t n = api_.fread(file, buffer.data(), zip_uint64_t(buffer.size()));
             if (n < 0) {
                 ok = false;
                 break;
@@ -112,7 +112,7 @@ public:
                 break;
             }
         }
-        zip_fclose(file);
+        api_.fclose(file);
         return ok && total == declared;
     }
 
@@ -153,6 +153,7 @@ public:
     }
 
 private:
+    const OrvelZipFunctions& api_;
     zip_t* zip_ = nullptr;
 };
 
@@ -464,21 +465,21 @@ constexpr zip_uint32_t deflateLevel = 6;
 
 class ZipWriter {
 public:
-    explicit ZipWriter(const QString& path) {
+    explicit ZipWriter(const QString& path) : api_(zipFunctions()) {
         int error = 0;
-        zip_ = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+        zip_ = api_.open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
         if (!zip_) {
             zip_error_t e;
-            zip_error_init_with_code(&e, error);
-            const QString text = QString::fromUtf8(zip_error_strerror(&e));
-            zip_error_fini(&e);
+            api_.errorInitWithCode(&e, error);
+            const QString text = QString::fromUtf8(api_.errorStrerror(&e));
+            api_.errorFini(&e);
             throw std::runtime_error(QStringLiteral("Could not write %1: %2")
                                          .arg(QDir::toNativeSeparators(path), text)
                                          .toStdString());
         }
     }
     ~ZipWriter() {
-        if (zip_) zip_discard(zip_);
+        if (zip_) api_.discard(zip_);
     }
     ZipWriter(const ZipWriter&) = delete;
     ZipWriter& operator=(const ZipWriter&) = delete;
@@ -490,15 +491,15 @@ public:
                                          .arg(QDir::toNativeSeparators(path), probe.errorString())
                                          .toStdString());
         probe.close();
-        zip_source_t* source = zip_source_file(zip_, QFile::encodeName(path).constData(), 0, -1);
+        zip_source_t* source = api_.sourceFile(zip_, QFile::encodeName(path).constData(), 0, -1);
         add(name, source);
     }
     // The bytes must outlive close().
     void addBytes(const QString& name, const QByteArray& bytes) {
-        add(name, zip_source_buffer(zip_, bytes.constData(), zip_uint64_t(bytes.size()), 0));
+        add(name, api_.sourceBuffer(zip_, bytes.constData(), zip_uint64_t(bytes.size()), 0));
     }
     void close() {
-        if (zip_close(zip_) != 0) fail();
+        if (api_.close(zip_) != 0) fail();
         zip_ = nullptr;
     }
 
@@ -506,24 +507,25 @@ private:
     void add(const QString& name, zip_source_t* source) {
         if (!source) fail();
         const zip_int64_t index =
-            zip_file_add(zip_, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+            api_.fileAdd(zip_, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
         if (index < 0) {
-            zip_source_free(source);
+            api_.sourceFree(source);
             fail();
         }
         const auto i = zip_uint64_t(index);
         // zlib's own default level, as zip(1) uses: libzip's default is the slowest, for a few percent.
-        if (zip_set_file_compression(zip_, i, ZIP_CM_DEFLATE, deflateLevel) != 0 ||
-            zip_file_set_external_attributes(zip_, i, 0, ZIP_OPSYS_UNIX, (0100000u | 0644u) << 16) != 0 ||
-            zip_file_set_mtime(zip_, i, std::time(nullptr), 0) != 0)
+        if (api_.setFileCompression(zip_, i, ZIP_CM_DEFLATE, deflateLevel) != 0 ||
+            api_.fileSetExternalAttributes(zip_, i, 0, ZIP_OPSYS_UNIX, (0100000u | 0644u) << 16) != 0 ||
+            api_.fileSetMtime(zip_, i, std::time(nullptr), 0) != 0)
             fail();
     }
     [[noreturn]] void fail() {
         throw std::runtime_error(QStringLiteral("Could not write the backup archive: %1")
-                                     .arg(QString::fromUtf8(zip_strerror(zip_)))
+                                     .arg(QString::fromUtf8(api_.strerror(zip_)))
                                      .toStdString());
     }
 
+    const OrvelZipFunctions& api_;
     zip_t* zip_ = nullptr;
 };
 

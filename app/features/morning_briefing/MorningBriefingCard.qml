@@ -469,12 +469,12 @@ Item {
                 objectName: "briefing-push-follow-up-menu"
                 font.family: Theme.fontFamily
 
-                MenuItem {
+                AppMenuItem {
                     objectName: followUpMenu.choices.length > 0 ? followUpMenu.choices[0].key : ""
                     text: followUpMenu.choices.length > 0 ? followUpMenu.choices[0].label : ""
                     onTriggered: briefing.act(followUpMenu.choices[0].key)
                 }
-                MenuItem {
+                AppMenuItem {
                     objectName: followUpMenu.choices.length > 1 ? followUpMenu.choices[1].key : ""
                     text: followUpMenu.choices.length > 1 ? followUpMenu.choices[1].label : ""
                     onTriggered: briefing.act(followUpMenu.choices[1].key)

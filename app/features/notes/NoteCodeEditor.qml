@@ -101,7 +101,7 @@ DialogFrame {
                     Instantiator {
                         model: editor.languageLabels
 
-                        delegate: MenuItem {
+                        delegate: AppMenuItem {
                             required property string modelData
                             required property int index
 

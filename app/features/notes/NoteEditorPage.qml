@@ -159,23 +159,23 @@ Rectangle {
 
                         y: exportButton.height
 
-                        MenuItem {
+                        AppMenuItem {
                             objectName: "note-editor-export-markdown"
                             text: "Export Markdown"
                             onTriggered: editor.exportNote("markdown")
                         }
-                        MenuItem {
+                        AppMenuItem {
                             objectName: "note-editor-export-html"
                             text: "Export HTML"
                             onTriggered: editor.exportNote("html")
                         }
-                        MenuItem {
+                        AppMenuItem {
                             objectName: "note-editor-export-pdf"
                             text: "Export PDF"
                             onTriggered: editor.exportNote("pdf")
                         }
                         MenuSeparator {}
-                        MenuItem {
+                        AppMenuItem {
                             objectName: "note-editor-export-linked"
                             text: "Export linked notes…"
                             onTriggered: editor.exportLinkedNotes()

@@ -110,31 +110,31 @@ Flow {
                 onAboutToHide: toolbar.done()
                 onClosed: toolbar.done()
 
-                MenuItem {
+                AppMenuItem {
                     objectName: "note-style-0"
                     text: "Normal"
                     onTriggered: toolbar.body.setHeader(0)
                 }
 
-                MenuItem {
+                AppMenuItem {
                     objectName: "note-style-1"
                     text: "Heading 1"
                     onTriggered: toolbar.body.setHeader(1)
                 }
 
-                MenuItem {
+                AppMenuItem {
                     objectName: "note-style-2"
                     text: "Heading 2"
                     onTriggered: toolbar.body.setHeader(2)
                 }
 
-                MenuItem {
+                AppMenuItem {
                     objectName: "note-style-3"
                     text: "Heading 3"
                     onTriggered: toolbar.body.setHeader(3)
                 }
 
-                MenuItem {
+                AppMenuItem {
                     objectName: "note-style-4"
                     text: "Heading 4"
                     onTriggered: toolbar.body.setHeader(4)

@@ -220,7 +220,7 @@ Rectangle {
             objectName: "notes-bulk-export-items"
             y: bulk.height
 
-            MenuItem {
+            AppMenuItem {
                 objectName: "notes-select-notes"
                 visible: !bulk.selecting
                 height: visible ? implicitHeight : 0
@@ -236,7 +236,7 @@ Rectangle {
             Repeater {
                 model: page.formats
 
-                MenuItem {
+                AppMenuItem {
                     required property var modelData
 
                     objectName: "notes-export-" + modelData.value
@@ -464,7 +464,7 @@ Rectangle {
                             objectName: "notes-tag-filter-items"
                             y: tagFilter.height
 
-                            MenuItem {
+                            AppMenuItem {
                                 visible: notes.tagMenu.length === 0
                                 height: visible ? 48 : 0
                                 enabled: false

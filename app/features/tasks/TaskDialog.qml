@@ -354,7 +354,7 @@ Popup {
                             Repeater {
                                 model: editor.repeatOptions
 
-                                MenuItem {
+                                AppMenuItem {
                                     required property int index
                                     required property string modelData
 

@@ -37,22 +37,22 @@ Item {
         objectName: "today-add-menu"
         font.family: Theme.fontFamily
 
-        MenuItem {
+        AppMenuItem {
             objectName: "add-menu-new-task"
             text: "New task"
             onTriggered: screenModel.chooseAddEntry(0)
         }
-        MenuItem {
+        AppMenuItem {
             objectName: "add-menu-code-review"
             text: "Code review"
             onTriggered: screenModel.chooseAddEntry(2)
         }
-        MenuItem {
+        AppMenuItem {
             objectName: "add-menu-review-inbox"
             text: "Review inbox…"
             onTriggered: screenModel.chooseAddEntry(3)
         }
-        MenuItem {
+        AppMenuItem {
             objectName: "add-menu-jira"
             text: "Add from Jira…"
             onTriggered: screenModel.chooseAddEntry(1)
@@ -388,7 +388,7 @@ Item {
                         Image {
                             Layout.preferredWidth: 32
                             Layout.preferredHeight: 32
-                            source: "qrc:/assets/images/avatar.png"
+                            source: Theme.assetImage("avatar.png")
                             sourceSize: Qt.size(64, 64)
                             // The picture is round itself.
                             fillMode: Image.PreserveAspectFit

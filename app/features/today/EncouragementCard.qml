@@ -11,7 +11,7 @@ Rectangle {
     property int done: 0
     property int total: 0
     // The app's avatar; the app bundles it with its other images.
-    property url avatar: "qrc:/assets/images/avatar.png"
+    property url avatar: Theme.assetImage("avatar.png")
 
     objectName: "encouragement-card"
     implicitWidth: 360

@@ -18,7 +18,7 @@ Item {
     property Component idlePrompt: null
     property int carryOverCount: 0
     property SnackBarMessenger messenger: null
-    property url avatar: "qrc:/assets/images/avatar.png"
+    property url avatar: Theme.assetImage("avatar.png")
     signal toggle(string taskId)
     signal start(string taskId)
     signal stop()

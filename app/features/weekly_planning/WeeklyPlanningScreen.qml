@@ -407,7 +407,7 @@ Item {
             onObjectAdded: (index, object) => dayMenu.insertItem(index, object)
             onObjectRemoved: (index, object) => dayMenu.removeItem(object)
 
-            MenuItem {
+            AppMenuItem {
                 required property string modelData
                 required property int index
 

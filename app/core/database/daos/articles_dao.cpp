@@ -21,9 +21,7 @@ QCoro::Task<Article> ArticlesDao::insertArticle(const ArticlesCompanion& article
 
 QCoro::Task<std::optional<Article>> ArticlesDao::getById(const QString& id) const {
     const ArticlesTable* articles = &db_.articles();
-    return db_.run([articles, id](SqlConnection& c) {
-        return c.select(*articles).where(articles->id == id).getSingleOrNull();
-    });
+    return db_.run([articles, id](SqlConnection& c) { return c.selectByKey(*articles, id); });
 }
 
 QCoro::Task<std::optional<Article>> ArticlesDao::getByNormalizedUrl(const QString& normalizedUrl) const {
@@ -163,7 +161,7 @@ QCoro::Task<int> ArticlesDao::recordMetadata(const QString& id, const QString& t
 QCoro::Task<void> ArticlesDao::recordMetadataFailure(const QString& id) const {
     const ArticlesTable* articles = &db_.articles();
     return db_.transaction([articles, id](SqlConnection& c) {
-        const auto article = c.select(*articles).where(articles->id == id).getSingleOrNull();
+        const auto article = c.selectByKey(*articles, id);
         if (!article) return;
         const qint64 attempts = article->metadataAttempts + 1;
         ArticlesCompanion change;
@@ -187,7 +185,7 @@ QCoro::Task<int> ArticlesDao::resetMetadata(const QString& id) const {
 QCoro::Task<std::optional<Article>> ArticlesDao::deleteArticle(const QString& id) const {
     const ArticlesTable* articles = &db_.articles();
     return db_.transaction([articles, id](SqlConnection& c) {
-        auto article = c.select(*articles).where(articles->id == id).getSingleOrNull();
+        auto article = c.selectByKey(*articles, id);
         if (article) c.deleteWhere(*articles, articles->id == id);
         return article;
     });

@@ -47,7 +47,7 @@ Stream<std::vector<CalendarAccount>> CalendarAccountsDao::watchAll() const {
 QCoro::Task<std::optional<CalendarAccount>> CalendarAccountsDao::getById(const QString& id) const {
     return db_.run([this, id](SqlConnection& c) {
         const auto& accounts = db_.calendarAccounts();
-        return c.select(accounts).where(accounts.id == id).getSingleOrNull();
+        return c.selectByKey(accounts, id);
     });
 }
 

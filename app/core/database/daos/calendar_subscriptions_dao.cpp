@@ -42,7 +42,7 @@ CalendarSubscriptionsDao::CalendarSubscriptionsDao(AppDatabase& db) : db_(db) {}
 QCoro::Task<std::optional<CalendarSubscription>> CalendarSubscriptionsDao::getById(const QString& id) const {
     return db_.run([this, id](SqlConnection& c) {
         const auto& subscriptions = db_.calendarSubscriptions();
-        return withUtcTimes(c.select(subscriptions).where(subscriptions.id == id).getSingleOrNull());
+        return withUtcTimes(c.selectByKey(subscriptions, id));
     });
 }
 

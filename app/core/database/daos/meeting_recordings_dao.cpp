@@ -42,7 +42,7 @@ Expr forMeeting(const MeetingRecordingsTable& recordings, const QString& meeting
 }
 
 MeetingRecording readBack(SqlConnection& c, const MeetingRecordingsTable& recordings, const QString& id) {
-    auto row = c.select(recordings).where(recordings.id == id).getSingleOrNull();
+    auto row = c.selectByKey(recordings, id);
     if (!row) sessionGone(id);
     return std::move(*row);
 }
@@ -79,7 +79,7 @@ MeetingRecordingsDao::MeetingRecordingsDao(AppDatabase& db) : db_(db) {}
 QCoro::Task<std::optional<MeetingRecording>> MeetingRecordingsDao::getById(const QString& id) const {
     return db_.run([this, id](SqlConnection& c) {
         const auto& recordings = db_.meetingRecordings();
-        return c.select(recordings).where(recordings.id == id).getSingleOrNull();
+        return c.selectByKey(recordings, id);
     });
 }
 
@@ -197,7 +197,7 @@ MeetingRecordingsDao::transitionStatus(const QString& id, RecordingStatus to,
     // Read, check and write in one transaction: the check always sees the status it is about to change.
     return db_.transaction([this, id, to, details, now](SqlConnection& c) {
         const auto& recordings = db_.meetingRecordings();
-        const auto session = c.select(recordings).where(recordings.id == id).getSingleOrNull();
+        const auto session = c.selectByKey(recordings, id);
         if (!session) sessionGone(id);
         if (!RecordingSession::canTransition(session->status, to))
             throw InvalidRecordingTransition(session->status, to);

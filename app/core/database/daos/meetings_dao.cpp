@@ -164,7 +164,7 @@ Stream<std::vector<MeetingAttendance>> MeetingsDao::watchOccurrenceAttendance() 
 QCoro::Task<std::optional<Meeting>> MeetingsDao::getMeetingById(const QString& meetingId) const {
     return db_.run([this, meetingId](SqlConnection& c) {
         const auto& meetings = db_.meetings();
-        return withStoredUtcTimes(c.select(meetings).where(meetings.id == meetingId).getSingleOrNull());
+        return withStoredUtcTimes(c.selectByKey(meetings, meetingId));
     });
 }
 
@@ -172,9 +172,9 @@ QCoro::Task<std::optional<Project>> MeetingsDao::getProjectForMeeting(const QStr
     return db_.run([this, meetingId](SqlConnection& c) -> std::optional<Project> {
         const auto& meetings = db_.meetings();
         const auto& projects = db_.projects();
-        const auto meeting = c.select(meetings).where(meetings.id == meetingId).getSingleOrNull();
+        const auto meeting = c.selectByKey(meetings, meetingId);
         if (!meeting || !meeting->projectId) return std::nullopt;
-        return c.select(projects).where(projects.id == *meeting->projectId).getSingleOrNull();
+        return c.selectByKey(projects, *meeting->projectId);
     });
 }
 

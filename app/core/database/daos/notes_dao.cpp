@@ -44,14 +44,12 @@ const NoteTagsTable& NotesDao::noteTags() const {
 
 QCoro::Task<std::optional<Note>> NotesDao::getNoteById(const QString& id) const {
     const NotesTable* notes = &db_.notes();
-    return db_.run(
-        [notes, id](SqlConnection& c) { return c.select(*notes).where(notes->id == id).getSingleOrNull(); });
+    return db_.run([notes, id](SqlConnection& c) { return c.selectByKey(*notes, id); });
 }
 
 Stream<std::optional<Note>> NotesDao::watchNoteById(const QString& id) const {
     const NotesTable* notes = &db_.notes();
-    return db_.watch(
-        [notes, id](SqlConnection& c) { return c.select(*notes).where(notes->id == id).getSingleOrNull(); });
+    return db_.watch([notes, id](SqlConnection& c) { return c.selectByKey(*notes, id); });
 }
 
 QCoro::Task<Note> NotesDao::createNote(const QString& title, const std::optional<QString>& projectId) const {
@@ -88,7 +86,7 @@ NotesDao::modifyNote(const QString& id,
                      std::function<std::optional<NotesCompanion>(const Note&)> change) const {
     const NotesTable* notes = &db_.notes();
     return db_.transaction([notes, id, change = std::move(change)](SqlConnection& c) {
-        const auto note = c.select(*notes).where(notes->id == id).getSingleOrNull();
+        const auto note = c.selectByKey(*notes, id);
         if (!note) return false;
         std::optional<NotesCompanion> changed = change(*note);
         if (!changed) return false;

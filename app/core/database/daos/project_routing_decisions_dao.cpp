@@ -105,7 +105,7 @@ QCoro::Task<void> ProjectRoutingDecisionsDao::undo(const QString& decisionId) co
     const AppDatabase* db = &db_;
     return db_.transaction([db, decisionId](SqlConnection& c) {
         const auto& decisions = db->projectRoutingDecisions();
-        const auto decision = c.select(decisions).where(decisions.id == decisionId).getSingleOrNull();
+        const auto decision = c.selectByKey(decisions, decisionId);
         if (!decision || decision->undoneAt) return;
         const QDateTime now = QDateTime::currentDateTime();
         clearProject(c, *db, decision->entityType, decision->entityId, now);

@@ -36,9 +36,7 @@ Stream<std::vector<Project>> ProjectsDao::watchAllProjects() const {
 
 QCoro::Task<std::optional<Project>> ProjectsDao::getProjectById(const QString& id) const {
     const ProjectsTable& projects = db_.projects();
-    return db_.run([&projects, id](SqlConnection& c) {
-        return c.select(projects).where(projects.id == id).getSingleOrNull();
-    });
+    return db_.run([&projects, id](SqlConnection& c) { return c.selectByKey(projects, id); });
 }
 
 Stream<QHash<QString, qint64>> ProjectsDao::watchTaskCounts() const {

@@ -22,7 +22,7 @@ void upsertSettings(SqlConnection& c, const SettingsTable& settings, SettingsCom
 }
 
 std::optional<Setting> storedSettings(SqlConnection& c, const SettingsTable& settings) {
-    return c.select(settings).where(settings.id == settingsRowId).getSingleOrNull();
+    return c.selectByKey(settings, settingsRowId);
 }
 
 Setting settingsOrDefaults(SqlConnection& c, const SettingsTable& settings) {

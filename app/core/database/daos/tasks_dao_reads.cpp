@@ -121,7 +121,7 @@ Select TasksDao::linkedNotesQuery(const QString& taskId) const {
 QCoro::Task<std::optional<Task>> TasksDao::getTaskById(const QString& id) const {
     return db_.run([this, id](SqlConnection& c) {
         const auto& t = db_.tasks();
-        return c.select(t).where(t.id == id).getSingleOrNull();
+        return c.selectByKey(t, id);
     });
 }
 

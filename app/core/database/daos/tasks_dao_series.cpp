@@ -144,7 +144,7 @@ void TasksDao::updateRecurringTask(SqlConnection& c, const TasksCompanion& edite
         const auto& s = db_.taskSeriesTable();
         c.updateByPrimaryKey(t, edited);
         const QString id = presentValue(edited.id).value_or(QString());
-        const auto task = c.select(t).where(t.id == id).getSingleOrNull();
+        const auto task = c.selectByKey(t, id);
         if (!task) throw RowCountError(QStringLiteral("There is no task with the id %1 to repeat.").arg(id));
 
         TaskSeriesTableCompanion update;
@@ -156,7 +156,7 @@ void TasksDao::updateRecurringTask(SqlConnection& c, const TasksCompanion& edite
         update.updatedAt = now;
 
         std::optional<TaskSeries> series;
-        if (task->seriesId) series = c.select(s).where(s.id == *task->seriesId).getSingleOrNull();
+        if (task->seriesId) series = c.selectByKey(s, *task->seriesId);
 
         if (!series) {
             // A plain task made recurring.

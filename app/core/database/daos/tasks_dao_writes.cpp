@@ -65,7 +65,7 @@ QCoro::Task<int> TasksDao::setScheduledDate(const QString& id, const std::option
 void TasksDao::moveToBacklog(SqlConnection& c, const QString& id, const QDateTime& today) const {
     const QDateTime tomorrow = plusDays(dayOf(today), 1);
     const auto& t = db_.tasks();
-    const auto task = c.select(t).where(t.id == id).getSingleOrNull();
+    const auto task = c.selectByKey(t, id);
     TasksCompanion update;
     update.scheduledDate = std::nullopt;
     update.updatedAt = QDateTime::currentDateTime();

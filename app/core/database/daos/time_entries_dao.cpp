@@ -88,7 +88,7 @@ qint64 TimeEntriesDao::wholeSecondsBetween(const QDateTime& start, const QDateTi
 
 bool TimeEntriesDao::closeEntry(SqlConnection& c, const TimeEntriesTable& entries, const QString& id,
                                 QDateTime end, const QDateTime& now) {
-    const auto entry = c.select(entries).where(entries.id == id).getSingleOrNull();
+    const auto entry = c.selectByKey(entries, id);
     if (!entry) return false;
     closeRead(c, entries, *entry, std::move(end), now);
     return true;
@@ -141,7 +141,7 @@ QCoro::Task<std::optional<TimeEntry>> TimeEntriesDao::reopenEntry(const QString&
         change.durationSeconds = std::nullopt;
         change.updatedAt = now;
         if (c.update(*entries, change, entries->id == id) == 0) return std::nullopt;
-        return c.select(*entries).where(entries->id == id).getSingleOrNull();
+        return c.selectByKey(*entries, id);
     });
 }
 

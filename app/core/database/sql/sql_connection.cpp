@@ -4,6 +4,7 @@
 #include "app/core/database/sql/connection_settings.h"
 
 #include <QStringList>
+#include <atomic>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -93,6 +94,11 @@ struct CountWhileAlive {
 };
 } // namespace
 
+quint64 SqlText::nextKey() {
+    static std::atomic<quint64> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 SqlConnection::SqlConnection() = default;
 
 SqlConnection::~SqlConnection() {
@@ -170,6 +176,7 @@ void SqlConnection::close() {
 void SqlConnection::clearStatementCache() {
     for (auto& [sql, st] : statements_)
         sqlite3_finalize(st->stmt);
+    keyed_.clear();
     statements_.clear();
     clearCachePending_ = false;
 }
@@ -216,6 +223,19 @@ SqlConnection::Statement& SqlConnection::prepare(const QString& sql) {
     return ref;
 }
 
+SqlConnection::Statement& SqlConnection::prepare(const SqlText& sql) {
+    // A hit skips the text entirely; every other case (a cache about to be cleared, a statement refused
+    // while rows are read, a first use) takes the text's own way, which also files it under the key.
+    if (db_ && !clearCachePending_ && !readingRows_)
+        if (const auto it = keyed_.find(sql.key()); it != keyed_.end()) {
+            if (tracking_) trackedReads_.unite(it->second->reads);
+            return *it->second;
+        }
+    Statement& st = prepare(sql.sql());
+    keyed_.insert_or_assign(sql.key(), &st);
+    return st;
+}
+
 int SqlConnection::authorize(void* self, int action, const char* a, const char*, const char*,
                              const char* trigger) {
     Statement* st = static_cast<SqlConnection*>(self)->preparing_;
@@ -251,15 +271,15 @@ int SqlConnection::authorize(void* self, int action, const char* a, const char*,
     return SQLITE_OK;
 }
 
-void SqlConnection::bindAll(Statement& st, const SqlArgs& args) {
+void SqlConnection::bindAll(Statement& st, const SqlValue* args, size_t count) {
     const int expected = sqlite3_bind_parameter_count(st.stmt);
-    if (expected != int(args.size()))
+    if (expected < 0 || size_t(expected) != count)
         throw SqlError(
             SQLITE_RANGE,
-            QStringLiteral("The statement takes %1 values but was given %2.").arg(expected).arg(args.size()),
+            QStringLiteral("The statement takes %1 values but was given %2.").arg(expected).arg(count),
             st.sql);
     for (int i = 0; i < expected; ++i)
-        bindValue(st.stmt, i + 1, args[size_t(i)]);
+        bindValue(st.stmt, i + 1, args[i]);
 }
 
 void SqlConnection::step(Statement& st, SqlRows* rows, const std::function<void(const SqlRow&)>* each) {
@@ -353,6 +373,39 @@ void SqlConnection::eachRow(const QString& sql, const SqlArgs& args,
     Statement& st = prepare(sql);
     bindAll(st, args);
     step(st, nullptr, &f);
+}
+
+int SqlConnection::execute(const SqlText& sql, const SqlArgs& args) {
+    Statement& st = prepare(sql);
+    bindAll(st, args);
+    step(st, nullptr);
+    return st.isDml ? int(sqlite3_changes64(db_)) : 0;
+}
+
+void SqlConnection::eachRow(const SqlText& sql, const SqlArgs& args,
+                            const std::function<void(const SqlRow&)>& f) {
+    Statement& st = prepare(sql);
+    bindAll(st, args);
+    step(st, nullptr, &f);
+}
+
+bool SqlConnection::readByKey(const TableBase& table, const SqlValue* key, size_t count, void* row) {
+    Q_ASSERT_X(!table.schema().primaryKey.empty(), "SqlConnection::selectByKey", "the table has a key");
+    Statement& st = prepare(table.keySelect());
+    bindAll(st, key, count);
+    // One pointer in the capture, so the function keeps it in place rather than on the heap.
+    struct Reading {
+        const TableBase* table;
+        void* row;
+        size_t found;
+    } reading{&table, row, 0};
+    const std::function<void(const SqlRow&)> read = [r = &reading](const SqlRow& result) {
+        if (r->found++ == 0) r->table->readRow(r->row, result, {});
+    };
+    step(st, nullptr, &read);
+    if (reading.found > 1)
+        throw RowCountError(QStringLiteral("Expected at most one row, found %1.").arg(reading.found));
+    return reading.found == 1;
 }
 
 void SqlConnection::executeScript(const QString& sql) {

@@ -3,6 +3,7 @@
 #include "app/core/database/sql/select.h"
 #include "app/core/database/sql/sql_error.h"
 #include "app/core/database/sql/sql_row.h"
+#include "app/core/database/sql/sql_text.h"
 #include "app/core/database/sql/table.h"
 
 #include <QByteArray>
@@ -36,7 +37,8 @@ template <typename T> void dropSpareRoom(std::vector<T>& rows) {
 // synchronous: data-access code runs on the worker inside SqlDatabase::run or ::transaction, so a
 // write rule is plain code over this object.
 //
-// Statements are prepared once and cached by their text; values are always bound parameters.
+// Statements are prepared once and cached by their text, or by the key of an SqlText built once; values
+// are always bound parameters.
 class SqlConnection {
 public:
     SqlConnection();
@@ -76,6 +78,19 @@ public:
     // records. The row is only valid during the call, and f must not run the same statement again.
     void eachRow(const Select& select, const std::function<void(const SqlRow&)>& f);
     void eachRow(const QString& sql, const SqlArgs& args, const std::function<void(const SqlRow&)>& f);
+    // The same for a text built once, whose prepared statement is found by its key.
+    int execute(const SqlText& sql, const SqlArgs& args = {});
+    void eachRow(const SqlText& sql, const SqlArgs& args, const std::function<void(const SqlRow&)>& f);
+    // The row whose primary key equals key (its values in key order), or none: what
+    // select(table).where(key == ...).getSingleOrNull() reads, through the table's statement built once.
+    template <typename TableT>
+    std::optional<typename TableT::Row> selectByKey(const TableT& table, const SqlValue& key) {
+        return selectByKey(table, &key, 1);
+    }
+    template <typename TableT>
+    std::optional<typename TableT::Row> selectByKey(const TableT& table, const SqlArgs& key) {
+        return selectByKey(table, key.data(), key.size());
+    }
     // c.select(tasks).where(tasks.status == TaskStatus::done).orderBy({tasks.sortOrder.asc()}).get()
     template <typename TableT> TableQuery<TableT> select(const TableT& table) {
         return TableQuery<TableT>(*this, table);
@@ -156,7 +171,17 @@ private:
     friend class SqlTransaction;
 
     Statement& prepare(const QString& sql);
-    void bindAll(Statement& st, const SqlArgs& args);
+    Statement& prepare(const SqlText& sql);
+    void bindAll(Statement& st, const SqlValue* args, size_t count);
+    void bindAll(Statement& st, const SqlArgs& args) { bindAll(st, args.data(), args.size()); }
+    template <typename TableT>
+    std::optional<typename TableT::Row> selectByKey(const TableT& table, const SqlValue* key, size_t count) {
+        std::optional<typename TableT::Row> row(std::in_place);
+        if (!readByKey(table, key, count, &*row)) row.reset();
+        return row;
+    }
+    // Reads the row of that key into row (a record of the table's type); false when there is none.
+    bool readByKey(const TableBase& table, const SqlValue* key, size_t count, void* row);
     void step(Statement& st, SqlRows* rows, const std::function<void(const SqlRow&)>* each = nullptr);
     [[noreturn]] void fail(int rc, const QString& sql);
     void clearStatementCache();
@@ -194,6 +219,8 @@ private:
     sqlite3* db_ = nullptr;
     QString path_;
     std::unordered_map<QString, std::unique_ptr<Statement>> statements_;
+    // The same statements by the key of the SqlText they were prepared from; cleared with them.
+    std::unordered_map<quint64, Statement*> keyed_;
     std::unordered_map<InsertKey, QString, InsertKeyHash> insertSql_;
     quint64 changeGeneration_ = 1;
     Statement* preparing_ = nullptr;

@@ -410,6 +410,11 @@ TableBase::TableBase(const TableSchema& schema, QString alias) : schema_(&schema
     }
     plainList_ = plain.join(QStringLiteral(", "));
     prefixedList_ = prefixed.join(QStringLiteral(", "));
+    // Built the way a DAO's select by key builds it, so the two share one prepared statement.
+    Select byKey(*this);
+    for (int i : schema.primaryKey)
+        byKey.where(Expr(qualified_[size_t(i)]).eq(SqlValue()));
+    keySelect_ = SqlText(byKey.sql());
 }
 
 TableBase::~TableBase() = default;

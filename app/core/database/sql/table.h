@@ -2,6 +2,7 @@
 
 #include "app/core/database/sql/expr.h"
 #include "app/core/database/sql/sql_row.h"
+#include "app/core/database/sql/sql_text.h"
 #include "app/core/database/sql/sql_value.h"
 
 #include <QDateTime>
@@ -366,6 +367,9 @@ public:
     QString fromClause() const;
     // Every column for a SELECT: plain names, or "alias.column" names for joined results.
     const QString& selectList(bool prefixed) const { return prefixed ? prefixedList_ : plainList_; }
+    // The SELECT of every column of the one row whose primary key columns equal the values bound in key
+    // order: the text `select(table).where(key == ...)` builds, made once with the table.
+    const SqlText& keySelect() const { return keySelect_; }
 
     // Type-erased record operations that the typed tables wrap.
     void readRow(void* row, const SqlRow& result, QStringView prefix) const;
@@ -380,6 +384,7 @@ private:
     std::vector<QString> qualified_;
     QString plainList_;
     QString prefixedList_;
+    SqlText keySelect_;
 };
 
 // The typed face of a table description: Derived is the description, RowT its row record and

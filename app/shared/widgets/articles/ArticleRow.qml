@@ -141,7 +141,7 @@ Item {
             onObjectAdded: (index, object) => actionMenu.insertItem(index, object)
             onObjectRemoved: (index, object) => actionMenu.removeItem(object)
 
-            MenuItem {
+            AppMenuItem {
                 id: entry
 
                 required property var modelData

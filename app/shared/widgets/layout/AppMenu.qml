@@ -5,7 +5,7 @@ import Orvel.Theme
 // than the window leaves it (the list only scrolled once it was taller than the whole window), and hides
 // the tooltip of the button that opened it, which would sit over its first items.
 //
-//   AppMenu { id: menu; MenuItem { text: "Rename" } }   … menu.popup()
+//   AppMenu { id: menu; AppMenuItem { text: "Rename" } }   … menu.popup()
 Menu {
     id: menu
 

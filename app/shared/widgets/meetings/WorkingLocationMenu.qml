@@ -46,7 +46,7 @@ AppMenu {
         onObjectAdded: (index, object) => menu.insertItem(index, object)
         onObjectRemoved: (index, object) => menu.removeItem(object)
 
-        MenuItem {
+        AppMenuItem {
             id: item
 
             required property var modelData

@@ -314,7 +314,7 @@ ScheduleTaskDragSource {
                 onObjectAdded: (index, item) => rowMenu.insertItem(index, item)
                 onObjectRemoved: (index, item) => rowMenu.removeItem(item)
 
-                MenuItem {
+                AppMenuItem {
                     required property string modelData
                     objectName: "task-row-action-" + modelData
                     text: rules.menuLabel(modelData)

@@ -114,6 +114,28 @@ TEST(LiveQuery, DeletesAndNullsByForeignKeysReEmitTheQueriesOfTheRowsTheyTouch) 
     EXPECT_EQ(meetingProject.values[1], std::nullopt);
 }
 
+TEST(LiveQuery, AReadByKeyFollowsEveryWriteNotOnlyTheFirst) {
+    // Later runs find their statement by its key: they still count its table as read.
+    DatabaseFixture f;
+    const auto& tasks = f.db->tasks();
+    const QString id = f.run([&](SqlConnection& c) {
+        return c.insertReturning(tasks, TasksCompanion::insert(QStringLiteral("v0"))).id;
+    });
+    LiveValues<QString> titles;
+    titles.listen(f.db->watch([&](SqlConnection& c) { return c.selectByKey(tasks, id).value().title; }));
+    settle(f);
+    for (const char* title : {"v1", "v2", "v3"}) {
+        f.run([&](SqlConnection& c) {
+            TasksCompanion change;
+            change.title = QString::fromLatin1(title);
+            c.update(tasks, change, tasks.id == id);
+        });
+        settle(f);
+    }
+    EXPECT_EQ(titles.values, (std::vector<QString>{QStringLiteral("v0"), QStringLiteral("v1"),
+                                                   QStringLiteral("v2"), QStringLiteral("v3")}));
+}
+
 TEST(LiveQuery, TablesReadInASubqueryCountToo) {
     DatabaseFixture f;
     const auto& tasks = f.db->tasks();

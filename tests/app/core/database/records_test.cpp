@@ -1,4 +1,5 @@
 #include "app/core/database/tables/day_plan_dismissals.h"
+#include "app/core/database/tables/meeting_attendances.h"
 #include "app/core/database/tables/meetings.h"
 #include "app/core/database/tables/projects.h"
 #include "app/core/database/tables/sent_nudges.h"
@@ -441,6 +442,102 @@ TEST(Records, SelectsFilterOrderAndLimitThroughBoundValues) {
             .integer(u"n");
     });
     EXPECT_EQ(counted, 3);
+}
+
+TEST(Records, AReadByKeyRunsTheSelectByKeyWithAStatementOfItsOwnPerTable) {
+    DatabaseFixture f;
+    const auto& tasks = f.db->tasks();
+    const auto& projects = f.db->projects();
+    const auto& attendances = f.db->meetingAttendances();
+    const QString id = QStringLiteral("shared-id");
+    f.run([&](SqlConnection& c) {
+        auto project = ProjectsCompanion::insert(QStringLiteral("Garden"));
+        project.id = id;
+        c.insert(projects, project);
+        auto task = TasksCompanion::insert(QStringLiteral("Water the beans"));
+        task.id = id;
+        c.insert(tasks, task);
+    });
+
+    // The same text as the select it stands for, so the two share one prepared statement.
+    EXPECT_EQ(tasks.keySelect().sql(), Select(tasks).where(tasks.id == id).sql());
+    const QDateTime start(QDate(2025, 6, 2), QTime(9, 0), Qt::UTC);
+    EXPECT_EQ(attendances.keySelect().sql(), Select(attendances)
+                                                 .where(attendances.meetingId == id)
+                                                 .where(attendances.occurrenceStart == start)
+                                                 .sql());
+    EXPECT_NE(tasks.keySelect().key(), projects.keySelect().key());
+
+    // Two tables' reads of one key, in turns, each from its own statement.
+    const auto read = f.run([&](SqlConnection& c) {
+        QStringList out;
+        for (int i = 0; i < 2; ++i) {
+            out << c.selectByKey(tasks, id).value().title;
+            out << c.selectByKey(projects, id).value().name;
+        }
+        EXPECT_EQ(c.selectByKey(tasks, QStringLiteral("missing")), std::nullopt);
+        EXPECT_EQ(c.selectByKey(tasks, id), c.select(tasks).where(tasks.id == id).getSingleOrNull());
+        // Found by its key, the statement being read is still refused to a read started from its rows.
+        int rowsRead = 0;
+        c.eachRow(tasks.keySelect(), {id}, [&](const SqlRow&) {
+            ++rowsRead;
+            EXPECT_THROW(c.selectByKey(tasks, id), SqlError);
+        });
+        EXPECT_EQ(rowsRead, 1);
+        return out.join(u',');
+    });
+    EXPECT_EQ(read, QStringLiteral("Water the beans,Garden,Water the beans,Garden"));
+
+    // Texts built once are told apart by their keys, whatever their order of first use.
+    const auto values = f.run([](SqlConnection& c) {
+        const SqlText one(QStringLiteral("SELECT ? + 1 AS v")), two(QStringLiteral("SELECT ? + 2 AS v"));
+        QList<qint64> out;
+        for (const SqlText* text : {&one, &two, &two, &one})
+            c.eachRow(*text, {10}, [&](const SqlRow& r) { out << r.integer(u"v"); });
+        EXPECT_THROW(c.eachRow(one, {}, [](const SqlRow&) {}), SqlError) << "a value missing";
+        return out;
+    });
+    EXPECT_EQ(values, (QList<qint64>{11, 12, 12, 11}));
+}
+
+TEST(Records, StatementsFoundByKeyAreMadeAgainAfterTheSchemaChangesTheCacheFillsOrTheFileReopens) {
+    test::DatabaseFixture f;
+    const auto& tasks = f.db->tasks();
+    const QString id = f.run([&](SqlConnection& c) {
+        return c.insertReturning(tasks, TasksCompanion::insert(QStringLiteral("Kept"))).id;
+    });
+    const auto title = [&](SqlConnection& c) { return c.selectByKey(tasks, id).value().title; };
+    f.run([&](SqlConnection& c) {
+        EXPECT_EQ(title(c), QStringLiteral("Kept"));
+        // A statement that changes the schema lets go of every prepared one.
+        c.execute(QStringLiteral("CREATE INDEX scratch_title ON tasks (title)"));
+        EXPECT_EQ(title(c), QStringLiteral("Kept"));
+        c.execute(QStringLiteral("DROP INDEX scratch_title"));
+        // So does a full cache.
+        for (int i = 0; i < 300; ++i)
+            c.querySingle(QStringLiteral("SELECT %1 AS v").arg(i));
+        EXPECT_EQ(title(c), QStringLiteral("Kept"));
+    });
+
+    // A connection closed and opened on another file prepares it there.
+    QTemporaryDir other(test::scratchTemplate());
+    const QStringList files{QStringLiteral("first"), QStringLiteral("second")};
+    SqlConnection c;
+    for (const QString& name : files) {
+        c.open(other.filePath(name));
+        c.executeScript(
+            QStringLiteral("CREATE TABLE t (k INTEGER, v TEXT); INSERT INTO t VALUES (1, '%1');").arg(name));
+    }
+    const SqlText read(QStringLiteral("SELECT v FROM t WHERE k = ?"));
+    QStringList heard;
+    for (const QString& name : files) {
+        c.open(other.filePath(name));
+        c.eachRow(read, {1}, [&](const SqlRow& r) { heard << r.text(u"v"); });
+    }
+    c.close();
+    EXPECT_EQ(heard, files);
+    // Its statements went with the file: a read after the close fails instead of reaching one.
+    EXPECT_THROW(c.eachRow(read, {1}, [](const SqlRow&) {}), DatabaseClosedError);
 }
 
 TEST(Records, ABatchWritesAllOrNothing) {

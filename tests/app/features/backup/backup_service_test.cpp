@@ -1,6 +1,8 @@
 #include "app/features/backup/backup_destination.h"
+#include "app/features/backup/zip_library.h"
 #include "tests/app/features/backup/backup_test_fixture.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -129,6 +131,26 @@ TEST_F(BackupArchive, LeavesNoTemporaryFoldersBehind) {
     snapshot();
     EXPECT_TRUE(QDir(workPath()).exists()) << "the copies are made in the work directory";
     EXPECT_EQ(leftovers(), QStringList());
+}
+
+// The archive library is loaded with the first archive, from beside the binary: where it is missing, or is
+// some other library, nothing crashes and the loader says why.
+TEST(BackupZipLibrary, LoadsBesideTheBinaryAndSaysWhyWhereItCannot) {
+    const QDir here(QCoreApplication::applicationDirPath());
+    const ZipLibrary found = loadZipLibrary(here.filePath(QString::fromLatin1(zip_functions::libraryName)));
+    ASSERT_NE(found.functions, nullptr) << found.problem.toStdString();
+    EXPECT_TRUE(found.problem.isEmpty());
+    EXPECT_NE(found.functions->open, nullptr);
+
+    const ZipLibrary missing = loadZipLibrary(here.filePath(QStringLiteral("libOrvelNoSuchZip.so")));
+    EXPECT_EQ(missing.functions, nullptr);
+    EXPECT_TRUE(missing.problem.contains(QStringLiteral("libOrvelNoSuchZip.so")))
+        << missing.problem.toStdString();
+
+    // zlib, which every machine here has, and which holds no table of ours.
+    const ZipLibrary other = loadZipLibrary(QStringLiteral("libz.so.1"));
+    EXPECT_EQ(other.functions, nullptr);
+    EXPECT_FALSE(other.problem.isEmpty());
 }
 
 TEST(BackupFileName, RoundTripsWhatItFormats) {
