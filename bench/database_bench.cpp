@@ -147,32 +147,31 @@ BENCHMARK_CAPTURE(BM_ReadTaskById_RawSqlite, defaults, RawSide::defaults);
 BENCHMARK_CAPTURE(BM_ReadTaskById_RawSqlite, limit, RawSide::limit);
 
 // The layer's own work, on a connection of the benchmark's thread, read as the DAOs read one row by its
-// key; and the same row through a select built for every read, as other reads are.
-static void BM_ReadTaskById_Layer(benchmark::State& state) {
+// key; and the same row through a select built for every read, as other reads are. Each reads random
+// tasks by id with `read(connection, id)`.
+template <typename Read> void readTasksById(benchmark::State& state, Read read) {
     SqlConnection c;
     c.open(reads().path);
-    const TasksTable& tasks = reads().db->tasks();
     const auto& ids = reads().ids;
     std::mt19937 random(7);
     for (auto _ : state) {
-        auto task = c.selectByKey(tasks, ids[random() % ids.size()]);
+        auto task = read(c, ids[random() % ids.size()]);
         if (!task) state.SkipWithError("no row");
         benchmark::DoNotOptimize(task);
     }
 }
+
+static void BM_ReadTaskById_Layer(benchmark::State& state) {
+    const TasksTable& tasks = reads().db->tasks();
+    readTasksById(state, [&](SqlConnection& c, const QString& id) { return c.selectByKey(tasks, id); });
+}
 BENCHMARK(BM_ReadTaskById_Layer);
 
 static void BM_ReadTaskById_LayerBuiltSelect(benchmark::State& state) {
-    SqlConnection c;
-    c.open(reads().path);
     const TasksTable& tasks = reads().db->tasks();
-    const auto& ids = reads().ids;
-    std::mt19937 random(7);
-    for (auto _ : state) {
-        auto task = c.select(tasks).where(tasks.id == ids[random() % ids.size()]).getSingleOrNull();
-        if (!task) state.SkipWithError("no row");
-        benchmark::DoNotOptimize(task);
-    }
+    readTasksById(state, [&](SqlConnection& c, const QString& id) {
+        return c.select(tasks).where(tasks.id == id).getSingleOrNull();
+    });
 }
 BENCHMARK(BM_ReadTaskById_LayerBuiltSelect);
 
